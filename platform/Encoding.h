@@ -1,0 +1,32 @@
+// Text encodings of the files the suite reads and writes. Inside the program
+// text is UTF-8; on disk it is GB18030 (stored files and peers expect it), and
+// readers also accept UTF-8 with or without a byte-order mark.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vemo {
+
+enum class TextEncoding { Gb18030, Utf8, Utf8Bom };
+
+// True when the bytes are valid UTF-8.
+bool IsValidUtf8(std::string_view bytes);
+
+// Decodes file bytes to UTF-8 and tells which encoding they were in: a BOM
+// means UTF-8; otherwise valid UTF-8 is taken as UTF-8 (plain ASCII included),
+// and anything else as GB18030. Undecodable bytes become U+FFFD.
+std::string DecodeText(std::string_view bytes, TextEncoding* found = nullptr);
+
+// Encodes UTF-8 text for disk. Characters GB18030 cannot hold do not occur
+// (it covers all of Unicode); invalid UTF-8 input bytes become '?'.
+std::string EncodeText(std::string_view utf8, TextEncoding encoding = TextEncoding::Gb18030);
+
+std::string Utf8ToGb18030(std::string_view utf8);
+std::string Gb18030ToUtf8(std::string_view gb);
+
+// Number of bytes the UTF-8 text takes in GB18030: the width that fixed-width
+// columns count (a Chinese character or a box-drawing character is two).
+int Gb18030Width(std::string_view utf8);
+
+}  // namespace vemo

@@ -1,0 +1,99 @@
+#include "platform/FakePlatform.h"
+
+namespace vemo {
+namespace {
+
+class FakeProgress : public IProgressWindow {
+public:
+    FakeProgress(FakePlatform& owner, bool cancels, int cancelAfter)
+        : m_owner(owner), m_cancels(cancels), m_cancelAfter(cancelAfter) {}
+    void SetTitle(const std::string& title) override { m_owner.progressTitles.push_back(title); }
+    void SetText(const std::string& text) override { lastText = text; }
+    void SetBar(int) override { ++m_bars; }
+    bool CancelPressed() const override { return m_cancels && m_bars >= m_cancelAfter; }
+    void Close() override {}
+    std::string lastText;
+
+private:
+    FakePlatform& m_owner;
+    bool m_cancels;
+    int m_cancelAfter;
+    int m_bars = 0;
+};
+
+}  // namespace
+
+FakePlatform::FakePlatform() { SetPlatform(this); }
+
+FakePlatform::~FakePlatform() { SetPlatform(nullptr); }
+
+bool FakePlatform::HasMessage(const std::string& fragment) const {
+    for (const auto& m : messages)
+        if (m.text.find(fragment) != std::string::npos) return true;
+    return false;
+}
+
+std::string FakePlatform::MessageLog() const {
+    std::string log;
+    for (const auto& m : messages) log += "[" + m.caption + "] " + m.text + "\n";
+    return log;
+}
+
+MsgAnswer FakePlatform::MessageBox(const std::string& text, const std::string& caption,
+                                   MsgIcon icon, MsgButtons buttons) {
+    messages.push_back({text, caption, icon, buttons});
+    if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
+    if (!answers.empty()) {
+        MsgAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    return buttons == MsgButtons::OkCancel ? MsgAnswer::Ok : MsgAnswer::Yes;
+}
+
+std::optional<std::string> FakePlatform::NextPath(const std::string& title,
+                                                  const std::vector<FileFilter>& filters) {
+    dialogTitles.push_back(title);
+    dialogFilters.push_back(filters);
+    if (dialogPaths.empty()) return std::nullopt;
+    std::string p = dialogPaths.front();
+    dialogPaths.pop_front();
+    if (p.empty()) return std::nullopt;
+    return p;
+}
+
+std::optional<std::string> FakePlatform::OpenFileDialog(const std::string& title,
+                                                        const std::vector<FileFilter>& filters,
+                                                        const std::string&) {
+    return NextPath(title, filters);
+}
+
+std::optional<std::string> FakePlatform::SaveFileDialog(const std::string& title,
+                                                        const std::vector<FileFilter>& filters,
+                                                        const std::string&, const std::string&) {
+    return NextPath(title, filters);
+}
+
+std::optional<std::string> FakePlatform::FolderDialog(const std::string& title,
+                                                      const std::string&) {
+    return NextPath(title, {});
+}
+
+std::unique_ptr<IProgressWindow> FakePlatform::CreateProgressWindow() {
+    int index = progressWindowsCreated++;
+    bool cancels = cancelWindow >= 0 && index >= cancelWindow;
+    return std::make_unique<FakeProgress>(*this, cancels, cancelAfterBars);
+}
+
+void FakePlatform::PumpEvents() {
+    ++pumpCount;
+    if (onPump) onPump();
+}
+
+int FakePlatform::RunProgramAndWait(const std::string& program,
+                                    const std::vector<std::string>&) {
+    startedPrograms.push_back(program);
+    return programExitCode;
+}
+
+}  // namespace vemo

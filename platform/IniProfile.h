@@ -1,0 +1,43 @@
+// The settings profile: an INI file per program under the configuration
+// folder, with section and key names written as they stand (blanks and all).
+// Every write replaces the file atomically, so a crash never leaves a
+// half-written profile.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vemo {
+
+class CIniProfile {
+public:
+    CIniProfile() = default;
+    explicit CIniProfile(std::string path) { Load(std::move(path)); }
+
+    // Reads the file (a missing file is an empty profile).
+    void Load(std::string path);
+    const std::string& Path() const { return m_path; }
+
+    std::string GetProfileString(const std::string& section, const std::string& key,
+                                 const std::string& defaultValue) const;
+    // An entry that is no integer reads as 0, as the Windows profile did.
+    int GetProfileInt(const std::string& section, const std::string& key, int defaultValue) const;
+    // Returns false when the file could not be written.
+    bool WriteProfileString(const std::string& section, const std::string& key,
+                            const std::string& value);
+    bool WriteProfileInt(const std::string& section, const std::string& key, int value);
+
+private:
+    bool Save() const;
+    std::string m_path;
+    // Sections and keys in the order first met, so the file stays readable.
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> m_sections;
+};
+
+// The profile of the running program: "VEMO Win/<program>.ini" under the
+// configuration folder. The program name is set once at start-up.
+void SetProfileProgram(const std::string& program);
+CIniProfile& AppProfile();
+
+}  // namespace vemo

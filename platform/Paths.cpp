@@ -1,0 +1,102 @@
+#include "platform/Paths.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace vemo {
+namespace {
+
+std::string WithSlash(std::string dir) {
+    if (dir.empty() || dir.back() != '/') dir.push_back('/');
+    return dir;
+}
+
+std::string XdgFolder(const char* variable, const char* fallback) {
+    const char* value = std::getenv(variable);
+    std::string base;
+    if (value && *value) {
+        base = value;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::string(home && *home ? home : "/tmp") + "/" + fallback;
+    }
+    std::string folder = WithSlash(base) + "VEMO Win/";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    return folder;
+}
+
+}  // namespace
+
+std::string DirectoryOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string TitleOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    size_t dot = name.find_last_of('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string ExtensionOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    return path.substr(dot + 1);
+}
+
+std::string CanonicalPath(const std::string& path) {
+    std::error_code ec;
+    fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    return ec ? path : p.string();
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+std::string FindFileAnyCase(const std::string& path) {
+    if (FileExists(path)) return path;
+    std::string dir = DirectoryOf(path);
+    std::string name = path.substr(dir.size());
+    std::string stem = TitleOf(name);
+    std::string ext = ExtensionOf(name);
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir.empty() ? "." : dir, ec)) {
+        std::string candidate = entry.path().filename().string();
+        if (candidate.size() != name.size() || TitleOf(candidate) != stem) continue;
+        std::string cext = ExtensionOf(candidate);
+        bool same = cext.size() == ext.size();
+        for (size_t i = 0; same && i < ext.size(); ++i)
+            same = std::tolower(static_cast<unsigned char>(cext[i])) ==
+                   std::tolower(static_cast<unsigned char>(ext[i]));
+        if (same && entry.is_regular_file(ec)) return dir + candidate;
+    }
+    return path;
+}
+
+std::string ConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
+
+std::string UserDataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
+
+std::string LaunchedFolder() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? CurrentFolder() : WithSlash(exe.parent_path().string());
+}
+
+std::string CurrentFolder() {
+    std::error_code ec;
+    fs::path cwd = fs::current_path(ec);
+    return ec ? std::string("/") : WithSlash(cwd.string());
+}
+
+}  // namespace vemo

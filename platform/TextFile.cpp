@@ -1,0 +1,140 @@
+#include "platform/TextFile.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/TextFormat.h"
+
+namespace vemo {
+namespace {
+
+bool ReadBytes(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return false;
+    bytes = ss.str();
+    return true;
+}
+
+}  // namespace
+
+bool CTextReader::Open(const std::string& path) {
+    m_path = path;
+    m_lines.clear();
+    m_next = 0;
+    std::string bytes;
+    if (!ReadBytes(path, bytes)) return false;
+    OpenText(DecodeText(bytes, &m_encoding));
+    return true;
+}
+
+void CTextReader::OpenText(std::string_view text) {
+    m_lines.clear();
+    m_next = 0;
+    size_t firstLf = text.find('\n');
+    m_crlf = firstLf == std::string_view::npos || (firstLf > 0 && text[firstLf - 1] == '\r');
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        size_t stop = end == std::string_view::npos ? text.size() : end;
+        std::string_view line = text.substr(start, stop - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        m_lines.emplace_back(line);
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+}
+
+bool CTextReader::ReadLine(std::string& line) {
+    if (m_next >= m_lines.size()) return false;
+    line = m_lines[m_next++];
+    return true;
+}
+
+bool ReadTextLines(const std::string& path, std::vector<std::string>& lines,
+                   TextEncoding* encoding) {
+    CTextReader reader;
+    if (!reader.Open(path)) return false;
+    lines = reader.Lines();
+    if (encoding) *encoding = reader.Encoding();
+    return true;
+}
+
+CTextWriter::~CTextWriter() { Close(); }
+
+bool CTextWriter::Open(const std::string& path, TextEncoding encoding, bool crlf, bool append) {
+    Close();
+    m_path = path;
+    m_encoding = encoding;
+    m_crlf = crlf;
+    m_failed = false;
+    m_tempPath = path + ".vemo-tmp";
+    std::string existing;
+    if (append && !ReadBytes(path, existing)) existing.clear();
+    m_file = std::fopen(m_tempPath.c_str(), "wb");
+    if (!m_file) return false;
+    if (!existing.empty())
+        WriteRaw(existing);
+    else if (encoding == TextEncoding::Utf8Bom)
+        WriteRaw("\xEF\xBB\xBF");
+    return true;
+}
+
+void CTextWriter::WriteRaw(std::string_view bytes) {
+    if (!m_file) {
+        m_failed = true;
+        return;
+    }
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
+        m_failed = true;
+}
+
+void CTextWriter::Write(std::string_view utf8) {
+    std::string text;
+    if (m_crlf) {
+        text.reserve(utf8.size() + 16);
+        for (char c : utf8) {
+            if (c == '\n') text.push_back('\r');
+            text.push_back(c);
+        }
+    } else {
+        text.assign(utf8);
+    }
+    WriteRaw(EncodeText(text, m_encoding == TextEncoding::Utf8Bom ? TextEncoding::Utf8 : m_encoding));
+}
+
+void CTextWriter::Printf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string s = FormatTextV(format, args);
+    va_end(args);
+    Write(s);
+}
+
+bool CTextWriter::Close() {
+    if (!m_file) return !m_failed;
+    bool ok = !m_failed;
+    if (std::fflush(m_file) != 0) ok = false;
+    if (std::fclose(m_file) != 0) ok = false;
+    m_file = nullptr;
+    if (ok && std::rename(m_tempPath.c_str(), m_path.c_str()) != 0) ok = false;
+    if (!ok) {
+        std::remove(m_tempPath.c_str());
+        m_failed = true;
+    }
+    return ok;
+}
+
+void CTextWriter::Discard() {
+    if (!m_file) return;
+    std::fclose(m_file);
+    m_file = nullptr;
+    std::remove(m_tempPath.c_str());
+}
+
+}  // namespace vemo

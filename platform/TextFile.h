@@ -1,0 +1,90 @@
+// Reading and writing the suite's text files. Readers take GB18030 or UTF-8
+// (with or without BOM), CR LF or LF, and return whole lines of any length as
+// UTF-8 with 1-based line numbers. Writers take UTF-8, write GB18030 with
+// CR LF line ends (the files the original wrote in text mode), and replace the
+// target only when closed successfully, so a failed run never leaves a
+// half-written file under the result's name.
+#pragma once
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Encoding.h"
+
+namespace vemo {
+
+class CTextReader {
+public:
+    // False when the file cannot be opened or read.
+    bool Open(const std::string& path);
+    // Takes the lines of text already in memory (for tests and for editors).
+    void OpenText(std::string_view utf8Text);
+
+    // Next physical line without its line end; false at the end of the file.
+    bool ReadLine(std::string& line);
+    // Number of the line last returned (1-based; 0 before the first).
+    int LineNumber() const { return static_cast<int>(m_next); }
+    // Position of the next line, to come back to it (Seek also restores the
+    // line number, so a re-read line is counted once).
+    size_t Tell() const { return m_next; }
+    void Seek(size_t position) { m_next = position < m_lines.size() ? position : m_lines.size(); }
+    bool AtEnd() const { return m_next >= m_lines.size(); }
+
+    TextEncoding Encoding() const { return m_encoding; }
+    // True when the file's lines ended in CR LF (the first line end decides).
+    bool CrLf() const { return m_crlf; }
+    const std::string& Path() const { return m_path; }
+    const std::vector<std::string>& Lines() const { return m_lines; }
+
+private:
+    std::string m_path;
+    std::vector<std::string> m_lines;
+    size_t m_next = 0;
+    TextEncoding m_encoding = TextEncoding::Utf8;
+    bool m_crlf = true;
+};
+
+// Reads a whole file into lines; false when it cannot be opened.
+bool ReadTextLines(const std::string& path, std::vector<std::string>& lines,
+                   TextEncoding* encoding = nullptr);
+
+class CTextWriter {
+public:
+    CTextWriter() = default;
+    ~CTextWriter();
+    CTextWriter(const CTextWriter&) = delete;
+    CTextWriter& operator=(const CTextWriter&) = delete;
+
+    // Opens for writing; false when the file cannot be created (the path is
+    // kept for the message). With append the existing content is kept and
+    // new text follows it. crlf false writes bare LF line ends.
+    bool Open(const std::string& path, TextEncoding encoding = TextEncoding::Gb18030,
+              bool crlf = true, bool append = false);
+    bool IsOpen() const { return m_file != nullptr; }
+    const std::string& Path() const { return m_path; }
+
+    // Writes UTF-8 text; each '\n' becomes the line end.
+    void Write(std::string_view utf8);
+    void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Writes bytes exactly as given (binary-mode output).
+    void WriteRaw(std::string_view bytes);
+
+    // Puts the file in place; false when anything failed (then what stood
+    // under the path is left as it was). Closing twice is harmless.
+    bool Close();
+    // Drops what was written; an existing file under the path is untouched.
+    void Discard();
+
+private:
+    std::string m_path;
+    std::string m_tempPath;
+    FILE* m_file = nullptr;
+    TextEncoding m_encoding = TextEncoding::Gb18030;
+    bool m_crlf = true;
+    bool m_failed = false;
+};
+
+}  // namespace vemo

@@ -1,0 +1,201 @@
+#include "platform/TextFormat.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/Encoding.h"
+
+namespace vemo {
+namespace {
+
+// Longest prefix of the UTF-8 text that fits the GB18030 byte budget without
+// splitting a character.
+std::string_view FitPrefix(std::string_view text, int budget) {
+    size_t i = 0;
+    int used = 0;
+    while (i < text.size()) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
+        if (i + n > text.size()) n = text.size() - i;
+        int w = Gb18030Width(text.substr(i, n));
+        if (used + w > budget) break;
+        used += w;
+        i += n;
+    }
+    return text.substr(0, i);
+}
+
+std::string FormatString(std::string_view text, bool leftAlign, int width, int precision) {
+    std::string_view shown = precision >= 0 ? FitPrefix(text, precision) : text;
+    if (width <= 0) return std::string(shown);
+    return leftAlign ? PadRight(shown, width) : PadLeft(shown, width);
+}
+
+template <typename T>
+void AppendC(std::string& out, const std::string& spec, int width, int precision, bool star,
+             bool starPrecision, T value) {
+    char buf[512];
+    int n;
+    if (star && starPrecision)
+        n = std::snprintf(buf, sizeof buf, spec.c_str(), width, precision, value);
+    else if (star)
+        n = std::snprintf(buf, sizeof buf, spec.c_str(), width, value);
+    else if (starPrecision)
+        n = std::snprintf(buf, sizeof buf, spec.c_str(), precision, value);
+    else
+        n = std::snprintf(buf, sizeof buf, spec.c_str(), value);
+    if (n < 0) return;
+    if (static_cast<size_t>(n) < sizeof buf) {
+        out.append(buf, n);
+        return;
+    }
+    std::string big(n + 1, '\0');
+    if (star && starPrecision)
+        std::snprintf(big.data(), big.size(), spec.c_str(), width, precision, value);
+    else if (star)
+        std::snprintf(big.data(), big.size(), spec.c_str(), width, value);
+    else if (starPrecision)
+        std::snprintf(big.data(), big.size(), spec.c_str(), precision, value);
+    else
+        std::snprintf(big.data(), big.size(), spec.c_str(), value);
+    out.append(big.data(), n);
+}
+
+}  // namespace
+
+std::string FormatTextV(const char* format, va_list args) {
+    std::string out;
+    const char* p = format;
+    while (*p) {
+        if (*p != '%') {
+            out.push_back(*p++);
+            continue;
+        }
+        const char* start = p++;
+        if (*p == '%') {
+            out.push_back('%');
+            ++p;
+            continue;
+        }
+        bool leftAlign = false;
+        while (*p && std::strchr("-+ #0", *p)) leftAlign |= (*p++ == '-');
+        int width = -1, precision = -1;
+        bool starWidth = false, starPrecision = false;
+        if (*p == '*') {
+            starWidth = true;
+            width = va_arg(args, int);
+            if (width < 0) {
+                leftAlign = true;
+                width = -width;
+            }
+            ++p;
+        } else if (*p >= '0' && *p <= '9') {
+            width = 0;
+            while (*p >= '0' && *p <= '9') width = width * 10 + (*p++ - '0');
+        }
+        if (*p == '.') {
+            ++p;
+            precision = 0;
+            if (*p == '*') {
+                starPrecision = true;
+                precision = va_arg(args, int);
+                ++p;
+            } else {
+                while (*p >= '0' && *p <= '9') precision = precision * 10 + (*p++ - '0');
+            }
+        }
+        std::string length;
+        while (*p && std::strchr("hlLqjzt", *p)) length.push_back(*p++);
+        char conv = *p ? *p++ : '\0';
+        std::string spec(start, p);
+        switch (conv) {
+            case 's': {
+                const char* s = va_arg(args, const char*);
+                out += FormatString(s ? s : "(null)", leftAlign, width, precision);
+                break;
+            }
+            case 'c': AppendC(out, spec, width, precision, starWidth, starPrecision, va_arg(args, int)); break;
+            case 'd': case 'i': case 'u': case 'x': case 'X': case 'o':
+                if (length == "l")
+                    AppendC(out, spec, width, precision, starWidth, starPrecision, va_arg(args, long));
+                else if (length == "ll" || length == "q" || length == "j" || length == "z" || length == "t")
+                    AppendC(out, spec, width, precision, starWidth, starPrecision, va_arg(args, long long));
+                else
+                    AppendC(out, spec, width, precision, starWidth, starPrecision, va_arg(args, int));
+                break;
+            case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
+                if (length == "L")
+                    AppendC(out, spec, width, precision, starWidth, starPrecision, va_arg(args, long double));
+                else
+                    AppendC(out, spec, width, precision, starWidth, starPrecision, va_arg(args, double));
+                break;
+            case 'p': AppendC(out, spec, width, precision, starWidth, starPrecision, va_arg(args, void*)); break;
+            default: out.append(spec); break;
+        }
+    }
+    return out;
+}
+
+std::string FormatText(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string s = FormatTextV(format, args);
+    va_end(args);
+    return s;
+}
+
+std::string PadRight(std::string_view text, int width) {
+    int w = Gb18030Width(text);
+    std::string s(text);
+    if (w < width) s.append(width - w, ' ');
+    return s;
+}
+
+std::string PadLeft(std::string_view text, int width) {
+    int w = Gb18030Width(text);
+    std::string s;
+    if (w < width) s.append(width - w, ' ');
+    s.append(text);
+    return s;
+}
+
+bool IsBlankLine(std::string_view text) {
+    for (char c : text)
+        if (c != ' ' && c != '\r' && c != '\n') return false;
+    return true;
+}
+
+std::string ToUpperAscii(std::string_view text) {
+    std::string s(text);
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+std::string Trim(std::string_view text) {
+    const char* ws = " \t\r\n\v\f";
+    size_t b = text.find_first_not_of(ws);
+    if (b == std::string_view::npos) return "";
+    size_t e = text.find_last_not_of(ws);
+    return std::string(text.substr(b, e - b + 1));
+}
+
+std::string CommasToBlanks(std::string_view text) {
+    static const std::string kFullWidthComma = "\xEF\xBC\x8C";  // U+FF0C
+    std::string s;
+    s.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] == ',') {
+            s.push_back(' ');
+            ++i;
+        } else if (text.compare(i, 3, kFullWidthComma) == 0) {
+            s.push_back(' ');
+            i += 3;
+        } else {
+            s.push_back(text[i++]);
+        }
+    }
+    return s;
+}
+
+}  // namespace vemo

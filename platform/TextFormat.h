@@ -1,0 +1,34 @@
+// printf-style formatting for the fixed-width text the suite writes. Widths
+// and precisions of %s count the bytes the text takes in GB18030, so columns
+// line up exactly as they do in the files on disk; every other conversion is
+// the C library's own.
+#pragma once
+
+#include <cstdarg>
+#include <string>
+#include <string_view>
+
+namespace vemo {
+
+std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string FormatTextV(const char* format, va_list args);
+
+// Pads text with blanks to the given GB18030 width (left- or right-aligned);
+// text already as wide is returned unchanged.
+std::string PadRight(std::string_view text, int width);
+std::string PadLeft(std::string_view text, int width);
+
+// Blanks and CR/LF only (a tab is text): the library's notion of a blank line.
+bool IsBlankLine(std::string_view text);
+
+// Upper-cases ASCII letters only, so Chinese names stay as they stand.
+std::string ToUpperAscii(std::string_view text);
+
+// Removes blanks, tabs, CR and LF from both ends.
+std::string Trim(std::string_view text);
+
+// Replaces every ',' and every full-width comma '，' by a blank, as the
+// observation readers do before they look at a line.
+std::string CommasToBlanks(std::string_view text);
+
+}  // namespace vemo

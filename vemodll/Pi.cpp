@@ -1,0 +1,5 @@
+#include <cmath>
+
+#include "vemodll/VemoDll.h"
+
+const double PI = 3.14159265358979323846;

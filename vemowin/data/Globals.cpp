@@ -1,0 +1,6 @@
+// The records and data-set strings that live for the whole run.
+#include "vemowin/data/Read.h"
+
+CRead readPlane;
+std::string strDataPath;
+std::string strNetName;
