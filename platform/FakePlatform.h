@@ -50,6 +50,7 @@ public:
     std::vector<std::string> shownTextFiles;
     std::vector<std::string> desktopOpened;
     std::vector<std::string> startedPrograms;
+    std::vector<RecordedMessage> listDialogs;  // text holds the label, a newline and the list
     std::vector<std::string> progressTitles;  // every title any progress window got
     int pumpCount = 0;
     int waitCursorDepth = 0;
@@ -71,6 +72,10 @@ public:
                                               const std::string& defaultName) override;
     std::optional<std::string> FolderDialog(const std::string& title,
                                             const std::string& startDir) override;
+    void ShowListDialog(const std::string& caption, const std::string& label,
+                        const std::string& text) override {
+        listDialogs.push_back({label + "\n" + text, caption, MsgIcon::Information, MsgButtons::Ok});
+    }
     std::unique_ptr<IProgressWindow> CreateProgressWindow() override;
     void PumpEvents() override;
     void BeginWaitCursor() override { ++waitCursorDepth; }

@@ -40,6 +40,10 @@ public:
     std::optional<std::string> FolderDialog(const std::string&, const std::string&) override {
         return std::nullopt;
     }
+    void ShowListDialog(const std::string& caption, const std::string& label,
+                        const std::string& text) override {
+        std::fprintf(stderr, "[%s] %s\n%s\n", caption.c_str(), label.c_str(), text.c_str());
+    }
     std::unique_ptr<IProgressWindow> CreateProgressWindow() override {
         return std::make_unique<QuietProgress>();
     }

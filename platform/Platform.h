@@ -52,6 +52,11 @@ public:
     virtual std::optional<std::string> FolderDialog(const std::string& title,
                                                     const std::string& startDir) = 0;
 
+    // A modal window that shows a label above a read-only, scrollable text
+    // (such as the list of points that could not be placed) and an OK button.
+    virtual void ShowListDialog(const std::string& caption, const std::string& label,
+                                const std::string& text) = 0;
+
     virtual std::unique_ptr<IProgressWindow> CreateProgressWindow() = 0;
     // Lets waiting window events through (the one-message pump of the library).
     virtual void PumpEvents() = 0;
