@@ -1,0 +1,216 @@
+// The profile factorisation and substitution against a dense solve done here
+// by Gaussian elimination with partial pivoting.
+#include "vemowin/adjust/ProfileMatrix.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "platform/FakePlatform.h"
+
+namespace {
+
+using Dense = std::vector<std::vector<double>>;
+
+// Solves A·x = b for a general square A (partial pivoting).
+std::vector<double> DenseSolve(Dense A, std::vector<double> b) {
+    const size_t n = b.size();
+    for (size_t k = 0; k < n; ++k) {
+        size_t p = k;
+        for (size_t i = k + 1; i < n; ++i)
+            if (std::fabs(A[i][k]) > std::fabs(A[p][k])) p = i;
+        std::swap(A[k], A[p]);
+        std::swap(b[k], b[p]);
+        for (size_t i = k + 1; i < n; ++i) {
+            const double f = A[i][k] / A[k][k];
+            for (size_t j = k; j < n; ++j) A[i][j] -= f * A[k][j];
+            b[i] -= f * b[k];
+        }
+    }
+    std::vector<double> x(n);
+    for (size_t i = n; i-- > 0;) {
+        double s = b[i];
+        for (size_t j = i + 1; j < n; ++j) s -= A[i][j] * x[j];
+        x[i] = s / A[i][i];
+    }
+    return x;
+}
+
+// A symmetric matrix inside the profile given by first columns (1-based):
+// ordinary rows get a dominant positive diagonal, condition rows a zero one.
+struct Case {
+    std::vector<int> first;
+    int firstCondition = 0;
+};
+
+Dense MakeMatrix(const Case& c, unsigned seed) {
+    const size_t n = c.first.size();
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    Dense A(n, std::vector<double>(n, 0.0));
+    for (size_t r = 0; r < n; ++r)
+        for (size_t col = c.first[r] - 1; col < r; ++col) A[r][col] = A[col][r] = u(rng);
+    for (size_t r = 0; r < n; ++r) {
+        const bool condition = c.firstCondition > 0 && static_cast<int>(r) + 1 >= c.firstCondition;
+        if (condition) continue;
+        double s = 0;
+        for (size_t col = 0; col < n; ++col) s += std::fabs(A[r][col]);
+        A[r][r] = s + 1.0 + u(rng) * 0.5;
+    }
+    // Condition rows touch ordinary columns only.
+    if (c.firstCondition > 0)
+        for (size_t r = c.firstCondition - 1; r < n; ++r)
+            for (size_t col = c.firstCondition - 1; col < n; ++col) A[r][col] = A[col][r] = 0.0;
+    return A;
+}
+
+template <class T>
+std::vector<T> ToProfile(const Dense& A, const std::vector<int>& diag) {
+    const int n = static_cast<int>(A.size());
+    std::vector<T> a(diag[n]);
+    for (int r = 1; r <= n; ++r)
+        for (int c = vemo::ProfileFirstColumn(diag, r); c <= r; ++c)
+            a[vemo::ProfileIndex(diag, r, c)] = static_cast<T>(A[r - 1][c - 1]);
+    return a;
+}
+
+const Case kCases[] = {
+    {{1}},
+    {{1, 1, 1, 1, 1}},                     // full lower triangle
+    {{1, 2, 3, 4, 5}},                     // diagonal only
+    {{1, 1, 2, 1, 4, 3, 7, 5}},            // ragged profile
+    {{1, 1, 1, 3, 3, 3, 1, 4}, 7},         // two condition rows at the end
+    {{1, 1, 2, 2, 3, 3, 5, 5, 2, 7}, 10},  // one condition row
+};
+
+class ProfileSolveTest : public ::testing::TestWithParam<Case> {
+protected:
+    // Builds the case's matrix, dense and in profile storage, and factorises it.
+    template <class T>
+    void Factorise(unsigned seed, bool pump, std::vector<T>& a) {
+        const Case& c = GetParam();
+        n = static_cast<int>(c.first.size());
+        ASSERT_TRUE(vemo::BuildProfile(c.first, diag));
+        A = MakeMatrix(c, seed + n);
+        a = ToProfile<T>(A, diag);
+        vemo::ProfileFactorOptions options;
+        options.firstConditionRow = c.firstCondition;
+        options.pumpEvents = pump;
+        const auto result = vemo::FactoriseProfile(diag, a, options);
+        ASSERT_TRUE(result.ok) << "row " << result.failedRow;
+    }
+    vemo::FakePlatform fake;
+    std::vector<int> diag;
+    Dense A;
+    int n = 0;
+};
+
+TEST_P(ProfileSolveTest, SolutionAgreesWithDenseSolve) {
+    std::vector<double> a;
+    Factorise(7, true, a);
+
+    std::vector<double> b(n);
+    for (int i = 0; i < n; ++i) b[i] = 0.3 * i - 1.0;
+    const std::vector<double> expected = DenseSolve(A, b);
+    vemo::BackSubstituteProfile(diag, a, b, 1);
+    for (int i = 0; i < n; ++i) EXPECT_NEAR(b[i], expected[i], 1e-12) << "row " << i + 1;
+
+    // Columns of the inverse from a unit vector, starting at its own row: rows
+    // first .. n are exact.
+    for (int t = 0; t < n; ++t) {
+        std::vector<double> e(n, 0.0), column(n, 0.0);
+        e[t] = 1.0;
+        column = DenseSolve(A, e);
+        vemo::BackSubstituteProfile(diag, a, e, t + 1);
+        for (int i = t; i < n; ++i) EXPECT_NEAR(e[i], column[i], 1e-12) << t << "," << i;
+    }
+}
+
+TEST_P(ProfileSolveTest, SinglePrecisionAgreesToItsAccuracy) {
+    std::vector<float> a;
+    Factorise(11, false, a);
+    std::vector<double> b(n, 1.0);
+    std::vector<float> bf(n, 1.0f);
+    const std::vector<double> expected = DenseSolve(A, b);
+    vemo::BackSubstituteProfile(diag, a, bf, 1, false);
+    for (int i = 0; i < n; ++i) EXPECT_NEAR(bf[i], expected[i], 1e-4) << "row " << i + 1;
+    EXPECT_EQ(fake.pumpCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, ProfileSolveTest, ::testing::ValuesIn(kCases));
+
+TEST(ProfileMatrix, AddressesFollowTheDiagonalArray) {
+    std::vector<int> diag;
+    ASSERT_TRUE(vemo::BuildProfile({1, 1, 2, 4}, diag));
+    EXPECT_EQ(diag, (std::vector<int>{0, 1, 3, 5, 6}));
+    EXPECT_EQ(vemo::ProfileFirstColumn(diag, 3), 2);
+    EXPECT_EQ(vemo::ProfileIndex(diag, 3, 2), 3u);
+    EXPECT_EQ(vemo::ProfileIndex(diag, 3, 3), 4u);
+    EXPECT_EQ(vemo::ProfileIndex(diag, 4, 4), 5u);
+}
+
+TEST(ProfileMatrix, BadFirstColumnsAreRefused) {
+    std::vector<int> diag;
+    EXPECT_FALSE(vemo::BuildProfile({1, 3}, diag));  // beyond the diagonal
+    EXPECT_TRUE(diag.empty());
+    EXPECT_FALSE(vemo::BuildProfile({0}, diag));
+}
+
+// Matrices that no pivot-free factorisation may accept, with the row that
+// must be reported.
+struct SingularCase {
+    const char* what;
+    Dense A;
+    std::vector<int> first;
+    int firstCondition;
+    int failedRow;
+};
+
+const SingularCase kSingular[] = {
+    {"rank one", {{1, 1, 0}, {1, 1, 0}, {0, 0, 2}}, {1, 1, 3}, 0, 2},
+    {"near rank one", {{1, 1, 0}, {1, 1 + 1e-14, 0}, {0, 0, 2}}, {1, 1, 3}, 0, 2},
+    {"zero diagonal", {{2, 0}, {0, 0}}, {1, 2}, 0, 2},
+    {"negative pivot", {{1, 2}, {2, 1}}, {1, 1}, 0, 2},
+    {"condition without coefficient", {{2, 0, 0}, {0, 3, 0}, {0, 0, 0}}, {1, 2, 3}, 3, 3},
+    {"condition repeating another",
+     {{2, 0, 1, 1}, {0, 3, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}},
+     {1, 2, 1, 1},
+     3,
+     4},
+};
+
+TEST(ProfileMatrix, SingularSystemsFailTheirPivotTest) {
+    vemo::FakePlatform fake;
+    for (const SingularCase& c : kSingular) {
+        std::vector<int> diag;
+        ASSERT_TRUE(vemo::BuildProfile(c.first, diag));
+        std::vector<double> a = ToProfile<double>(c.A, diag);
+        vemo::ProfileFactorOptions options;
+        options.firstConditionRow = c.firstCondition;
+        const auto result = vemo::FactoriseProfile(diag, a, options);
+        EXPECT_FALSE(result.ok) << c.what;
+        EXPECT_EQ(result.failedRow, c.failedRow) << c.what;
+    }
+}
+
+TEST(ProfileMatrix, ProgressDialogAndEventsPerRow) {
+    vemo::FakePlatform fake;
+    std::vector<int> diag;
+    ASSERT_TRUE(vemo::BuildProfile({1, 1, 2}, diag));
+    const Dense A = {{4, 1, 0}, {1, 3, 1}, {0, 1, 2}};
+    std::vector<double> a = ToProfile<double>(A, diag);
+    vemo::ProfileFactorOptions options;
+    options.progressTitle = "正在解算法方程 VEMO-PLORIN";
+    ASSERT_TRUE(vemo::FactoriseProfile(diag, a, options).ok);
+    EXPECT_EQ(fake.pumpCount, 3);
+    ASSERT_EQ(fake.progressWindowsCreated, 1);
+    EXPECT_EQ(fake.progressTitles.back(), "正在解算法方程 VEMO-PLORIN");
+
+    std::vector<double> b = {1, 2, 3};
+    vemo::BackSubstituteProfile(diag, a, b, 2);
+    EXPECT_EQ(fake.pumpCount, 3 + 2 + 2);  // rows 2..3 forward and backward
+}
+
+}  // namespace
