@@ -1,0 +1,171 @@
+// The least-squares engine of plane control networks: directions (with an
+// orientation unknown per station, eliminated while forming), distances
+// (reciprocal pairs merged) and azimuths between the points of the global
+// record readPlane; fixed azimuths and fixed sides enter as condition
+// equations. The engine iterates until the coordinate corrections are small,
+// computes the cofactors and precision figures and writes the report .ou2,
+// the coordinate file .cor, the network-graph file .map and the optional
+// answer, break-through and stake files.
+//
+// Units: coordinates in metres in readPlane (X north, Y east); coordinate
+// unknowns in centimetres; angles in radians; angular residuals and sigmas in
+// arc seconds; distance residuals and sigmas in centimetres.
+//
+// Unknowns (0-based, n = m_nUnknown, u unknown points, g = 2u): X and Y of each
+// unknown point in point order (2(p − m_nKnown), +1); then one condition
+// unknown per fixed azimuth; then one per fixed side. The normal matrix is
+// held in profile storage (ProfileMatrix.h).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/TextFile.h"
+
+// Unit-weight standard deviation used by every precision figure (arc
+// seconds); set by the direction listing and by the report (see
+// CPlaneAdjust::WriteDirections and WriteResults). Read by the free engine and
+// by MakeBreakthroughFile.
+extern float sigma0;
+
+class CPlaneAdjust {
+public:
+    static constexpr double kRho = 206264.806223;  // arc seconds per radian
+    // A distance or azimuth whose sigma is not above this is held fixed.
+    static constexpr double kFixedSigma = 0.01;
+
+    // Opens the report "%s%s.ou2" (strDataPath, strNetName). nMode 1 adds the
+    // stake handover sheet at the end of a successful run.
+    explicit CPlaneAdjust(int nMode = 0);
+    virtual ~CPlaneAdjust();
+    CPlaneAdjust(const CPlaneAdjust&) = delete;
+    CPlaneAdjust& operator=(const CPlaneAdjust&) = delete;
+
+    // The whole adjustment; 1 when the results were written, 0 when it stopped.
+    virtual int Adjust();
+
+    // --- solution (PlaneAdjust.cpp) ---
+    // Factorises m_dNormal in place; 0 after telling the user when a pivot
+    // shows the normal equations to be singular.
+    int SolveNormalEquation();
+    // b := N⁻¹·b from the factors; first is the 1-based row from which b may
+    // be non-zero.
+    void BackSubstitute(std::vector<double>& b, int first);
+    // Adds m_dSolution (centimetres) to the coordinates of the unknown points.
+    void UpdateCoordinates();
+
+    // --- error and normal equations (PlaneNormalEquations.cpp) ---
+    int CheckReciprocalDistances();
+    int CountObservations();
+    int AllocateArrays();
+    // Distance S (metres) and azimuth A (radians, [0, 2π)) from a to b at the
+    // current coordinates of readPlane.
+    void CalculateDistanceAzimuth(int a, int b, double& S, double& A);
+    // Fills m_dCoef and m_nIndex for a direction or azimuth (bDistance 0) or a
+    // distance (bDistance 1) from a to b at the current coordinates.
+    void ComputeCoefficients(int bDistance, int a, int b, double& S, double& A);
+    int NormalEquation();
+    void AccumulateObservation();
+    void AccumulateNormal();
+    void AddConstraintEquation(int column);
+    void EliminateOrientation(int nDirections, float& sumP, float& sumPL);
+
+    // Helpers shared by the formation, the redundancy numbers and the listings.
+    // True for a distance or azimuth held fixed (a condition, not an observation).
+    bool IsFixedObservation(int j) const;
+    // Weight σ0²/σ² of observed distance, azimuth or direction j (σ0 the
+    // direction sigma of the first group); 0 for a fixed one.
+    double ObservationWeight(int j) const;
+    // Residuals v (arc seconds, single precision) of the directions of station
+    // i in observation order, from the last linearisation point and
+    // m_dSolution, the orientation of the set taken out. Empty when the
+    // station has no directions.
+    void DirectionResiduals(int i, std::vector<float>& v);
+
+    // --- precision (PlanePrecision.cpp) ---
+    double GetCofactor(int i, int j);
+    double QuadraticForm();
+    void GetRelativeCofactors(int a, int b, double& Qxx, double& Qxy, double& Qyy);
+    void ComputeErrorEllipse(double Qxx, double Qxy, double Qyy, double& E, double& F, double& T);
+    void ComputeSidePrecision(int a, int b, double& A, double& MA, double& S, double& MS, double& E,
+                              double& F, double& T);
+    int ComputeVarianceComponents();
+    int ComputeRedundancyNumbers();
+    double GetMeanRedundancy();
+    int GetObservationCount();
+    // r: error equations plus conditions minus unknowns minus orientations.
+    int Redundancy() const;
+
+    // --- report .ou2 (PlaneReport*.cpp) ---
+    void WriteApproximateCoordinates();
+    void WriteResults();
+    void WriteDirections();
+    void WriteDistances();
+    void WriteAzimuths();
+    void WriteCoordinates();
+    void WriteWeakestSides();
+    void WriteUnitWeight();
+
+    // --- result files (PlaneResultFiles.cpp, InformationRequest.cpp, StakeSheet.cpp) ---
+    // Writes "%s%s.cor"; 0 when the file could not be written.
+    int WriteCoordinateFile();
+    void WriteMapFile();
+    void WriteInformationFile();
+    void OpenFileError(const std::string& path);
+    void WriteStakeHandoverSheet();
+
+    // --- data (declaration order of the engine's data model) ---
+    void* m_pMainWnd = nullptr;          // owner of the engine's boxes: the platform's main window
+    int m_nIndex[4] = {-1, -1, -1, -1};  // unknowns of the current equation, negative for known
+    int m_nFixedAzimuth = 0;
+    int m_nAzimuth = 0;
+    int m_nFixedSide = 0;
+    int m_nDistance = 0;               // observed distances formed
+    int m_nDirection = 0;              // directions formed
+    int m_nStation = 0;                // stations with at least one direction
+    int m_nUnknown = 0;                // n
+    long long m_nPackedSize = 0;       // n(n+1)/2
+    std::vector<double> m_dNormal;     // profile storage, overwritten by its factors
+    std::vector<double> m_dRightSide;  // w = Σ p·a·l; later the cofactor work column
+    std::vector<double> m_dSolution;   // x, centimetres for coordinate unknowns
+    double m_dCoef[4] = {0, 0, 0, 0};  // current equation, in the order of m_nIndex
+    double m_dL = 0.0;                 // constant term, computed minus observed
+    double m_dPVV = 0.0;               // [pll] while forming, then [pll] + w·x
+    double m_dReportPVV = 0.0;         // Σ p·v·v of the listings
+    double m_dWeight = 0.0;            // weight of the current equation
+    int m_nEquation = 0;               // error equations formed, fixed ones included
+    int m_bResultWritten = 0;
+    std::vector<int> m_nSetPoint;  // current direction set: station, then its targets
+    std::vector<float> m_fSetCoefX, m_fSetCoefY;   // p-weighted coefficient sums of the set
+    std::unique_ptr<vemo::CTextWriter> m_pReport;  // the .ou2, later the .map
+    std::vector<float> m_fCofactor;                // Qxx, row-wise packed upper triangle of order g
+    int m_nMode = 0;
+    int m_bRedundancy = 0;                // 1 when at most 300 direction sets were formed
+    std::vector<float> m_fDirRedundancy;  // per direction in listing order
+    std::vector<float> m_fGroupRedundancy, m_fGroupPVV;  // two entries per precision group
+    std::vector<float> m_fSetWeight;                     // 1/[p] per direction set
+    std::vector<float> m_fSetRow;  // row s (length g): minus the set's coefficient sums
+    std::vector<float> m_fSetRowT, m_fSetQzz, m_fSetQzx, m_fSetQxz;  // orientation cofactors
+    int m_nDirectionSet = 0;
+    int m_nDirListed = 0, m_nDistListed = 0;
+    double m_dDirRedundancySum = 0.0, m_dDistRedundancySum = 0.0;
+    // Smallest and largest redundancy numbers of the listings, each with the
+    // observation and the station it belongs to.
+    double m_dDirRedundancyMin = 0.0, m_dDirRedundancyMax = 0.0;
+    double m_dDistRedundancyMin = 0.0, m_dDistRedundancyMax = 0.0;
+    int m_nDirMinObs = 0, m_nDirMinStation = 0, m_nDirMaxObs = 0, m_nDirMaxStation = 0;
+    int m_nDistMinObs = 0, m_nDistMinStation = 0, m_nDistMaxObs = 0, m_nDistMaxStation = 0;
+    double m_dMeanMX = 0.0, m_dMeanMY = 0.0, m_dMeanMP = 0.0;  // centimetres
+    int m_nDecimal = 4;
+    std::vector<int> m_nDiagAddress;  // n + 1 diagonal addresses of the profile
+
+    // Coordinates (metres) of the last linearisation point, kept when the
+    // iteration ends so that every listing (report and .map) forms its
+    // residuals from the same point after the report has applied the solution.
+    std::vector<double> m_dLinearX, m_dLinearY;
+};
+
+// Writes the break-through intermediate file "%s%s.gtt" when "%s%s.gti" exists
+// (Breakthrough.cpp); 1 when written.
+int MakeBreakthroughFile(CPlaneAdjust* pAdjust);
