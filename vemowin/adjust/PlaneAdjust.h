@@ -110,7 +110,10 @@ public:
     // --- result files (PlaneResultFiles.cpp, InformationRequest.cpp, StakeSheet.cpp) ---
     // Writes "%s%s.cor"; 0 when the file could not be written.
     int WriteCoordinateFile();
-    void WriteMapFile();
+    // Closes the report, then writes and closes "%s%s.map". 0 when either file
+    // could not be written (the user has been told); Adjust must then stop
+    // without "平差完毕!".
+    int WriteMapFile();
     void WriteInformationFile();
     void OpenFileError(const std::string& path);
     void WriteStakeHandoverSheet();
