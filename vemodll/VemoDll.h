@@ -55,7 +55,9 @@ public:
     CDisplayMessageDlg(const CDisplayMessageDlg&) = delete;
     CDisplayMessageDlg& operator=(const CDisplayMessageDlg&) = delete;
 
-    int m_bCancel = 0;  // 1 once the cancel button was pressed
+    // 1 once the cancel button was pressed; GetWindowMessage brings a press
+    // of the window's button in, so callers read it directly.
+    int m_bCancel = 0;
 
     void Create();
     void DestroyWindow();
@@ -70,6 +72,8 @@ public:
     int IsCancelled();
 
 private:
+    void OnInitDialog();
+
     std::unique_ptr<vemo::IProgressWindow> m_window;
     int m_nLastPercent = 0;
     int m_nUpper = 0;

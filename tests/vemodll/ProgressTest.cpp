@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/FakePlatform.h"
+#include "vemodll/VemoDll.h"
+
+namespace {
+
+// Records every text the percentage field shows.
+struct RecordingWindow : vemo::IProgressWindow {
+    std::vector<std::string>* texts;
+    bool* pressed;
+    void SetTitle(const std::string&) override {}
+    void SetText(const std::string& text) override { texts->push_back(text); }
+    void SetBar(int) override {}
+    bool CancelPressed() const override { return *pressed; }
+    void Close() override {}
+};
+
+struct ProgressPlatform : vemo::FakePlatform {
+    std::vector<std::string> texts;
+    bool pressed = false;
+    std::unique_ptr<vemo::IProgressWindow> CreateProgressWindow() override {
+        auto w = std::make_unique<RecordingWindow>();
+        w->texts = &texts;
+        w->pressed = &pressed;
+        return w;
+    }
+};
+
+TEST(ProgressDialog, PercentageOnlyGrows) {
+    ProgressPlatform fake;
+    CDisplayMessageDlg dlg;
+    dlg.Create();
+    dlg.SetRange(0, 199);
+    for (int pos : {0, 1, 2, 1, 199, 298, -5}) dlg.SetPosition(pos);
+    EXPECT_EQ(fake.texts, (std::vector<std::string>{"0%", "01%", "100%", "149%"}));
+
+    // A new range starts the count again from 0.
+    dlg.SetRange(10, 20);
+    dlg.SetPosition(5);  // below the lower bound: negative, nothing shown
+    dlg.SetPosition(11);
+    EXPECT_EQ(fake.texts.back(), "10%");
+}
+
+TEST(ProgressDialog, BoundsNotIncreasingShowNothing) {
+    for (auto range : {std::pair{0, 0}, std::pair{5, 3}}) {
+        ProgressPlatform fake;
+        CDisplayMessageDlg dlg;
+        dlg.Create();
+        dlg.SetRange(range.first, range.second);
+        for (int pos : {-100, 0, 3, 5, 1000}) dlg.SetPosition(pos);
+        EXPECT_EQ(fake.texts, (std::vector<std::string>{"0%"}));
+    }
+}
+
+TEST(ProgressDialog, ExtremePositionsStayInRange) {
+    ProgressPlatform fake;
+    CDisplayMessageDlg dlg;
+    dlg.Create();
+    dlg.SetRange(-2147483647 - 1, 2147483647);
+    dlg.SetPosition(2147483647);
+    EXPECT_EQ(fake.texts.back(), "100%");
+    dlg.SetRange(0, 1);
+    dlg.SetPosition(2147483647);  // far beyond the bound, no overflow
+    EXPECT_EQ(fake.texts.back(), "2147483647%");
+}
+
+TEST(ProgressDialog, CancelButtonReachesTheFlagThroughThePump) {
+    ProgressPlatform fake;
+    CDisplayMessageDlg dlg;
+    dlg.Create();
+    EXPECT_EQ(dlg.m_bCancel, 0);
+    GetWindowMessage();
+    EXPECT_EQ(dlg.m_bCancel, 0);
+    fake.pressed = true;
+    GetWindowMessage();
+    EXPECT_EQ(dlg.m_bCancel, 1);
+    EXPECT_EQ(fake.pumpCount, 2);
+    dlg.OnCancelButton();
+    EXPECT_EQ(dlg.m_bCancel, 1);
+
+    // A new window starts uncancelled.
+    fake.pressed = false;
+    dlg.DestroyWindow();
+    dlg.Create();
+    EXPECT_EQ(dlg.m_bCancel, 0);
+}
+
+TEST(ProgressDialog, TitlesAndDestroyedWindowsAreSafe) {
+    vemo::FakePlatform fake;
+    {
+        CDisplayMessageDlg dlg;
+        dlg.Create();
+        dlg.SetTitle("组成法方程 VEMO-PLORIN");
+        dlg.DestroyWindow();
+        dlg.SetPosition(3);  // no window any more: nothing happens
+        GetWindowMessage();
+    }
+    GetWindowMessage();  // the dialog is gone; the pump must not reach it
+    EXPECT_EQ(fake.progressTitles,
+              (std::vector<std::string>{"处理信息", "组成法方程 VEMO-PLORIN"}));
+}
+
+TEST(StandardMessages, OpenFileErrorAndOutOfMemory) {
+    vemo::FakePlatform fake;
+    OpenFileError("/data/网.IN2");
+    OutOfMemory();
+    ASSERT_EQ(fake.messages.size(), 2u);
+    EXPECT_EQ(fake.messages[0].text, "打开文件'/data/网.IN2'出错!");
+    EXPECT_EQ(fake.messages[1].text, "内存不足,请关闭一些应用程序后再试!");
+    for (const auto& m : fake.messages) {
+        EXPECT_EQ(m.caption, "VEMO-PLORIN");
+        EXPECT_EQ(m.icon, vemo::MsgIcon::Warning);
+        EXPECT_EQ(m.buttons, vemo::MsgButtons::Ok);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include "vemowin/data/SplitString.h"
+
+namespace {
+
+// The white space that trimming removes.
+bool IsWhite(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string_view TrimLeft(std::string_view s) {
+    while (!s.empty() && IsWhite(s.front())) s.remove_prefix(1);
+    return s;
+}
+
+std::string_view TrimRight(std::string_view s) {
+    while (!s.empty() && IsWhite(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+int SplitString(std::string_view text, std::vector<std::string>& fields, char sep) {
+    fields.clear();
+    std::string_view rest = TrimRight(text);
+    for (;;) {
+        rest = TrimLeft(rest);
+        size_t at = rest.find(sep);
+        if (at == std::string_view::npos) break;
+        fields.emplace_back(TrimRight(rest.substr(0, at)));
+        rest.remove_prefix(at + 1);
+    }
+    fields.emplace_back(rest);
+    return static_cast<int>(fields.size());
+}
+
+int CountWords(std::string_view text) {
+    int words = 0;
+    bool inWord = false;
+    for (char c : text) {
+        if (c == '\0') break;  // the end of the text, as for a C string
+        bool separator = c == ' ' || c == '\r' || c == '\n';
+        if (!separator && !inWord) ++words;
+        inWord = !separator;
+    }
+    return words;
+}

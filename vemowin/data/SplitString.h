@@ -1,0 +1,17 @@
+// Taking a text line apart: the readers classify their lines by these.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Empties fields and fills it with the fields of text cut at sep, each trimmed
+// of white space; returns their number (at least 1). With sep ' ' a run of
+// blanks separates two fields like one blank; with another separator two in a
+// row give an empty field. A tab is white space for trimming but never a
+// separator unless it is sep.
+int SplitString(std::string_view text, std::vector<std::string>& fields, char sep);
+
+// Number of words: maximal runs of characters other than blank, CR and LF
+// (a tab belongs to the word around it).
+int CountWords(std::string_view text);
