@@ -71,7 +71,21 @@ public:
     void AddConstraintEquation(int column);
     void EliminateOrientation(int nDirections, float& sumP, float& sumPL);
 
+    // The same at the given coordinates (metres, per point).
+    void ComputeCoefficientsAt(const std::vector<double>& X, const std::vector<double>& Y,
+                               int bDistance, int a, int b, double& S, double& A);
+
     // Helpers shared by the formation, the redundancy numbers and the listings.
+    // Refuses (with a message naming the points) observations the formation
+    // cannot use: a direction without a positive sigma, a distance that is
+    // not above 0, an observation of a point from itself. 0 when refused.
+    int CheckObservations();
+    // Constant term (arc seconds) of direction j of a station whose first
+    // direction is j0, with computed azimuths A and A0 (radians); the
+    // misclosure is wrapped to (−π, π] so directions near north are right.
+    double DirectionConstant(int j, int j0, double A, double A0) const;
+    // Angle wrapped to (−π, π].
+    static double WrapAngle(double a);
     // True for a distance or azimuth held fixed (a condition, not an observation).
     bool IsFixedObservation(int j) const;
     // Weight σ0²/σ² of observed distance, azimuth or direction j (σ0 the
@@ -96,6 +110,15 @@ public:
     int GetObservationCount();
     // r: error equations plus conditions minus unknowns minus orientations.
     int Redundancy() const;
+    // sigma0 at the start of every direction listing: sqrt(m_dPVV/r) with the
+    // a-posteriori unit weight and r > 0, else the first group's direction
+    // sigma (arc seconds).
+    void SetListingSigma0();
+    // sigma0 in the report after the azimuth listing: sqrt(m_dReportPVV/r)
+    // with the a-posteriori unit weight and r > 0, else the first group's
+    // direction sigma. m_dReportPVV must be summed in arc seconds (and
+    // centimetres) under either angle unit.
+    void SetReportSigma0();
 
     // --- report .ou2 (PlaneReport*.cpp) ---
     void WriteApproximateCoordinates();
