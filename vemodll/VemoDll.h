@@ -85,6 +85,16 @@ VEMODLL_API void OpenFileError(const std::string& path);
 VEMODLL_API void OutOfMemory();
 
 // --- approximate plane coordinates ---
+// Keeps the data folder (ending in '/'), the network name and the record
+// for CalculateApproximateXY, GetAngle and GetDistance; the record stays the
+// caller's.
 VEMODLL_API void SetPathAndReaddataObject(const std::string& path, const std::string& name,
                                           CRead* record);
+// Fills m_dX, m_dY of the record: 1 when every point came from the .XY0 file,
+// -1 when coordinates were computed, 0 after a reported failure.
 VEMODLL_API int CalculateApproximateXY();
+// Clockwise angle at station from its direction to from to its direction to
+// to, radians in [0, 2π); -5.0 when either direction is missing.
+VEMODLL_API double GetAngle(int from, int station, int to);
+// A measured distance between i and j (either way), metres; -50.0 when none.
+VEMODLL_API double GetDistance(int i, int j);
