@@ -34,6 +34,8 @@ public:
     static constexpr double kRho = 206264.806223;  // arc seconds per radian
     // A distance or azimuth whose sigma is not above this is held fixed.
     static constexpr double kFixedSigma = 0.01;
+    // Caption of the engine's message boxes.
+    static constexpr const char* kCaption = "平面网平差 VEMO-PLORIN";
 
     // Opens the report "%s%s.ou2" (strDataPath, strNetName). nMode 1 adds the
     // stake handover sheet at the end of a successful run.
