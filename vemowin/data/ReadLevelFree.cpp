@@ -1,0 +1,92 @@
+#include "vemowin/data/ReadLevelFree.h"
+
+#include <cstdlib>
+#include <unordered_map>
+
+#include "platform/Paths.h"
+#include "platform/Platform.h"
+#include "platform/TextFormat.h"
+#include "vemodll/VemoDll.h"
+#include "vemowin/data/Read.h"
+#include "vemowin/data/SplitString.h"
+
+int CReadLevelFree::ReadData() {
+    vemo::WaitCursor wait;
+    if (!OpenDataFile()) return 0;
+    int ok = ReadApproxHeights() && ReadKnownHeights() && ReadSections() && CheckObservations();
+    if (ok) CorrectSections();
+    m_file = vemo::CTextReader();
+    return ok;
+}
+
+int CReadLevelFree::StoreApproxHeight(const std::vector<std::string>& words, int count,
+                                      const std::string& path, int line, const std::string& text) {
+    double height = 0.0, weight = 1.0;
+    std::string name = count >= 1 ? vemo::ToUpperAscii(vemo::Trim(words[0])) : std::string();
+    bool ok = count >= 2 && ReadLevelNumber(words[1], height) &&
+              (count == 2 || ReadLevelNumber(words[2], weight));
+    for (int k = 0; ok && k < m_nPoint; ++k) ok = m_strNames[k] != name;
+    if (!ok) {
+        vemo::ShowMessage(vemo::FormatText("近似高程文件'%s'第 %d 行数据错误!\n%s", path.c_str(),
+                                           line, text.c_str()),
+                          "读取水准测量数据 VEMO-PLORIN", vemo::MsgIcon::Warning);
+        return 0;
+    }
+    m_strNames.push_back(name);
+    m_dHeight.push_back(height);
+    m_fDatumWeight.push_back(static_cast<float>(weight));
+    ++m_nPoint;
+    return 1;
+}
+
+int CReadLevelFree::ReadApproxHeights() {
+    std::string path = vemo::FindFileAnyCase(strDataPath + strNetName + ".h0");
+    vemo::CTextReader h0;
+    if (!h0.Open(path)) {
+        vemo::ShowMessage("打开近似高程文件错误!", vemo::kAppTitle, vemo::MsgIcon::Warning);
+        vemo::ShowMessage("没有秩亏自由高程网用近似高程文件!", vemo::kAppTitle,
+                          vemo::MsgIcon::Warning);
+        return 0;
+    }
+    m_nPoint = 0;
+    m_strNames.clear();
+    m_dHeight.clear();
+    m_fDatumWeight.clear();
+    std::string raw;
+    std::vector<std::string> words;
+    while (h0.ReadLine(raw)) {
+        if (vemo::IsBlankLine(raw)) continue;
+        int count = SplitString(vemo::CommasToBlanks(raw).c_str(), words, ' ');
+        if (!StoreApproxHeight(words, count, path, h0.LineNumber(), raw)) return 0;
+    }
+    return 1;
+}
+
+int CReadLevelFree::ReadKnownHeights() {
+    if (!ReadPrecisionRecords(false)) return 0;
+    m_nKnown = 0;
+    return 1;
+}
+
+int CReadLevelFree::ReadSections() {
+    return ReadSectionLines(false);
+}
+
+int CReadLevelFree::CheckObservations() {
+    std::unordered_map<std::string, int> index;
+    index.reserve(static_cast<size_t>(m_nPoint) + 17);
+    for (int k = 0; k < m_nPoint; ++k) index[m_strNames[k]] = k;
+    auto find = [&](const std::string& name, int& slot) {
+        auto it = index.find(name);
+        if (it == index.end()) {
+            vemo::ShowMessage(vemo::FormatText("点:%s在近似高程文件中不存在!", name.c_str()),
+                              vemo::kAppTitle, vemo::MsgIcon::Warning);
+            return false;
+        }
+        slot = it->second;
+        return true;
+    };
+    for (int i = 0; i < m_nObs; ++i)
+        if (!find(m_strFrom[i], m_nFrom[i]) || !find(m_strTo[i], m_nTo[i])) return 0;
+    return 1;
+}
