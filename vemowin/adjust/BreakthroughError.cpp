@@ -13,6 +13,7 @@
 #include "platform/TextFormat.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/Breakthrough.h"
+#include "vemowin/adjust/PlaneFileInput.h"
 #include "vemowin/data/Read.h"
 
 namespace {
@@ -94,18 +95,9 @@ void Warn(const std::string& text) {
 class CTokenStream {
 public:
     explicit CTokenStream(const std::vector<std::string>& lines) {
-        for (size_t n = 0; n < lines.size(); ++n) {
-            const std::string& s = lines[n];
-            size_t i = 0;
-            while (true) {
-                i = s.find_first_not_of(" \t", i);
-                if (i == std::string::npos) break;
-                size_t e = s.find_first_of(" \t", i);
-                if (e == std::string::npos) e = s.size();
-                m_tokens.push_back({s.substr(i, e - i), static_cast<int>(n) + 1});
-                i = e;
-            }
-        }
+        for (size_t n = 0; n < lines.size(); ++n)
+            for (std::string& word : BlankFields(lines[n]))
+                m_tokens.push_back({std::move(word), static_cast<int>(n) + 1});
     }
     bool AtEnd() const { return m_next >= m_tokens.size(); }
     // Line of the next token (or of the last one at the end).

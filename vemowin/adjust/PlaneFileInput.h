@@ -1,0 +1,17 @@
+// Small helpers of the files that name points of the adjusted plane network
+// (.gti, .PIN, .IFI, .gtt): fields of a line and point lookup.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Words of a line separated by blanks or tabs (as a scanf "%s" reads them).
+std::vector<std::string> BlankFields(std::string_view line);
+
+// Index of the point of readPlane named exactly so; −1 when there is none.
+int FindPlanePoint(const std::string& name);
+
+// Unknown index of the X (c = 0) or Y (c = 1) of point p of readPlane;
+// negative for a known point, whose cofactors then read as 0.
+int UnknownIndex(int p, int c);

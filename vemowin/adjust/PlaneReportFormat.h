@@ -1,0 +1,41 @@
+// Formatting shared by the plane adjustment report (.ou2) and the files that
+// repeat its lines (.map, .cor): angles in the report's unit, seconds in that
+// unit, dash lines, coordinate-line formats and the two-column summary.
+#pragma once
+
+#include <string>
+
+namespace planereport {
+
+// Arc seconds to centesimal seconds.
+inline constexpr double kCentesimalPerArcSecond = 3.0864197530864197;
+
+// True under the 400-gon angle unit.
+bool GonUnit();
+// Packed D.MMSS, or packed gon under the 400-gon unit, of an angle brought
+// into [0, 2π) first (radians in).
+double PackedAngle(double radians);
+// Packed D.MMSS of an angle brought into [0, 2π), whatever the unit.
+double PackedDms(double radians);
+// Arc seconds, or centesimal seconds under the 400-gon unit.
+double UnitSeconds(double arcSeconds);
+
+// A line of n '-' (or other) characters with its line end.
+std::string Line(int n, char c = '-');
+
+// Decimals of coordinates, kept between 0 and 10 so a format can be built.
+int ClampDecimals(int decimals);
+// "%8s  %15.<d>lf %15.<d>lf\n" for a known point; the unknown-point format
+// adds MX, MY, MP, E, F (centimetres) and T (packed angle).
+std::string KnownPointFormat(int decimals);
+std::string UnknownPointFormat(int decimals);
+
+// The two-column summary line: right starts at byte 60 of the line (GB18030
+// bytes), or right after left when left is that long.
+std::string TwoColumns(const std::string& left, const std::string& right);
+
+// Relative precision 1:N of a side of length s (metres) and standard error ms
+// (centimetres), rounded to thousands; 90000000 when ms is below the guard.
+double RelativePrecision(double s, double ms, double guard);
+
+}  // namespace planereport
