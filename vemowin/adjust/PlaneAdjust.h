@@ -34,6 +34,8 @@ public:
     static constexpr double kRho = 206264.806223;  // arc seconds per radian
     // A distance or azimuth whose sigma is not above this is held fixed.
     static constexpr double kFixedSigma = 0.01;
+    // Direction sets up to which redundancy numbers are computed.
+    static constexpr int kMaxRedundancySets = 300;
     // Caption of the engine's message boxes.
     static constexpr const char* kCaption = "平面网平差 VEMO-PLORIN";
 
@@ -56,6 +58,11 @@ public:
     void BackSubstitute(std::vector<double>& b, int first);
     // Adds m_dSolution (centimetres) to the coordinates of the unknown points.
     void UpdateCoordinates();
+    // Steps of Adjust: the iteration with its prompt, the cofactor matrix
+    // with its cancel button, and the result files. 0 stops the run.
+    int Iterate();
+    int ComputeCofactorMatrix();
+    int WriteResultFiles();
 
     // --- error and normal equations (PlaneNormalEquations.cpp) ---
     int CheckReciprocalDistances();
@@ -72,6 +79,13 @@ public:
     void AccumulateNormal();
     void AddConstraintEquation(int column);
     void EliminateOrientation(int nDirections, float& sumP, float& sumPL);
+    // Steps of NormalEquation: one station's equations, and the end of its
+    // direction set. fixedAzimuth and fixedSide count the conditions formed.
+    void FormStation(int i, int& fixedAzimuth, int& fixedSide);
+    void CloseDirectionSet(int nL, float& sumP, float& sumPL);
+    // 0, after a message naming them, when two points joined by an
+    // observation have the same coordinates.
+    int CheckCoincidentPoints();
 
     // The same at the given coordinates (metres, per point).
     void ComputeCoefficientsAt(const std::vector<double>& X, const std::vector<double>& Y,

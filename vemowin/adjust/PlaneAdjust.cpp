@@ -1,0 +1,180 @@
+// The run of the plane engine: the iteration with its prompt, the profile
+// solution, the cofactor matrix and the order of the result files.
+#include "vemowin/adjust/PlaneAdjust.h"
+
+#include <cmath>
+#include <new>
+
+#include "platform/Settings.h"
+#include "platform/TextFormat.h"
+#include "vemodll/VemoDll.h"
+#include "vemowin/adjust/ProfileMatrix.h"
+#include "vemowin/data/Read.h"
+
+float sigma0 = 0.0f;
+
+namespace {
+
+constexpr int kMaxPasses = 20;
+
+int UnknownPoints() {
+    return readPlane.m_nPoint - readPlane.m_nKnown;
+}
+
+}  // namespace
+
+CPlaneAdjust::CPlaneAdjust(int nMode) : m_nMode(nMode) {
+    m_nDecimal = vemo::AppSettings().m_nDecimalXY;
+    const std::string path = strDataPath + strNetName + ".ou2";
+    m_pReport = std::make_unique<vemo::CTextWriter>();
+    if (!m_pReport->Open(path)) {
+        ::OpenFileError(path);
+        m_pReport.reset();  // Adjust stops; nothing is written to a file that is not open
+    }
+}
+
+CPlaneAdjust::~CPlaneAdjust() = default;
+
+int CPlaneAdjust::Adjust() {
+    if (!m_pReport) return 0;
+    WriteApproximateCoordinates();
+    if (UnknownPoints() <= 0) {
+        vemo::ShowMessage("控制网中没有未知点, 无需平差!", kCaption, vemo::MsgIcon::Warning);
+        return 0;
+    }
+    if (!CheckObservations()) return 0;
+    CheckReciprocalDistances();
+    if (!CountObservations() || !AllocateArrays()) return 0;
+    if (!Iterate()) return 0;
+    m_dLinearX = readPlane.m_dX;
+    m_dLinearY = readPlane.m_dY;
+    for (int i = 0; i < m_nUnknown; ++i) m_dPVV += m_dRightSide[i] * m_dSolution[i];
+    if (!ComputeCofactorMatrix()) return 0;
+    m_bRedundancy = m_nDirectionSet <= kMaxRedundancySets ? 1 : 0;
+    if (m_bRedundancy) {
+        try {
+            m_fDirRedundancy.assign(m_nEquation - m_nFixedAzimuth, 0.0f);
+        } catch (const std::bad_alloc&) {
+            OutOfMemory();
+            return 0;
+        }
+        if (!ComputeVarianceComponents() || !ComputeRedundancyNumbers()) return 0;
+    }
+    return WriteResultFiles();
+}
+
+// Step 6: passes until the largest coordinate correction is below the limit
+// or the user stops; the solution of the last pass stays unapplied (the
+// report applies it). 0 when cancelled or the equations are singular.
+int CPlaneAdjust::Iterate() {
+    const double limit = vemo::AppSettings().EffectiveIterationLimit();  // centimetres
+    const int g = 2 * UnknownPoints();
+    for (int pass = 1; pass <= kMaxPasses; ++pass) {
+        if (!NormalEquation() || !SolveNormalEquation()) return 0;
+        for (int i = 0; i < m_nUnknown; ++i) m_dSolution[i] = -m_dRightSide[i];
+        BackSubstitute(m_dSolution, 1);
+        int largest = 0;
+        for (int i = 1; i < g; ++i)
+            if (std::fabs(m_dSolution[i]) > std::fabs(m_dSolution[largest])) largest = i;
+        const double value = m_dSolution[largest];
+        if (std::fabs(value) < limit) break;
+        const std::string prompt =
+            vemo::FormatText("点名:%s %s(厘米):%.1f\n继续迭代否?",
+                             readPlane.m_strNames[readPlane.m_nKnown + largest / 2].c_str(),
+                             largest % 2 == 0 ? "DX" : "DY", value);
+        const vemo::MsgAnswer answer = vemo::ShowMessage(prompt, kCaption, vemo::MsgIcon::Question,
+                                                         vemo::MsgButtons::YesNoCancel);
+        if (answer == vemo::MsgAnswer::Cancel) return 0;
+        if (answer != vemo::MsgAnswer::Yes || pass == kMaxPasses) break;
+        UpdateCoordinates();
+    }
+    return 1;
+}
+
+int CPlaneAdjust::SolveNormalEquation() {
+    vemo::ProfileFactorOptions options;
+    options.progressTitle = "正在解算法方程 VEMO-PLORIN";
+    const int g = 2 * UnknownPoints();
+    options.firstConditionRow = m_nUnknown > g ? g + 1 : 0;
+    const vemo::ProfileFactorResult result =
+        vemo::FactoriseProfile(m_nDiagAddress, m_dNormal, options);
+    if (result.ok) return 1;
+    const int row = result.failedRow - 1;  // unknown index
+    std::string what;
+    if (row < g)
+        what = vemo::FormatText("点%s的%s坐标无法确定",
+                                readPlane.m_strNames[readPlane.m_nKnown + row / 2].c_str(),
+                                row % 2 == 0 ? "X" : "Y");
+    else
+        what = "固定方位角或固定边的条件与已知数据重复或不含未知点";
+    vemo::ShowMessage("法方程奇异, 平差无法进行!\n" + what + ":\n控制网缺少起算数据或观测值不足。",
+                      kCaption, vemo::MsgIcon::Error);
+    return 0;
+}
+
+void CPlaneAdjust::BackSubstitute(std::vector<double>& b, int first) {
+    vemo::BackSubstituteProfile(m_nDiagAddress, m_dNormal, b, first);
+}
+
+void CPlaneAdjust::UpdateCoordinates() {
+    const int K = readPlane.m_nKnown;
+    for (int p = K; p < readPlane.m_nPoint; ++p) {
+        readPlane.m_dX[p] += 0.01 * m_dSolution[2 * (p - K)];
+        readPlane.m_dY[p] += 0.01 * m_dSolution[2 * (p - K) + 1];
+    }
+}
+
+// Step 8: Qxx column by column from the factors, each forward pass starting
+// at its own row; the user may stop between columns.
+int CPlaneAdjust::ComputeCofactorMatrix() {
+    const int g = 2 * UnknownPoints();
+    try {
+        m_fCofactor.assign(static_cast<size_t>(g) * (g + 1) / 2, 0.0f);
+    } catch (const std::bad_alloc&) {
+        OutOfMemory();
+        return 0;
+    }
+    CDisplayMessageDlg dlg;
+    dlg.Create();
+    dlg.SetTitle("计算协因数阵 VEMO-PLORIN");
+    dlg.SetRange(0, g - 1);
+    size_t at = 0;
+    for (int t = 0; t < g; ++t) {
+        GetWindowMessage();
+        if (dlg.m_bCancel) {
+            if (vemo::ShowMessage("确认中断平差处理?", kCaption, vemo::MsgIcon::Question,
+                                  vemo::MsgButtons::YesNo) == vemo::MsgAnswer::Yes) {
+                dlg.DestroyWindow();
+                return 0;
+            }
+            dlg.m_bCancel = 0;
+        }
+        std::fill(m_dRightSide.begin(), m_dRightSide.end(), 0.0);
+        m_dRightSide[t] = 1.0;
+        BackSubstitute(m_dRightSide, t + 1);
+        for (int i = t; i < g; ++i) m_fCofactor[at++] = static_cast<float>(m_dRightSide[i]);
+        dlg.SetPosition(t);
+        dlg.SetBarPosition(static_cast<int>(101LL * t / g));
+    }
+    dlg.DestroyWindow();
+    return 1;
+}
+
+// Steps 10 to 17: the report, the coordinate and graph files and the
+// optional answer, stake and break-through files.
+int CPlaneAdjust::WriteResultFiles() {
+    vemo::WaitCursor wait;
+    CDisplayMessageDlg dlg;
+    dlg.Create();
+    dlg.SetTitle("输出计算成果 VEMO-PLORIN");
+    WriteResults();
+    if (!WriteCoordinateFile()) return 0;
+    m_bResultWritten = 1;
+    if (!WriteMapFile()) return 0;
+    WriteInformationFile();
+    if (m_nMode == 1) WriteStakeHandoverSheet();
+    MakeBreakthroughFile(this);
+    dlg.DestroyWindow();
+    vemo::ShowMessage("平差完毕!", kCaption, vemo::MsgIcon::Information);
+    return 1;
+}

@@ -1,0 +1,472 @@
+// Error equations and profile normal equations of the plane engine: merging
+// of reciprocal distances, the profile, coefficients and constant terms,
+// weights, elimination of the orientation unknowns and the condition rows of
+// fixed azimuths and sides.
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "platform/TextFormat.h"
+#include "vemodll/VemoDll.h"
+#include "vemowin/adjust/PlaneAdjust.h"
+#include "vemowin/adjust/ProfileMatrix.h"
+#include "vemowin/data/Read.h"
+
+namespace {
+
+// Coordinates closer than this (metres) are taken as one point.
+constexpr double kCoincident = 1e-6;
+
+bool IsMerged(int j) {
+    return readPlane.m_cObsType[j] == 'S' && readPlane.m_dObs[j] < 0;
+}
+
+int DirectionCount(int i) {
+    int count = 0;
+    for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j)
+        if (readPlane.m_cObsType[j] == 'L') ++count;
+    return count;
+}
+
+int DirectionSetCount() {
+    int sets = 0;
+    for (int i = 0; i < readPlane.m_nPoint; ++i)
+        if (readPlane.IsStation(i) && DirectionCount(i) > 0) ++sets;
+    return sets;
+}
+
+// Tolerance (millimetres) of the difference of a reciprocal pair: three times
+// the a-priori error of distance m from its group, or from its own sigma when
+// the line gave one outside the groups.
+double ReciprocalTolerance(int m) {
+    const int g = readPlane.m_nObsGroup[m];
+    const double S = readPlane.m_dObs[m];
+    if (g >= 1 && g <= readPlane.m_nGroup)
+        return 3.0 * (readPlane.m_fDistA[g - 1] + readPlane.m_fDistB[g - 1] * S * 0.001);
+    return 3.0 * readPlane.m_dSigma[m] * 10.0;
+}
+
+// Merges observed distance m (station k) into observed distance j (station i)
+// with weights 1/σ².
+void MergeReciprocal(int i, int j, int k, int m) {
+    double& Sj = readPlane.m_dObs[j];
+    double& Sm = readPlane.m_dObs[m];
+    const double d = std::fabs(Sm - Sj) * 1000.0;
+    if (d > ReciprocalTolerance(m))
+        vemo::ShowMessage(
+            vemo::FormatText("%s和%s之间往返测\n距离超限:%.1lfmm", readPlane.m_strNames[i].c_str(),
+                             readPlane.m_strNames[k].c_str(), d),
+            CPlaneAdjust::kCaption, vemo::MsgIcon::Warning);
+    const double sj = readPlane.m_dSigma[j], sm = readPlane.m_dSigma[m];
+    const double pj = 1.0 / (sj * sj), pm = 1.0 / (sm * sm);
+    Sj = (pm * Sm + pj * Sj) / (pj + pm);
+    Sm = -Sm;
+    const double fj = pj / (pj + pm), fm = pm / (pj + pm);
+    readPlane.m_dSigma[j] = std::sqrt(fj * fj * sj * sj + fm * fm * sm * sm);
+}
+
+// Later observations m (stations k > i) that measure j's side back from k.
+void MergeReciprocals(int i, int j) {
+    const int k0 = readPlane.m_nTarget[j];
+    for (int k = i + 1; k < readPlane.m_nPoint; ++k) {
+        if (k != k0 || !readPlane.IsStation(k)) continue;
+        for (int m = readPlane.m_nFirstObs[k]; m <= readPlane.m_nLastObs[k]; ++m) {
+            if (readPlane.m_cObsType[m] != 'S' || readPlane.m_nTarget[m] != i) continue;
+            if (readPlane.m_dObs[m] <= 0 || readPlane.m_dSigma[m] <= CPlaneAdjust::kFixedSigma)
+                continue;  // merged already, or a fixed side that must stay a condition
+            MergeReciprocal(i, j, k, m);
+        }
+    }
+}
+
+// Distance S (metres) and azimuth A (radians, [0, 2π)) from a to b.
+void DistanceAzimuth(const std::vector<double>& X, const std::vector<double>& Y, int a, int b,
+                     double& S, double& A) {
+    const double dX = X[b] - X[a], dY = Y[b] - Y[a];
+    S = std::sqrt(dX * dX + dY * dY);
+    A = std::fabs(dX) >= 0.00001 || std::fabs(dY) >= 0.00001 ? std::atan2(dY, dX) : 0.0;
+    if (A < 0) A += 2.0 * PI;
+}
+
+}  // namespace
+
+bool CPlaneAdjust::IsFixedObservation(int j) const {
+    const char type = readPlane.m_cObsType[j];
+    if (type == 'A') return readPlane.m_dSigma[j] <= kFixedSigma;
+    if (type == 'S') return readPlane.m_dObs[j] > 0 && readPlane.m_dSigma[j] <= kFixedSigma;
+    return false;
+}
+
+double CPlaneAdjust::ObservationWeight(int j) const {
+    if (IsFixedObservation(j)) return 0.0;
+    const double s0 = readPlane.m_fDirSigma[0];
+    const double s = readPlane.m_dSigma[j];
+    return s0 * s0 / (s * s);
+}
+
+double CPlaneAdjust::WrapAngle(double a) {
+    a = std::fmod(a, 2.0 * PI);
+    if (a > PI) a -= 2.0 * PI;
+    if (a <= -PI) a += 2.0 * PI;
+    return a;
+}
+
+double CPlaneAdjust::DirectionConstant(int j, int j0, double A, double A0) const {
+    const double observed = readPlane.m_dObs[j] - readPlane.m_dObs[j0];
+    return WrapAngle((A - A0) - observed) * kRho;
+}
+
+int CPlaneAdjust::CheckObservations() {
+    for (int i = 0; i < readPlane.m_nPoint; ++i) {
+        if (!readPlane.IsStation(i)) continue;
+        for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
+            const char type = readPlane.m_cObsType[j];
+            const char* from = readPlane.m_strNames[i].c_str();
+            const char* to = readPlane.m_strNames[readPlane.m_nTarget[j]].c_str();
+            std::string problem;
+            if (readPlane.m_nTarget[j] == i)
+                problem = vemo::FormatText("测站%s观测了自身!", from);
+            else if (type == 'L' && !(readPlane.m_dSigma[j] > 0))
+                problem = vemo::FormatText("%s--->%s的方向观测值没有大于0的先验中误差!", from, to);
+            else if (type == 'S' && readPlane.m_dObs[j] == 0)
+                problem = vemo::FormatText("%s--->%s的距离观测值为0!", from, to);
+            if (problem.empty()) continue;
+            vemo::ShowMessage(problem + "\n平差无法进行。", CPlaneAdjust::kCaption,
+                              vemo::MsgIcon::Error);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int CPlaneAdjust::CheckReciprocalDistances() {
+    m_nFixedAzimuth = m_nAzimuth = m_nFixedSide = 0;
+    for (int i = 0; i < readPlane.m_nPoint; ++i) {
+        if (!readPlane.IsStation(i)) continue;
+        for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
+            const char type = readPlane.m_cObsType[j];
+            if (type == 'A') {
+                (IsFixedObservation(j) ? m_nFixedAzimuth : m_nAzimuth) += 1;
+            } else if (type == 'S' && readPlane.m_dObs[j] > 0) {
+                // Fixed or observed is decided before any merge, and a fixed
+                // side is never merged, so no side changes class afterwards.
+                if (IsFixedObservation(j))
+                    ++m_nFixedSide;
+                else
+                    MergeReciprocals(i, j);
+            }
+        }
+    }
+    const int u = readPlane.m_nPoint - readPlane.m_nKnown;
+    m_nUnknown = m_nFixedSide + 2 * u + m_nFixedAzimuth;
+    m_nPackedSize = static_cast<long long>(m_nUnknown) * (m_nUnknown + 1) / 2;
+    return 1;
+}
+
+int CPlaneAdjust::CountObservations() {
+    const int K = readPlane.m_nKnown;
+    const int u = readPlane.m_nPoint - K;
+    try {
+        // low[p]: the smallest point coupled with unknown point p.
+        std::vector<int> low(readPlane.m_nPoint);
+        for (int p = 0; p < readPlane.m_nPoint; ++p) low[p] = p;
+        auto couple = [&](int a, int b) {
+            if (a >= K && b >= K) low[a] = std::min(low[a], b), low[b] = std::min(low[b], a);
+        };
+        std::vector<int> set;
+        for (int i = 0; i < readPlane.m_nPoint; ++i) {
+            if (!readPlane.IsStation(i)) continue;
+            set.assign(1, i);
+            for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
+                if (IsMerged(j)) continue;
+                couple(i, readPlane.m_nTarget[j]);
+                if (readPlane.m_cObsType[j] == 'L') set.push_back(readPlane.m_nTarget[j]);
+            }
+            if (set.size() < 2) continue;
+            int first = readPlane.m_nPoint;
+            for (int q : set)
+                if (q >= K) first = std::min(first, q);
+            for (int q : set)
+                if (q >= K) low[q] = std::min(low[q], first);
+        }
+        std::vector<int> firstColumn(m_nUnknown);
+        for (int p = K; p < readPlane.m_nPoint; ++p)
+            firstColumn[2 * (p - K)] = firstColumn[2 * (p - K) + 1] = 2 * (low[p] - K) + 1;
+        // Condition rows: fixed azimuths, then fixed sides, in station order.
+        int row = 2 * u;
+        for (char kind : {'A', 'S'}) {
+            for (int i = 0; i < readPlane.m_nPoint; ++i) {
+                if (!readPlane.IsStation(i)) continue;
+                for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
+                    if (readPlane.m_cObsType[j] != kind || !IsFixedObservation(j)) continue;
+                    const int t = readPlane.m_nTarget[j];
+                    const int a =
+                        std::min(i < K ? readPlane.m_nPoint : i, t < K ? readPlane.m_nPoint : t);
+                    firstColumn[row++] = a < readPlane.m_nPoint ? 2 * (a - K) + 1 : 2 * u + 1;
+                }
+            }
+        }
+        if (!vemo::BuildProfile(firstColumn, m_nDiagAddress)) throw std::bad_alloc();
+    } catch (const std::bad_alloc&) {
+        OutOfMemory();
+        return 0;
+    }
+    return 1;
+}
+
+int CPlaneAdjust::AllocateArrays() {
+    const int g = 2 * (readPlane.m_nPoint - readPlane.m_nKnown);
+    const int n = m_nUnknown;
+    try {
+        m_dRightSide.assign(n, 0.0);
+        m_dSolution.assign(n, 0.0);
+        m_dNormal.assign(m_nDiagAddress[n], 0.0);
+        m_fSetWeight.assign(readPlane.m_nPoint, 0.0f);
+        m_fSetQzz.assign(readPlane.m_nPoint, 0.0f);
+        // The set rows only serve the redundancy numbers, which are computed
+        // for at most kMaxRedundancySets sets; larger networks keep none.
+        const int sets = DirectionSetCount();
+        m_fSetRow.assign(sets <= kMaxRedundancySets ? static_cast<size_t>(sets) * g : 0, 0.0f);
+        m_fGroupRedundancy.assign(2 * readPlane.m_nGroup, 0.0f);
+        m_fGroupPVV.assign(2 * readPlane.m_nGroup, 0.0f);
+    } catch (const std::bad_alloc&) {
+        OutOfMemory();
+        return 0;
+    }
+    return 1;
+}
+
+void CPlaneAdjust::CalculateDistanceAzimuth(int a, int b, double& S, double& A) {
+    DistanceAzimuth(readPlane.m_dX, readPlane.m_dY, a, b, S, A);
+}
+
+void CPlaneAdjust::ComputeCoefficients(int bDistance, int a, int b, double& S, double& A) {
+    ComputeCoefficientsAt(readPlane.m_dX, readPlane.m_dY, bDistance, a, b, S, A);
+}
+
+void CPlaneAdjust::ComputeCoefficientsAt(const std::vector<double>& X, const std::vector<double>& Y,
+                                         int bDistance, int a, int b, double& S, double& A) {
+    DistanceAzimuth(X, Y, a, b, S, A);
+    if (bDistance) {
+        m_dCoef[0] = -std::cos(A), m_dCoef[1] = -std::sin(A);
+    } else {
+        const double f = S > 0 ? kRho / S * 0.01 : 0.0;  // arc seconds per centimetre
+        m_dCoef[0] = std::sin(A) * f, m_dCoef[1] = -std::cos(A) * f;
+    }
+    m_dCoef[2] = -m_dCoef[0], m_dCoef[3] = -m_dCoef[1];
+    const int K = readPlane.m_nKnown;
+    m_nIndex[0] = 2 * (a - K), m_nIndex[1] = 2 * (a - K) + 1;
+    m_nIndex[2] = 2 * (b - K), m_nIndex[3] = 2 * (b - K) + 1;
+    for (int k = 0; k < 4; ++k) {
+        if (m_nIndex[k] < 0) m_nIndex[k] = -1, m_dCoef[k] = 0.0;
+    }
+}
+
+namespace {
+
+// Element (r, c) of the profile normal matrix, unknown indices 0-based, in
+// either order.
+double& NormalAt(std::vector<double>& a, const std::vector<int>& diag, int r, int c) {
+    if (r < c) std::swap(r, c);
+    return a[vemo::ProfileIndex(diag, r + 1, c + 1)];
+}
+
+}  // namespace
+
+void CPlaneAdjust::AccumulateNormal() {
+    const double p = m_dWeight;
+    for (int k = 0; k < 4; ++k) {
+        if (m_nIndex[k] < 0) continue;
+        for (int k2 = k; k2 < 4; ++k2)
+            if (m_nIndex[k2] >= 0)
+                NormalAt(m_dNormal, m_nDiagAddress, m_nIndex[k], m_nIndex[k2]) +=
+                    p * m_dCoef[k] * m_dCoef[k2];
+        m_dRightSide[m_nIndex[k]] += p * m_dL * m_dCoef[k];
+    }
+}
+
+void CPlaneAdjust::AccumulateObservation() {
+    m_dPVV += m_dL * m_dWeight * m_dL;
+    AccumulateNormal();
+}
+
+void CPlaneAdjust::AddConstraintEquation(int column) {
+    m_dWeight = 1.0;
+    // With a single known point the conditions also hold the coordinate block
+    // regular, so the factorisation needs no pivoting.
+    if (readPlane.m_nKnown == 1) {
+        AccumulateNormal();
+        m_dPVV += m_dL * m_dL * m_dWeight;
+    }
+    m_dRightSide[column] = m_dL;
+    for (int k = 0; k < 4; ++k)
+        if (m_nIndex[k] >= 0) NormalAt(m_dNormal, m_nDiagAddress, column, m_nIndex[k]) = m_dCoef[k];
+}
+
+void CPlaneAdjust::EliminateOrientation(int nDirections, float& sumP, float& sumPL) {
+    const double P = sumP, PL = sumPL;
+    sumP = static_cast<float>(-1.0 / P);
+    m_dPVV -= PL * PL / P;
+    const int K = readPlane.m_nKnown;
+    // N −= c·c'/[p] and w −= c·[pl]/[p], c the set's coefficient sums; every
+    // ordered pair of entries is visited and only the lower triangle stored, so
+    // a target listed twice is still right.
+    for (int d = 0; d <= nDirections; ++d) {
+        const int pd = m_nSetPoint[d];
+        if (pd < K) continue;
+        const float sd[2] = {m_fSetCoefX[d], m_fSetCoefY[d]};
+        for (int e = 0; e <= nDirections; ++e) {
+            const int pe = m_nSetPoint[e];
+            if (pe < K) continue;
+            const float se[2] = {m_fSetCoefX[e], m_fSetCoefY[e]};
+            for (int x = 0; x < 2; ++x)
+                for (int y = 0; y < 2; ++y) {
+                    const int r = 2 * (pd - K) + x, c = 2 * (pe - K) + y;
+                    if (r >= c) NormalAt(m_dNormal, m_nDiagAddress, r, c) -= sd[x] * se[y] / P;
+                }
+        }
+        m_dRightSide[2 * (pd - K)] -= sd[0] * PL / P;
+        m_dRightSide[2 * (pd - K) + 1] -= sd[1] * PL / P;
+    }
+}
+
+// Forms the equations of station i's observations; the directions go into
+// the set arrays and their orientation is eliminated at the end.
+void CPlaneAdjust::FormStation(int i, int& fixedAzimuth, int& fixedSide) {
+    const int K = readPlane.m_nKnown;
+    const int g = 2 * (readPlane.m_nPoint - K);
+    const int nL = DirectionCount(i);
+    if (nL > 0) {
+        m_nSetPoint.assign(nL + 1, i);
+        m_fSetCoefX.assign(nL + 1, 0.0f);
+        m_fSetCoefY.assign(nL + 1, 0.0f);
+    }
+    float sumP = 0.0f, sumPL = 0.0f;
+    int rank = 0, j0 = -1;
+    double A0 = 0.0, S, A;
+    for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
+        if (IsMerged(j)) continue;
+        ++m_nEquation;
+        const int t = readPlane.m_nTarget[j];
+        const char type = readPlane.m_cObsType[j];
+        if (type == 'A' || type == 'S') {
+            ComputeCoefficients(type == 'S', i, t, S, A);
+            m_dL = type == 'A' ? WrapAngle(A - readPlane.m_dObs[j]) * kRho
+                               : (S - readPlane.m_dObs[j]) * 100.0;
+            if (IsFixedObservation(j)) {
+                AddConstraintEquation(type == 'A' ? g + fixedAzimuth++
+                                                  : m_nUnknown - m_nFixedSide + fixedSide++);
+                continue;
+            }
+            if (type == 'S') ++m_nDistance;
+            m_dWeight = ObservationWeight(j);
+            AccumulateObservation();
+            continue;
+        }
+        ++m_nDirection;
+        ComputeCoefficients(0, i, t, S, A);
+        if (j0 < 0) ++m_nStation, j0 = j, A0 = A;
+        const double p = m_dWeight = ObservationWeight(j);
+        sumP += static_cast<float>(p);
+        m_fSetWeight[m_nDirectionSet] += static_cast<float>(p);
+        m_dL = DirectionConstant(j, j0, A, A0);
+        AccumulateObservation();
+        sumPL += static_cast<float>(p * m_dL);
+        m_fSetCoefX[0] += static_cast<float>(p * m_dCoef[0]);
+        m_fSetCoefY[0] += static_cast<float>(p * m_dCoef[1]);
+        ++rank;
+        m_nSetPoint[rank] = t;
+        m_fSetCoefX[rank] = static_cast<float>(p * m_dCoef[2]);
+        m_fSetCoefY[rank] = static_cast<float>(p * m_dCoef[3]);
+    }
+    if (nL > 0) CloseDirectionSet(nL, sumP, sumPL);
+}
+
+// Keeps the set's weight and row for the redundancy numbers and eliminates
+// its orientation unknown.
+void CPlaneAdjust::CloseDirectionSet(int nL, float& sumP, float& sumPL) {
+    const int K = readPlane.m_nKnown;
+    const size_t g = 2 * (readPlane.m_nPoint - K);
+    const int s = m_nDirectionSet;
+    m_fSetWeight[s] = 1.0f / m_fSetWeight[s];
+    if (m_fSetRow.size() >= (s + 1) * g) {
+        for (int e = 0; e <= nL; ++e) {
+            const int q = m_nSetPoint[e];
+            if (q < K) continue;
+            m_fSetRow[s * g + 2 * (q - K)] -= m_fSetCoefX[e];
+            m_fSetRow[s * g + 2 * (q - K) + 1] -= m_fSetCoefY[e];
+        }
+    }
+    ++m_nDirectionSet;
+    EliminateOrientation(nL, sumP, sumPL);
+}
+
+int CPlaneAdjust::NormalEquation() {
+    std::fill(m_dRightSide.begin(), m_dRightSide.end(), 0.0);
+    std::fill(m_dSolution.begin(), m_dSolution.end(), 0.0);
+    std::fill(m_dNormal.begin(), m_dNormal.end(), 0.0);
+    std::fill(m_fSetRow.begin(), m_fSetRow.end(), 0.0f);
+    std::fill(m_fSetWeight.begin(), m_fSetWeight.end(), 0.0f);
+    m_nDirectionSet = 0;
+    m_dPVV = m_dReportPVV = 0.0;
+    m_nDistance = m_nDirection = m_nStation = m_nEquation = 0;
+    if (!CheckCoincidentPoints()) return 0;
+
+    CDisplayMessageDlg dlg;
+    dlg.Create();
+    dlg.SetTitle("组成法方程 VEMO-PLORIN");
+    dlg.SetRange(0, readPlane.m_nPoint - 1);
+    int fixedAzimuth = 0, fixedSide = 0;
+    for (int i = 0; i < readPlane.m_nPoint; ++i) {
+        GetWindowMessage();
+        dlg.SetPosition(i);
+        if (readPlane.IsStation(i)) FormStation(i, fixedAzimuth, fixedSide);
+        dlg.SetBarPosition(static_cast<int>(100LL * i / readPlane.m_nPoint));
+    }
+    m_nSetPoint.clear(), m_fSetCoefX.clear(), m_fSetCoefY.clear();
+    dlg.DestroyWindow();
+    return 1;
+}
+
+int CPlaneAdjust::CheckCoincidentPoints() {
+    for (int i = 0; i < readPlane.m_nPoint; ++i) {
+        if (!readPlane.IsStation(i)) continue;
+        for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
+            if (IsMerged(j)) continue;
+            const int t = readPlane.m_nTarget[j];
+            double S, A;
+            CalculateDistanceAzimuth(i, t, S, A);
+            if (S >= kCoincident) continue;
+            vemo::ShowMessage(
+                vemo::FormatText("点%s和点%s的坐标相同, 其间的观测无法组成误差方程!\n"
+                                 "平差无法进行。",
+                                 readPlane.m_strNames[i].c_str(), readPlane.m_strNames[t].c_str()),
+                kCaption, vemo::MsgIcon::Error);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+void CPlaneAdjust::DirectionResiduals(int i, std::vector<float>& v) {
+    v.clear();
+    if (!readPlane.IsStation(i)) return;
+    const std::vector<double>& X = m_dLinearX.empty() ? readPlane.m_dX : m_dLinearX;
+    const std::vector<double>& Y = m_dLinearY.empty() ? readPlane.m_dY : m_dLinearY;
+    int j0 = -1;
+    double A0 = 0.0, S, A, sumP = 0.0, sumPV = 0.0;
+    std::vector<double> ax;
+    for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
+        if (readPlane.m_cObsType[j] != 'L') continue;
+        ComputeCoefficientsAt(X, Y, 0, i, readPlane.m_nTarget[j], S, A);
+        if (j0 < 0) j0 = j, A0 = A;
+        double e = DirectionConstant(j, j0, A, A0);  // a'x + l
+        for (int k = 0; k < 4; ++k)
+            if (m_nIndex[k] >= 0) e += m_dCoef[k] * m_dSolution[m_nIndex[k]];
+        const double p = ObservationWeight(j);
+        sumP += p, sumPV += p * e;
+        ax.push_back(e);
+    }
+    const double z = sumP != 0 ? sumPV / sumP : 0.0;
+    for (double e : ax) v.push_back(static_cast<float>(e - z));
+}

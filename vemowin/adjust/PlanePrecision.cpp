@@ -1,0 +1,210 @@
+// Precision figures of the plane engine: cofactors, error ellipses, side
+// precision, the orientation cofactor products, redundancy numbers of
+// directions and the unit-weight standard deviation.
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "platform/Settings.h"
+#include "vemodll/VemoDll.h"
+#include "vemowin/adjust/PlaneAdjust.h"
+#include "vemowin/data/Read.h"
+
+namespace {
+
+int CoordinateUnknowns() {
+    return 2 * (readPlane.m_nPoint - readPlane.m_nKnown);
+}
+
+float FirstGroupSigma() {
+    return readPlane.m_fDirSigma.empty() ? 0.0f : readPlane.m_fDirSigma[0];
+}
+
+}  // namespace
+
+double CPlaneAdjust::GetCofactor(int i, int j) {
+    const long long g = CoordinateUnknowns();
+    if (i < 0 || j < 0 || i >= g || j >= g) return 0.0;
+    if (i > j) std::swap(i, j);
+    const long long at = i * g - static_cast<long long>(i) * (i + 1) / 2 + j;
+    return at < static_cast<long long>(m_fCofactor.size()) ? m_fCofactor[at] : 0.0;
+}
+
+double CPlaneAdjust::QuadraticForm() {
+    double q = 0.0;
+    for (int k = 0; k < 4; ++k) {
+        if (m_nIndex[k] < 0) continue;
+        for (int k2 = 0; k2 < 4; ++k2)
+            if (m_nIndex[k2] >= 0)
+                q += GetCofactor(m_nIndex[k], m_nIndex[k2]) * m_dCoef[k] * m_dCoef[k2];
+    }
+    return q;
+}
+
+void CPlaneAdjust::GetRelativeCofactors(int a, int b, double& Qxx, double& Qxy, double& Qyy) {
+    const int K = readPlane.m_nKnown;
+    const int i = 2 * (a - K), j = 2 * (b - K);
+    // A known point's indices are negative and read as 0.
+    auto Q = [&](int r, int c) {
+        return r < 0 || c < 0 ? 0.0f : static_cast<float>(GetCofactor(r, c));
+    };
+    auto pair = [&](int r) { return r < 0 ? -1 : r + 1; };
+    Qxx = Q(j, j) + Q(i, i) - 2.0f * Q(j, i);
+    Qxy = Q(i, pair(i)) + Q(j, pair(j)) - Q(j, pair(i)) - Q(i, pair(j));
+    Qyy = Q(pair(j), pair(j)) + Q(pair(i), pair(i)) - 2.0f * Q(pair(j), pair(i));
+}
+
+void CPlaneAdjust::ComputeErrorEllipse(double Qxx, double Qxy, double Qyy, double& E, double& F,
+                                       double& T) {
+    const double dx = Qxx - Qyy, dy = 2.0 * Qxy;
+    T = 0.0;
+    if (std::fabs(dx) >= 0.00001 || std::fabs(dy) >= 0.00001) {
+        T = std::atan2(dy, dx) / 2.0;
+        if (T < 0) T += PI;
+    }
+    const double K = std::sqrt(dy * dy + dx * dx) / 2.0;
+    const double m = (Qxx + Qyy) / 2.0;
+    E = std::sqrt(std::fabs(K + m)) * sigma0;
+    F = K < m ? std::sqrt(m - K) * sigma0 : 0.0;
+}
+
+void CPlaneAdjust::ComputeSidePrecision(int a, int b, double& A, double& MA, double& S, double& MS,
+                                        double& E, double& F, double& T) {
+    ComputeCoefficients(0, a, b, S, A);
+    MA = std::sqrt(std::fabs(QuadraticForm())) * sigma0;
+    ComputeCoefficients(1, a, b, S, A);
+    MS = std::sqrt(std::fabs(QuadraticForm())) * sigma0;
+    double Qxx, Qxy, Qyy;
+    GetRelativeCofactors(a, b, Qxx, Qxy, Qyy);
+    ComputeErrorEllipse(Qxx, Qxy, Qyy, E, F, T);
+}
+
+int CPlaneAdjust::Redundancy() const {
+    return m_nEquation + m_nFixedAzimuth + m_nFixedSide - m_nUnknown - m_nStation;
+}
+
+void CPlaneAdjust::SetListingSigma0() {
+    const int r = Redundancy();
+    const bool posterior = vemo::AppSettings().m_nUnitWeightType != 0;
+    sigma0 = r > 0 && posterior ? static_cast<float>(std::sqrt(std::fabs(m_dPVV) / r))
+                                : FirstGroupSigma();
+}
+
+void CPlaneAdjust::SetReportSigma0() {
+    const int r = Redundancy();
+    const bool posterior = vemo::AppSettings().m_nUnitWeightType != 0;
+    sigma0 = r > 0 && posterior ? static_cast<float>(std::sqrt(std::fabs(m_dReportPVV) / r))
+                                : FirstGroupSigma();
+}
+
+double CPlaneAdjust::GetMeanRedundancy() {
+    const int count = m_nDistListed + m_nDirListed;
+    return count > 0 ? (m_dDistRedundancySum + m_dDirRedundancySum) / count : 0.0;
+}
+
+int CPlaneAdjust::GetObservationCount() {
+    return m_nDistListed + m_nDirListed;
+}
+
+// The orientation cofactors of every direction set s (b_s its row of
+// m_fSetRow, w_s = 1/[p]_s): Qzx(s, ·) = −w_s·b_s'·Qxx, its transpose Qxz, and
+// Qzz(s) = w_s + w_s²·b_s'·Qxx·b_s.
+int CPlaneAdjust::ComputeVarianceComponents() {
+    const size_t g = CoordinateUnknowns();
+    const size_t S = m_nDirectionSet;
+    try {
+        m_fSetRowT.assign(g * S, 0.0f);
+        m_fSetQzx.assign(S * g, 0.0f);
+        m_fSetQxz.assign(g * S, 0.0f);
+        m_fSetQzz.assign(std::max<size_t>(S, readPlane.m_nPoint), 0.0f);
+    } catch (const std::bad_alloc&) {
+        OutOfMemory();
+        return 0;
+    }
+    CDisplayMessageDlg dlg;
+    dlg.Create();
+    dlg.SetTitle("计算方差分量 VEMO-PLORIN");
+    dlg.SetRange(0, 9);
+    int step = 0;
+    auto done = [&] {
+        ++step;
+        dlg.SetPosition(step);
+        dlg.SetBarPosition(step == 9 ? 100 : 11 * step);
+        GetWindowMessage();
+    };
+    for (size_t s = 0; s < S; ++s)
+        for (size_t f = 0; f < g; ++f) m_fSetRowT[f * S + s] = m_fSetRow[s * g + f];
+    done();
+    for (size_t s = 0; s < S; ++s)
+        for (size_t f = 0; f < g; ++f) m_fSetRow[s * g + f] *= m_fSetWeight[s];
+    done();
+    done();  // m_fSetQzx starts cleared
+    for (size_t s = 0; s < S; ++s)
+        for (size_t i = 0; i < g; ++i) {
+            const float row = m_fSetRow[s * g + i];
+            if (row == 0.0f) continue;
+            for (size_t f = 0; f < g; ++f) m_fSetQzx[s * g + f] += GetCofactor(i, f) * row;
+        }
+    done();
+    for (size_t s = 0; s < S; ++s) {
+        double sum = 0.0;
+        for (size_t f = 0; f < g; ++f) sum += m_fSetQzx[s * g + f] * m_fSetRowT[f * S + s];
+        m_fSetQzz[s] = static_cast<float>(sum);
+    }
+    done();
+    for (size_t s = 0; s < S; ++s) m_fSetQzz[s] *= m_fSetWeight[s];
+    done();
+    for (size_t s = 0; s < S; ++s) m_fSetQzz[s] += m_fSetWeight[s];
+    done();
+    for (float& q : m_fSetQzx) q = -q;
+    done();
+    for (size_t s = 0; s < S; ++s)
+        for (size_t f = 0; f < g; ++f) m_fSetQxz[f * S + s] = m_fSetQzx[s * g + f];
+    done();
+    dlg.DestroyWindow();
+    return 1;
+}
+
+// Redundancy number r = 1 − p·q of every direction, q the cofactor of the
+// adjusted direction with its orientation, and the per-group sums.
+int CPlaneAdjust::ComputeRedundancyNumbers() {
+    std::fill(m_fGroupRedundancy.begin(), m_fGroupRedundancy.end(), 0.0f);
+    std::fill(m_fGroupPVV.begin(), m_fGroupPVV.end(), 0.0f);
+    std::fill(m_fDirRedundancy.begin(), m_fDirRedundancy.end(), 0.0f);
+    const std::vector<double>& X = m_dLinearX.empty() ? readPlane.m_dX : m_dLinearX;
+    const std::vector<double>& Y = m_dLinearY.empty() ? readPlane.m_dY : m_dLinearY;
+    const size_t g = CoordinateUnknowns();
+    const size_t sets = m_nDirectionSet;
+    std::vector<float> v;
+    int s = 0, running = 0;
+    for (int i = 0; i < readPlane.m_nPoint; ++i) {
+        DirectionResiduals(i, v);
+        if (v.empty()) continue;
+        size_t k = 0;
+        for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
+            if (readPlane.m_cObsType[j] != 'L') continue;
+            double S, A;
+            ComputeCoefficientsAt(X, Y, 0, i, readPlane.m_nTarget[j], S, A);
+            const double p = ObservationWeight(j);
+            const int group = 2 * readPlane.m_nObsGroup[j] - 2;
+            const size_t at = group < 0 ? 0 : group;
+            if (at < m_fGroupPVV.size()) m_fGroupPVV[at] += static_cast<float>(p * v[k] * v[k]);
+            double q = m_fSetQzz[s];
+            for (int e = 0; e < 4; ++e) {
+                const int x = m_nIndex[e];
+                if (x < 0) continue;
+                double Qa = 0.0;
+                for (int e2 = 0; e2 < 4; ++e2)
+                    if (m_nIndex[e2] >= 0) Qa += GetCofactor(x, m_nIndex[e2]) * m_dCoef[e2];
+                q +=
+                    m_dCoef[e] * (Qa - m_fSetQzx[s * g + x]) - m_dCoef[e] * m_fSetQxz[x * sets + s];
+            }
+            const float r = static_cast<float>((1.0 / p - q) * p);
+            if (running < static_cast<int>(m_fDirRedundancy.size())) m_fDirRedundancy[running] = r;
+            if (at < m_fGroupRedundancy.size()) m_fGroupRedundancy[at] += r;
+            ++running, ++k;
+        }
+        ++s;
+    }
+    return 1;
+}
