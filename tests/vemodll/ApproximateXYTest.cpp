@@ -1,0 +1,372 @@
+// Approximate coordinates of exact synthetic networks, the return values, the
+// question and the list of unplaced points, and the user's files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "platform/FakePlatform.h"
+#include "platform/Settings.h"
+#include "tests/vemodll/ExactNetwork.h"
+#include "tests/vemodll/ExactNetworkGrid.h"
+#include "vemodll/VemoDll.h"
+
+using vemo::MsgAnswer;
+using vemo::test::ExactNetwork;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ApproximateXYTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vemo-approxXXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = std::string(pattern) + "/";
+        m_savedDistanceIntersect = vemo::AppSettings().m_bUseDistanceIntersect;
+        vemo::AppSettings().m_bUseDistanceIntersect = 1;
+    }
+    void TearDown() override {
+        vemo::AppSettings().m_bUseDistanceIntersect = m_savedDistanceIntersect;
+        fs::remove_all(m_dir);
+    }
+
+    void WriteFile(const std::string& name, const std::string& text) {
+        std::ofstream(m_dir + name, std::ios::binary) << text;
+    }
+
+    int Run(const ExactNetwork& net) {
+        net.Fill(m_record);
+        SetPathAndReaddataObject(m_dir, "net", &m_record);
+        return CalculateApproximateXY();
+    }
+
+    // Every point except those listed reproduces the truth.
+    void ExpectTrueCoordinates(const ExactNetwork& net, const std::string& context) {
+        ASSERT_GE(m_record.m_dX.size(), static_cast<size_t>(net.PointCount()));
+        for (int i = 0; i < net.PointCount(); ++i) {
+            EXPECT_NEAR(m_record.m_dX[i], net.X(i), 1e-6) << context << ": X of " << net.Name(i);
+            EXPECT_NEAR(m_record.m_dY[i], net.Y(i), 1e-6) << context << ": Y of " << net.Name(i);
+        }
+    }
+
+    vemo::FakePlatform m_platform;
+    CRead m_record;
+    std::string m_dir;
+    int m_savedDistanceIntersect = 1;
+};
+
+// Known A and B, unknown P on the left of A → B; C a third known point.
+struct Triangle {
+    ExactNetwork net;
+    int a, b, p;
+    Triangle() {
+        a = net.Add("A", 1000, 2000, true);
+        b = net.Add("B", 1300, 2900, true);
+        p = net.Add("P", 1800, 2300);
+    }
+};
+
+using L = ExactNetwork::Observation;
+
+// Known A and B; P and Q reached from A only, as a local group (its first
+// side A–P measured or assumed) that links back to B through P and Q.
+ExactNetwork LinkedGroup(bool measuredFirstSide, bool linkToB = true) {
+    ExactNetwork net;
+    const int a = net.Add("A", 1000, 2000, true);
+    const int b = net.Add("B", 1300, 2900, true);
+    const int p = net.Add("P", 400, 2600);
+    const int q = net.Add("Q", 700, 3300);
+    if (measuredFirstSide)
+        net.Station(a, {{p, 'L'}, {p, 'S'}, {q, 'L'}});
+    else
+        net.Station(a, {{p, 'L'}, {q, 'L'}});
+    if (!linkToB) {
+        net.Station(p, {{a, 'L'}, {q, 'L'}});
+        return net;
+    }
+    net.Station(p, {{a, 'L'}, {q, 'L'}, {b, 'L'}});
+    net.Station(q, {{a, 'L'}, {p, 'L'}, {b, 'L'}});
+    return net;
+}
+
+struct ExactCase {
+    const char* name;
+    std::function<ExactNetwork()> build;
+};
+
+const ExactCase kExactCases[] = {
+    {"forward intersection (two angles)",
+     [] {
+         Triangle t;
+         t.net.Station(t.a, {{t.b, 'L'}, {t.p, 'L'}});
+         t.net.Station(t.b, {{t.a, 'L'}, {t.p, 'L'}});
+         return t.net;
+     }},
+    {"forward intersection (three angles)",
+     [] {
+         Triangle t;
+         t.net.Station(t.a, {{t.b, 'L'}, {t.p, 'L'}});
+         t.net.Station(t.b, {{t.a, 'L'}, {t.p, 'L'}});
+         t.net.Station(t.p, {{t.a, 'L'}, {t.b, 'L'}});
+         return t.net;
+     }},
+    {"polar point",
+     [] {
+         Triangle t;
+         t.net.Station(t.a, {{t.b, 'L'}, {t.p, 'L'}, {t.p, 'S'}});
+         return t.net;
+     }},
+    {"angle at the far end and the opposite side",
+     [] {
+         Triangle t;
+         t.net.Station(t.a, {{t.b, 'L'}, {t.p, 'S'}});
+         t.net.Station(t.b, {{t.a, 'L'}, {t.p, 'L'}});
+         return t.net;
+     }},
+    {"angle at the station and the opposite side",
+     [] {
+         Triangle t;
+         t.net.Station(t.a, {{t.b, 'L'}, {t.p, 'L'}});
+         t.net.Station(t.b, {{t.a, 'L'}, {t.p, 'S'}});
+         return t.net;
+     }},
+    {"angle at the new point and one side",
+     [] {
+         Triangle t;
+         t.net.Station(t.a, {{t.b, 'L'}, {t.p, 'S'}});
+         t.net.Station(t.p, {{t.b, 'L'}, {t.a, 'L'}});
+         return t.net;
+     }},
+    {"azimuth of the new point and a distance",
+     [] {
+         Triangle t;
+         t.net.Station(t.a, {{t.b, 'L'}, {t.p, 'S'}});
+         t.net.Station(t.p, {{t.a, 'A'}});
+         return t.net;
+     }},
+    {"azimuth and distance from a known point",
+     [] {
+         Triangle t;
+         t.net.Station(t.a, {{t.p, 'A'}, {t.p, 'S'}});
+         return t.net;
+     }},
+    {"two distances",
+     [] {
+         Triangle t;
+         t.net.Station(t.a, {{t.b, 'L'}, {t.p, 'S'}});
+         t.net.Station(t.b, {{t.p, 'S'}});
+         return t.net;
+     }},
+    {"two directions and a distance to the first",
+     [] {
+         Triangle t;
+         t.net.Station(t.p, {{t.a, 'L'}, {t.a, 'S'}, {t.b, 'L'}});
+         return t.net;
+     }},
+    {"two directions and a distance to the second",
+     [] {
+         Triangle t;
+         t.net.Station(t.p, {{t.a, 'L'}, {t.b, 'L'}, {t.b, 'S'}});
+         return t.net;
+     }},
+    {"resection",
+     [] {
+         ExactNetwork net;
+         net.Add("A", 1000, 2000, true);
+         net.Add("B", 1300, 2900, true);
+         net.Add("C", 2500, 2600, true);
+         const int p = net.Add("P", 1800, 2300);
+         net.Station(p, {{0, 'L'}, {1, 'L'}, {2, 'L'}});
+         return net;
+     }},
+    {"three distances measured to the point",
+     [] {
+         ExactNetwork net;
+         net.Add("A", 1000, 2000, true);
+         net.Add("B", 1300, 2900, true);
+         net.Add("C", 2500, 2600, true);
+         const int p = net.Add("P", 1800, 2300);
+         for (int k = 0; k < 3; ++k) net.Station(k, {{p, 'S'}});
+         return net;
+     }},
+    {"local group with a measured first side, linked back", [] { return LinkedGroup(true); }},
+    {"local group of assumed scale, rescaled by its link", [] { return LinkedGroup(false); }},
+    {"one known point, assumed scale fixed by a distance, turned by an azimuth",
+     [] {
+         ExactNetwork net;
+         const int k = net.Add("K", 5000, 7000, true);
+         const int p1 = net.Add("P1", 5600, 7300);
+         const int p2 = net.Add("P2", 5100, 7800);
+         net.Station(k, {{p1, 'L'}, {p2, 'L'}});
+         net.Station(p1, {{k, 'L'}, {p2, 'L'}, {p2, 'S'}});
+         net.Station(p2, {{k, 'L'}, {p1, 'L'}, {p1, 'A'}});
+         return net;
+     }},
+    {"one known point, measured first side, turned by an azimuth",
+     [] {
+         ExactNetwork net;
+         const int k = net.Add("K", 5000, 7000, true);
+         const int p1 = net.Add("P1", 5600, 7300);
+         const int p2 = net.Add("P2", 5100, 7800);
+         const int p3 = net.Add("P3", 5900, 8100);
+         net.Station(k, {{p1, 'L'}, {p1, 'S'}, {p2, 'L'}});
+         net.Station(p1, {{k, 'L'}, {p2, 'L'}, {p3, 'L'}});
+         net.Station(p2, {{k, 'L'}, {p1, 'L'}, {p3, 'L'}, {p3, 'A'}});
+         return net;
+     }},
+    {"generated grid of 64 points", [] { return vemo::test::JitteredGrid(8, 400.0, 7); }},
+};
+
+TEST_F(ApproximateXYTest, ExactNetworksAreReproduced) {
+    for (const ExactCase& c : kExactCases) {
+        const ExactNetwork net = c.build();
+        EXPECT_EQ(Run(net), -1) << c.name << "\n" << m_platform.MessageLog();
+        ExpectTrueCoordinates(net, c.name);
+        EXPECT_TRUE(m_platform.listDialogs.empty()) << c.name;
+        m_platform.listDialogs.clear();
+    }
+    EXPECT_EQ(m_platform.waitCursorDepth, 0);
+}
+
+TEST_F(ApproximateXYTest, TrianglesOfTheUsersFile) {
+    Triangle t;
+    t.net.Station(t.a, {{t.p, 'S'}});
+    t.net.Station(t.b, {{t.p, 'S'}});
+    // Two distances alone place nothing; the triangle A P B does (P on the
+    // left of the earlier placed A → the later B). A line with an unknown
+    // name is passed over.
+    WriteFile("net.net", "A X B\n\n  a,p,b  \n");
+    WriteFile("net.tmp", "the user's own file");
+    EXPECT_EQ(Run(t.net), -1) << m_platform.MessageLog();
+    ExpectTrueCoordinates(t.net, "triangle file");
+    std::ifstream own(m_dir + "net.tmp");
+    std::string content;
+    std::getline(own, content);
+    EXPECT_EQ(content, "the user's own file");
+}
+
+TEST_F(ApproximateXYTest, TwoDistancesWithoutDistanceIntersection) {
+    Triangle t;
+    t.net.Station(t.a, {{t.b, 'L'}, {t.p, 'S'}});
+    t.net.Station(t.b, {{t.p, 'S'}});
+    vemo::AppSettings().m_bUseDistanceIntersect = 0;
+    EXPECT_EQ(Run(t.net), 0);
+    ASSERT_EQ(m_platform.listDialogs.size(), 1u);
+    EXPECT_EQ(m_platform.listDialogs[0].caption, "计算近似坐标失败");
+    EXPECT_EQ(m_platform.listDialogs[0].text, "计算以下点的近似坐标失败\n点名:P\n");
+}
+
+TEST_F(ApproximateXYTest, CompleteApproxFileAnsweredYesOrNo) {
+    Triangle t;
+    t.net.Station(t.a, {{t.b, 'L'}, {t.p, 'L'}});
+    t.net.Station(t.b, {{t.a, 'L'}, {t.p, 'L'}});
+    // Known points keep their own coordinates whatever the file says.
+    WriteFile("net.XY0", "a 1.0 2.0\nB,3.0,4.0 extra\n\np 1801.5 2299.5 1\n");
+    WriteFile("net.net", "only two\n");  // never opened after Yes
+    m_platform.answers = {MsgAnswer::Yes};
+    EXPECT_EQ(Run(t.net), 1) << m_platform.MessageLog();
+    ASSERT_EQ(m_platform.messages.size(), 1u);
+    EXPECT_EQ(m_platform.messages[0].text,
+              "发现控制网net的近似坐标\n文件" + m_dir + "net.XY0,利用它?");
+    EXPECT_EQ(m_platform.messages[0].caption, "近似坐标计算 VEMO-PLORIN");
+    EXPECT_EQ(m_platform.messages[0].buttons, vemo::MsgButtons::YesNo);
+    EXPECT_EQ(m_record.m_dX[t.a], 1000.0);
+    EXPECT_EQ(m_record.m_dY[t.b], 2900.0);
+    EXPECT_EQ(m_record.m_dX[t.p], 1801.5);
+    EXPECT_EQ(m_record.m_dY[t.p], 2299.5);
+
+    WriteFile("net.net", "A B P\n");
+    m_platform.answers = {MsgAnswer::No};
+    EXPECT_EQ(Run(t.net), -1);
+    ExpectTrueCoordinates(t.net, "answered No");
+}
+
+TEST_F(ApproximateXYTest, PartialApproxFileFeedsTheConstruction) {
+    // Q is reached only from P, whose coordinates come from the file.
+    Triangle t;
+    const int q = t.net.Add("Q", 2200, 2800);
+    t.net.Station(t.p, {{t.b, 'L'}, {q, 'L'}, {q, 'S'}});
+    WriteFile("net.xy0", "P 1800 2300\n");
+    m_platform.answers = {MsgAnswer::Yes};
+    EXPECT_EQ(Run(t.net), -1) << m_platform.MessageLog();
+    ExpectTrueCoordinates(t.net, "partial file");
+}
+
+TEST_F(ApproximateXYTest, MalformedUserFilesNameFileAndLine) {
+    Triangle t;
+    t.net.Station(t.a, {{t.b, 'L'}, {t.p, 'L'}});
+    t.net.Station(t.b, {{t.a, 'L'}, {t.p, 'L'}});
+    struct Case {
+        const char* file;
+        const char* text;
+        int line;
+    };
+    const Case cases[] = {
+        {"net.XY0", "P 1 2\n\nQ 5\n", 3},
+        {"net.XY0", "P x 2\n", 1},
+        {"net.XY0", "P 1 nan\n", 1},
+        {"net.net", "A B P\nA B\n", 2},
+    };
+    for (const Case& c : cases) {
+        fs::remove(m_dir + "net.XY0");
+        fs::remove(m_dir + "net.net");
+        WriteFile(c.file, c.text);
+        m_platform.messages.clear();
+        m_platform.answers = {MsgAnswer::Yes};
+        EXPECT_EQ(Run(t.net), 0) << c.text;
+        ASSERT_FALSE(m_platform.messages.empty());
+        EXPECT_EQ(m_platform.messages.back().text,
+                  "文件" + m_dir + c.file + "第" + std::to_string(c.line) + "行数据错误!");
+    }
+}
+
+TEST_F(ApproximateXYTest, NoKnownPointListsEveryPoint) {
+    ExactNetwork net;
+    const int p = net.Add("P", 0, 0);
+    const int q = net.Add("Q", 100, 0);
+    net.Station(p, {{q, 'L'}, {q, 'S'}});
+    EXPECT_EQ(Run(net), 0);
+    ASSERT_EQ(m_platform.listDialogs.size(), 1u);
+    EXPECT_EQ(m_platform.listDialogs[0].text, "计算以下点的近似坐标失败\n点名:P\n点名:Q\n");
+}
+
+TEST_F(ApproximateXYTest, StrandedLocalGroupIsListedWithoutItsAnchor) {
+    // P and Q hang on A by one side and one angle: they form a local group
+    // that never links back to B.
+    const ExactNetwork net = LinkedGroup(true, false);
+    EXPECT_EQ(Run(net), 0);
+    ASSERT_EQ(m_platform.listDialogs.size(), 1u);
+    EXPECT_EQ(m_platform.listDialogs[0].text, "计算以下点的近似坐标失败\n点名:P\n点名:Q\n");
+}
+
+TEST_F(ApproximateXYTest, NetworkWithoutPoints) {
+    ExactNetwork empty;
+    EXPECT_EQ(Run(empty), -1);
+    WriteFile("net.XY0", "\n");
+    m_platform.answers = {MsgAnswer::Yes};
+    EXPECT_EQ(Run(empty), 1);
+}
+
+TEST_F(ApproximateXYTest, SingleKnownPointWithoutAzimuthKeepsFirstSideAlongX) {
+    ExactNetwork net;
+    const int k = net.Add("K", 5000, 7000, true);
+    const int p1 = net.Add("P1", 5600, 7300);
+    const int p2 = net.Add("P2", 5100, 7800);
+    net.Station(k, {{p1, 'L'}, {p1, 'S'}, {p2, 'L'}, {p2, 'S'}});
+    net.Station(p1, {{k, 'L'}, {p2, 'L'}});
+    EXPECT_EQ(Run(net), -1) << m_platform.MessageLog();
+    EXPECT_NEAR(m_record.m_dX[p1], 5000 + net.Distance(k, p1), 1e-6);
+    EXPECT_NEAR(m_record.m_dY[p1], 7000, 1e-6);
+    EXPECT_NEAR(std::hypot(m_record.m_dX[p2] - 5000, m_record.m_dY[p2] - 7000), net.Distance(k, p2),
+                1e-6);
+    EXPECT_NEAR(
+        std::hypot(m_record.m_dX[p2] - m_record.m_dX[p1], m_record.m_dY[p2] - m_record.m_dY[p1]),
+        net.Distance(p1, p2), 1e-6);
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// Observation lookups and single constructions on small hand-made records.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/vemodll/ExactNetwork.h"
+#include "vemodll/ApproxState.h"
+#include "vemodll/TriangleConstructions.h"
+
+using vemo::test::ExactNetwork;
+
+namespace {
+
+constexpr double kDeg = M_PI / 180.0;
+
+class TriangleTest : public ::testing::Test {
+protected:
+    // The network's record with its true coordinates and the scratch slot.
+    void Use(const ExactNetwork& net) {
+        net.Fill(m_record);
+        m_record.m_dX.assign(m_record.m_nPoint + 1, 0.0);
+        m_record.m_dY.assign(m_record.m_nPoint + 1, 0.0);
+        for (int i = 0; i < m_record.m_nPoint; ++i) {
+            m_record.m_dX[i] = net.X(i);
+            m_record.m_dY[i] = net.Y(i);
+        }
+        nPointStatus.assign(m_record.m_nPoint, -5);
+        SetPathAndReaddataObject("/nonexistent/", "net", &m_record);
+    }
+    void TearDown() override { nPointStatus.clear(); }
+
+    CRead m_record;
+};
+
+TEST_F(TriangleTest, AnglesBetweenDirections) {
+    ExactNetwork net;
+    const int s = net.Add("S", 0, 0);
+    const int a = net.Add("A", 100, 0);                    // bearing 0
+    const int b = net.Add("B", 0, 100);                    // bearing 90°
+    const int c = net.Add("C", 50, -50 * std::sqrt(3.0));  // bearing 300°
+    const int d = net.Add("D", 50, 50);                    // observed by distance only
+    net.Station(s, {{c, 'L'}, {a, 'L'}, {b, 'L'}, {d, 'S'}}, true);
+    Use(net);
+    const double toC = 300 * kDeg;
+    EXPECT_NEAR(GetAngle(a, s, b), 90 * kDeg, 1e-12);
+    EXPECT_NEAR(GetAngle(b, s, a), 270 * kDeg, 1e-12);
+    // The direction to A is below the first (to C) by more than 5 rad after
+    // the reduction: it is still a direction, not a missing one.
+    EXPECT_LT(m_record.m_dObs[1], -5.0);
+    EXPECT_NEAR(GetAngle(c, s, a), 2 * M_PI - toC, 1e-12);
+    EXPECT_NEAR(GetAngle(a, s, c), toC, 1e-12);
+    EXPECT_EQ(GetAngle(a, s, a), 0.0);
+    EXPECT_EQ(GetAngle(a, s, d), -5.0);  // D has a distance, no direction
+    EXPECT_EQ(GetAngle(a, b, c), -5.0);  // B is no station
+}
+
+TEST_F(TriangleTest, DistanceFromEitherEnd) {
+    ExactNetwork net;
+    const int i = net.Add("I", 0, 0);
+    const int j = net.Add("J", 30, 40);
+    const int k = net.Add("K", 60, 80);
+    net.Station(i, {{j, 'S'}}, true);
+    net.Station(j, {{i, 'S'}, {k, 'L'}}, true);
+    Use(net);
+    m_record.m_dObs[0] = 0.0;  // a distance of zero from I counts as none
+    EXPECT_DOUBLE_EQ(GetDistance(i, j), 50.0);
+    m_record.m_dObs[1] = -1.0;
+    EXPECT_EQ(GetDistance(i, j), -50.0);
+    EXPECT_EQ(GetDistance(j, k), -50.0);  // a direction is no distance
+    EXPECT_EQ(GetDistance(i, k), -50.0);
+}
+
+TEST_F(TriangleTest, NeighbourTargetsWalkTheListOnce) {
+    ExactNetwork net;
+    const int s = net.Add("S", 0, 0);
+    const int t = net.Add("T", 10, 0);
+    const int u = net.Add("U", 0, 10);
+    const int v = net.Add("V", -10, 0);
+    const int w = net.Add("W", 0, -10);
+    net.Station(s, {{t, 'L'}, {t, 'S'}, {u, 'L'}}, true);
+    net.Station(t, {{s, 'L'}, {s, 'S'}}, true);
+    net.Station(u, {{s, 'L'}, {t, 'L'}, {v, 'L'}, {w, 'L'}}, true);
+    Use(net);
+    int prev = 0, next = 0;
+    GetNeighbourTargets(s, t, prev, next, 0);
+    EXPECT_EQ(next, u);
+    EXPECT_EQ(prev, u);  // T is first: the backward walk starts at the last
+    EXPECT_EQ(CountStationTargets(t), 1);
+    GetNeighbourTargets(t, s, prev, next, 0);  // one target: no candidates
+    EXPECT_EQ(prev, -5);
+    EXPECT_EQ(next, -5);
+    // Targets of the group are passed over.
+    nPointStatus[v] = 0;
+    GetNeighbourTargets(u, t, prev, next, 0);
+    EXPECT_EQ(prev, s);
+    EXPECT_EQ(next, w);
+    nPointStatus[s] = 0;
+    GetNeighbourTargets(u, t, prev, next, 0);
+    EXPECT_EQ(prev, -5);  // the backward walk passes the first observation
+    EXPECT_EQ(next, w);
+}
+
+TEST_F(TriangleTest, IntersectionsOfTheUnitExample) {
+    ExactNetwork net;
+    const int a = net.Add("A", 0, 0);
+    const int b = net.Add("B", 0, 1);
+    const int p = net.Add("P", 7, 7);
+    Use(net);
+    ASSERT_TRUE(CalculateForwardIntersection(a, b, p, 45 * kDeg, 45 * kDeg));
+    EXPECT_NEAR(m_record.m_dX[p], 0.5, 1e-12);
+    EXPECT_NEAR(m_record.m_dY[p], 0.5, 1e-12);
+    m_record.m_dX[p] = m_record.m_dY[p] = 7;
+    ASSERT_TRUE(CalculateDistanceIntersection(a, b, p, std::sqrt(0.5), std::sqrt(0.5)));
+    EXPECT_NEAR(m_record.m_dX[p], 0.5, 1e-12);
+    EXPECT_NEAR(m_record.m_dY[p], 0.5, 1e-12);
+    // Touching circles: the square root of a rounding-sized negative is 0.
+    ASSERT_TRUE(CalculateDistanceIntersection(a, b, p, 0.3, 0.7));
+    EXPECT_NEAR(m_record.m_dX[p], 0.0, 1e-6);
+    EXPECT_NEAR(m_record.m_dY[p], 0.3, 1e-12);
+}
+
+TEST_F(TriangleTest, ImpossibleConstructionsLeaveThePointAlone) {
+    ExactNetwork net;
+    const int a = net.Add("A", 0, 0);
+    const int b = net.Add("B", 0, 1);
+    const int p = net.Add("P", 7, 8);
+    const int q = net.Add("Q", 0, 0);  // coincides with A
+    Use(net);
+    struct Case {
+        const char* what;
+        bool placed;
+    };
+    const Case cases[] = {
+        {"parallel rays (cot α + cot β = 0)",
+         CalculateForwardIntersection(a, b, p, 60 * kDeg, 120 * kDeg)},
+        {"zero angle", CalculateForwardIntersection(a, b, p, 0.0, 30 * kDeg)},
+        {"circles apart", CalculateDistanceIntersection(a, b, p, 0.2, 0.3)},
+        {"circle inside circle", CalculateDistanceIntersection(a, b, p, 5.0, 3.0)},
+        {"unmeasured distance", CalculateDistanceIntersection(a, b, p, -50.0, 0.8)},
+        {"coinciding centres", CalculateDistanceIntersection(a, q, p, 1.0, 1.0)},
+        {"unmeasured polar distance", CalculatePolarPoint(b, a, p, -50.0, 1.0)},
+        {"triangle step without distances", CalculateTriangleStep(a, b, p)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.placed) << c.what;
+        EXPECT_EQ(m_record.m_dX[p], 7.0) << c.what;
+        EXPECT_EQ(m_record.m_dY[p], 8.0) << c.what;
+    }
+}
+
+TEST_F(TriangleTest, PolarPointTurnsClockwiseFromTheReference) {
+    ExactNetwork net;
+    const int a = net.Add("A", 100, 200);
+    const int b = net.Add("B", 100, 300);  // bearing 90° from A
+    const int p = net.Add("P", 0, 0);
+    Use(net);
+    ASSERT_TRUE(CalculatePolarPoint(b, a, p, 50.0, 90 * kDeg));  // bearing 180°
+    EXPECT_NEAR(m_record.m_dX[p], 50.0, 1e-9);
+    EXPECT_NEAR(m_record.m_dY[p], 200.0, 1e-9);
+}
+
+TEST_F(TriangleTest, SineRuleOfAnInconsistentTriangleStillGivesAngles) {
+    ExactNetwork net;
+    const int a = net.Add("A", 0, 0);
+    const int b = net.Add("B", 0, 100);
+    Use(net);
+    double third = 0;
+    // |AB| sin 90° / 10 = 10: capped just below 1, the angle at P is ~90°.
+    ASSERT_TRUE(CalculateSineRuleAngle(a, b, 90 * kDeg, 10.0, third));
+    EXPECT_NEAR(third, 0.0, 1e-4);
+    double first = 0;
+    ASSERT_TRUE(CalculateSineRuleAngles(a, b, 30 * kDeg, 1000.0, first, third));
+    EXPECT_NEAR(first, M_PI / 2, 1e-4);
+    EXPECT_NEAR(third, M_PI / 3, 1e-4);
+    // A consistent one: 3-4-5 triangle with the right angle at P.
+    m_record.m_dY[b] = 5.0;
+    ASSERT_TRUE(CalculateSineRuleAngles(a, b, 90 * kDeg, 3.0, first, third));
+    EXPECT_NEAR(first, std::asin(0.6), 1e-12);
+    EXPECT_NEAR(third, std::asin(0.8), 1e-12);
+    EXPECT_FALSE(CalculateSineRuleAngle(a, b, 30 * kDeg, -50.0, third));
+}
+
+TEST_F(TriangleTest, ResectionOnTheDangerCircleGivesUp) {
+    // T0, T1, T2 and P on the circle of radius 100 about the origin.
+    ExactNetwork net;
+    const int t0 = net.Add("T0", 100, 0);
+    const int t1 = net.Add("T1", 0, 100);
+    const int t2 = net.Add("T2", -100, 0);
+    const int p = net.Add("P", 0, -100);
+    net.Station(p, {{t0, 'L'}, {t1, 'L'}, {t2, 'L'}}, true);
+    Use(net);
+    m_record.m_dX[p] = m_record.m_dY[p] = 3.0;
+    EXPECT_FALSE(CalculateResection(p, {0, 1, 2}));
+    EXPECT_EQ(m_record.m_dX[p], 3.0);
+    // Off the circle the same three points give P exactly.
+    ExactNetwork off;
+    off.Add("T0", 100, 0);
+    off.Add("T1", 0, 100);
+    off.Add("T2", -100, 0);
+    const int q = off.Add("Q", -30, -40);
+    off.Station(q, {{0, 'L'}, {1, 'L'}, {2, 'L'}}, true);
+    Use(off);
+    m_record.m_dX[q] = m_record.m_dY[q] = 0.0;
+    ASSERT_TRUE(CalculateResection(q, {0, 1, 2}));
+    EXPECT_NEAR(m_record.m_dX[q], -30.0, 1e-9);
+    EXPECT_NEAR(m_record.m_dY[q], -40.0, 1e-9);
+}
+
+TEST_F(TriangleTest, ResectionWithTheBearingAtRightAngles) {
+    // Bearing T1 → P of exactly 90°: the tangent of the bearing is infinite.
+    ExactNetwork net;
+    const int t0 = net.Add("T0", 300, 0);
+    const int t1 = net.Add("T1", 0, 0);
+    const int t2 = net.Add("T2", -200, 50);
+    const int p = net.Add("P", 0, 250);
+    net.Station(p, {{t0, 'L'}, {t1, 'L'}, {t2, 'L'}}, true);
+    Use(net);
+    m_record.m_dX[p] = m_record.m_dY[p] = 0.0;
+    ASSERT_TRUE(CalculateResection(p, {0, 1, 2}));
+    EXPECT_NEAR(m_record.m_dX[p], 0.0, 1e-9);
+    EXPECT_NEAR(m_record.m_dY[p], 250.0, 1e-9);
+}
+
+TEST_F(TriangleTest, TriangleDataFindsATyingAzimuth) {
+    ExactNetwork net;
+    const int s = net.Add("S", 0, 0);
+    const int t = net.Add("T", 100, 0);
+    const int p = net.Add("P", 30, -40);
+    net.Station(s, {{t, 'L'}, {p, 'S'}}, true);
+    net.Station(p, {{s, 'A'}}, true);
+    Use(net);
+    double data[5];
+    int code = 0, distances = 0;
+    GetTriangleData(s, t, p, data, code, distances);
+    EXPECT_EQ(code, -4);
+    EXPECT_EQ(distances, 1);
+    EXPECT_NEAR(data[0], net.Bearing(s, p), 1e-12);  // reversed azimuth P → S
+    const int scratch = m_record.m_nPoint;
+    ASSERT_TRUE(CalculateTrianglePoint(s, t, scratch, data, code));
+    EXPECT_NEAR(m_record.m_dX[scratch], 30.0, 1e-9);
+    EXPECT_NEAR(m_record.m_dY[scratch], -40.0, 1e-9);
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include "vemodll/ApproxGroups.h"
+
+#include <cmath>
+
+#include "vemodll/ApproxState.h"
+#include "vemodll/PlaneGeometry.h"
+
+namespace vemo::approx {
+
+namespace {
+
+PlanePoint At(int i) {
+    return {Record().m_dX[i], Record().m_dY[i]};
+}
+
+// A point of group k and an unplaced point with a measured distance between
+// them (t over i's own targets, or over the unplaced stations observing i).
+bool FindMeasuredStart(int k, int& i, int& t, double& d) {
+    const CRead& r = Record();
+    for (i = 0; i < r.m_nPoint; ++i) {
+        if (nPointStatus[i] != k) continue;
+        if (r.IsStation(i)) {
+            for (int j = FirstObs(i); j < EndObs(i); ++j) {
+                t = r.m_nTarget[j];
+                if (nPointStatus[t] < 0 && (d = GetDistance(i, t)) > 0.0) return true;
+            }
+            continue;
+        }
+        for (t = 0; t < r.m_nPoint; ++t) {
+            if (t == i || nPointStatus[t] >= 0) continue;
+            bool observesI = false;
+            for (int j = FirstObs(t); j < EndObs(t) && !observesI; ++j)
+                observesI = r.m_nTarget[j] == i;
+            if (observesI && (d = GetDistance(i, t)) > 0.0) return true;
+        }
+    }
+    return false;
+}
+
+// A station of group k with any observation of an unplaced point.
+bool FindObservedStart(int k, int& i, int& t) {
+    const CRead& r = Record();
+    for (i = 0; i < r.m_nPoint; ++i) {
+        if (nPointStatus[i] != k) continue;
+        for (int j = FirstObs(i); j < EndObs(i); ++j) {
+            t = r.m_nTarget[j];
+            if (nPointStatus[t] < 0) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool CLocalGroups::Open() {
+    const int k = Current();
+    int i = 0, t = 0;
+    double d = 0.0;
+    double scale = -5.0;
+    if (!FindMeasuredStart(k, i, t, d)) {
+        if (!FindObservedStart(k, i, t)) return false;
+        d = 1000.0;  // assumed first side, until a distance is measured inside
+        scale = 1000.0;
+    }
+    m_groups.push_back({i, -5, 0.1, scale});
+    CRead& r = Record();
+    nPointStatus[i] = nPointStatus[t] = k + 1;
+    r.m_dX[t] = r.m_dX[i] + d;
+    r.m_dY[t] = r.m_dY[i];
+    return true;
+}
+
+void CLocalGroups::Merge(double s, double rotation) {
+    const int k = Current();
+    const int a = Top().anchor;
+    CRead& r = Record();
+    const PlanePoint o = At(a);
+    const double c = std::cos(rotation), sn = std::sin(rotation);
+    for (int p = 0; p < r.m_nPoint; ++p) {
+        if (nPointStatus[p] != k) continue;
+        nPointStatus[p] = k - 1;
+        if (p == a) continue;
+        const double dx = r.m_dX[p] - o.x, dy = r.m_dY[p] - o.y;
+        r.m_dX[p] = o.x + s * (dx * c - dy * sn);
+        r.m_dY[p] = o.y + s * (dx * sn + dy * c);
+    }
+    m_groups.pop_back();
+}
+
+bool CLocalGroups::MergeThroughLink(int link, int scratch) {
+    const int a = Top().anchor;
+    const double built = PlaneDistance(At(a), At(scratch));
+    if (!(built > 0.0)) return false;
+    Top().link = link;
+    const double s = PlaneDistance(At(a), At(link)) / built;
+    const double rotation = Bearing(At(a), At(link)) - Bearing(At(a), At(scratch));
+    Merge(s, rotation);
+    return true;
+}
+
+void CLocalGroups::RescaleByMeasuredDistance() {
+    const int k = Current();
+    const CRead& r = Record();
+    for (int i = 0; i < r.m_nPoint; ++i) {
+        if (nPointStatus[i] != k) continue;
+        for (int j = FirstObs(i); j < EndObs(i); ++j) {
+            const int t = r.m_nTarget[j];
+            if (nPointStatus[t] != k) continue;
+            const double d = GetDistance(i, t);
+            const double built = PlaneDistance(At(i), At(t));
+            if (!(d > 0.0) || !(built > 0.0)) continue;
+            const double ratio = d / built;
+            const int a = Top().anchor;
+            CRead& w = Record();
+            for (int p = 0; p < w.m_nPoint; ++p) {
+                if (nPointStatus[p] != k || p == a) continue;
+                w.m_dX[p] = w.m_dX[a] + (w.m_dX[p] - w.m_dX[a]) * ratio;
+                w.m_dY[p] = w.m_dY[a] + (w.m_dY[p] - w.m_dY[a]) * ratio;
+            }
+            Top().scale = -5.0;
+            return;
+        }
+    }
+}
+
+}  // namespace vemo::approx

@@ -1,0 +1,44 @@
+// Local frames of the approximate-coordinate computation. Group 0 is the
+// frame of the known points; a group k >= 1 is started from a point of group
+// k - 1 when nothing more can be reached, grows in a frame of its own and is
+// later carried into group k - 1 by a similarity transformation.
+#pragma once
+
+#include <vector>
+
+namespace vemo::approx {
+
+struct LocalGroup {
+    int anchor = -5;            // point of group k - 1 it was started from
+    int link = -5;              // point of group k - 1 it has placed as well
+    double orientation = -5.0;  // -5: fixed; 0.1: arbitrary, turned by an azimuth at the end
+    double scale = -5.0;        // -5: fixed; 1000: first side assumed 1000 m, waits for a distance
+};
+
+class CLocalGroups {
+public:
+    CLocalGroups() : m_groups(1) {}
+
+    int Current() const { return static_cast<int>(m_groups.size()) - 1; }
+    LocalGroup& Top() { return m_groups.back(); }
+    const LocalGroup& Top() const { return m_groups.back(); }
+
+    // Opens group k + 1 from a point of group k towards an unplaced point;
+    // false when no such pair exists.
+    bool Open();
+    // Carries the current group into the one below with scale s about its
+    // anchor and rotation r (radians); the anchor keeps its coordinates.
+    void Merge(double s, double r);
+    // Merges the current group with the similarity that brings the scratch
+    // position of its link onto the link's coordinates; false when the
+    // scratch position coincides with the anchor.
+    bool MergeThroughLink(int link, int scratch);
+    // Rescales the current group by a measured distance inside it, when there
+    // is one.
+    void RescaleByMeasuredDistance();
+
+private:
+    std::vector<LocalGroup> m_groups;  // grows as needed
+};
+
+}  // namespace vemo::approx

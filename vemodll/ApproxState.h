@@ -1,0 +1,43 @@
+// State shared by the approximate-coordinate computation and its triangle
+// constructions: the record handed over by SetPathAndReaddataObject and the
+// placement status of every point while CalculateApproximateXY runs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "vemodll/VemoDll.h"
+#include "vemowin/data/Read.h"
+
+// Data folder (ending in '/') and network name of the record handed over.
+extern std::string strReaddataPath;
+extern std::string strReaddataName;
+// The observation record; owned by the caller.
+extern CRead* pReaddataObject;
+// Per point while CalculateApproximateXY runs: kUnplaced, 0 for the frame of
+// the known points, k >= 1 for local group k.
+extern std::vector<int> nPointStatus;
+
+namespace vemo::approx {
+
+inline constexpr int kUnplaced = -5;          // point without coordinates yet
+inline constexpr int kNoPoint = -5;           // no neighbour / unknown name
+inline constexpr double kNoAngle = -5.0;      // angle not observed
+inline constexpr double kNoDistance = -50.0;  // distance not measured
+
+inline CRead& Record() {
+    return *pReaddataObject;
+}
+
+// First and one-past-last observation of point p as a station (empty range
+// for a point without observations).
+inline int FirstObs(int p) {
+    const CRead& r = Record();
+    return r.IsStation(p) ? r.m_nFirstObs[p] : 0;
+}
+inline int EndObs(int p) {
+    const CRead& r = Record();
+    return r.IsStation(p) ? r.m_nLastObs[p] + 1 : 0;
+}
+
+}  // namespace vemo::approx

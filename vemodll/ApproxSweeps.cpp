@@ -1,0 +1,181 @@
+#include "vemodll/ApproxSweeps.h"
+
+#include <algorithm>
+
+#include "platform/Settings.h"
+#include "vemodll/ApproxState.h"
+#include "vemodll/TriangleConstructions.h"
+
+namespace vemo::approx {
+
+namespace {
+
+// Computes candidate c from the base side S–T into the scratch slot.
+bool ConstructCandidate(const CLocalGroups& groups, int S, int T, int c, int scratch) {
+    double data[5];
+    int code = 0, distances = 0;
+    GetTriangleData(S, T, c, data, code, distances);
+    const bool localFrame = groups.Current() >= 1;
+    if (localFrame && (code == -4 || code == -5)) code = 0;  // azimuths only orient group 0
+    if (code == 2 || code == 3) return CalculateTriangleIntersection(S, T, scratch, data);
+    if (groups.Top().scale > 0.0) return false;  // only angles until the scale is known
+    if ((code == 1 || code == -4 || code == -5) && distances > 0)
+        return CalculateTrianglePoint(S, T, scratch, data, code);
+    if (AppSettings().m_bUseDistanceIntersect && data[3] > 0.0 && data[4] > 0.0)
+        return CalculateDistanceIntersection(S, T, scratch, data[3], data[4]);
+    return false;
+}
+
+// Places candidate c (or links the current group through it).
+bool TryCandidate(CLocalGroups& groups, int S, int T, int c) {
+    if (c < 0) return false;
+    const int k = groups.Current();
+    const int status = nPointStatus[c];
+    if (status >= 0 && status != k - 1) return false;
+    CRead& r = Record();
+    const int scratch = r.m_nPoint;
+    if (!ConstructCandidate(groups, S, T, c, scratch)) return false;
+    if (status >= 0) return groups.MergeThroughLink(c, scratch);
+    r.m_dX[c] = r.m_dX[scratch];
+    r.m_dY[c] = r.m_dY[scratch];
+    nPointStatus[c] = k;
+    if (groups.Top().scale > 0.0) groups.RescaleByMeasuredDistance();
+    return true;
+}
+
+// One scan of station i's observations; returns the constructions made.
+int ScanStation(CLocalGroups& groups, int i) {
+    const CRead& r = Record();
+    int made = 0;
+    for (int j = FirstObs(i); j < EndObs(i); ++j) {
+        const int k = groups.Current();
+        const int t = r.m_nTarget[j];
+        if (nPointStatus[t] != k) continue;
+        int prev = kNoPoint, next = kNoPoint;
+        GetNeighbourTargets(i, t, prev, next, k);
+        if (TryCandidate(groups, i, t, prev) || TryCandidate(groups, t, i, next)) ++made;
+    }
+    return made;
+}
+
+}  // namespace
+
+int StationSweep(CLocalGroups& groups) {
+    const CRead& r = Record();
+    int placed = 0;
+    for (int i = 0; i < r.m_nPoint; ++i) {
+        if (!r.IsStation(i)) continue;
+        while (nPointStatus[i] == groups.Current()) {
+            const int made = ScanStation(groups, i);
+            placed += made;
+            if (made == 0) break;
+        }
+    }
+    return placed;
+}
+
+namespace {
+
+struct FreePointLists {
+    std::vector<int> directions;         // observation indices of p
+    std::vector<int> distanceObs;        // own distance observations of p
+    std::vector<int> distancePoints;     // the other end of every distance
+    std::vector<double> distanceValues;  // metres
+
+    bool HasDistanceTo(int q) const {
+        return std::find(distancePoints.begin(), distancePoints.end(), q) != distancePoints.end();
+    }
+    void AddDistance(int q, double d, int obs) {
+        distancePoints.push_back(q);
+        distanceValues.push_back(d);
+        if (obs >= 0) distanceObs.push_back(obs);
+    }
+};
+
+// p's own observations to the group. A target is taken once per list, and a
+// distance only when it was measured (positive).
+void CollectOwnObservations(int p, int group, FreePointLists& lists) {
+    const CRead& r = Record();
+    std::vector<int> directionTargets;
+    for (int j = FirstObs(p); j < EndObs(p); ++j) {
+        const int t = r.m_nTarget[j];
+        if (nPointStatus[t] != group) continue;
+        const char type = r.m_cObsType[j];
+        if (type == 'S' && r.m_dObs[j] > 0.0 && !lists.HasDistanceTo(t)) {
+            lists.AddDistance(t, r.m_dObs[j], j);
+        } else if (type == 'L' && std::find(directionTargets.begin(), directionTargets.end(), t) ==
+                                      directionTargets.end()) {
+            directionTargets.push_back(t);
+            lists.directions.push_back(j);
+        }
+        if (lists.directions.size() == 3 || lists.distancePoints.size() == 3) break;
+    }
+}
+
+// Distances measured to p from points of the group.
+void CollectDistancesToPoint(int p, int group, FreePointLists& lists) {
+    const CRead& r = Record();
+    for (int q = 0; q < r.m_nPoint && lists.distancePoints.size() < 3; ++q) {
+        if (nPointStatus[q] != group || lists.HasDistanceTo(q)) continue;
+        for (int j = FirstObs(q); j < EndObs(q); ++j)
+            if (r.m_cObsType[j] == 'S' && r.m_nTarget[j] == p && r.m_dObs[j] > 0.0) {
+                lists.AddDistance(q, r.m_dObs[j], -1);
+                break;
+            }
+    }
+}
+
+bool PlaceFreePoint(int p, int group) {
+    const CRead& r = Record();
+    FreePointLists lists;
+    if (r.IsStation(p)) CollectOwnObservations(p, group, lists);
+    if (lists.directions.empty() && lists.distancePoints.size() < 3)
+        CollectDistancesToPoint(p, group, lists);
+
+    bool tiedDirection = false;
+    for (int l : lists.directions)
+        tiedDirection = tiedDirection || lists.HasDistanceTo(r.m_nTarget[l]);
+    if (lists.directions.size() >= 2 && tiedDirection)
+        return CalculateDirectionDistancePoint(p, lists.directions, lists.distanceObs);
+    if (lists.directions.size() == 3) return CalculateResection(p, lists.directions);
+    if (lists.distancePoints.size() == 3)
+        return CalculateThreeDistancePoint(p, lists.distancePoints, lists.distanceValues);
+    return false;
+}
+
+}  // namespace
+
+int FreePointSweep(int group) {
+    const CRead& r = Record();
+    int placed = 0;
+    for (int p = 0; p < r.m_nPoint; ++p) {
+        if (nPointStatus[p] >= 0 || !PlaceFreePoint(p, group)) continue;
+        nPointStatus[p] = group;
+        ++placed;
+    }
+    return placed;
+}
+
+int TriangleSweep(int group, const std::vector<std::array<int, 3>>& triangles) {
+    int placed = 0;
+    for (const auto& t : triangles) {
+        if (t[0] < 0 || t[1] < 0 || t[2] < 0) continue;
+        int inGroup = 0, fresh = -1;
+        for (int i = 0; i < 3; ++i) {
+            if (nPointStatus[t[i]] == group)
+                ++inGroup;
+            else if (nPointStatus[t[i]] < 0)
+                fresh = i;
+        }
+        if (inGroup != 2 || fresh < 0) continue;
+        // The two placed points in file order.
+        const int A = t[fresh == 0 ? 1 : 0];
+        const int B = t[fresh == 2 ? 1 : 2];
+        if (!CalculateTriangleStep(A, B, t[fresh])) continue;
+        nPointStatus[t[fresh]] = group;
+        ++placed;
+    }
+    return placed;
+}
+
+}  // namespace vemo::approx

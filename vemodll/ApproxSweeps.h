@@ -1,0 +1,21 @@
+// The sweeps of one pass of the approximate-coordinate computation. Each
+// returns how many points it placed (a merge of local groups counts as one).
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "vemodll/ApproxGroups.h"
+
+namespace vemo::approx {
+
+// From every station of the current group, along each base side to a target
+// of the group, the neighbouring targets outside the group.
+int StationSweep(CLocalGroups& groups);
+// Every unplaced point from its own directions and distances to the current
+// group (and distances measured to it from the group).
+int FreePointSweep(int group);
+// Triangles of the triangle file with two points in the current group.
+int TriangleSweep(int group, const std::vector<std::array<int, 3>>& triangles);
+
+}  // namespace vemo::approx

@@ -1,0 +1,217 @@
+// Approximate plane coordinates of every point of the record handed over by
+// SetPathAndReaddataObject: from the user's .XY0 file when it covers every
+// point, otherwise built outward from the known points.
+#include <cmath>
+#include <new>
+
+#include "platform/Paths.h"
+#include "platform/TextFormat.h"
+#include "vemodll/ApproxFiles.h"
+#include "vemodll/ApproxGroups.h"
+#include "vemodll/ApproxState.h"
+#include "vemodll/ApproxSweeps.h"
+#include "vemodll/PlaneGeometry.h"
+
+std::string strReaddataPath;
+std::string strReaddataName;
+CRead* pReaddataObject = nullptr;
+std::vector<int> nPointStatus;
+
+using namespace vemo::approx;
+
+namespace {
+
+constexpr const char* kApproxCaption = "近似坐标计算 VEMO-PLORIN";
+
+// Sizes X and Y to one element per point plus the scratch slot, and the
+// status to one per point.
+int AllocatePointArrays() {
+    CRead& r = Record();
+    try {
+        r.m_dX.resize(r.m_nPoint + 1);
+        r.m_dY.resize(r.m_nPoint + 1);
+        nPointStatus.resize(r.m_nPoint);
+    } catch (const std::bad_alloc&) {
+        OutOfMemory();
+        r.m_dX.clear();
+        r.m_dY.clear();
+        nPointStatus.clear();
+        return 0;
+    }
+    return 1;
+}
+
+void StartFromKnownPoints() {
+    CRead& r = Record();
+    for (int i = 0; i < r.m_nPoint; ++i) {
+        r.m_dX[i] = r.m_dY[i] = 0.0;
+        nPointStatus[i] = kUnplaced;
+    }
+    for (int i = 0; i < r.m_nKnown; ++i) {
+        r.m_dX[i] = r.m_dKnownX[i];
+        r.m_dY[i] = r.m_dKnownY[i];
+        nPointStatus[i] = 0;
+    }
+}
+
+bool EveryPointIn(int group) {
+    for (int i = 0; i < Record().m_nPoint; ++i)
+        if (nPointStatus[i] != group) return false;
+    return true;
+}
+
+enum class Outcome { Continue, AllFromFile, Failed };
+
+// Offers the .XY0 file and takes the coordinates of the points it names.
+Outcome UseApproxFile() {
+    const std::string path = vemo::FindFileAnyCase(strReaddataPath + strReaddataName + ".XY0");
+    if (!vemo::FileExists(path)) return Outcome::Continue;
+    const std::string question = vemo::FormatText("发现控制网%s的近似坐标\n文件%s,利用它?",
+                                                  strReaddataName.c_str(), path.c_str());
+    if (vemo::ShowMessage(question, kApproxCaption, vemo::MsgIcon::Question,
+                          vemo::MsgButtons::YesNo) != vemo::MsgAnswer::Yes)
+        return Outcome::Continue;
+
+    std::vector<ApproxLine> lines;
+    int errorLine = 0;
+    switch (ReadApproxFile(path, lines, errorLine)) {
+        case FileRead::OpenFailed:
+            OpenFileError(path);
+            return Outcome::Failed;
+        case FileRead::LineError:
+            ReportFileLineError(path, errorLine);
+            return Outcome::Failed;
+        case FileRead::Ok:
+            break;
+    }
+    const NameIndex names = IndexPointNames();
+    CRead& r = Record();
+    for (const ApproxLine& line : lines) {
+        const auto found = names.find(line.name);
+        if (found == names.end() || nPointStatus[found->second] >= 0) continue;
+        r.m_dX[found->second] = line.x;
+        r.m_dY[found->second] = line.y;
+        nPointStatus[found->second] = 0;
+    }
+    return EveryPointIn(0) ? Outcome::AllFromFile : Outcome::Continue;
+}
+
+// The triangles of the user's .net file; the file is optional.
+bool ReadTriangles(std::vector<std::array<int, 3>>& triangles, bool& inUse) {
+    const std::string path = vemo::FindFileAnyCase(strReaddataPath + strReaddataName + ".net");
+    inUse = vemo::FileExists(path);
+    if (!inUse) return true;
+    int errorLine = 0;
+    switch (ReadTriangleFile(path, IndexPointNames(), triangles, errorLine)) {
+        case FileRead::OpenFailed:
+            OpenFileError(path);
+            return false;
+        case FileRead::LineError:
+            ReportFileLineError(path, errorLine);
+            return false;
+        case FileRead::Ok:
+            break;
+    }
+    return true;
+}
+
+// Points of the known frame with an azimuth and a distance to an unplaced point.
+void PlaceByAzimuths() {
+    CRead& r = Record();
+    for (int b = 0; b < r.m_nPoint; ++b) {
+        if (nPointStatus[b] != 0) continue;
+        for (int j = FirstObs(b); j < EndObs(b); ++j) {
+            const int t = r.m_nTarget[j];
+            if (r.m_cObsType[j] != 'A' || nPointStatus[t] >= 0) continue;
+            const double d = GetDistance(b, t);
+            if (!(d > 0.0)) continue;
+            r.m_dX[t] = r.m_dX[b] + d * std::cos(r.m_dObs[j]);
+            r.m_dY[t] = r.m_dY[b] + d * std::sin(r.m_dObs[j]);
+            nPointStatus[t] = 0;
+        }
+    }
+}
+
+// A network held entirely by a local group is turned so that its first
+// observed azimuth holds.
+void OrientByFirstAzimuth(CLocalGroups& groups) {
+    const CRead& r = Record();
+    for (int s = 0; s < r.m_nPoint; ++s)
+        for (int j = FirstObs(s); j < EndObs(s); ++j) {
+            if (r.m_cObsType[j] != 'A') continue;
+            const int t = r.m_nTarget[j];
+            const PlanePoint from{r.m_dX[s], r.m_dY[s]}, to{r.m_dX[t], r.m_dY[t]};
+            groups.Merge(1.0, r.m_dObs[j] - Bearing(from, to));
+            return;
+        }
+}
+
+void ShowUnplacedPoints(const CLocalGroups& groups) {
+    const CRead& r = Record();
+    const int k = groups.Current();
+    std::string list;
+    for (int i = 0; i < r.m_nPoint; ++i) {
+        const bool unplaced = nPointStatus[i] < 0;
+        const bool strandedInGroup = k >= 1 && nPointStatus[i] == k && i != groups.Top().anchor;
+        if (unplaced || strandedInGroup) list += "点名:" + r.m_strNames[i] + "\n";
+    }
+    vemo::Platform().ShowListDialog("计算近似坐标失败", "计算以下点的近似坐标失败", list);
+}
+
+// Passes until every point is in the current frame or nothing more can be reached.
+int BuildCoordinates(const std::vector<std::array<int, 3>>& triangles, bool trianglesInUse) {
+    CLocalGroups groups;
+    PlaceByAzimuths();
+    for (;;) {
+        int count = StationSweep(groups);
+        count += FreePointSweep(groups.Current());
+        if (trianglesInUse) count += TriangleSweep(groups.Current(), triangles);
+        if (count > 0) continue;
+        if (EveryPointIn(groups.Current())) {
+            if (groups.Top().orientation >= 0.0) OrientByFirstAzimuth(groups);
+            return -1;
+        }
+        if (!groups.Open()) {
+            ShowUnplacedPoints(groups);
+            return 0;
+        }
+    }
+}
+
+int CalculateWithStatus() {
+    StartFromKnownPoints();
+    switch (UseApproxFile()) {
+        case Outcome::AllFromFile:
+            return 1;
+        case Outcome::Failed:
+            return 0;
+        case Outcome::Continue:
+            break;
+    }
+    std::vector<std::array<int, 3>> triangles;
+    bool trianglesInUse = false;
+    if (!ReadTriangles(triangles, trianglesInUse)) return 0;
+    return BuildCoordinates(triangles, trianglesInUse);
+}
+
+}  // namespace
+
+void SetPathAndReaddataObject(const std::string& path, const std::string& name, CRead* record) {
+    strReaddataPath = path;
+    strReaddataName = name;
+    pReaddataObject = record;
+}
+
+int CalculateApproximateXY() {
+    vemo::WaitCursor wait;
+    if (!AllocatePointArrays()) return 0;
+    int result = 0;
+    try {
+        result = CalculateWithStatus();
+    } catch (const std::bad_alloc&) {
+        OutOfMemory();
+        result = 0;
+    }
+    nPointStatus.clear();
+    return result;
+}

@@ -1,0 +1,52 @@
+#include "vemodll/PlaneGeometry.h"
+
+#include <cmath>
+
+namespace vemo::approx {
+
+double Bearing(PlanePoint a, PlanePoint b) {
+    return std::atan2(b.y - a.y, b.x - a.x);
+}
+
+double PlaneDistance(PlanePoint a, PlanePoint b) {
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+bool ForwardIntersect(PlanePoint a, PlanePoint b, double alpha, double beta, PlanePoint& p) {
+    const double tanA = std::tan(alpha);
+    const double tanB = std::tan(beta);
+    if (tanA == 0.0 || tanB == 0.0) return false;
+    const double cotA = 1.0 / tanA;
+    const double cotB = 1.0 / tanB;
+    const double sum = cotA + cotB;
+    // cot α + cot β = sin(α + β) / (sin α sin β): zero for parallel rays.
+    if (!std::isfinite(sum) || std::fabs(sum) <= 1e-12 * (std::fabs(cotA) + std::fabs(cotB)))
+        return false;
+    const PlanePoint q{(a.x * cotB + b.x * cotA - a.y + b.y) / sum,
+                       (a.y * cotB + b.y * cotA + a.x - b.x) / sum};
+    if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
+    p = q;
+    return true;
+}
+
+bool IntersectCircles(PlanePoint a, PlanePoint b, double dA, double dB, PlanePoint& p) {
+    if (!(dA > 0.0) || !(dB > 0.0) || !std::isfinite(dA) || !std::isfinite(dB)) return false;
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double s = std::hypot(dx, dy);
+    if (!(s > 0.0)) return false;
+    const double f = (s * s + dA * dA - dB * dB) / (2.0 * s);  // along A → B
+    double h2 = dA * dA - f * f;                               // squared offset to the left
+    if (h2 < 0.0) {
+        // Touching circles come out slightly negative from rounding alone.
+        if (h2 < -1e-12 * (dA * dA + f * f)) return false;
+        h2 = 0.0;
+    }
+    const double h = std::sqrt(h2);
+    const PlanePoint q{a.x + (f * dx + h * dy) / s, a.y + (f * dy - h * dx) / s};
+    if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
+    p = q;
+    return true;
+}
+
+}  // namespace vemo::approx

@@ -1,0 +1,27 @@
+// Plane constructions on bare coordinates (X grid north, Y east; bearings
+// clockwise from +X). Each returns false instead of a coordinate that is not
+// a number or that rests on a sentinel value, so a caller can leave the
+// point unplaced.
+#pragma once
+
+namespace vemo::approx {
+
+struct PlanePoint {
+    double x = 0.0;  // metres, north
+    double y = 0.0;  // metres, east
+};
+
+// Bearing from a to b, radians, atan2(ΔY, ΔX).
+double Bearing(PlanePoint a, PlanePoint b);
+double PlaneDistance(PlanePoint a, PlanePoint b);
+
+// P seen under the interior angles alpha at A and beta at B (radians), on the
+// left of A → B. Fails when an angle has no cotangent or the rays are parallel.
+bool ForwardIntersect(PlanePoint a, PlanePoint b, double alpha, double beta, PlanePoint& p);
+
+// P at distance dA from A and dB from B (metres), on the left of A → B.
+// Fails for a distance that is not positive, coinciding centres or circles
+// that do not meet (beyond rounding, which is taken as touching).
+bool IntersectCircles(PlanePoint a, PlanePoint b, double dA, double dB, PlanePoint& p);
+
+}  // namespace vemo::approx

@@ -1,0 +1,146 @@
+// Plane constructions that place one point from two points of the current
+// frame and the angles and distances observed between them.
+#include "vemodll/TriangleConstructions.h"
+
+#include <cmath>
+#include <utility>
+
+#include "vemodll/ApproxState.h"
+#include "vemodll/PlaneGeometry.h"
+
+using namespace vemo::approx;
+
+namespace {
+
+PlanePoint At(int i) {
+    return {Record().m_dX[i], Record().m_dY[i]};
+}
+
+bool Put(int i, PlanePoint p) {
+    Record().m_dX[i] = p.x;
+    Record().m_dY[i] = p.y;
+    return true;
+}
+
+// An angle above π stands for its explement inside the triangle.
+double FoldAngle(double angle) {
+    return angle > PI ? 2.0 * PI - angle : angle;
+}
+
+// An arcsine argument above 1 comes from an inconsistent triangle; it still
+// gives an angle (near 90°) so the point can be placed approximately.
+double CappedSine(double v) {
+    return v >= 1.0 ? 0.9999999999 : v;
+}
+
+}  // namespace
+
+bool CalculateForwardIntersection(int A, int B, int P, double alpha, double beta) {
+    PlanePoint p;
+    return ForwardIntersect(At(A), At(B), alpha, beta, p) && Put(P, p);
+}
+
+bool CalculateDistanceIntersection(int A, int B, int P, double dA, double dB) {
+    PlanePoint p;
+    return IntersectCircles(At(A), At(B), dA, dB, p) && Put(P, p);
+}
+
+bool CalculatePolarPoint(int ref, int station, int P, double distance, double angle) {
+    if (!(distance > 0.0) || !std::isfinite(distance)) return false;
+    const PlanePoint s = At(station);
+    const double bearing = Bearing(s, At(ref)) + angle;
+    return Put(P, {s.x + distance * std::cos(bearing), s.y + distance * std::sin(bearing)});
+}
+
+bool CalculateSineRuleAngle(int A, int B, double angle, double distance, double& third) {
+    if (!(angle >= 0.0) || !(distance > 0.0)) return false;
+    const double theta = FoldAngle(angle);
+    const double v = CappedSine(PlaneDistance(At(A), At(B)) * std::sin(theta) / distance);
+    third = PI - (theta + std::asin(v));
+    return std::isfinite(third);
+}
+
+bool CalculateSineRuleAngles(int A, int B, double angle, double distance, double& first,
+                             double& third) {
+    const double side = PlaneDistance(At(A), At(B));
+    if (!(angle >= 0.0) || !(distance > 0.0) || !(side > 0.0)) return false;
+    const double theta = FoldAngle(angle);
+    first = std::asin(CappedSine(distance * std::sin(theta) / side));
+    third = PI - (theta + first);
+    return std::isfinite(first) && std::isfinite(third);
+}
+
+bool CalculateTriangleIntersection(int S, int T, int P, const double data[5]) {
+    double d[5] = {data[0], data[1], data[2], data[3], data[4]};
+    int A = S, B = T;
+    // P on the right of S → T is on the left of T → S.
+    if ((d[0] > 0.0 && d[0] < PI) || d[1] > PI) {
+        std::swap(A, B);
+        std::swap(d[0], d[1]);
+        std::swap(d[3], d[4]);
+    }
+    if ((d[0] < 0.0) + (d[1] < 0.0) + (d[2] < 0.0) > 1) return false;
+    for (int i = 0; i < 3; ++i) d[i] = FoldAngle(d[i]);
+    if (d[0] < 0.0)
+        d[0] = PI - d[1] - d[2];
+    else if (d[1] < 0.0)
+        d[1] = PI - d[0] - d[2];
+    else if (d[2] < 0.0)
+        d[2] = PI - d[0] - d[1];
+    const double misclosure = PI - (d[0] + d[1] + d[2]);
+    d[0] += misclosure * 0.3333333333333333;
+    d[1] += misclosure * 0.3333333333333333;
+    return CalculateForwardIntersection(A, B, P, d[0], d[1]);
+}
+
+namespace {
+
+// One observed angle at S or T with the side opposite it: the sine rule gives
+// the other angle at the base S–T. angleAtS tells where the observed one is.
+bool PlaceBySineRule(int S, int T, int P, double observed, double opposite, bool angleAtS) {
+    double other;
+    if (!CalculateSineRuleAngle(S, T, observed, opposite, other)) return false;
+    const double atS = angleAtS ? observed : other;
+    const double atT = angleAtS ? other : observed;
+    // A clockwise angle below π at T (S → P) puts P left of S → T; at S (T → P)
+    // it puts P right of S → T.
+    const bool leftOfST = angleAtS ? observed > PI : observed < PI;
+    if (leftOfST) return CalculateForwardIntersection(S, T, P, FoldAngle(atS), FoldAngle(atT));
+    return CalculateForwardIntersection(T, S, P, FoldAngle(atT), FoldAngle(atS));
+}
+
+// The angle at P with one side to P.
+bool PlaceByAngleAtP(int S, int T, int P, const double d[5]) {
+    double first, third, atS, atT;
+    if (d[3] > 0.0) {
+        if (!CalculateSineRuleAngles(S, T, d[2], d[3], first, third)) return false;
+        atT = first, atS = third;
+    } else {
+        if (!CalculateSineRuleAngles(S, T, d[2], d[4], first, third)) return false;
+        atS = first, atT = third;
+    }
+    if (d[2] < PI) return CalculateForwardIntersection(S, T, P, atS, atT);
+    return CalculateForwardIntersection(T, S, P, atT, atS);
+}
+
+}  // namespace
+
+bool CalculateTrianglePoint(int S, int T, int P, const double data[5], int angleCode) {
+    const double* d = data;
+    if (angleCode == -4 || angleCode == -5) {
+        const int from = angleCode == -4 ? S : T;
+        const double side = angleCode == -4 ? d[3] : d[4];
+        if (!(side > 0.0)) return false;
+        const PlanePoint o = At(from);
+        return Put(P, {o.x + side * std::cos(d[0]), o.y + side * std::sin(d[0])});
+    }
+    if (angleCode != 1) return false;
+    if (d[0] > 0.0 && d[3] > 0.0) return CalculatePolarPoint(T, S, P, d[3], d[0]);
+    if (d[1] > 0.0) {
+        if (d[4] > 0.0) return CalculatePolarPoint(S, T, P, d[4], d[1]);
+        return PlaceBySineRule(S, T, P, d[1], d[3], false);
+    }
+    if (d[0] > 0.0) return PlaceBySineRule(S, T, P, d[0], d[4], true);
+    if (d[2] > 0.0) return PlaceByAngleAtP(S, T, P, d);
+    return false;
+}
