@@ -1,0 +1,88 @@
+// The plane result files byte for byte against expected files built from the
+// file layouts and an independent dense least-squares solution of the same
+// small network (fixtures/golden_plane.py writes them): two known points, two
+// unknown points, three direction sets, three distances and one azimuth.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/FakePlatform.h"
+#include "platform/Settings.h"
+#include "tests/adjust/PlaneTestNetwork.h"
+#include "vemodll/VemoDll.h"
+#include "vemowin/adjust/PlaneAdjust.h"
+#include "vemowin/data/Read.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// First differing line, for a readable failure.
+std::string FirstDifference(const std::string& got, const std::string& want) {
+    size_t line = 1, i = 0;
+    while (i < got.size() && i < want.size() && got[i] == want[i])
+        if (got[i++] == '\n') ++line;
+    auto lineAt = [](const std::string& s, size_t pos) {
+        size_t b = s.rfind('\n', pos == 0 ? 0 : pos - 1);
+        b = b == std::string::npos ? 0 : b + 1;
+        return s.substr(b, s.find('\n', b) - b);
+    };
+    return "line " + std::to_string(line) + "\n got: " + lineAt(got, i) +
+           "\nwant: " + lineAt(want, i);
+}
+
+class PlaneResultFiles : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        saved = vemo::AppSettings();
+        dir = fs::temp_directory_path() /
+              ("vemo-golden-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
+        fs::create_directories(dir);
+        strDataPath = dir.string() + "/";
+        strNetName = "golden";
+        vemo::AppSettings().m_nAngleUnitType = GetParam();
+        vemo::AppSettings().m_nUnitWeightType = 0;
+        vemo::AppSettings().m_nDecimalXY = 4;
+        vemo::AppSettings().m_fIterationLimit = 10.0f;
+        testnet::BuildGoldenNetwork();
+    }
+    void TearDown() override {
+        vemo::AppSettings() = saved;
+        fs::remove_all(dir);
+    }
+    void ExpectSameFile(const char* ext, const std::string& expected) {
+        const std::string got = ReadBytes(strDataPath + strNetName + ext);
+        const std::string want = ReadBytes(std::string(VEMO_FIXTURES) + "/" + expected);
+        ASSERT_FALSE(want.empty()) << expected;
+        EXPECT_TRUE(got == want) << ext << ": " << FirstDifference(got, want);
+    }
+
+    vemo::CVemowinSettings saved;
+    fs::path dir;
+    vemo::FakePlatform platform;
+};
+
+}  // namespace
+
+TEST_P(PlaneResultFiles, MatchTheExpectedFilesByteForByte) {
+    int result;
+    {
+        CPlaneAdjust adjust(0);
+        result = adjust.Adjust();
+    }
+    ASSERT_EQ(result, 1) << platform.MessageLog();
+    const bool gon = GetParam() == 2;
+    ExpectSameFile(".ou2", gon ? "golden_gon.ou2" : "golden.ou2");
+    ExpectSameFile(".map", gon ? "golden_gon.map" : "golden.map");
+    if (!gon) ExpectSameFile(".cor", "golden.cor");
+}
+
+INSTANTIATE_TEST_SUITE_P(AngleUnits, PlaneResultFiles, ::testing::Values(1, 2),
+                         [](const auto& info) { return info.param == 1 ? "Degrees" : "Gon"; });
