@@ -19,7 +19,8 @@ void PrintedUnitsAndMinutes(double a, int decimals, double& units, double& minut
     int size = std::snprintf(nullptr, 0, "%.*f", decimals, a);
     std::string text(static_cast<size_t>(size) + 1, '\0');
     std::snprintf(text.data(), text.size(), "%.*f", decimals, a);
-    size_t point = text.find('.');
+    // Whatever the locale prints as the decimal point, it follows the digits.
+    size_t point = text.find_first_not_of("0123456789");
     // Parsed as doubles: an absurdly large value must not overflow an int.
     units = std::strtod(text.substr(0, point).c_str(), nullptr);
     minutes =

@@ -17,9 +17,9 @@ public:
     CRead() = default;
     virtual ~CRead() = default;
 
-    int m_nKnown = 0;  // known points are indices 0 .. m_nKnown-1, in file order
-    int m_nPoint = 0;  // all points, known points first
-    int m_nObs = 0;    // observations
+    int m_nKnown = 0;           // known points are indices 0 .. m_nKnown-1, in file order
+    int m_nPoint = 0;           // all points, known points first
+    int m_nObs = 0;             // observations
     int m_nDistWeightType = 1;  // copy of the distance-weight setting taken when the read starts
 
     std::vector<std::string> m_strKnownNames;  // known points, file order
@@ -29,18 +29,23 @@ public:
     std::vector<int> m_nFirstObs;              // per point: first observation, -1 when none
     std::vector<int> m_nLastObs;               // per point: last observation, -2 when none
     std::vector<int> m_nTarget;                // per observation: target point index
-    std::vector<double> m_dObs;  // per observation: radians (L reduced to the station's first, A) or metres (S)
+    std::vector<double>
+        m_dObs;  // per observation: radians (L reduced to the station's first, A) or metres (S)
     std::vector<double> m_dKnownX, m_dKnownY;  // per known point, metres
-    std::vector<double> m_dSigma;  // per observation: arc seconds (L, A) or centimetres (S); 0 = no a-priori error
-    std::vector<float> m_fDistA;     // per group: distance constant error, millimetres
-    std::vector<float> m_fDistB;     // per group: distance proportional error, millimetres per kilometre
+    std::vector<double>
+        m_dSigma;  // per observation: arc seconds (L, A) or centimetres (S); 0 = no a-priori error
+    std::vector<float> m_fDistA;  // per group: distance constant error, millimetres
+    std::vector<float>
+        m_fDistB;  // per group: distance proportional error, millimetres per kilometre
     std::vector<float> m_fDirSigma;  // per group: direction standard deviation, arc seconds
     int m_nGroup = 0;
-    std::vector<int> m_nObsGroup;  // per observation: 1-based group, 0 where the line gave its own sigma
-    std::vector<float> m_fObsA, m_fObsB;  // per observation: 5th and 6th values (-9999 when absent); ordering read only
-    std::vector<double> m_dX, m_dY;       // per point: approximate, later adjusted coordinates, metres
+    std::vector<int>
+        m_nObsGroup;  // per observation: 1-based group, 0 where the line gave its own sigma
+    std::vector<float> m_fObsA,
+        m_fObsB;  // per observation: 5th and 6th values (-9999 when absent); ordering read only
+    std::vector<double> m_dX, m_dY;  // per point: approximate, later adjusted coordinates, metres
 
-    vemo::CTextReader m_file;  // the data file while it is read
+    vemo::CTextReader m_file;  // the data file while it is read (whole lines)
     std::string m_strPath;     // full path of the data file
     int m_nLine = 0;           // physical line last read (1-based, blank lines included)
 
@@ -59,7 +64,28 @@ public:
     int AllocateArrays();
     void ReportLineError();
     void ReportOpenError();
+
+private:
+    // The next line that is not blank, commas turned into blanks; false at
+    // the end of the file. Sets m_nLine.
+    bool NextDataLine(std::string& line);
+    int NextHeaderLine(std::string& line);
+    int ReadPrecisionGroups();
+    int ReadKnownPoints();
+    int ReadObservationSection(bool check);
+    int CountObservationLines(bool check);
+    int FillObservations(bool check);
+    int SetGroupAndSigma(int k, int values, int group, int defaultGroup, float a, float b);
+    void SetGroupOnly(int k, int values, int group, int defaultGroup, float a, float b);
+    void ResizePointArrays(int points);
+    void ResizeObservationArrays(int observations);
+    int CheckKnownToKnown();
+    void ConvertAnglesToRadians();
+    void ReduceDirectionsToFirst();
 };
+
+// Caption of the reader's own message boxes.
+inline constexpr const char* kReadPlaneCaption = "读取二维观测数据 VEMO-PLORIN";
 
 // The record of every plane command and the current data set: the folder of
 // the current data file (ending in '/') and its title without extension.
