@@ -72,6 +72,10 @@ protected:
 }  // namespace
 
 TEST_P(PlaneResultFiles, MatchTheExpectedFilesByteForByte) {
+    // The request and tunnel guide files are answered whatever the angle unit,
+    // always in D.MMSS.
+    for (const char* ext : {".IFI", ".gti"})
+        fs::copy_file(std::string(VEMO_FIXTURES) + "/golden" + ext, strDataPath + "golden" + ext);
     int result;
     {
         CPlaneAdjust adjust(0);
@@ -82,6 +86,21 @@ TEST_P(PlaneResultFiles, MatchTheExpectedFilesByteForByte) {
     ExpectSameFile(".ou2", gon ? "golden_gon.ou2" : "golden.ou2");
     ExpectSameFile(".map", gon ? "golden_gon.map" : "golden.map");
     if (!gon) ExpectSameFile(".cor", "golden.cor");
+    ExpectSameFile(".IFO", "golden.IFO");
+    ExpectSameFile(".gtt", "golden.gtt");
+
+    // The guide's bad lines, each told once, in file order.
+    std::vector<std::string> texts;
+    for (const auto& m : platform.messages) texts.push_back(m.text);
+    const std::string gti = strDataPath + "golden.gti";
+    const std::vector<std::string> expected = {
+        "点a不存在!",
+        "读贯通误差引导文件5行出错",
+        "贯通误差引导文件" + gti + "第6行:点A与定向点A重合,该隧道不能计算!",
+        "读贯通误差引导文件7行出错",
+        "平差完毕!",
+    };
+    EXPECT_EQ(texts, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(AngleUnits, PlaneResultFiles, ::testing::Values(1, 2),
