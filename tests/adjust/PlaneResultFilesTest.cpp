@@ -105,3 +105,58 @@ TEST_P(PlaneResultFiles, MatchTheExpectedFilesByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(AngleUnits, PlaneResultFiles, ::testing::Values(1, 2),
                          [](const auto& info) { return info.param == 1 ? "Degrees" : "Gon"; });
+
+namespace {
+
+class PlaneResultFailures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = vemo::AppSettings();
+        dir = fs::temp_directory_path() / ("vemo-blocked-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        strDataPath = dir.string() + "/";
+        strNetName = "golden";
+        vemo::AppSettings().m_nAngleUnitType = 1;
+        vemo::AppSettings().m_fIterationLimit = 10.0f;
+    }
+    void TearDown() override {
+        vemo::AppSettings() = saved;
+        fs::remove_all(dir);
+    }
+    vemo::CVemowinSettings saved;
+    fs::path dir;
+};
+
+}  // namespace
+
+// A result that cannot be put in place (here a folder stands under its name)
+// is reported with its path and stops the run: no "平差完毕!", no later file.
+TEST_F(PlaneResultFailures, AResultThatCannotBeWrittenStopsTheRun) {
+    struct Case {
+        const char* blocked;
+        std::vector<const char*> absent;  // files the run must not leave
+    };
+    const Case cases[] = {
+        {".ou2", {".map"}},
+        {".cor", {".map"}},
+        {".map", {}},
+    };
+    for (const Case& c : cases) {
+        for (const char* ext : {".ou2", ".cor", ".map"})
+            fs::remove_all(strDataPath + "golden" + ext);
+        fs::create_directory(strDataPath + "golden" + c.blocked);
+        testnet::BuildGoldenNetwork();
+        vemo::FakePlatform platform;
+        int result;
+        {
+            CPlaneAdjust adjust(0);
+            result = adjust.Adjust();
+        }
+        EXPECT_EQ(result, 0) << c.blocked;
+        EXPECT_TRUE(platform.HasMessage(strDataPath + "golden" + c.blocked))
+            << c.blocked << ": " << platform.MessageLog();
+        EXPECT_FALSE(platform.HasMessage("平差完毕!")) << c.blocked;
+        for (const char* ext : c.absent)
+            EXPECT_FALSE(fs::exists(strDataPath + "golden" + ext)) << c.blocked << " " << ext;
+    }
+}
