@@ -20,6 +20,16 @@ void Title(vemo::CTextWriter& out, int blanks, const char* title) {
     out.Printf("\n%s%s\n", FormatSpace(blanks).c_str(), title);
 }
 
+// An observation listing's title and column heads: three lines between the
+// title and the first row, as the readers of the report expect.
+void ListingHead(vemo::CTextWriter& out, int blanks, const char* title, const char* header) {
+    out.Write(Line(80));
+    Title(out, blanks, title);
+    out.Write(Line(80));
+    out.Write(header);
+    out.Write(Line(80));
+}
+
 const char* TargetName(int obs) {
     return obs < 0 ? "" : readPlane.m_strNames[readPlane.m_nTarget[obs]].c_str();
 }
@@ -69,16 +79,12 @@ namespace {
 void DirectionSection(CPlaneAdjust& adj) {
     vemo::CTextWriter& out = *adj.m_pReport;
     const bool shown = adj.m_nStation > 0;
-    if (shown) {
-        out.Write(Line(80));
-        Title(out, 34, "方向平差结果");
-        out.Write(Line(80));
-        out.Write(GonUnit() ? "     FROM      TO  TYPE      VALUE(GRAD)  M(CC)  V(CC)    "
-                              "RESULT(GRAD)     Ri\n"
-                            : "     FROM      TO  TYPE      VALUE(dms)  M(sec)  V(sec)    "
-                              "RESULT(dms)     Ri\n");
-        out.Write(Line(80));
-    }
+    if (shown)
+        ListingHead(out, 34, "方向平差结果",
+                    GonUnit() ? "     FROM      TO  TYPE      VALUE(GRAD)  M(CC)  V(CC)    "
+                                "RESULT(GRAD)     Ri\n"
+                              : "     FROM      TO  TYPE      VALUE(dms)  M(sec)  V(sec)    "
+                                "RESULT(dms)     Ri\n");
     adj.WriteDirections();
     if (!shown) return;
     out.Write(Line(80));
@@ -91,11 +97,8 @@ void DirectionSection(CPlaneAdjust& adj) {
 void DistanceSection(CPlaneAdjust& adj) {
     if (adj.m_nDistance <= 0 && adj.m_nFixedSide <= 0) return;
     vemo::CTextWriter& out = *adj.m_pReport;
-    out.Write(Line(80));
-    Title(out, 34, "距离平差结果");
-    out.Write(Line(80));
-    out.Write("     FROM      TO  TYPE     VALUE(m)   M(cm)   V(cm)    RESULT(m)     Ri\n");
-    out.Write(Line(80));
+    ListingHead(out, 34, "距离平差结果",
+                "     FROM      TO  TYPE     VALUE(m)   M(cm)   V(cm)    RESULT(m)     Ri\n");
     adj.WriteDistances();
     out.Write(Line(80));
     if (adj.m_bRedundancy)
@@ -107,13 +110,10 @@ void DistanceSection(CPlaneAdjust& adj) {
 void AzimuthSection(CPlaneAdjust& adj) {
     if (adj.m_nAzimuth + adj.m_nFixedAzimuth <= 0) return;
     vemo::CTextWriter& out = *adj.m_pReport;
-    out.Write(Line(80));
-    Title(out, 32, "方位角平差结果");
-    out.Write(Line(80));
-    out.Write(GonUnit()
-                  ? "     FROM      TO  TYPE      VALUE(GRAD)  M(CC)   V(CC)    RESULT(dms)\n"
-                  : "     FROM      TO  TYPE      VALUE(dms)  M(sec)   V(sec)    RESULT(dms)\n");
-    out.Write(Line(80));
+    ListingHead(out, 32, "方位角平差结果",
+                GonUnit()
+                    ? "     FROM      TO  TYPE      VALUE(GRAD)  M(CC)   V(CC)    RESULT(dms)\n"
+                    : "     FROM      TO  TYPE      VALUE(dms)  M(sec)   V(sec)    RESULT(dms)\n");
     adj.WriteAzimuths();
 }
 

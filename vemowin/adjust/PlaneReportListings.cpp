@@ -27,6 +27,13 @@ struct RedundancyStats {
         sum += r;
         ++count;
     }
+    // Into the engine's listing statistics.
+    void Store(int& n, double& total, double& lo, int& loObs, int& loStation, double& hi,
+               int& hiObs, int& hiStation) const {
+        n = count, total = sum;
+        lo = min, loObs = minObs, loStation = minStation;
+        hi = max, hiObs = maxObs, hiStation = maxStation;
+    }
 };
 
 }  // namespace
@@ -64,12 +71,8 @@ void CPlaneAdjust::WriteDirections() {
             ++running;
         }
     }
-    m_nDirListed = stats.count;
-    m_dDirRedundancySum = stats.sum;
-    m_dDirRedundancyMin = stats.min, m_nDirMinObs = stats.minObs,
-    m_nDirMinStation = stats.minStation;
-    m_dDirRedundancyMax = stats.max, m_nDirMaxObs = stats.maxObs,
-    m_nDirMaxStation = stats.maxStation;
+    stats.Store(m_nDirListed, m_dDirRedundancySum, m_dDirRedundancyMin, m_nDirMinObs,
+                m_nDirMinStation, m_dDirRedundancyMax, m_nDirMaxObs, m_nDirMaxStation);
 }
 
 void CPlaneAdjust::WriteDistances() {
@@ -97,12 +100,8 @@ void CPlaneAdjust::WriteDistances() {
             m_pReport->Write("\n");
         }
     }
-    m_nDistListed = stats.count;
-    m_dDistRedundancySum = stats.sum;
-    m_dDistRedundancyMin = stats.min, m_nDistMinObs = stats.minObs,
-    m_nDistMinStation = stats.minStation;
-    m_dDistRedundancyMax = stats.max, m_nDistMaxObs = stats.maxObs,
-    m_nDistMaxStation = stats.maxStation;
+    stats.Store(m_nDistListed, m_dDistRedundancySum, m_dDistRedundancyMin, m_nDistMinObs,
+                m_nDistMinStation, m_dDistRedundancyMax, m_nDistMaxObs, m_nDistMaxStation);
 }
 
 void CPlaneAdjust::WriteAzimuths() {
