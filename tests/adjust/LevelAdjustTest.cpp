@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "platform/FakePlatform.h"
+#include "platform/TextFormat.h"
+#include "tests/adjust/LevelSolver.h"
+#include "tests/data/LevelFiles.h"
+#include "vemowin/adjust/LevelAdjust.h"
+#include "vemowin/data/Read.h"
+
+using namespace leveltest;
+
+namespace {
+
+// A generated network: a chain with cross links, some sections levelled both
+// ways, and small deterministic errors.
+struct Generated {
+    std::string text;
+    std::map<std::string, double> known;
+    std::vector<Run> runs;
+};
+
+Generated GenerateNetwork(int points, int knownCount) {
+    Generated g;
+    unsigned seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<double>((seed >> 8) & 0xFFFF) / 65536.0;
+    };
+    std::vector<double> height(static_cast<size_t>(points));
+    for (auto& h : height) h = 100.0 + 50.0 * next();
+    auto name = [](int p) { return "P" + std::to_string(p); };
+    for (int p = 0; p < points; p += points / knownCount) {
+        g.known[name(p)] = std::stod(vemo::FormatText("%.4f", height[p]));
+        g.text += name(p) + " " + vemo::FormatText("%.4f", height[p]) + "\n";
+    }
+    auto add = [&](int a, int b) {
+        double km = 0.5 + 0.25 * static_cast<int>(next() * 8);  // exact in a float
+        double error = (next() - 0.5) * 0.006;                  // up to ±3 mm
+        std::string dh = vemo::FormatText("%.5f", height[b] - height[a] + error);
+        g.text += name(a) + " " + name(b) + " " + dh + " " + vemo::FormatText("%.2f", km) + "\n";
+        g.runs.push_back({name(a), name(b), std::stod(dh), km});
+    };
+    for (int p = 0; p + 1 < points; ++p) {
+        add(p, p + 1);
+        if (p % 3 == 0 && p + 3 < points) add(p + 3, p);
+        if (p % 5 == 1) add(p + 1, p);  // the same section the other way
+    }
+    return g;
+}
+
+std::string Decode(const std::string& bytes) {
+    return vemo::DecodeText(bytes);
+}
+
+// Reads the network into readLevel from a fresh folder and adjusts it.
+int AdjustText(const std::string& dir, const std::string& text) {
+    if (ReadLevelText(readLevel, dir, text) != 1) return -1;
+    CLevelAdjust engine;
+    return engine.Adjust();
+}
+
+void ExpectAgreement(const Solution& expected, const CLevelAdjust& engine) {
+    const CReadLevel& r = readLevel;
+    for (int p = 0; p < r.m_nPoint; ++p)
+        EXPECT_NEAR(r.m_dHeight[p], expected.heights.at(r.m_strNames[p]), 1e-6) << r.m_strNames[p];
+    EXPECT_NEAR(engine.m_dPVV, expected.pvv, 1e-6 * expected.pvv);
+    EXPECT_NEAR(engine.m_dReportPVV, expected.pvv, 1e-6 * expected.pvv);
+    EXPECT_NEAR(engine.m_fSigma0, expected.sigma0, 1e-6 * expected.sigma0);
+    EXPECT_EQ(engine.m_nRedundancy, expected.redundancy);
+    std::map<std::string, int> row;
+    for (size_t i = 0; i < expected.unknowns.size(); ++i)
+        row[expected.unknowns[i]] = static_cast<int>(i);
+    for (int a = r.m_nKnown; a < r.m_nPoint; ++a)
+        for (int b = a; b < r.m_nPoint; ++b) {
+            int i = a - r.m_nKnown, j = b - r.m_nKnown;
+            EXPECT_NEAR(engine.m_dCofactor[static_cast<size_t>(j) * (j + 1) / 2 + i],
+                        expected.q[row[r.m_strNames[a]]][row[r.m_strNames[b]]], 1e-9);
+        }
+}
+
+std::vector<Run> ExampleRuns() {
+    // examples/level.IN1 by hand: bases are lengths, set-ups (n = 9), length
+    // (n = 0, record 1 with 1.0 per km) and 6 set-ups × 2² (record 2).
+    return {{"BM1", "P1", 3.4581, 1.2f}, {"P1", "P2", 4.4336, 0.8f},  {"P2", "BM2", 4.4570, 1.5f},
+            {"P1", "P3", 1.5538, 1.1f},  {"P3", "P4", 5.6673, 9.0},   {"P4", "BM2", 1.6642, 1.3f},
+            {"BM1", "P5", 1.2357, 0.7f}, {"P5", "P3", 3.7774, 1.0},   {"P4", "P6", -1.9141, 24.0},
+            {"P6", "P2", -0.8716, 0.9f}, {"P6", "BM2", 3.5812, 1.4f}, {"BM2", "P6", -3.5809, 1.4f}};
+}
+
+}  // namespace
+
+TEST(LevelAdjust, AgreesWithAnIndependentLeastSquaresSolution) {
+    Generated g = GenerateNetwork(40, 4);
+    std::string example = ReadBytes(VEMO_EXAMPLES "/level.IN1");
+    struct Case {
+        const char* name;
+        std::string text;
+        std::map<std::string, double> known;
+        std::vector<leveltest::Run> runs;
+    } cases[] = {
+        {"example", example, {{"BM1", 100.0}, {"BM2", 112.345}}, ExampleRuns()},
+        {"generated", g.text, g.known, g.runs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vemo::FakePlatform fake;
+        std::string dir = NewFolder(c.name);
+        ASSERT_EQ(ReadLevelText(readLevel, dir, c.text), 1) << fake.MessageLog();
+        CLevelAdjust engine;
+        ASSERT_EQ(engine.Adjust(), 1) << fake.MessageLog();
+        Solution expected = SolveLevelling(c.known, c.runs);
+        ASSERT_GT(expected.redundancy, 0);
+        ExpectAgreement(expected, engine);
+        EXPECT_EQ(fake.messages.back().text, "高程网平差完毕!");
+        EXPECT_EQ(fake.messages.back().caption, "高程网平差 VEMO-PLORIN");
+        EXPECT_TRUE(fs::exists(dir + "net.lev"));
+    }
+}
+
+TEST(LevelAdjust, ReportAndHeightFileOfASmallLoop) {
+    vemo::FakePlatform fake;
+    std::string dir = NewFolder("golden");
+    ASSERT_EQ(AdjustText(dir, ReadBytes(VEMO_FIXTURES "/loop.IN1")), 1) << fake.MessageLog();
+    auto expected = [](const char* file) {
+        std::string text = ReadBytes(std::string(VEMO_FIXTURES "/") + file), crlf;
+        for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return vemo::EncodeText(crlf, vemo::TextEncoding::Gb18030);
+    };
+    EXPECT_EQ(Decode(ReadBytes(dir + "net.ou1")), Decode(expected("loop.ou1")));
+    EXPECT_EQ(ReadBytes(dir + "net.ou1"), expected("loop.ou1"));
+    EXPECT_EQ(ReadBytes(dir + "net.lev"), expected("loop.lev"));
+}
+
+TEST(LevelAdjust, ApproximateHeightsPropagateInFileOrder) {
+    vemo::FakePlatform fake;
+    // C is reached only in the second pass, through B found later in the first.
+    ASSERT_EQ(
+        ReadLevelText(readLevel, NewFolder("approx"), "A 10\nB C 1.5 1\nA B 2.25 1\nD E 1 1\n"), 1);
+    EXPECT_EQ(CLevelAdjust::CalculateApproximateHeights(), 0);
+    EXPECT_EQ(readLevel.m_strNames, (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+    EXPECT_DOUBLE_EQ(readLevel.m_dHeight[1], 12.25);
+    EXPECT_DOUBLE_EQ(readLevel.m_dHeight[2], 13.75);
+    EXPECT_DOUBLE_EQ(readLevel.m_dHeight[3], -100000.0);
+    EXPECT_DOUBLE_EQ(readLevel.m_dHeight[4], -100000.0);
+}
+
+TEST(LevelAdjust, PointsNoKnownHeightReachesStopTheAdjustment) {
+    vemo::FakePlatform fake;
+    std::string dir = NewFolder("apart");
+    EXPECT_EQ(AdjustText(dir, "A 10\nA B 1 1\nC D 1 1\nD c2 1 1\n"), 0);
+    ASSERT_EQ(fake.listDialogs.size(), 1u);
+    EXPECT_NE(fake.listDialogs[0].text.find("\nC\nD\nC2\n"), std::string::npos)
+        << fake.listDialogs[0].text;
+    EXPECT_FALSE(fake.HasMessage("高程网平差完毕!"));
+    EXPECT_FALSE(fs::exists(dir + "net.lev"));
+    std::string report = Decode(ReadBytes(dir + "net.ou1"));
+    EXPECT_NE(report.find("近似高程"), std::string::npos);
+    EXPECT_EQ(report.find("平差后高程值"), std::string::npos);
+}
+
+TEST(LevelAdjust, EveryPointKnownWritesTheApproximateSectionOnly) {
+    vemo::FakePlatform fake;
+    std::string dir = NewFolder("allknown");
+    EXPECT_EQ(AdjustText(dir, "A 10\nB 11\nA B 1.001 1\n"), 0);
+    std::string report = Decode(ReadBytes(dir + "net.ou1"));
+    EXPECT_NE(report.find("高程网平差结果"), std::string::npos);
+    EXPECT_EQ(report.find("已知高程"), std::string::npos);
+    EXPECT_TRUE(fake.messages.empty()) << fake.MessageLog();
+}
+
+TEST(LevelAdjust, ChainWithoutRedundancyHasNoUnitWeightError) {
+    vemo::FakePlatform fake;
+    std::string dir = NewFolder("chain");
+    ASSERT_EQ(AdjustText(dir, "A 10\nA B 1.5 1\nB C -0.25 2\n"), 1);
+    std::string report = Decode(ReadBytes(dir + "net.ou1"));
+    EXPECT_NE(report.find("                  单位权=         0.000(mm)\r\n"), std::string::npos);
+    EXPECT_NE(report.find("       11.2500     0.00\r\n"), std::string::npos) << report;
+    EXPECT_NEAR(readLevel.m_dHeight[2], 11.25, 1e-9);
+}
+
+TEST(LevelAdjust, DifferenceBetweenKnownPointsHasNoStandardError) {
+    vemo::FakePlatform fake;
+    std::string dir = NewFolder("knownpair");
+    ASSERT_EQ(AdjustText(dir, "A 10\nB 11\nA B 1.002 1\nA C 0.5 1\nC B 0.5 1\n"), 1);
+    std::string report = Decode(ReadBytes(dir + "net.ou1"));
+    EXPECT_NE(report.find("        1        A        B         1.0000         -2.00         0.00"),
+              std::string::npos)
+        << report;
+}
+
+TEST(LevelAdjust, CancellingTheCofactorsAsksFirst) {
+    struct Case {
+        std::deque<vemo::MsgAnswer> answers;
+        int result;
+    } cases[] = {
+        {{vemo::MsgAnswer::Yes}, 0},
+        {std::deque<vemo::MsgAnswer>(100, vemo::MsgAnswer::No), 1},
+    };
+    for (const auto& c : cases) {
+        vemo::FakePlatform fake;
+        fake.cancelWindow = 0;  // every progress window reports the button pressed
+        fake.answers = c.answers;
+        std::string dir = NewFolder("cancel");
+        EXPECT_EQ(AdjustText(dir, "A 10\nA B 1 1\nB C 1 1\nC A -2.003 1\n"), c.result);
+        ASSERT_FALSE(fake.messages.empty());
+        EXPECT_EQ(fake.messages[0].text, "确认中断平差处理?");
+        EXPECT_EQ(fake.messages[0].buttons, vemo::MsgButtons::YesNo);
+        EXPECT_EQ(fake.messages[0].icon, vemo::MsgIcon::Question);
+        EXPECT_EQ(fs::exists(dir + "net.lev"), c.result == 1);
+        std::string report = Decode(ReadBytes(dir + "net.ou1"));
+        EXPECT_EQ(report.find("平差后高程值") != std::string::npos, c.result == 1);
+    }
+}
+
+TEST(LevelAdjust, FilesThatCannotBeWrittenAreReported) {
+    {
+        vemo::FakePlatform fake;
+        std::string dir = NewFolder("noreport");
+        ASSERT_EQ(ReadLevelText(readLevel, dir, "A 10\nA B 1 1\n"), 1);
+        strDataPath = dir + "missing/";
+        CLevelAdjust engine;
+        EXPECT_EQ(engine.Adjust(), 0);
+        EXPECT_TRUE(fake.HasMessage("打开文件'" + dir + "missing/net.ou1'出错!"))
+            << fake.MessageLog();
+    }
+    {
+        vemo::FakePlatform fake;
+        std::string dir = NewFolder("nolev");
+        fs::create_directory(dir + "net.lev");  // a folder stands where the file goes
+        EXPECT_EQ(AdjustText(dir, "A 10\nA B 1 1\n"), 1);
+        EXPECT_TRUE(fake.HasMessage("打开文件'" + dir + "net.lev'出错!")) << fake.MessageLog();
+        EXPECT_EQ(fake.messages.back().text, "高程网平差完毕!");
+    }
+}

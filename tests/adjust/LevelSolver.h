@@ -1,0 +1,124 @@
+// An independent weighted least-squares solution of a levelling network for
+// the tests: dense normal equations in the heights themselves, solved by
+// Gauss-Jordan elimination, from runs listed by hand (not from the reader).
+#pragma once
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace leveltest {
+
+struct Run {
+    std::string from, to;
+    double dh;    // metres
+    double base;  // weight divisor (weight 1 / base)
+};
+
+struct Solution {
+    std::map<std::string, double> heights;  // metres
+    std::vector<std::string> unknowns;      // order of the rows of q
+    std::vector<std::vector<double>> q;     // inverse of the normal matrix
+    double pvv = 0.0;                       // mm², weights 1 / base
+    int used = 0;                           // observations after merging
+    int redundancy = 0;
+    double sigma0 = 0.0;  // mm
+};
+
+// Inverse of a dense symmetric positive definite matrix.
+inline std::vector<std::vector<double>> DenseInverse(std::vector<std::vector<double>> a) {
+    size_t n = a.size();
+    std::vector<std::vector<double>> inv(n, std::vector<double>(n, 0.0));
+    for (size_t i = 0; i < n; ++i) inv[i][i] = 1.0;
+    for (size_t c = 0; c < n; ++c) {
+        size_t pivot = c;
+        for (size_t r = c + 1; r < n; ++r)
+            if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
+        std::swap(a[c], a[pivot]);
+        std::swap(inv[c], inv[pivot]);
+        double d = a[c][c];
+        for (size_t k = 0; k < n; ++k) {
+            a[c][k] /= d;
+            inv[c][k] /= d;
+        }
+        for (size_t r = 0; r < n; ++r) {
+            if (r == c || a[r][c] == 0.0) continue;
+            double f = a[r][c];
+            for (size_t k = 0; k < n; ++k) {
+                a[r][k] -= f * a[c][k];
+                inv[r][k] -= f * inv[c][k];
+            }
+        }
+    }
+    return inv;
+}
+
+// Runs measured both ways become one observation: the weighted mean of the
+// forward run and the negated reverse run, with the first run's base.
+inline std::vector<Run> MergeRuns(const std::vector<Run>& runs) {
+    std::vector<Run> merged;
+    std::vector<bool> taken(runs.size(), false);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (taken[i]) continue;
+        Run r = runs[i];
+        for (size_t j = i + 1; j < runs.size(); ++j) {
+            if (taken[j] || runs[j].from != r.to || runs[j].to != r.from) continue;
+            r.dh = (r.dh * runs[j].base - runs[j].dh * r.base) / (r.base + runs[j].base);
+            taken[j] = true;
+        }
+        merged.push_back(r);
+    }
+    return merged;
+}
+
+// Heights of the points not in known, with known heights held fixed.
+inline Solution SolveLevelling(const std::map<std::string, double>& known,
+                               const std::vector<Run>& runs) {
+    Solution s;
+    std::vector<Run> obs = MergeRuns(runs);
+    std::map<std::string, int> index;
+    for (const Run& r : obs)
+        for (const std::string* name : {&r.from, &r.to})
+            if (!known.count(*name) && !index.count(*name)) {
+                index[*name] = static_cast<int>(s.unknowns.size());
+                s.unknowns.push_back(*name);
+            }
+    size_t n = s.unknowns.size();
+    std::vector<std::vector<double>> normal(n, std::vector<double>(n, 0.0));
+    std::vector<double> rhs(n, 0.0);
+    for (const Run& r : obs) {
+        // H(to) - H(from) = dh, known heights moved to the right.
+        double l = r.dh, p = 1.0 / r.base;
+        std::vector<std::pair<int, double>> a;
+        if (known.count(r.from))
+            l += known.at(r.from);
+        else
+            a.push_back({index[r.from], -1.0});
+        if (known.count(r.to))
+            l -= known.at(r.to);
+        else
+            a.push_back({index[r.to], 1.0});
+        for (auto [i, ci] : a) {
+            rhs[i] += p * ci * l;
+            for (auto [j, cj] : a) normal[i][j] += p * ci * cj;
+        }
+    }
+    s.q = DenseInverse(normal);
+    for (size_t i = 0; i < n; ++i) {
+        double h = 0.0;
+        for (size_t j = 0; j < n; ++j) h += s.q[i][j] * rhs[j];
+        s.heights[s.unknowns[i]] = h;
+    }
+    for (const auto& [name, h] : known) s.heights[name] = h;
+    for (const Run& r : obs) {
+        double v = (s.heights[r.to] - s.heights[r.from] - r.dh) * 1000.0;
+        s.pvv += v * v / r.base;
+    }
+    s.used = static_cast<int>(obs.size());
+    s.redundancy = s.used - static_cast<int>(n);
+    s.sigma0 = s.redundancy > 0 ? std::sqrt(s.pvv / s.redundancy) : 0.0;
+    return s;
+}
+
+}  // namespace leveltest

@@ -1,0 +1,200 @@
+#include "vemowin/adjust/LevelAdjust.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Platform.h"
+#include "platform/Settings.h"
+#include "platform/TextFormat.h"
+#include "vemodll/VemoDll.h"
+#include "vemowin/adjust/ProfileMatrix.h"
+#include "vemowin/data/Read.h"
+
+namespace {
+
+const char* const kLevelCaption = "高程网平差 VEMO-PLORIN";  // string 25016
+
+// Heights below this have not been found yet (metres).
+constexpr double kUnsetHeight = -100000.0;
+constexpr double kUnsetLimit = -10000.0;
+
+}  // namespace
+
+CLevelAdjust::CLevelAdjust() : CLevelAdjust(readLevel) {}
+
+CLevelAdjust::CLevelAdjust(CReadLevel& record) : m_record(record) {
+    m_nDecimal = vemo::AppSettings().m_nDecimalH;
+    m_strReportPath = strDataPath + strNetName + ".ou1";
+    m_report.Open(m_strReportPath);
+}
+
+CLevelAdjust::~CLevelAdjust() {
+    m_report.Close();
+}
+
+int PropagateHeights(CReadLevel& record) {
+    vemo::WaitCursor wait;
+    if (record.m_dHeight.size() < static_cast<size_t>(record.m_nPoint))
+        record.m_dHeight.resize(static_cast<size_t>(record.m_nPoint));
+    for (int p = record.m_nKnown; p < record.m_nPoint; ++p) record.m_dHeight[p] = kUnsetHeight;
+    int missing = record.m_nPoint - record.m_nKnown;
+    // Passes over the sections in file order; a height found in a pass serves
+    // the later sections of the same pass. A pass that finds nothing new ends
+    // the search: no later pass could find more.
+    for (bool found = true; missing > 0 && found;) {
+        found = false;
+        for (int i = 0; i < record.m_nObs; ++i) {
+            if (record.m_dWeightBase[i] < 0.0) continue;
+            double& start = record.m_dHeight[record.m_nFrom[i]];
+            double& end = record.m_dHeight[record.m_nTo[i]];
+            bool startKnown = start >= kUnsetLimit, endKnown = end >= kUnsetLimit;
+            if (startKnown == endKnown) continue;
+            if (startKnown)
+                end = start + record.m_dDiff[i];
+            else
+                start = end - record.m_dDiff[i];
+            found = true;
+            --missing;
+        }
+    }
+    return missing == 0;
+}
+
+int CLevelAdjust::CalculateApproximateHeights() {
+    return PropagateHeights(readLevel);
+}
+
+bool CLevelAdjust::CheckReachedPoints() const {
+    std::string names;
+    for (int p = m_record.m_nKnown; p < m_record.m_nPoint; ++p)
+        if (m_record.m_dHeight[p] < kUnsetLimit) names += m_record.m_strNames[p] + "\n";
+    if (names.empty()) return true;
+    vemo::Platform().ShowListDialog(
+        kLevelCaption, "下列点没有测段与已知高程点相连，无法平差，高程网平差中止:", names);
+    return false;
+}
+
+void CLevelAdjust::ReportSingular(int unknown) const {
+    std::string name = unknown >= 0 && unknown < m_nUnknown
+                           ? m_record.m_strNames[m_record.m_nKnown + unknown]
+                           : std::string();
+    vemo::ShowMessage(
+        vemo::FormatText("法方程奇异(点:%s)，无法求解，高程网平差中止!", name.c_str()),
+        kLevelCaption, vemo::MsgIcon::Warning);
+}
+
+bool CLevelAdjust::ConfirmCancel(int& cancelFlag) {
+    if (!cancelFlag) return false;
+    if (vemo::ShowMessage("确认中断平差处理?", vemo::kAppTitle, vemo::MsgIcon::Question,
+                          vemo::MsgButtons::YesNo) == vemo::MsgAnswer::Yes)
+        return true;
+    cancelFlag = 0;
+    return false;
+}
+
+bool CLevelAdjust::ReportIsOpen() const {
+    if (m_report.IsOpen()) return true;
+    OpenFileError(m_strReportPath);
+    return false;
+}
+
+int CLevelAdjust::Adjust() {
+    if (!ReportIsOpen()) return 0;
+    int reached = CalculateApproximateHeights();
+    WriteApproximateHeights();
+    int n = m_record.m_nPoint - m_record.m_nKnown;
+    m_nUnknown = n;
+    m_nPackedSize = n * (n + 1) / 2;
+    m_nDiagAddress.assign(static_cast<size_t>(n) + 1, 0);
+    if (n == 0) return 0;
+    if (!reached && !CheckReachedPoints()) return 0;
+
+    AllocateArrays();
+    NormalEquation();
+    if (!SolveNormalEquation()) return 0;
+    for (int k = 0; k < n; ++k) m_dSolution[k] = -m_dRightSide[k];
+    BackSubstitute(m_dSolution, 1);
+    if (!ApplySolution(0) || !ComputeCofactors()) return 0;
+    return FinishAdjustment(89);
+}
+
+int CLevelAdjust::ApplySolution(int datumDefect) {
+    int n = m_nUnknown;
+    for (int k = 0; k < n; ++k)
+        if (!std::isfinite(m_dSolution[k])) {
+            ReportSingular(k);
+            return 0;
+        }
+    for (int k = 0; k < n; ++k) m_record.m_dHeight[m_record.m_nKnown + k] += m_dSolution[k] * 0.001;
+    for (int k = 0; k < n; ++k) m_dPVV += m_dSolution[k] * m_dRightSide[k];
+    m_nRedundancy = m_nRedundancy - n + datumDefect;
+    if (m_nRedundancy > 0)
+        m_fSigma0 = static_cast<float>(std::sqrt(std::max(m_dPVV, 0.0) / m_nRedundancy));
+    return 1;
+}
+
+int CLevelAdjust::ForEachCofactorRow(const std::function<void(int)>& row) {
+    int n = m_nUnknown;
+    CDisplayMessageDlg dialog;
+    dialog.Create();
+    dialog.SetTitle("计算协因数阵 VEMO-PLORIN");
+    dialog.SetRange(0, n - 1);
+    for (int i = 0; i < n; ++i) {
+        GetWindowMessage();
+        dialog.SetPosition(i);
+        dialog.SetBarPosition(static_cast<int>(101LL * i / n));
+        if (ConfirmCancel(dialog.m_bCancel)) {
+            dialog.DestroyWindow();
+            return 0;
+        }
+        row(i);
+    }
+    dialog.DestroyWindow();
+    return 1;
+}
+
+// Column i of N⁻¹ from the factors, one column per step.
+int CLevelAdjust::ComputeCofactors() {
+    return ForEachCofactorRow([this](int i) {
+        std::fill(m_dRightSide.begin(), m_dRightSide.end(), 0.0);
+        m_dRightSide[i] = 1.0;
+        // Events are let through once per column here, not once per row.
+        vemo::BackSubstituteProfile(m_nDiagAddress, m_dNormal, m_dRightSide, i + 1, false);
+        for (int j = i; j < m_nUnknown; ++j)
+            m_dCofactor[static_cast<size_t>(j) * (j + 1) / 2 + i] = m_dRightSide[j];
+    });
+}
+
+int CLevelAdjust::FinishAdjustment(int heightFileRule) {
+    WriteReport();
+    if (!CloseReport()) return 0;
+    WriteHeightFile(heightFileRule);
+    ShowCompletion();
+    return 1;
+}
+
+double CLevelAdjust::Cofactor(int i, int j) const {
+    if (i > j) std::swap(i, j);
+    return m_dCofactor[static_cast<size_t>(j) * (j + 1) / 2 + i];
+}
+
+double CLevelAdjust::DifferenceSigma(int section) const {
+    int a = UnknownOf(m_record.m_nFrom[section]);
+    int e = UnknownOf(m_record.m_nTo[section]);
+    double qa = a >= 0 ? Cofactor(a, a) : 0.0;
+    double qe = e >= 0 ? Cofactor(e, e) : 0.0;
+    double qae = a >= 0 && e >= 0 ? Cofactor(a, e) : 0.0;
+    // Rounding can leave the radicand a hair below zero for points that are
+    // almost fixed to each other.
+    return std::sqrt(std::max(qa + qe - 2.0 * qae, 0.0)) * m_fSigma0;
+}
+
+bool CLevelAdjust::CloseReport() {
+    if (m_report.Close()) return true;
+    OpenFileError(m_strReportPath);
+    return false;
+}
+
+void CLevelAdjust::ShowCompletion() {
+    vemo::ShowMessage("高程网平差完毕!", kLevelCaption, vemo::MsgIcon::Information);
+}

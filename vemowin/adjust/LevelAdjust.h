@@ -1,0 +1,124 @@
+// Least-squares adjustment of a levelling network with known heights: the
+// heights of the other points are the unknowns (millimetres), the sections'
+// height differences the observations, each weighted by the inverse of its
+// weight base. Writes the report "<net>.ou1" and the height file "<net>.lev".
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/TextFile.h"
+#include "vemowin/data/ReadLevel.h"
+
+class CLevelAdjust {
+public:
+    // Works on readLevel; creates the report "%s%s.ou1".
+    CLevelAdjust();
+    virtual ~CLevelAdjust();
+    CLevelAdjust(const CLevelAdjust&) = delete;
+    CLevelAdjust& operator=(const CLevelAdjust&) = delete;
+
+    int m_nUnknown = 0;         // n: unknown k is point m_nKnown + k
+    int m_nRedundancy = 0;      // sections used, then sections used minus the unknowns
+    int m_nPackedSize = 0;      // n(n+1)/2
+    double m_dPVV = 0.0;        // [pll] while forming, then PVV = [pll] + x·b (mm²)
+    double m_dReportPVV = 0.0;  // PVV summed again from the report's residuals
+    float m_fSigma0 = 0.0f;     // unit-weight standard error, millimetres
+    // Packed cofactors Q = N⁻¹: (i, j), i <= j, at j(j+1)/2 + i.
+    std::vector<double> m_dCofactor;
+    std::vector<double> m_dRightSide;  // b; later the work column of the cofactors
+    std::vector<double> m_dSolution;   // x, millimetres
+    std::vector<double> m_dNormal;     // N in profile storage, then its factors
+    std::vector<int> m_nDiagAddress;   // profile diagonal addresses, entry 0 is 0
+    vemo::CTextWriter m_report;        // the .ou1 report
+    int m_nDecimal = 4;                // decimals of printed heights
+
+    virtual int NormalEquation();
+    // The whole adjustment; 1 when the results were written, 0 when it stopped.
+    virtual int Adjust();
+
+    // Heights of the unknown points of readLevel by propagation along the
+    // sections; 1 when every point got one (the others keep -100000).
+    static int CalculateApproximateHeights();
+
+    void CalculateProfile(int& total);
+    int AllocateArrays();
+    int SolveNormalEquation();
+    void BackSubstitute(std::vector<double>& v, int start);
+
+    virtual void WriteApproximateHeights();
+    virtual void WriteReport();
+    virtual void WriteKnownHeights();
+    virtual void WriteAdjustedHeights();
+
+protected:
+    // For the free engine, which works on its own record.
+    explicit CLevelAdjust(CReadLevel& record);
+
+    CReadLevel& m_record;
+    std::string m_strReportPath;
+
+    // Cofactor (i, j) of two unknowns, either order.
+    double Cofactor(int i, int j) const;
+    // Unknown index of a point, -1 for a known point.
+    int UnknownOf(int point) const {
+        return point >= m_record.m_nKnown ? point - m_record.m_nKnown : -1;
+    }
+    // Standard error of the adjusted difference of a section, millimetres.
+    double DifferenceSigma(int section) const;
+    // Asks whether to stop after the progress dialog's cancel button was
+    // pressed; true when the user confirms.
+    static bool ConfirmCancel(int& cancelFlag);
+    // Closes the report; false (after the message) when it could not be written.
+    bool CloseReport();
+    // Writes "%s%s.lev" with a rule of ruleWidth dashes; reports a failure.
+    void WriteHeightFile(int ruleWidth);
+    void ShowCompletion();
+    // Reports a factorisation or solution that broke down at the unknown.
+    void ReportSingular(int unknown) const;
+    // False (after OpenFileError) when the report could not be created.
+    bool ReportIsOpen() const;
+
+    // Called for each section in use with the unknown indices of its start
+    // and end (-1 for a known point), its weight and misclosure (mm).
+    using SectionVisitor =
+        std::function<void(int start, int end, double weight, double misclosure)>;
+    // Clears b, [pll] and the count of sections used, then visits every
+    // section in use behind the progress dialog, summing [pll] and b.
+    void FormNormalEquations(const SectionVisitor& addToNormal);
+    // Checks x, adds it to the heights, completes PVV and σ0 for a network
+    // with the given datum defect; 0 after a message when x is not finite.
+    int ApplySolution(int datumDefect);
+    // Runs row(i) for every unknown behind the cofactor progress dialog; 0
+    // when the user stops it.
+    int ForEachCofactorRow(const std::function<void(int)>& row);
+    // Report, height file and completion message; 1, or 0 when the report
+    // could not be written.
+    int FinishAdjustment(int heightFileRule);
+    // Rows of the known heights and of every section with the given values
+    // (metres), as both report layouts list them.
+    void WriteKnownHeightRows();
+    void WriteSectionRows(const std::vector<double>& values);
+    void WriteAdjustedHeightRows();
+    // Later runs of the reverse section that were merged into this one and
+    // are not listed yet; marks them listed.
+    std::vector<int> LaterReverseRuns(int section, std::vector<char>& listed) const;
+    // Called for each section in use, in file order, with its adjusted
+    // difference (metres), the standard error of that difference (mm) and the
+    // reverse runs merged into it.
+    using DifferenceVisitor = std::function<void(int section, double adjusted, double sigma,
+                                                 const std::vector<int>& reverse)>;
+    // Visits the sections in use; sums m_dReportPVV from their residuals
+    // against the merged values and returns their total length (km).
+    double VisitAdjustedDifferences(const DifferenceVisitor& visit);
+
+private:
+    int ComputeCofactors();
+    // Lists the points that no known height reaches; true when there are none.
+    bool CheckReachedPoints() const;
+};
+
+// Propagates heights through the sections of a record (unknown points start
+// at -100000 m); 1 when every point was reached.
+int PropagateHeights(CReadLevel& record);

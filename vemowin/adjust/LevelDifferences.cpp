@@ -1,0 +1,68 @@
+// Rows that both report layouts share: known heights, sections, and the
+// adjusted height differences of the sections in use.
+#include <cmath>
+
+#include "platform/TextFormat.h"
+#include "vemowin/adjust/LevelAdjust.h"
+
+std::vector<int> CLevelAdjust::LaterReverseRuns(int section, std::vector<char>& listed) const {
+    const CReadLevel& r = m_record;
+    std::vector<int> runs;
+    for (int j = section + 1; j < r.m_nObs; ++j)
+        if (!listed[j] && r.m_dWeightBase[j] < 0.0 && r.m_nFrom[j] == r.m_nTo[section] &&
+            r.m_nTo[j] == r.m_nFrom[section]) {
+            listed[j] = 1;
+            runs.push_back(j);
+        }
+    return runs;
+}
+
+double CLevelAdjust::VisitAdjustedDifferences(const DifferenceVisitor& visit) {
+    const CReadLevel& r = m_record;
+    std::vector<char> listed(static_cast<size_t>(r.m_nObs), 0);
+    double totalLength = 0.0;  // kilometres
+    m_dReportPVV = 0.0;
+    for (int i = 0; i < r.m_nObs; ++i) {
+        if (r.m_dWeightBase[i] < 0.0) continue;
+        double adjusted = r.m_dHeight[r.m_nTo[i]] - r.m_dHeight[r.m_nFrom[i]];
+        double v = (adjusted - r.m_dDiff[i]) * 1000.0;  // mm, against the merged value
+        m_dReportPVV += v * v / r.m_dWeightBase[i];
+        totalLength += r.m_fLength[i];
+        visit(i, adjusted, DifferenceSigma(i), LaterReverseRuns(i, listed));
+    }
+    return totalLength;
+}
+
+void CLevelAdjust::WriteKnownHeightRows() {
+    const CReadLevel& r = m_record;
+    for (int p = 0; p < r.m_nKnown; ++p)
+        m_report.Printf("               %4d %8s     %14.5lf\n", p + 1, r.m_strNames[p].c_str(),
+                        r.m_dHeight[p]);
+}
+
+void CLevelAdjust::WriteSectionRows(const std::vector<double>& values) {
+    const CReadLevel& r = m_record;
+    for (int i = 0; i < r.m_nObs; ++i) {
+        double base = r.m_dWeightBase[i];  // negative for a merged run
+        m_report.Printf("%4d %8s %8s %14.5lf %14.4lf %14.3lf\n", i + 1, r.m_strFrom[i].c_str(),
+                        r.m_strTo[i].c_str(), values[i], static_cast<double>(r.m_fLength[i]),
+                        base >= 0.0 ? 1.0 / base : -1.0 / base);
+    }
+}
+
+// Known points with their heights, adjusted points also with the standard
+// error sqrt(|Q(k,k)|)·σ0 in millimetres.
+void CLevelAdjust::WriteAdjustedHeightRows() {
+    const CReadLevel& r = m_record;
+    std::string known = vemo::FormatText("               %%4d %%8s      %%14.%dlf\n", m_nDecimal);
+    std::string unknown =
+        vemo::FormatText("               %%4d %%8s      %%14.%dlf %%8.2f\n", m_nDecimal);
+    for (int p = 0; p < r.m_nPoint; ++p) {
+        int k = UnknownOf(p);
+        if (k < 0)
+            m_report.Printf(known.c_str(), p + 1, r.m_strNames[p].c_str(), r.m_dHeight[p]);
+        else
+            m_report.Printf(unknown.c_str(), p + 1, r.m_strNames[p].c_str(), r.m_dHeight[p],
+                            std::sqrt(std::fabs(Cofactor(k, k))) * m_fSigma0);
+    }
+}

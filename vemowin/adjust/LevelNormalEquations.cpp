@@ -1,0 +1,88 @@
+// Normal equations of the levelling network in profile storage, their
+// factorisation and solution.
+#include <algorithm>
+
+#include "vemodll/VemoDll.h"
+#include "vemowin/adjust/LevelAdjust.h"
+#include "vemowin/adjust/ProfileMatrix.h"
+
+void CLevelAdjust::CalculateProfile(int& total) {
+    vemo::WaitCursor wait;
+    const CReadLevel& r = m_record;
+    std::vector<int> low(static_cast<size_t>(r.m_nPoint));
+    for (int p = 0; p < r.m_nPoint; ++p) low[p] = p;
+    for (int i = 0; i < r.m_nObs; ++i) {
+        int s = r.m_nFrom[i], e = r.m_nTo[i];
+        if (s < low[e] && s >= r.m_nKnown) low[e] = s;
+        if (e < low[s] && e >= r.m_nKnown) low[s] = e;
+    }
+    m_nDiagAddress.assign(static_cast<size_t>(m_nUnknown) + 1, 0);
+    for (int p = r.m_nKnown; p < r.m_nPoint; ++p) {
+        int row = p - r.m_nKnown + 1;
+        m_nDiagAddress[row] = m_nDiagAddress[row - 1] + (p - low[p] + 1);
+    }
+    total = m_nDiagAddress[m_nUnknown];
+}
+
+int CLevelAdjust::AllocateArrays() {
+    m_dCofactor.assign(static_cast<size_t>(m_nUnknown) * (m_nUnknown + 1) / 2, 0.0);
+    m_dRightSide.assign(static_cast<size_t>(m_nUnknown), 0.0);
+    m_dSolution.assign(static_cast<size_t>(m_nUnknown), 0.0);
+    return 1;
+}
+
+void CLevelAdjust::FormNormalEquations(const SectionVisitor& addToNormal) {
+    const CReadLevel& r = m_record;
+    std::fill(m_dRightSide.begin(), m_dRightSide.end(), 0.0);
+    m_dPVV = 0.0;
+    m_nRedundancy = 0;
+    CDisplayMessageDlg dialog;
+    dialog.Create();
+    dialog.SetTitle("组成法方程 VEMO-PLORIN");
+    dialog.SetRange(0, r.m_nObs - 1);
+    for (int i = 0; i < r.m_nObs; ++i) {
+        GetWindowMessage();
+        dialog.SetPosition(i);
+        dialog.SetBarPosition(static_cast<int>(100LL * i / r.m_nObs));
+        if (r.m_dWeightBase[i] < 0.0) continue;  // merged into its reverse run
+        ++m_nRedundancy;
+        int start = UnknownOf(r.m_nFrom[i]), end = UnknownOf(r.m_nTo[i]);
+        double l = ((r.m_dHeight[r.m_nTo[i]] - r.m_dHeight[r.m_nFrom[i]]) - r.m_dDiff[i]) * 1000.0;
+        double p = 1.0 / r.m_dWeightBase[i];
+        m_dPVV += p * l * l;
+        // Coefficients -1 at the start, +1 at the end.
+        if (start >= 0) m_dRightSide[start] -= p * l;
+        if (end >= 0) m_dRightSide[end] += p * l;
+        addToNormal(start, end, p, l);
+    }
+    dialog.DestroyWindow();
+}
+
+int CLevelAdjust::NormalEquation() {
+    int total = 0;
+    CalculateProfile(total);
+    m_dNormal.assign(static_cast<size_t>(total), 0.0);
+    FormNormalEquations([this](int start, int end, double p, double) {
+        auto add = [this](int a, int b, double value) {
+            m_dNormal[vemo::ProfileIndex(m_nDiagAddress, std::max(a, b) + 1, std::min(a, b) + 1)] +=
+                value;
+        };
+        if (start >= 0) add(start, start, p);
+        if (end >= 0) add(end, end, p);
+        if (start >= 0 && end >= 0) add(start, end, -p);
+    });
+    return 1;
+}
+
+int CLevelAdjust::SolveNormalEquation() {
+    vemo::ProfileFactorOptions options;
+    options.progressTitle = "正在解算法方程 QRUM";
+    vemo::ProfileFactorResult result = vemo::FactoriseProfile(m_nDiagAddress, m_dNormal, options);
+    if (result.ok) return 1;
+    ReportSingular(result.failedRow - 1);
+    return 0;
+}
+
+void CLevelAdjust::BackSubstitute(std::vector<double>& v, int start) {
+    vemo::BackSubstituteProfile(m_nDiagAddress, m_dNormal, v, start);
+}
