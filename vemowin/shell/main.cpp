@@ -1,10 +1,14 @@
+// The main program: start-up, the event loop, and the options saved at exit.
 #include <QApplication>
-#include <QMainWindow>
+
+#include "vemowin/shell/VemowinApp.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("VEMO-PLORIN");
-    window.showMaximized();
-    return app.exec();
+    app.setApplicationName("VEMO-PLORIN");
+    vemo::CVemowinApp theApp;
+    if (!theApp.InitInstance(app.arguments())) return 1;
+    int code = app.exec();
+    theApp.ExitInstance();
+    return code;
 }

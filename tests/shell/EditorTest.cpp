@@ -1,0 +1,210 @@
+// The data-file editor: documents shown by several views, reopening a file,
+// encodings and line ends kept on saving, the caret line, find and replace.
+#include <QFontInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTextBlock>
+#include <filesystem>
+
+#include "ShellTestSupport.h"
+#include "platform/Encoding.h"
+#include "vemowin/shell/FileEditDoc.h"
+#include "vemowin/shell/FileEditView.h"
+#include "vemowin/shell/MainFrame.h"
+#include "vemowin/shell/MarqueeStatusBar.h"
+
+namespace vemo::test {
+namespace {
+
+using EditorTest = ShellTest;
+
+std::string Text(CFileEditDoc* doc) {
+    return doc->Document()->toPlainText().toStdString();
+}
+
+TEST_F(EditorTest, ReopeningAFileClosesItsDocumentWithAllItsWindowsAndShowsTheNewContents) {
+    ASSERT_TRUE(Start());
+    std::string path = m_home->Write("nets/net.ou2", "old report\r\n");
+    CFileEditDoc* doc = m_app->OpenDocumentFile(path);
+    ASSERT_NE(doc, nullptr);
+    m_app->OnWindowNew(doc);
+    ASSERT_EQ(WindowCount(), 2);
+    EXPECT_EQ(doc->Views().size(), 2u);
+
+    m_home->Write("nets/net.ou2", "new report\r\n");
+    // The same file under another spelling of its path.
+    CFileEditDoc* fresh = m_app->OpenDocumentFile(m_home->Path("nets/../nets/./net.ou2"));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(WindowCount(), 1);
+    EXPECT_EQ(m_app->Documents().size(), 1u);
+    EXPECT_EQ(Text(fresh), "new report\n");
+    EXPECT_TRUE(m_fake->messages.empty());
+}
+
+TEST_F(EditorTest, AFileWhoseNameDiffersOnlyInCaseIsAnotherFile) {
+    ASSERT_TRUE(Start());
+    std::string lower = m_home->Write("net.ou2", "lower\n");
+    std::string upper = m_home->Write("NET.ou2", "upper\n");
+    ASSERT_NE(m_app->OpenDocumentFile(lower), nullptr);
+    ASSERT_NE(m_app->OpenDocumentFile(upper), nullptr);
+    EXPECT_EQ(WindowCount(), 2);
+}
+
+TEST_F(EditorTest, UnsavedEditsAreNotDroppedWithoutAsking) {
+    ASSERT_TRUE(Start());
+    std::string path = m_home->Write("net.in2", "on disk\n");
+    CFileEditDoc* doc = m_app->OpenDocumentFile(path);
+    ASSERT_NE(doc, nullptr);
+    QTextCursor(doc->Document()).insertText("edited ");
+
+    m_fake->answers = {MsgAnswer::Cancel};
+    EXPECT_EQ(m_app->OpenDocumentFile(path), nullptr);
+    ASSERT_EQ(m_fake->messages.size(), 1u);
+    EXPECT_EQ(m_fake->messages[0].buttons, MsgButtons::YesNoCancel);
+    EXPECT_EQ(Text(doc), "edited on disk\n");  // kept as it was
+    EXPECT_EQ(WindowCount(), 1);
+
+    m_fake->answers = {MsgAnswer::No};
+    CFileEditDoc* fresh = m_app->OpenDocumentFile(path);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(Text(fresh), "on disk\n");
+    EXPECT_EQ(ReadBytes(path), "on disk\n");
+
+    QTextCursor(fresh->Document()).insertText("kept ");
+    m_fake->answers = {MsgAnswer::Yes};
+    CFileEditDoc* saved = m_app->OpenDocumentFile(path);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(ReadBytes(path), "kept on disk\n");
+    EXPECT_EQ(Text(saved), "kept on disk\n");
+}
+
+TEST_F(EditorTest, AFileThatCannotBeReadIsNamedAndNoWindowOpens) {
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(m_app->OpenDocumentFile(m_home->Path("missing.ou2")), nullptr);
+    EXPECT_TRUE(m_fake->HasMessage("missing.ou2"));
+    EXPECT_EQ(WindowCount(), 0);
+    EXPECT_TRUE(m_app->Documents().empty());
+}
+
+// A file is saved in the encoding and with the line ends it was read in.
+TEST_F(EditorTest, SavingKeepsTheFilesEncodingAndLineEnds) {
+    struct Case {
+        const char* name;
+        std::string bytes;     // as on disk
+        std::string expected;  // after "X" was typed at the start and the file saved
+    };
+    const std::string box = "┌──┐ 点名";
+    const Case cases[] = {
+        {"gb18030 crlf", Utf8ToGb18030(box + "\r\nB\r\n"), Utf8ToGb18030("X" + box + "\r\nB\r\n")},
+        {"utf-8 lf", box + "\nB\n", "X" + box + "\nB\n"},
+        {"utf-8 without final line end", "A\nB", "XA\nB"},
+        {"utf-8 with bom", "\xEF\xBB\xBF" + box + "\r\n", "\xEF\xBB\xBFX" + box + "\r\n"},
+    };
+    ASSERT_TRUE(Start());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = m_home->Write("file.txt", c.bytes);
+        CFileEditDoc* doc = m_app->OpenDocumentFile(path);
+        ASSERT_NE(doc, nullptr);
+        QTextCursor(doc->Document()).insertText("X");
+        ASSERT_TRUE(doc->DoSave(false));
+        EXPECT_EQ(ReadBytes(path), c.expected);
+    }
+}
+
+TEST_F(EditorTest, GbTextShowsAsChineseInADoubleWidthMonospaceFont) {
+    ASSERT_TRUE(Start());
+    std::string path = m_home->Write("net.ou2", Utf8ToGb18030("平差坐标及其精度\r\n└─┘ab\r\n"));
+    CFileEditDoc* doc = m_app->OpenDocumentFile(path);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(Text(doc), "平差坐标及其精度\n└─┘ab\n");
+    CFileEditView* view = Frame().ActiveEditView();
+    ASSERT_NE(view, nullptr);
+    QFontMetricsF fm(view->font());
+    // Columns counted in GB18030 bytes line up: a Chinese or box-drawing
+    // character takes the room of two ASCII characters.
+    EXPECT_DOUBLE_EQ(fm.horizontalAdvance("平"), 2 * fm.horizontalAdvance("a"));
+    EXPECT_DOUBLE_EQ(fm.horizontalAdvance("─"), 2 * fm.horizontalAdvance("a"));
+    EXPECT_EQ(view->lineWrapMode(), QPlainTextEdit::NoWrap);
+}
+
+QString LinePane(CMainFrame& frame) {
+    return frame.StatusBar()->LinePane()->text();
+}
+
+TEST_F(EditorTest, TheCaretLineShowsAfterTheReportingKeysClicksAndActivation) {
+    ASSERT_TRUE(Start());
+    std::string path = m_home->Write("net.in2", "l1\nl2\nl3\nl4\nl5\nl6\nl7\nl8\nl9\nl10\nl11\n");
+    CFileEditDoc* doc = m_app->OpenDocumentFile(path);
+    CFileEditView* view = Frame().ActiveEditView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(LinePane(Frame()), "当前行:1");
+
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(LinePane(Frame()), "当前行:3");
+    // Left and Right across a line break move the caret but do not report.
+    QTest::keyClick(view, Qt::Key_End);
+    QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_EQ(view->CaretLine(), 3);
+    EXPECT_EQ(LinePane(Frame()), "当前行:3");
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(LinePane(Frame()), "当前行:5");
+    // From line 9 to line 10 the pane grows with its text.
+    QTextCursor c = view->textCursor();
+    c.setPosition(doc->Document()->findBlockByNumber(7).position());
+    view->setTextCursor(c);
+    QTest::keyClick(view, Qt::Key_Down);
+    int narrow = Frame().StatusBar()->LinePane()->sizeHint().width();
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(LinePane(Frame()), "当前行:10");
+    EXPECT_GT(Frame().StatusBar()->LinePane()->sizeHint().width(), narrow);
+
+    // A click reports the line clicked on.
+    QRect second = view->cursorRect(QTextCursor(doc->Document()->findBlockByNumber(1)));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(LinePane(Frame()), "当前行:2");
+
+    // Activating another window shows that window's line.
+    m_app->OnWindowNew(doc);
+    EXPECT_EQ(LinePane(Frame()), "当前行:1");
+    Frame().MdiArea()->activatePreviousSubWindow();
+    EXPECT_EQ(LinePane(Frame()), "当前行:2");
+}
+
+TEST_F(EditorTest, FindWrapsRoundAndReplaceAllIsOneUndoStep) {
+    ASSERT_TRUE(Start());
+    std::string path = m_home->Write("net.in2", "P1 L 0\nP2 S 10\np1 L 5\n");
+    CFileEditDoc* doc = m_app->OpenDocumentFile(path);
+    CFileEditView* view = Frame().ActiveEditView();
+    ASSERT_NE(view, nullptr);
+
+    QTextCursor end(doc->Document());
+    end.movePosition(QTextCursor::End);
+    view->setTextCursor(end);
+    ASSERT_TRUE(view->FindText("P2", true, false, true));  // wraps to the start
+    EXPECT_EQ(view->CaretLine(), 1);
+    EXPECT_FALSE(view->FindText("p2", true, false, true));
+    EXPECT_TRUE(view->FindText("p2", false, false, true));
+
+    EXPECT_EQ(view->ReplaceAll("p1", "Q1", false, false), 2);
+    EXPECT_EQ(Text(doc), "Q1 L 0\nP2 S 10\nQ1 L 5\n");
+    view->undo();
+    EXPECT_EQ(Text(doc), "P1 L 0\nP2 S 10\np1 L 5\n");
+}
+
+TEST_F(EditorTest, ANewDocumentIsSavedUnderTheChosenName) {
+    ASSERT_TRUE(Start());
+    CFileEditDoc* doc = m_app->OnFileNew();
+    EXPECT_EQ(doc->Title(), "Vemowi1");
+    QTextCursor(doc->Document()).insertText("点 1\n");
+    std::string target = m_home->Path("new.in2");
+    m_fake->dialogPaths = {target};
+    ASSERT_TRUE(doc->DoSave(false));
+    EXPECT_EQ(ReadBytes(target), Utf8ToGb18030("点 1\r\n"));
+    EXPECT_EQ(doc->Title(), "new.in2");
+}
+
+}  // namespace
+}  // namespace vemo::test

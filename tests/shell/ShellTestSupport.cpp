@@ -1,0 +1,83 @@
+#include "ShellTestSupport.h"
+
+#include <QMdiArea>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/IniProfile.h"
+#include "platform/Paths.h"
+#include "platform/Settings.h"
+#include "vemowin/data/Read.h"
+#include "vemowin/shell/MainFrame.h"
+
+namespace vemo::test {
+
+QApplication& TestApp() {
+    static int argc = 1;
+    static char name[] = "test_shell";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: Qt objects of other statics may outlive the tests.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+TempHome::TempHome() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vemo-shell-XXXXXX").string();
+    m_dir = mkdtemp(tmpl.data());
+    std::filesystem::create_directories(m_dir / "config");
+    std::filesystem::create_directories(m_dir / "data");
+    setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
+    SetProfileProgram("Vemowin");  // forget a profile loaded from another folder
+}
+
+TempHome::~TempHome() {
+    std::error_code ec;
+    std::filesystem::remove_all(m_dir, ec);
+}
+
+std::string TempHome::Write(const std::string& name, const std::string& bytes) const {
+    std::filesystem::path p = m_dir / name;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+    return p.string();
+}
+
+std::string TempHome::IniPath() const {
+    return (m_dir / "config/VEMO Win/Vemowin.ini").string();
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void ShellTest::SetUp() {
+    TestApp();
+    m_home = std::make_unique<TempHome>();
+    AppSettings() = CVemowinSettings{};
+    strDataPath.clear();
+    strNetName.clear();
+    m_fake = std::make_unique<FakePlatform>();
+}
+
+void ShellTest::TearDown() {
+    m_app.reset();
+    QApplication::processEvents();  // deferred deletions
+    m_fake.reset();
+    m_home.reset();
+}
+
+bool ShellTest::Start(QStringList extraArgs) {
+    m_app = std::make_unique<CVemowinApp>(m_fake.get());
+    return m_app->InitInstance(QStringList{"vemowin", "--no-splash"} + extraArgs);
+}
+
+int ShellTest::WindowCount() const {
+    return static_cast<int>(m_app->MainFrame()->MdiArea()->subWindowList().size());
+}
+
+}  // namespace vemo::test

@@ -1,0 +1,53 @@
+// Support for the shell's tests: one QApplication for the whole program
+// (offscreen), a temporary home for the profile and data files, and a started
+// application whose questions and dialogs are answered by FakePlatform.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/FakePlatform.h"
+#include "vemowin/shell/VemowinApp.h"
+
+namespace vemo::test {
+
+QApplication& TestApp();
+
+// A fresh temporary folder that stands for the user's configuration and data
+// folders while it lives.
+class TempHome {
+public:
+    TempHome();
+    ~TempHome();
+    const std::filesystem::path& Dir() const { return m_dir; }
+    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+    // Writes bytes exactly as given.
+    std::string Write(const std::string& name, const std::string& bytes) const;
+    std::string IniPath() const;
+
+private:
+    std::filesystem::path m_dir;
+};
+
+std::string ReadBytes(const std::string& path);
+
+// A started program: temporary home, scripted platform, no splash.
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Starts the application (Init steps); false when start-up failed.
+    bool Start(QStringList extraArgs = {});
+    CMainFrame& Frame() { return *m_app->MainFrame(); }
+    int WindowCount() const;
+
+    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<FakePlatform> m_fake;
+    std::unique_ptr<CVemowinApp> m_app;
+};
+
+}  // namespace vemo::test

@@ -1,0 +1,105 @@
+// The adjustment commands of the 平差 menu: choose the observation file, read
+// it, compute, and show the report in the editor. The whole command runs in
+// the busy state, since the engines let window events through while they
+// work.
+#include "platform/Platform.h"
+#include "platform/Settings.h"
+#include "platform/TextFormat.h"
+#include "vemodll/VemoDll.h"
+#include "vemowin/adjust/LevelAdjust.h"
+#include "vemowin/adjust/PlaneAdjust.h"
+#include "vemowin/data/CorrectObservation.h"
+#include "vemowin/data/Read.h"
+#include "vemowin/data/ReadLevel.h"
+#include "vemowin/shell/CommandIds.h"
+#include "vemowin/shell/VemowinApp.h"
+
+namespace vemo {
+namespace {
+
+// Ordering the observation file before the adjustment is not part of this
+// program yet; with the option on the user is told so and the file is
+// adjusted as it stands.
+void TellOrderingUnavailable() {
+    if (!AppSettings().m_bOrderFile) return;
+    ShowMessage("本版本尚不能对观测值文件排序，将直接用未排序数据平差。", kAppTitle,
+                MsgIcon::Information);
+}
+
+std::string ResultPath(const char* extension) {
+    return FormatText("%s%s.%s", strDataPath.c_str(), strNetName.c_str(), extension);
+}
+
+}  // namespace
+
+bool CVemowinApp::HasHandler(int id) const {
+    using namespace cmd;
+    switch (id) {
+        case kFileNew:
+        case kFileOpen:
+        case kFileClose:
+        case kFileSave:
+        case kFileSaveAs:
+        case kFilePrintSetup:
+        case kFilePrint:
+        case kFilePrintPreview:
+        case kAppExit:
+        case kEditClear:
+        case kEditCopy:
+        case kEditCut:
+        case kEditFind:
+        case kEditPaste:
+        case kEditRepeat:
+        case kEditReplace:
+        case kEditSelectAll:
+        case kEditUndo:
+        case kWindowNew:
+        case kWindowArrange:
+        case kWindowCascade:
+        case kWindowTile:
+        case kViewToolbar:
+        case kViewStatusBar:
+        case kAppAbout:
+        case kAdjustPlane:
+        case kAdjustLevel:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CVemowinApp::OnAdjustPlane() {
+    CBusyScope busy(*this);
+    TellOrderingUnavailable();
+    if (!readPlane.SelectDataFile("")) return;
+    if (!readPlane.ReadData()) return;
+    if (AppSettings().m_bCorrectObservation && CorrectObservation() != 1) {
+        ShowMessage("概算出错!", kAppTitle, MsgIcon::Error);
+        return;
+    }
+    SetPathAndReaddataObject(strDataPath, strNetName, &readPlane);
+    if (CalculateApproximateXY() == 0) return;
+    int written = 0;
+    {
+        // The report is put in place when the engine closes it, so it is
+        // shown only after the engine has gone.
+        CPlaneAdjust adjust(0);
+        written = adjust.Adjust();
+    }
+    if (written) OpenDocumentFile(ResultPath("ou2"));
+}
+
+void CVemowinApp::OnAdjustLevel() {
+    CBusyScope busy(*this);
+    TellOrderingUnavailable();
+    if (!readLevel.SelectDataFile("")) return;
+    if (!readLevel.ReadData()) return;
+    int written = 0;
+    {
+        CLevelAdjust adjust;
+        written = adjust.Adjust();
+    }
+    if (written) OpenDocumentFile(ResultPath("ou1"));
+}
+
+}  // namespace vemo

@@ -1,0 +1,138 @@
+#include "vemowin/shell/FileEditDoc.h"
+
+#include <QPlainTextDocumentLayout>
+#include <algorithm>
+#include <fstream>
+
+#include "platform/Paths.h"
+#include "platform/Platform.h"
+#include "platform/TextFile.h"
+#include "platform/TextFormat.h"
+#include "vemowin/data/Read.h"
+#include "vemowin/shell/FileEditView.h"
+
+namespace vemo {
+namespace {
+
+// CTextReader hands back whole lines; whether the file's last line had a line
+// break is read here so saving does not add or drop one.
+bool EndsWithNewline(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in || in.tellg() <= 0) return false;
+    in.seekg(-1, std::ios::end);
+    return in.get() == '\n';
+}
+
+std::string JoinLines(const std::vector<std::string>& lines, bool finalNewline) {
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) text += '\n';
+        text += lines[i];
+    }
+    if (finalNewline && !lines.empty()) text += '\n';
+    return text;
+}
+
+}  // namespace
+
+CFileEditDoc::CFileEditDoc(QObject* parent) : QObject(parent) {
+    // Views are plain-text views; they need this layout on a shared document.
+    m_text.setDocumentLayout(new QPlainTextDocumentLayout(&m_text));
+    connect(&m_text, &QTextDocument::modificationChanged, this, &CFileEditDoc::titleChanged);
+}
+
+CFileEditDoc::~CFileEditDoc() = default;
+
+void CFileEditDoc::OnNewDocument(const std::string& title) {
+    m_strPathName.clear();
+    m_strTitle = title;
+    m_encoding = TextEncoding::Gb18030;
+    m_bCrLf = true;
+    m_bFinalNewline = true;
+    m_text.setPlainText(QString());
+    m_text.setModified(false);
+    emit titleChanged();
+}
+
+bool CFileEditDoc::OnOpenDocument(const std::string& path) {
+    CTextReader reader;
+    if (!reader.Open(path)) {
+        ShowMessage(FormatText("打开文件'%s'出错!", path.c_str()), kAppTitle, MsgIcon::Warning);
+        return false;
+    }
+    m_encoding = reader.Encoding();
+    m_bCrLf = reader.CrLf();
+    m_bFinalNewline = EndsWithNewline(path);
+    m_text.setPlainText(QString::fromStdString(JoinLines(reader.Lines(), m_bFinalNewline)));
+    m_text.setModified(false);
+    m_text.clearUndoRedoStacks();
+    m_strPathName = path;
+    m_strTitle = path.substr(DirectoryOf(path).size());
+    emit titleChanged();
+    return true;
+}
+
+bool CFileEditDoc::OnSaveDocument(const std::string& path) {
+    std::string text = m_text.toPlainText().toStdString();
+    // The text of a file that ended in a line break holds that break already.
+    CTextWriter writer;
+    bool ok = writer.Open(path, m_encoding, m_bCrLf);
+    if (ok) {
+        writer.Write(text);
+        ok = writer.Close();
+    }
+    if (!ok) {
+        writer.Discard();
+        ShowMessage(FormatText("写文件'%s'出错!", path.c_str()), kAppTitle, MsgIcon::Warning);
+        return false;
+    }
+    m_strPathName = path;
+    m_strTitle = path.substr(DirectoryOf(path).size());
+    m_text.setModified(false);
+    emit titleChanged();
+    return true;
+}
+
+bool CFileEditDoc::SaveModified() {
+    if (!IsModified()) return true;
+    MsgAnswer answer = ShowMessage(FormatText("是否保存对 %s 的更改?", m_strTitle.c_str()),
+                                   kAppTitle, MsgIcon::Question, MsgButtons::YesNoCancel);
+    if (answer == MsgAnswer::Cancel) return false;
+    if (answer == MsgAnswer::No) return true;
+    return DoSave(false);
+}
+
+bool CFileEditDoc::DoSave(bool bAskPath) {
+    std::string path = m_strPathName;
+    if (path.empty() || bAskPath) {
+        std::string dir = m_strPathName.empty() ? strDataPath : DirectoryOf(m_strPathName);
+        auto chosen =
+            Platform().SaveFileDialog("另存为", {{"所有文件(*.*)", "*.*"}}, dir, m_strTitle);
+        if (!chosen) return false;
+        path = *chosen;
+    }
+    return OnSaveDocument(path);
+}
+
+void CFileEditDoc::AddView(CFileEditView* view) {
+    m_views.emplace_back(view);
+    emit titleChanged();
+}
+
+void CFileEditDoc::RemoveView(CFileEditView* view) {
+    std::erase_if(m_views,
+                  [view](const QPointer<CFileEditView>& v) { return v.isNull() || v == view; });
+    if (m_views.empty())
+        emit lastViewClosed(this);
+    else
+        emit titleChanged();
+}
+
+std::vector<CFileEditView*> CFileEditDoc::Views() const {
+    std::vector<CFileEditView*> views;
+    for (const auto& v : m_views)
+        if (v) views.push_back(v);
+    return views;
+}
+
+}  // namespace vemo

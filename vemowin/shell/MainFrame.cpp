@@ -1,0 +1,448 @@
+#include "vemowin/shell/MainFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "vemowin/shell/Artwork.h"
+#include "vemowin/shell/ChildFrame.h"
+#include "vemowin/shell/CommandIds.h"
+#include "vemowin/shell/FileEditDoc.h"
+#include "vemowin/shell/FileEditView.h"
+#include "vemowin/shell/MarqueeStatusBar.h"
+#include "vemowin/shell/ReportProgressDlg.h"
+#include "vemowin/shell/SplashWnd.h"
+#include "vemowin/shell/VemowinApp.h"
+
+namespace vemo {
+
+using namespace cmd;
+
+CMainFrame::CMainFrame(CVemowinApp& app) : m_app(app), m_mdiArea(new QMdiArea(this)) {
+    setWindowTitle("VEMO-PLORIN－控制网平差软件 (2.0)");
+    setCentralWidget(m_mdiArea);
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
+    connect(&m_app, &CVemowinApp::busyChanged, this, &CMainFrame::UpdateCommandUI);
+    connect(&m_app, &CVemowinApp::recentFilesChanged, this, &CMainFrame::RebuildRecentFileMenu);
+}
+
+CMainFrame::~CMainFrame() {
+    // Closing the child windows on the way out must not reach the actions.
+    disconnect(m_mdiArea, nullptr, this, nullptr);
+    disconnect(&m_app, nullptr, this, nullptr);
+    // The progress windows go with the frame; they must not reach back into it.
+    for (auto* dlg : findChildren<CReportProgressDlg*>()) dlg->DetachOwner();
+}
+
+bool CMainFrame::OnCreate() {
+    CreateActions();
+    CreateMenus(MenuKind::NoDocument);
+    CreateToolBar();
+    m_wndStatusBar = new CMarqueeStatusBar(this);
+    setStatusBar(m_wndStatusBar);
+    CSplashWnd::ShowSplash(this);
+    m_wndStatusBar->StartMarquee();
+    SetToolBarText();
+    RebuildRecentFileMenu();
+    return true;
+}
+
+void CMainFrame::CreateActions() {
+    for (const CommandInfo& c : AllCommands()) {
+        auto* action = new QAction(QString::fromUtf8(c.text), this);
+        action->setData(c.id);
+        action->setObjectName(QString("cmd_%1").arg(c.id));
+        QList<QKeySequence> keys;
+        for (const QString& k : QString(c.shortcut).split(';', Qt::SkipEmptyParts))
+            keys << QKeySequence(k);
+        action->setShortcuts(keys);
+        connect(action, &QAction::triggered, this, [this, id = c.id] { OnCommand(id); });
+        m_actions[c.id] = action;
+    }
+    for (int id : {kViewToolbar, kViewStatusBar}) {
+        m_actions[id]->setCheckable(true);
+        m_actions[id]->setChecked(true);
+    }
+}
+
+QAction* CMainFrame::Action(int id) const {
+    auto it = m_actions.find(id);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+QMenu* CMainFrame::BuildMenu(const char* title, const std::vector<MenuEntry>& entries,
+                             MenuKind kind, QWidget* parent) {
+    auto* menu = new QMenu(QString::fromUtf8(title), parent);
+    m_menus[title] = menu;
+    bool pendingSeparator = false;  // put in only between shown items
+    for (const MenuEntry& e : entries) {
+        if (e.sub.empty() && e.id == 0) {
+            pendingSeparator = !menu->isEmpty();
+            continue;
+        }
+        if (!e.sub.empty() || ShownInMenu(e.id, kind)) {
+            if (pendingSeparator) menu->addSeparator();
+            pendingSeparator = false;
+        }
+        if (!e.sub.empty())
+            menu->addMenu(BuildMenu(e.title, e.sub, kind, menu));
+        else if (ShownInMenu(e.id, kind))
+            menu->addAction(Action(e.id));
+    }
+    return menu;
+}
+
+void CMainFrame::CreateMenus(MenuKind kind) {
+    // Each kind of active window has its own menu bar, as the three menu
+    // resources had; the actions (and so the toolbar) stay the same.
+    menuBar()->clear();
+    for (auto& [title, menu] : m_menus)
+        if (!menu->parent() || menu->parent() == this) menu->deleteLater();
+    m_menus.clear();
+    for (QAction* a : m_recentActions) a->deleteLater();
+    m_recentActions.clear();
+    bool document = kind != MenuKind::NoDocument;
+    for (const MenuSpec& spec : MainMenus()) {
+        if ((spec.editorOnly && kind != MenuKind::Editor) || (spec.documentOnly && !document))
+            continue;
+        menuBar()->addMenu(BuildMenu(spec.title, spec.entries, kind, this));
+    }
+    // The recent files stand between Print Setup and Exit.
+    m_recentSeparator = Menu("文件(&F)")->insertSeparator(Action(kAppExit));
+    m_menuKind = kind;
+}
+
+QMenu* CMainFrame::Menu(const char* title) const {
+    auto it = m_menus.find(title);
+    return it == m_menus.end() ? nullptr : it->second;
+}
+
+void CMainFrame::CreateToolBar() {
+    m_wndToolBar = addToolBar("工具栏");
+    m_wndToolBar->setObjectName("toolbar");
+    m_wndToolBar->setIconSize(QSize(kToolImageWidth, kToolImageHeight));
+    m_wndToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    for (const ToolbarItem& item : ToolbarItems()) {
+        if (item.id == 0) {
+            m_wndToolBar->addSeparator();
+            continue;
+        }
+        QAction* action = Action(item.id);
+        action->setIcon(QIcon(ToolbarImage(item.id)));
+        // The button's caption differs from the menu text; the action is shared.
+        action->setIconText(QString::fromUtf8(item.caption));
+        m_wndToolBar->addAction(action);
+    }
+    connect(m_wndToolBar, &QToolBar::visibilityChanged, Action(kViewToolbar), &QAction::setChecked);
+}
+
+void CMainFrame::SetToolBarText() {
+    // Every button gets the size of the widest and tallest captioned button.
+    QSize size(0, 0);
+    QList<QToolButton*> buttons = m_wndToolBar->findChildren<QToolButton*>();
+    for (QToolButton* b : buttons)
+        if (b->defaultAction()) size = size.expandedTo(b->sizeHint());
+    for (QToolButton* b : buttons)
+        if (b->defaultAction()) b->setFixedSize(size);
+    m_sizeToolButton = size;
+}
+
+void CMainFrame::RebuildRecentFileMenu() {
+    QMenu* file = Menu("文件(&F)");
+    if (!file) return;
+    for (QAction* a : m_recentActions) {
+        file->removeAction(a);
+        a->deleteLater();
+    }
+    m_recentActions.clear();
+    const auto& files = m_app.RecentFiles().Files();
+    for (size_t i = 0; i < files.size(); ++i) {
+        auto* a =
+            new QAction(QString("&%1 %2").arg(i + 1).arg(QString::fromStdString(files[i])), this);
+        a->setData(kFileMru1 + static_cast<int>(i));
+        connect(a, &QAction::triggered, this,
+                [this, i] { OnCommand(kFileMru1 + static_cast<int>(i)); });
+        file->insertAction(m_recentSeparator, a);
+        m_recentActions.push_back(a);
+    }
+    UpdateCommandUI();
+}
+
+CChildFrame* CMainFrame::AddChild(CFileEditView* view) {
+    auto* child = new CChildFrame(view);
+    m_mdiArea->addSubWindow(child);
+    connect(view, &CFileEditView::caretLineChanged, this, &CMainFrame::OnShowCaretLine);
+    connect(view, &QWidget::customContextMenuRequested, this,
+            [this, view](const QPoint& pos) { ShowEditPopup(view, pos); });
+    child->show();
+    m_mdiArea->setActiveSubWindow(child);
+    view->setFocus();
+    return child;
+}
+
+CFileEditView* CMainFrame::ActiveEditView() const {
+    QMdiSubWindow* sub = m_mdiArea->activeSubWindow();
+    if (!sub) {
+        // Without an active window (the frame itself lost focus) the top one counts.
+        auto list = m_mdiArea->subWindowList(QMdiArea::StackingOrder);
+        sub = list.isEmpty() ? nullptr : list.back();
+    }
+    return sub ? qobject_cast<CFileEditView*>(sub->widget()) : nullptr;
+}
+
+MenuKind CMainFrame::ActiveMenuKind() const {
+    return ActiveEditView() ? MenuKind::Editor : MenuKind::NoDocument;
+}
+
+bool CMainFrame::ShownInMenu(int id, MenuKind kind) {
+    if (IsDocumentCommand(id)) return kind != MenuKind::NoDocument;
+    if (IsGraphCommand(id)) return kind == MenuKind::Graph;
+    return true;
+}
+
+void CMainFrame::ApplyMenuKind(MenuKind kind) {
+    if (kind == m_menuKind) return;
+    CreateMenus(kind);
+    RebuildRecentFileMenu();
+}
+
+void CMainFrame::OnSubWindowActivated(QMdiSubWindow* sub) {
+    ApplyMenuKind(ActiveMenuKind());
+    UpdateCommandUI();
+    if (auto* view = sub ? qobject_cast<CFileEditView*>(sub->widget()) : nullptr)
+        view->ReportCaretLine();
+}
+
+void CMainFrame::UpdateCommandUI() {
+    bool busy = m_app.IsBusy();
+    bool editor = ActiveEditView() != nullptr;
+    for (auto& [id, action] : m_actions) {
+        bool enabled = m_app.HasHandler(id) && !(busy && CVemowinApp::IsGuardedWhileBusy(id));
+        bool needsEditor =
+            IsDocumentCommand(id) || (id >= kEditClear && id <= kEditUndo) || id == kWindowNew;
+        if (needsEditor && !editor) enabled = false;
+        action->setEnabled(enabled);
+    }
+    for (QAction* a : m_recentActions) a->setEnabled(!busy);
+}
+
+void CMainFrame::OnShowCaretLine(int zeroBasedLine) {
+    m_wndStatusBar->ShowCaretLine(zeroBasedLine);
+}
+
+void CMainFrame::OnCommand(int id) {
+    if (m_app.IsBusy() && CVemowinApp::IsGuardedWhileBusy(id)) return;
+    if (id >= kFileMru1 && id < kFileMru1 + 4) return m_app.OnOpenRecentFile(id - kFileMru1);
+    CFileEditView* view = ActiveEditView();
+    switch (id) {
+        case kFileNew:
+            m_app.OnFileNew();
+            break;
+        case kFileOpen:
+            m_app.OnFileOpen();
+            break;
+        case kAppAbout:
+            m_app.OnAppAbout();
+            break;
+        case kAdjustPlane:
+            m_app.OnAdjustPlane();
+            break;
+        case kAdjustLevel:
+            m_app.OnAdjustLevel();
+            break;
+        case kAppExit:
+            close();
+            break;
+        case kFileClose:
+            if (m_mdiArea->activeSubWindow()) m_mdiArea->activeSubWindow()->close();
+            break;
+        case kFileSave:
+        case kFileSaveAs:
+            if (view) view->GetDocument()->DoSave(id == kFileSaveAs);
+            break;
+        case kFilePrintSetup: {
+            QPageSetupDialog dlg(&m_printer, this);
+            dlg.exec();
+            break;
+        }
+        case kFilePrint:
+            OnPrint(false);
+            break;
+        case kFilePrintPreview:
+            OnPrint(true);
+            break;
+        case kWindowNew:
+            if (view) m_app.OnWindowNew(view->GetDocument());
+            break;
+        case kWindowCascade:
+            m_mdiArea->cascadeSubWindows();
+            break;
+        case kWindowTile:
+            m_mdiArea->tileSubWindows();
+            break;
+        case kWindowArrange:
+            OnArrangeIcons();
+            break;
+        case kViewToolbar:
+            m_wndToolBar->setVisible(!m_wndToolBar->isVisible());
+            break;
+        case kViewStatusBar:
+            m_wndStatusBar->setVisible(!m_wndStatusBar->isVisible());
+            Action(kViewStatusBar)->setChecked(m_wndStatusBar->isVisible());
+            break;
+        default:
+            OnEditCommand(id);
+            break;
+    }
+    UpdateCommandUI();
+}
+
+void CMainFrame::OnEditCommand(int id) {
+    CFileEditView* view = ActiveEditView();
+    if (!view) return;
+    switch (id) {
+        case kEditUndo:
+            view->undo();
+            break;
+        case kEditCut:
+            view->cut();
+            break;
+        case kEditCopy:
+            view->copy();
+            break;
+        case kEditPaste:
+            view->paste();
+            break;
+        case kEditClear:
+            view->textCursor().removeSelectedText();
+            break;
+        case kEditSelectAll:
+            view->selectAll();
+            break;
+        case kEditFind:
+            OnFindReplace(false);
+            break;
+        case kEditReplace:
+            OnFindReplace(true);
+            break;
+        case kEditRepeat:
+            if (m_find.text.isEmpty())
+                OnFindReplace(false);
+            else
+                FindNext(m_find);
+            break;
+        default:
+            break;
+    }
+}
+
+bool CMainFrame::FindNext(const FindSettings& s) {
+    m_find = s;
+    CFileEditView* view = ActiveEditView();
+    if (view && view->FindText(s.text, s.matchCase, s.wholeWord, s.down)) return true;
+    QApplication::beep();
+    return false;
+}
+
+void CMainFrame::OnFindReplace(bool replace) {
+    if (m_findDlg) m_findDlg->close();
+    CFileEditView* view = ActiveEditView();
+    FindSettings start = m_find;
+    if (view && view->textCursor().hasSelection()) start.text = view->textCursor().selectedText();
+    m_findDlg = new CFindReplaceDlg(replace, start, this);
+    connect(m_findDlg, &CFindReplaceDlg::findNext, this,
+            [this] { FindNext(m_findDlg->Settings()); });
+    connect(m_findDlg, &CFindReplaceDlg::replaceOne, this, [this] {
+        m_find = m_findDlg->Settings();
+        if (CFileEditView* v = ActiveEditView())
+            if (!v->ReplaceSelection(m_find.text, m_find.replaceWith, m_find.matchCase,
+                                     m_find.wholeWord))
+                QApplication::beep();
+    });
+    connect(m_findDlg, &CFindReplaceDlg::replaceAll, this, [this] {
+        m_find = m_findDlg->Settings();
+        if (CFileEditView* v = ActiveEditView())
+            v->ReplaceAll(m_find.text, m_find.replaceWith, m_find.matchCase, m_find.wholeWord);
+    });
+    m_findDlg->show();
+}
+
+void CMainFrame::OnPrint(bool preview) {
+    CFileEditView* view = ActiveEditView();
+    if (!view) return;
+    auto print = [view](QPrinter* printer) {
+        std::unique_ptr<QTextDocument> copy(view->document()->clone());
+        copy->setDefaultFont(CFileEditView::EditorFont());
+        copy->print(printer);
+    };
+    m_printer.setDocName(QString::fromStdString(view->GetDocument()->Title()));
+    if (preview) {
+        QPrintPreviewDialog dlg(&m_printer, this);
+        connect(&dlg, &QPrintPreviewDialog::paintRequested, this, print);
+        dlg.exec();
+    } else {
+        QPrintDialog dlg(&m_printer, this);
+        if (dlg.exec() == QDialog::Accepted) print(&m_printer);
+    }
+}
+
+void CMainFrame::OnArrangeIcons() {
+    // Minimised windows line up along the bottom of the client area.
+    int x = 0;
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
+        if (!sub->isMinimized()) continue;
+        sub->move(x, m_mdiArea->viewport()->height() - sub->height());
+        x += sub->width();
+    }
+}
+
+void CMainFrame::ShowEditPopup(CFileEditView* view, const QPoint& pos) {
+    QMenu popup;
+    for (int id : {kEditUndo, 0, kEditCut, kEditCopy, kEditPaste, kEditClear, 0, kEditSelectAll, 0,
+                   kEditFind, kEditRepeat, kEditReplace}) {
+        if (id == 0)
+            popup.addSeparator();
+        else
+            popup.addAction(Action(id));
+    }
+    popup.exec(view->viewport()->mapToGlobal(pos));
+}
+
+void CMainFrame::ShowReportProgress(int nPercent, const std::string& text) {
+    if (nPercent == -1) {
+        if (m_pReportProgressDlg) m_pReportProgressDlg->Close();
+        return;
+    }
+    if (!m_pReportProgressDlg) {
+        m_pReportProgressDlg = new CReportProgressDlg(this);
+        m_pReportProgressDlg->show();
+        m_pReportProgressDlg->move(geometry().center() - m_pReportProgressDlg->rect().center());
+    }
+    m_pReportProgressDlg->SetProgress(nPercent, text);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* e) {
+    if (m_app.IsBusy()) {
+        m_app.RequestQuit();
+        e->ignore();
+        return;
+    }
+    if (!m_app.SaveAllModified()) {
+        e->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(e);
+}
+
+}  // namespace vemo

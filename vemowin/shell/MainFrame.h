@@ -1,0 +1,102 @@
+// The main window: an MDI frame with the menu bar, a toolbar with captions
+// under its buttons, and the status bar with the scrolling text and the
+// editor's caret line. Menus follow the kind of the active window; a menu
+// item and its toolbar button share one action, which carries the command id.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QPrinter>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "vemowin/shell/CommandTable.h"
+#include "vemowin/shell/FindReplaceDlg.h"
+
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+
+namespace vemo {
+
+class CChildFrame;
+class CFileEditView;
+class CMarqueeStatusBar;
+class CReportProgressDlg;
+class CVemowinApp;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit CMainFrame(CVemowinApp& app);
+    ~CMainFrame() override;
+
+    // Builds the bars, shows the splash and starts the scrolling text.
+    bool OnCreate();
+
+    QAction* Action(int id) const;
+    QMdiArea* MdiArea() const { return m_mdiArea; }
+    QToolBar* ToolBar() const { return m_wndToolBar; }
+    CMarqueeStatusBar* StatusBar() const { return m_wndStatusBar; }
+    QMenu* Menu(const char* title) const;
+
+    // Puts a view in a new child window and activates it.
+    CChildFrame* AddChild(CFileEditView* view);
+    CFileEditView* ActiveEditView() const;
+    MenuKind ActiveMenuKind() const;
+
+    // Shows "当前行:%d" for the zero-based caret line.
+    void OnShowCaretLine(int zeroBasedLine);
+    // The report writers' progress: a percentage and a step text; -1 closes
+    // the window.
+    void ShowReportProgress(int nPercent, const std::string& text);
+    CReportProgressDlg* ReportProgressDlg() const { return m_pReportProgressDlg; }
+
+    // Enables the actions for the active window and the busy state.
+    void UpdateCommandUI();
+    void RebuildRecentFileMenu();
+    void OnCommand(int id);
+
+    // Find and find next on the active editor; false when not found.
+    bool FindNext(const FindSettings& settings);
+    const FindSettings& LastFind() const { return m_find; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void CreateActions();
+    void CreateMenus(MenuKind kind);
+    static bool ShownInMenu(int id, MenuKind kind);
+    void CreateToolBar();
+    void SetToolBarText();
+    void ApplyMenuKind(MenuKind kind);
+    QMenu* BuildMenu(const char* title, const std::vector<MenuEntry>& entries, MenuKind kind,
+                     QWidget* parent);
+    void OnSubWindowActivated(QMdiSubWindow* sub);
+    void OnEditCommand(int id);
+    void OnFindReplace(bool replace);
+    void OnPrint(bool preview);
+    void OnArrangeIcons();
+    void ShowEditPopup(CFileEditView* view, const QPoint& pos);
+
+    CVemowinApp& m_app;
+    QMdiArea* m_mdiArea;
+    CMarqueeStatusBar* m_wndStatusBar = nullptr;
+    QToolBar* m_wndToolBar = nullptr;
+    QSize m_sizeToolButton;
+    std::map<int, QAction*> m_actions;
+    std::map<std::string, QMenu*> m_menus;
+    MenuKind m_menuKind = MenuKind::NoDocument;
+    QAction* m_recentSeparator = nullptr;
+    std::vector<QAction*> m_recentActions;
+    CReportProgressDlg* m_pReportProgressDlg = nullptr;
+    QPointer<CFindReplaceDlg> m_findDlg;
+    FindSettings m_find;
+    QPrinter m_printer;
+    friend class CReportProgressDlg;
+};
+
+}  // namespace vemo

@@ -1,0 +1,38 @@
+// The modeless progress window of long computations: a caption, the label
+// "完成百分比", the percentage text, a bar and a "取消" button.
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+#include <memory>
+
+#include "platform/Platform.h"
+
+class QLabel;
+class QProgressBar;
+
+namespace vemo {
+
+class CProgressWindow : public IProgressWindow {
+public:
+    explicit CProgressWindow(QWidget* parent);
+    ~CProgressWindow() override;
+
+    void SetTitle(const std::string& title) override;
+    void SetText(const std::string& text) override;
+    void SetBar(int percent) override;
+    bool CancelPressed() const override { return *m_bCancel; }
+    void Close() override;
+
+    QDialog* Window() const { return m_dlg.data(); }
+
+private:
+    QPointer<QDialog> m_dlg;
+    QLabel* m_percent;
+    QProgressBar* m_bar;
+    // Shared with the window's buttons, which may outlive this object briefly.
+    std::shared_ptr<bool> m_bCancel = std::make_shared<bool>(false);
+};
+
+}  // namespace vemo

@@ -1,0 +1,185 @@
+#include "vemowin/shell/QtPlatform.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "vemowin/shell/ProgressWindow.h"
+
+namespace vemo {
+namespace {
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QMessageBox::Icon ToQt(MsgIcon icon) {
+    switch (icon) {
+        case MsgIcon::Information:
+            return QMessageBox::Information;
+        case MsgIcon::Warning:
+            return QMessageBox::Warning;
+        case MsgIcon::Error:
+            return QMessageBox::Critical;
+        case MsgIcon::Question:
+            return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons ToQt(MsgButtons buttons) {
+    switch (buttons) {
+        case MsgButtons::Ok:
+            return QMessageBox::Ok;
+        case MsgButtons::OkCancel:
+            return QMessageBox::Ok | QMessageBox::Cancel;
+        case MsgButtons::YesNo:
+            return QMessageBox::Yes | QMessageBox::No;
+        case MsgButtons::YesNoCancel:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+MsgAnswer FromQt(int button) {
+    switch (button) {
+        case QMessageBox::Ok:
+            return MsgAnswer::Ok;
+        case QMessageBox::Yes:
+            return MsgAnswer::Yes;
+        case QMessageBox::No:
+            return MsgAnswer::No;
+        default:
+            return MsgAnswer::Cancel;
+    }
+}
+
+std::optional<std::string> Chosen(const QString& path) {
+    if (path.isEmpty()) return std::nullopt;
+    return path.toStdString();
+}
+
+// The dialogs of Qt itself match name filters without regard to case, so
+// *.IN2 also shows net.in2; the desktop's own dialogs may not.
+constexpr QFileDialog::Options kDialogOptions = QFileDialog::DontUseNativeDialog;
+
+}  // namespace
+
+QStringList QtNameFilters(const std::vector<FileFilter>& filters) {
+    QStringList list;
+    for (const FileFilter& f : filters) {
+        QString desc = Q(f.description);
+        int open = desc.lastIndexOf('(');
+        if (desc.endsWith(')') && open > 0) desc.truncate(open);
+        QStringList patterns = Q(f.pattern).split(';', Qt::SkipEmptyParts);
+        for (QString& p : patterns) {
+            p = p.trimmed();
+            if (p == "*.*") p = "*";
+        }
+        list << desc + "(" + patterns.join(' ') + ")";
+    }
+    return list;
+}
+
+MsgAnswer CQtPlatform::MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
+                                  MsgButtons buttons) {
+    QMessageBox box(ToQt(icon), Q(caption), Q(text), ToQt(buttons), QApplication::activeWindow());
+    return FromQt(box.exec());
+}
+
+std::optional<std::string> CQtPlatform::OpenFileDialog(const std::string& title,
+                                                       const std::vector<FileFilter>& filters,
+                                                       const std::string& startDir) {
+    return Chosen(QFileDialog::getOpenFileName(QApplication::activeWindow(), Q(title), Q(startDir),
+                                               QtNameFilters(filters).join(";;"), nullptr,
+                                               kDialogOptions));
+}
+
+std::optional<std::string> CQtPlatform::SaveFileDialog(const std::string& title,
+                                                       const std::vector<FileFilter>& filters,
+                                                       const std::string& startDir,
+                                                       const std::string& defaultName) {
+    QString start = Q(startDir);
+    if (!defaultName.empty()) start = QDir(start).filePath(Q(defaultName));
+    return Chosen(QFileDialog::getSaveFileName(QApplication::activeWindow(), Q(title), start,
+                                               QtNameFilters(filters).join(";;"), nullptr,
+                                               kDialogOptions));
+}
+
+std::optional<std::string> CQtPlatform::FolderDialog(const std::string& title,
+                                                     const std::string& startDir) {
+    QString dir =
+        QFileDialog::getExistingDirectory(QApplication::activeWindow(), Q(title), Q(startDir),
+                                          kDialogOptions | QFileDialog::ShowDirsOnly);
+    if (dir.isEmpty()) return std::nullopt;
+    return dir.endsWith('/') ? dir.toStdString() : (dir + '/').toStdString();
+}
+
+void CQtPlatform::ShowListDialog(const std::string& caption, const std::string& label,
+                                 const std::string& text) {
+    QDialog dlg(QApplication::activeWindow());
+    dlg.setWindowTitle(Q(caption));
+    auto* layout = new QVBoxLayout(&dlg);
+    layout->addWidget(new QLabel(Q(label)));
+    auto* list = new QPlainTextEdit(Q(text));
+    list->setReadOnly(true);
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    layout->addWidget(buttons);
+    dlg.exec();
+}
+
+std::unique_ptr<IProgressWindow> CQtPlatform::CreateProgressWindow() {
+    return std::make_unique<CProgressWindow>(QApplication::activeWindow());
+}
+
+void CQtPlatform::PumpEvents() {
+    QCoreApplication::processEvents();
+}
+
+void CQtPlatform::BeginWaitCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void CQtPlatform::EndWaitCursor() {
+    QApplication::restoreOverrideCursor();
+}
+
+void CQtPlatform::OpenDocumentFile(const std::string& path) {
+    if (openDocument) openDocument(path);
+}
+
+void CQtPlatform::ShowTextFile(const std::string& path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));
+}
+
+void CQtPlatform::OpenWithDesktop(const std::string& pathOrUrl) {
+    QString target = Q(pathOrUrl);
+    bool isUrl = target.contains("://") || target.startsWith("mailto:");
+    QDesktopServices::openUrl(isUrl ? QUrl(target) : QUrl::fromLocalFile(target));
+}
+
+int CQtPlatform::RunProgramAndWait(const std::string& program,
+                                   const std::vector<std::string>& args) {
+    QStringList qargs;
+    for (const auto& a : args) qargs << Q(a);
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(Q(program), qargs);
+    if (!process.waitForStarted()) return -1;
+    process.waitForFinished(-1);
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+}  // namespace vemo

@@ -1,0 +1,46 @@
+// The platform interface carried out with Qt: message boxes, file dialogs,
+// the progress window, the event pump, the wait cursor, and the desktop's
+// programs. Documents open in the main program's own editor through a
+// callback the application sets.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "platform/Platform.h"
+
+namespace vemo {
+
+class CQtPlatform : public IPlatform {
+public:
+    std::function<void(const std::string&)> openDocument;
+
+    MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
+                         MsgButtons buttons) override;
+    std::optional<std::string> OpenFileDialog(const std::string& title,
+                                              const std::vector<FileFilter>& filters,
+                                              const std::string& startDir) override;
+    std::optional<std::string> SaveFileDialog(const std::string& title,
+                                              const std::vector<FileFilter>& filters,
+                                              const std::string& startDir,
+                                              const std::string& defaultName) override;
+    std::optional<std::string> FolderDialog(const std::string& title,
+                                            const std::string& startDir) override;
+    void ShowListDialog(const std::string& caption, const std::string& label,
+                        const std::string& text) override;
+    std::unique_ptr<IProgressWindow> CreateProgressWindow() override;
+    void PumpEvents() override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    void OpenDocumentFile(const std::string& path) override;
+    void ShowTextFile(const std::string& path) override;
+    void OpenWithDesktop(const std::string& pathOrUrl) override;
+    int RunProgramAndWait(const std::string& program,
+                          const std::vector<std::string>& args) override;
+};
+
+// The filter list of a Qt file dialog: "平面观测文件(*.IN2)" keeps its
+// description and *.* stands for every file, as it always has here.
+QStringList QtNameFilters(const std::vector<FileFilter>& filters);
+
+}  // namespace vemo

@@ -1,0 +1,44 @@
+// The small modeless window that shows how far a report has come: the step
+// text, the percentage and a bar. The main frame creates it on a report's
+// first progress call and closes it on the last.
+#pragma once
+
+#include <QDialog>
+#include <string>
+
+class QLabel;
+class QProgressBar;
+
+namespace vemo {
+
+class CMainFrame;
+
+class CReportProgressDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CReportProgressDlg(CMainFrame* owner);
+    ~CReportProgressDlg() override;
+
+    // Clamps the percentage to 0..100; an empty message keeps the last one.
+    void SetProgress(int nPercent, const std::string& message);
+    // Destroys the window; the owner then holds no dialog.
+    void Close();
+    void DetachOwner() { m_pOwner = nullptr; }
+
+    QString MessageText() const;
+    QString PercentText() const;
+    int BarValue() const;
+
+protected:
+    // Escape or the frame's close button only hides the window; the report
+    // carries on and the frame closes it at the end.
+    void reject() override { hide(); }
+
+private:
+    CMainFrame* m_pOwner;
+    QLabel* m_message;
+    QLabel* m_percent;
+    QProgressBar* m_bar;
+};
+
+}  // namespace vemo
