@@ -131,7 +131,8 @@ TEST(ReadPlaneFailures, MissingFile) {
 TEST(ReadPlaneFailures, MalformedFilesNeverCrash) {
     std::string binary;
     for (int i = 0; i < 4096; ++i) binary.push_back(static_cast<char>((i * 131 + 7) % 256));
-    std::string nuls = kHead + std::string("P1\nK1 L 0\0garbage\nK2\0 S 5\n", 28);
+    const char nulText[] = "P1\nK1 L 0\0garbage\nK2\0 S 5\n";
+    std::string nuls = kHead + std::string(nulText, sizeof nulText - 1);
     std::string enormous = kHead + "P1\nK1 L " + std::string(1 << 20, '1') + "\n";
     std::string longName = kHead + std::string(100000, 'N') + "\nK1 L 0\n";
     const std::string inputs[] = {
