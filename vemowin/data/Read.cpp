@@ -38,16 +38,9 @@ int CRead::SelectDataFile(const char* path) {
 
 int CRead::ReadData() {
     m_nDistWeightType = vemo::AppSettings().m_nDistanceWeightType;
-    if (!m_file.Open(m_strPath)) {
-        m_file = vemo::CTextReader();
-        ReportOpenError();
-        return 0;
-    }
-    vemo::WaitCursor wait;
-    m_nLine = 0;
     int ok = 0;
     try {
-        ok = ReadHeader() && ReadObservations();
+        ok = ReadFile();
     } catch (const std::bad_alloc&) {
         vemo::ShowMessage("内存不足!", kReadPlaneCaption);
     }
@@ -56,6 +49,17 @@ int CRead::ReadData() {
     ConvertAnglesToRadians();
     ReduceDirectionsToFirst();
     return 1;
+}
+
+// The file's three sections, with the wait cursor shown while they are read.
+int CRead::ReadFile() {
+    if (!m_file.Open(m_strPath)) {
+        ReportOpenError();
+        return 0;
+    }
+    vemo::WaitCursor wait;
+    m_nLine = 0;
+    return ReadHeader() && ReadObservations();
 }
 
 // Azimuths and distances between two known points contradict the fixed

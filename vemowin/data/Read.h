@@ -66,6 +66,7 @@ public:
     void ReportOpenError();
 
 private:
+    int ReadFile();
     // The next line that is not blank, commas turned into blanks; false at
     // the end of the file. Sets m_nLine.
     bool NextDataLine(std::string& line);
