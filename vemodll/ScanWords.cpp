@@ -1,7 +1,9 @@
 #include "vemodll/ScanWords.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <cmath>
-#include <cstdlib>
 
 namespace vemo {
 
@@ -19,9 +21,11 @@ std::vector<std::string> ScanWords(std::string_view line) {
 }
 
 bool ScanNumber(const std::string& word, double& value) {
+    // Files always write '.' as the decimal point, whatever the locale.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     const char* begin = word.c_str();
     char* end = nullptr;
-    const double v = std::strtod(begin, &end);
+    const double v = strtod_l(begin, &end, cLocale);
     if (end == begin || !std::isfinite(v)) return false;
     value = v;
     return true;

@@ -1,0 +1,119 @@
+#include "vemowin/data/CorrectObservation.h"
+
+#include <cmath>
+
+#include "platform/Paths.h"
+#include "platform/Settings.h"
+#include "platform/TextFormat.h"
+#include "vemodll/VemoDll.h"
+#include "vemowin/data/GaussKruger.h"
+#include "vemowin/data/ObservationReduction.h"
+#include "vemowin/data/Read.h"
+#include "vemowin/data/ReductionInput.h"
+
+namespace {
+
+constexpr const char* kCaption = "观测值概算 VEMO-PLORIN";
+constexpr const char* kFormatError = "概算用文件格式错:参数不足!";
+
+int Warn(const std::string& text) {
+    vemo::ShowMessage(text, kCaption, vemo::MsgIcon::Warning);
+    return -1;
+}
+
+// Reads the .xyh file into points with their latitude and longitude; false
+// after a warning.
+bool ReadPoints(CDisplayMessageDlg& progress, std::vector<CReductionPoint>& points) {
+    const std::string path = vemo::FindFileAnyCase(strDataPath + strNetName + ".xyh");
+    const auto& settings = vemo::AppSettings();
+    int lines = 0;
+    const ReductionRead read = ReadReductionPoints(path, readPlane, settings.m_dXConstant,
+                                                   settings.m_dYConstant, points, [&] {
+                                                       GetWindowMessage();
+                                                       progress.SetPosition(++lines);
+                                                   });
+    if (read == ReductionRead::OpenFailed) {
+        progress.DestroyWindow();
+        OpenFileError(path);
+        return false;
+    }
+    if (read == ReductionRead::Malformed) {
+        progress.DestroyWindow();
+        Warn(kFormatError);
+        return false;
+    }
+    double a0, a2, a4, a6, a8;
+    ComputeMeridianArcCoefficients(a0, a2, a4, a6, a8);
+    for (int i = 0; i < readPlane.m_nPoint; ++i) {
+        CReductionPoint& p = points[i];
+        GaussXYToBL(p.x, p.y, p.B, p.L, a0, a2, a4, a6, a8);
+        if (std::isfinite(p.B) && std::isfinite(p.L)) continue;
+        progress.DestroyWindow();
+        Warn(vemo::FormatText("概算用文件中点%s的坐标超出投影范围!",
+                              readPlane.m_strNames[i].c_str()));
+        return false;
+    }
+    return true;
+}
+
+// Centring by the .ct file when there is one; an empty string when done.
+std::string Centre(const std::vector<CReductionPoint>& points, std::vector<double>& obs) {
+    const std::string path = vemo::FindFileAnyCase(strDataPath + strNetName + ".ct");
+    if (!vemo::FileExists(path)) return {};
+    std::vector<CCentringLine> lines;
+    switch (ReadCentringLines(path, readPlane, lines)) {
+        case ReductionRead::OpenFailed:
+            return vemo::FormatText("打开文件'%s'出错!", path.c_str());
+        case ReductionRead::Malformed:
+            return kFormatError;
+        case ReductionRead::Ok:
+            break;
+    }
+    for (const CCentringLine& line : lines) {
+        std::string warning = ApplyCentring(readPlane, points, line, obs);
+        if (!warning.empty()) return warning;
+    }
+    return {};
+}
+
+std::string Reduce(CDisplayMessageDlg& progress, const std::vector<CReductionPoint>& points,
+                   std::vector<double>& obs) {
+    progress.SetRange(0, readPlane.m_nPoint - 1);
+    const CRead& r = readPlane;
+    for (int i = 0; i < r.m_nPoint; ++i) {
+        std::string warning = ReduceStation(r, points, i, obs);
+        if (!warning.empty()) return warning;
+        for (int j = r.IsStation(i) ? r.m_nFirstObs[i] : 0; r.IsStation(i) && j <= r.m_nLastObs[i];
+             ++j)
+            if (!std::isfinite(obs[j]))
+                return vemo::FormatText("测站%s到点%s的观测值概算结果无效!",
+                                        r.m_strNames[i].c_str(), r.m_strTargets[j].c_str());
+        GetWindowMessage();
+        progress.SetPosition(i);
+    }
+    return {};
+}
+
+}  // namespace
+
+int CorrectObservation() {
+    const std::string xyh = vemo::FindFileAnyCase(strDataPath + strNetName + ".xyh");
+    if (!vemo::FileExists(xyh))
+        return Warn(vemo::FormatText("概算用文件:%s.xyh不存在!", strNetName.c_str()));
+
+    CDisplayMessageDlg progress;
+    progress.Create();
+    progress.SetTitle(kCaption);
+    progress.SetRange(0, readPlane.m_nPoint - 1);
+    std::vector<CReductionPoint> points;
+    if (!ReadPoints(progress, points)) return -1;
+
+    // Work on a copy: the record changes only after every step succeeded.
+    std::vector<double> obs(readPlane.m_dObs.begin(), readPlane.m_dObs.begin() + readPlane.m_nObs);
+    std::string warning = Centre(points, obs);
+    if (warning.empty()) warning = Reduce(progress, points, obs);
+    progress.DestroyWindow();
+    if (!warning.empty()) return Warn(warning);
+    std::copy(obs.begin(), obs.end(), readPlane.m_dObs.begin());
+    return 1;
+}
