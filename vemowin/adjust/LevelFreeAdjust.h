@@ -1,0 +1,46 @@
+// Adjustment of a free levelling network: every point is unknown and the
+// datum is fixed by the datum weights g of the .h0 file, so that the weighted
+// sum Σ g·x of the height corrections is zero. Writes the English layout of
+// "<net>.ou1" and "<net>.lev".
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "vemowin/adjust/LevelAdjust.h"
+#include "vemowin/data/ReadLevelFree.h"
+
+class CLevelFreeAdjust : public CLevelAdjust {
+public:
+    // Works on readLevelFree; creates the report "%s%s.ou1".
+    CLevelFreeAdjust();
+    ~CLevelFreeAdjust() override = default;
+
+    // Packed N + g·g', inverted in place into Qd.
+    std::vector<double> m_dDatumNormal;
+
+    // Packed N, b and [pll], then the datum term; 1.
+    int NormalEquation() override;
+    int Adjust() override;
+
+    void WriteApproximateHeights() override;
+    void WriteKnownHeights() override;
+    void WriteAdjustedHeights() override;
+
+    // The boxed height table "%s%s.GZB" from the point information "%s%s.GIN".
+    void WriteHeightTable();
+    void WriteHeightTableHeader(vemo::CTextWriter& file);
+    void WriteHeightTableFooter(vemo::CTextWriter& file);
+    // 1 when a section joins the two points in either direction (names
+    // compared exactly).
+    int FindSection(const std::string& first, const std::string& second) const;
+
+private:
+    CReadLevelFree& m_free;
+
+    // A datum the weights can fix: one connected network whose weights do
+    // not sum to zero. Reports what is wrong.
+    bool CheckDatum() const;
+    int ComputeCofactors();
+    int SectionsUsed() const;
+};
