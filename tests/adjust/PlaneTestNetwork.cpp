@@ -31,7 +31,7 @@ void BuildGoldenNetwork() {
     r = CRead();
     r.m_nKnown = 2;
     r.m_nPoint = 4;
-    r.m_strNames = {"A", "B", "P1", "P2"};
+    r.m_strNames = {"A", "B", "P1", "隧洞2"};
     r.m_strKnownNames = {"A", "B"};
     r.m_dKnownX = {3000.0, 3100.0};
     r.m_dKnownY = {2000.0, 3200.0};
