@@ -65,7 +65,8 @@ public:
     void ReportLineError();
     void ReportOpenError();
 
-private:
+protected:
+    // Steps of the read, open to the records built on this one.
     int ReadFile();
     // The next line that is not blank, commas turned into blanks; false at
     // the end of the file. Sets m_nLine.
