@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/TextFile.h"
@@ -77,6 +78,8 @@ protected:
     int ReadObservationSection(bool check);
     int CountObservationLines(bool check);
     int FillObservations(bool check);
+    int StartStation(const std::string& name, int previous,
+                     const std::unordered_map<std::string, int>& known);
     int SetGroupAndSigma(int k, int values, int group, int defaultGroup, float a, float b);
     void SetGroupOnly(int k, int values, int group, int defaultGroup, float a, float b);
     void ResizePointArrays(int points);

@@ -138,20 +138,7 @@ int CRead::FillObservations(bool check) {
             return 0;
         }
         if (o.values == 1 || o.values == 2) {
-            if (station >= 0) m_nLastObs[station] = m_nObs - 1;
-            auto it = known.find(o.name);
-            if (it != known.end()) {
-                station = it->second;
-            } else {
-                if (m_nPoint >= static_cast<int>(m_strNames.size()))
-                    ResizePointArrays(m_nPoint + 1);
-                station = m_nPoint++;
-                m_strNames[station] = o.name;
-            }
-            // Until its first observation the station owns none, so a station
-            // line followed by another never claims the next one's.
-            m_nFirstObs[station] = m_nObs;
-            m_nLastObs[station] = -2;
+            station = StartStation(o.name, station, known);
             // A one-word line takes group 1 (-1 for the ordering: none given);
             // a second word gives the digit of its first character.
             defaultGroup = o.values == 2 ? o.type - '0' : check ? 1 : -1;
@@ -181,6 +168,26 @@ int CRead::FillObservations(bool check) {
         m_nLastObs[p] = -2;
     }
     return 1;
+}
+
+// Closes the previous station's run and opens one for the named station: a
+// known point keeps its index, any other name becomes the next point.
+int CRead::StartStation(const std::string& name, int previous,
+                        const std::unordered_map<std::string, int>& known) {
+    if (previous >= 0) m_nLastObs[previous] = m_nObs - 1;
+    int station;
+    if (auto it = known.find(name); it != known.end()) {
+        station = it->second;
+    } else {
+        if (m_nPoint >= static_cast<int>(m_strNames.size())) ResizePointArrays(m_nPoint + 1);
+        station = m_nPoint++;
+        m_strNames[station] = name;
+    }
+    // Until its first observation the station owns none, so a station line
+    // followed directly by another never claims the next one's observations.
+    m_nFirstObs[station] = m_nObs;
+    m_nLastObs[station] = -2;
+    return station;
 }
 
 // The observation's precision group and a-priori sigma from the number of
