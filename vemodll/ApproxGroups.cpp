@@ -26,12 +26,10 @@ bool FindMeasuredStart(int k, int& i, int& t, double& d) {
             }
             continue;
         }
-        for (t = 0; t < r.m_nPoint; ++t) {
-            if (t == i || nPointStatus[t] >= 0) continue;
-            bool observesI = false;
-            for (int j = FirstObs(t); j < EndObs(t) && !observesI; ++j)
-                observesI = r.m_nTarget[j] == i;
-            if (observesI && (d = GetDistance(i, t)) > 0.0) return true;
+        // A point that is no station: the unplaced stations that observe it.
+        for (int j : Incoming().byTarget[i]) {
+            t = Incoming().station[j];
+            if (t != i && nPointStatus[t] < 0 && (d = GetDistance(i, t)) > 0.0) return true;
         }
     }
     return false;

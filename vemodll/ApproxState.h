@@ -29,6 +29,18 @@ inline CRead& Record() {
     return *pReaddataObject;
 }
 
+// The observations aimed at every point, ordered by station index and then
+// by their order at the station, so a point's observers can be visited
+// without scanning the whole record.
+struct IncomingObservations {
+    std::vector<std::vector<int>> byTarget;  // per point: observation indices
+    std::vector<int> station;                // per observation: its station
+};
+const IncomingObservations& Incoming();
+// Builds the index for the record handed over; ClearIncoming frees it.
+void IndexIncoming();
+void ClearIncoming();
+
 // First and one-past-last observation of point p as a station (empty range
 // for a point without observations).
 inline int FirstObs(int p) {

@@ -112,16 +112,18 @@ void CollectOwnObservations(int p, int group, FreePointLists& lists) {
     }
 }
 
-// Distances measured to p from points of the group.
+// Distances measured to p from points of the group, one per point, in the
+// order of the points' indices.
 void CollectDistancesToPoint(int p, int group, FreePointLists& lists) {
     const CRead& r = Record();
-    for (int q = 0; q < r.m_nPoint && lists.distancePoints.size() < 3; ++q) {
-        if (nPointStatus[q] != group || lists.HasDistanceTo(q)) continue;
-        for (int j = FirstObs(q); j < EndObs(q); ++j)
-            if (r.m_cObsType[j] == 'S' && r.m_nTarget[j] == p && r.m_dObs[j] > 0.0) {
-                lists.AddDistance(q, r.m_dObs[j], -1);
-                break;
-            }
+    const IncomingObservations& in = Incoming();
+    for (int j : in.byTarget[p]) {
+        if (lists.distancePoints.size() >= 3) break;
+        const int q = in.station[j];
+        if (r.m_cObsType[j] != 'S' || !(r.m_dObs[j] > 0.0) || nPointStatus[q] != group ||
+            lists.HasDistanceTo(q))
+            continue;
+        lists.AddDistance(q, r.m_dObs[j], -1);
     }
 }
 

@@ -12,11 +12,6 @@
 #include "vemodll/ApproxSweeps.h"
 #include "vemodll/PlaneGeometry.h"
 
-std::string strReaddataPath;
-std::string strReaddataName;
-CRead* pReaddataObject = nullptr;
-std::vector<int> nPointStatus;
-
 using namespace vemo::approx;
 
 namespace {
@@ -207,11 +202,13 @@ int CalculateApproximateXY() {
     if (!AllocatePointArrays()) return 0;
     int result = 0;
     try {
+        IndexIncoming();
         result = CalculateWithStatus();
     } catch (const std::bad_alloc&) {
         OutOfMemory();
         result = 0;
     }
     nPointStatus.clear();
+    ClearIncoming();
     return result;
 }

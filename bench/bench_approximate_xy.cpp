@@ -1,0 +1,35 @@
+// Approximate coordinates of a generated network of about 5,000 points (a
+// jittered 71 × 71 grid, every point observing its neighbours within 1.5
+// spacings), and of smaller ones to show how the time grows.
+#include <benchmark/benchmark.h>
+
+#include "platform/FakePlatform.h"
+#include "tests/vemodll/ExactNetworkGrid.h"
+#include "vemodll/VemoDll.h"
+
+namespace {
+
+void BM_ApproximateXY(benchmark::State& state) {
+    vemo::FakePlatform platform;
+    const int side = static_cast<int>(state.range(0));
+    const vemo::test::ExactNetwork net = vemo::test::JitteredGrid(side, 300.0, 11);
+    CRead record;
+    int result = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        net.Fill(record);
+        SetPathAndReaddataObject("/nonexistent/", "bench", &record);
+        state.ResumeTiming();
+        result = CalculateApproximateXY();
+        benchmark::DoNotOptimize(record.m_dX.data());
+    }
+    if (result != -1) state.SkipWithError("the network was not placed");
+    state.counters["points"] = side * side;
+    state.counters["observations"] = record.m_nObs;
+}
+
+}  // namespace
+
+BENCHMARK(BM_ApproximateXY)->Arg(18)->Arg(36)->Arg(71)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
