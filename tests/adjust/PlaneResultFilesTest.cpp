@@ -10,6 +10,7 @@
 
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
+#include "platform/TextFormat.h"
 #include "tests/adjust/PlaneTestNetwork.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/PlaneAdjust.h"
@@ -158,5 +159,46 @@ TEST_F(PlaneResultFailures, AResultThatCannotBeWrittenStopsTheRun) {
         EXPECT_FALSE(platform.HasMessage("平差完毕!")) << c.blocked;
         for (const char* ext : c.absent)
             EXPECT_FALSE(fs::exists(strDataPath + "golden" + ext)) << c.blocked << " " << ext;
+    }
+}
+
+// The answer and tunnel files are extras: when one cannot be written the user
+// is told (with the engine's caption for the answer file) and the adjustment
+// still completes.
+TEST_F(PlaneResultFailures, ExtraFilesThatCannotBeWrittenAreReported) {
+    struct Case {
+        const char* input;
+        const char* blocked;
+        const char* message;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {".IFI", ".IFO", "打开文件%s出错!", "平面网平差 VEMO-PLORIN"},
+        {".gti", ".gtt", "打开文件'%s'出错!", "VEMO-PLORIN"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::copy_file(std::string(VEMO_FIXTURES) + "/golden" + c.input,
+                      strDataPath + "golden" + c.input);
+        fs::create_directory(strDataPath + "golden" + c.blocked);
+        testnet::BuildGoldenNetwork();
+        vemo::FakePlatform platform;
+        int result;
+        {
+            CPlaneAdjust adjust(0);
+            result = adjust.Adjust();
+        }
+        EXPECT_EQ(result, 1) << c.blocked;
+        const std::string text =
+            vemo::FormatText(c.message, (strDataPath + "golden" + c.blocked).c_str());
+        bool found = false;
+        for (const auto& m : platform.messages) {
+            if (m.text != text) continue;
+            found = true;
+            EXPECT_EQ(m.caption, c.caption) << c.blocked;
+        }
+        EXPECT_TRUE(found) << text << "\n" << platform.MessageLog();
+        EXPECT_TRUE(platform.HasMessage("平差完毕!")) << c.blocked;
     }
 }
