@@ -52,7 +52,6 @@ protected:
         vemo::AppSettings().m_nUnitWeightType = 0;
         vemo::AppSettings().m_nDecimalXY = 4;
         vemo::AppSettings().m_fIterationLimit = 10.0f;
-        testnet::BuildGoldenNetwork();
     }
     void TearDown() override {
         vemo::AppSettings() = saved;
@@ -77,11 +76,7 @@ TEST_P(PlaneResultFiles, MatchTheExpectedFilesByteForByte) {
     // always in D.MMSS.
     for (const char* ext : {".IFI", ".gti"})
         fs::copy_file(std::string(VEMO_FIXTURES) + "/golden" + ext, strDataPath + "golden" + ext);
-    int result;
-    {
-        CPlaneAdjust adjust(0);
-        result = adjust.Adjust();
-    }
+    const int result = testnet::AdjustGoldenNetwork();
     ASSERT_EQ(result, 1) << platform.MessageLog();
     const bool gon = GetParam() == 2;
     ExpectSameFile(".ou2", gon ? "golden_gon.ou2" : "golden.ou2");
@@ -146,13 +141,8 @@ TEST_F(PlaneResultFailures, AResultThatCannotBeWrittenStopsTheRun) {
         for (const char* ext : {".ou2", ".cor", ".map"})
             fs::remove_all(strDataPath + "golden" + ext);
         fs::create_directory(strDataPath + "golden" + c.blocked);
-        testnet::BuildGoldenNetwork();
         vemo::FakePlatform platform;
-        int result;
-        {
-            CPlaneAdjust adjust(0);
-            result = adjust.Adjust();
-        }
+        const int result = testnet::AdjustGoldenNetwork();
         EXPECT_EQ(result, 0) << c.blocked;
         EXPECT_TRUE(platform.HasMessage(strDataPath + "golden" + c.blocked))
             << c.blocked << ": " << platform.MessageLog();
@@ -182,13 +172,8 @@ TEST_F(PlaneResultFailures, ExtraFilesThatCannotBeWrittenAreReported) {
         fs::copy_file(std::string(VEMO_FIXTURES) + "/golden" + c.input,
                       strDataPath + "golden" + c.input);
         fs::create_directory(strDataPath + "golden" + c.blocked);
-        testnet::BuildGoldenNetwork();
         vemo::FakePlatform platform;
-        int result;
-        {
-            CPlaneAdjust adjust(0);
-            result = adjust.Adjust();
-        }
+        const int result = testnet::AdjustGoldenNetwork();
         EXPECT_EQ(result, 1) << c.blocked;
         const std::string text =
             vemo::FormatText(c.message, (strDataPath + "golden" + c.blocked).c_str());

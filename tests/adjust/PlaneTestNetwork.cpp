@@ -3,6 +3,7 @@
 #include <string>
 
 #include "vemodll/VemoDll.h"
+#include "vemowin/adjust/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
 
 namespace testnet {
@@ -57,6 +58,12 @@ void BuildGoldenNetwork() {
         r.m_fObsB.push_back(-9999.0f);
     }
     r.m_nObs = static_cast<int>(r.m_dObs.size());
+}
+
+int AdjustGoldenNetwork() {
+    BuildGoldenNetwork();
+    CPlaneAdjust adjust(0);
+    return adjust.Adjust();
 }
 
 }  // namespace testnet

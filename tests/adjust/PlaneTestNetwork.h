@@ -8,5 +8,8 @@
 namespace testnet {
 
 void BuildGoldenNetwork();
+// Builds the network and runs a plane adjustment on it (results in
+// strDataPath under strNetName); the result of Adjust.
+int AdjustGoldenNetwork();
 
 }  // namespace testnet
