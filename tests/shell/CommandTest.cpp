@@ -1,0 +1,261 @@
+// Menus and toolbar, the commands of the application object, and the busy
+// state while a computation runs.
+#include <QAction>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "ShellTestSupport.h"
+#include "platform/Paths.h"
+#include "platform/Settings.h"
+#include "vemowin/data/Read.h"
+#include "vemowin/shell/CommandIds.h"
+#include "vemowin/shell/FileEditDoc.h"
+#include "vemowin/shell/FileEditView.h"
+#include "vemowin/shell/MainFrame.h"
+
+namespace vemo::test {
+namespace {
+
+using namespace cmd;
+using CommandTest = ShellTest;
+
+QStringList MenuTitles(CMainFrame& frame) {
+    QStringList titles;
+    for (QAction* a : frame.menuBar()->actions())
+        if (a->isVisible()) titles << a->text();
+    return titles;
+}
+
+bool InMenu(QMenu* menu, QAction* action) {
+    for (QAction* a : menu->actions()) {
+        if (a == action) return true;
+        if (a->menu() && InMenu(a->menu(), action)) return true;
+    }
+    return false;
+}
+
+TEST_F(CommandTest, MenusFollowTheKindOfTheActiveWindow) {
+    ASSERT_TRUE(Start());
+    QStringList none = {"文件(&F)", "查看(&V)", "平差(&A)",     "报表(&B)",
+                        "工具(&T)", "设计(&D)", "坐标转换(&C)", "帮助(&H)"};
+    EXPECT_EQ(MenuTitles(Frame()), none);
+    EXPECT_FALSE(InMenu(Frame().Menu("文件(&F)"), Frame().Action(kFileSave)));
+
+    m_app->OnFileNew();
+    QStringList editor = {"文件(&F)", "编辑(&E)", "查看(&V)",     "平差(&A)", "报表(&B)",
+                          "工具(&T)", "设计(&D)", "坐标转换(&C)", "窗口(&W)", "帮助(&H)"};
+    EXPECT_EQ(MenuTitles(Frame()), editor);
+    for (int id : {kFileClose, kFileSave, kFileSaveAs, kFilePrint, kFilePrintPreview})
+        EXPECT_TRUE(InMenu(Frame().Menu("文件(&F)"), Frame().Action(id))) << id;
+    // The graph's own commands belong to graph windows only.
+    EXPECT_FALSE(InMenu(Frame().Menu("查看(&V)"), Frame().Action(kZoomIn)));
+
+    Frame().MdiArea()->closeAllSubWindows();
+    EXPECT_EQ(MenuTitles(Frame()), none);
+}
+
+TEST_F(CommandTest, AMenuItemAndItsToolbarButtonAreOneActionCarryingTheCommandId) {
+    ASSERT_TRUE(Start());
+    std::map<int, QString> captions;
+    for (QAction* a : Frame().ToolBar()->actions())
+        if (!a->isSeparator()) captions[a->data().toInt()] = a->iconText();
+    EXPECT_EQ(captions[kAdjustPlane], "平面");
+    EXPECT_EQ(captions[kAdjustLevel], "高程");
+    EXPECT_EQ(captions[kFileSave], "存盘");
+    QAction* plane = Frame().Action(kAdjustPlane);
+    EXPECT_TRUE(Frame().ToolBar()->actions().contains(plane));
+    EXPECT_TRUE(InMenu(Frame().Menu("平差(&A)"), plane));
+    EXPECT_EQ(plane->text(), "平面网");
+    EXPECT_EQ(plane->data().toInt(), 32772);
+}
+
+TEST_F(CommandTest, CommandsWithoutABuiltHandlerAreDisabled) {
+    ASSERT_TRUE(Start());
+    for (int id : {kAdjustPlane, kAdjustLevel, kFileOpen, kFileNew, kAppAbout})
+        EXPECT_TRUE(Frame().Action(id)->isEnabled()) << id;
+    for (int id : {kVarianceComponent, kLocateGrossErrors, kOverlayAnalysis, kNetworkGraph,
+                   kOptions, kAdjustPlaneFree, kGenerateRandom, kXyzToBlh, kZoomIn})
+        EXPECT_FALSE(Frame().Action(id)->isEnabled()) << id;
+    // Editor commands need an editor window.
+    EXPECT_FALSE(Frame().Action(kFileSave)->isEnabled());
+    m_app->OnFileNew();
+    EXPECT_TRUE(Frame().Action(kFileSave)->isEnabled());
+}
+
+TEST_F(CommandTest, WhileBusyComputingChoosingAndClosingAreDisabledAndAQuitWaits) {
+    ASSERT_TRUE(Start());
+    m_app->OnFileNew();
+    {
+        CBusyScope busy(*m_app);
+        for (int id : {kAdjustPlane, kAdjustLevel, kFileOpen, kAppExit})
+            EXPECT_FALSE(Frame().Action(id)->isEnabled()) << id;
+        for (int id : {kFileNew, kEditCopy, kAppAbout})
+            EXPECT_TRUE(Frame().Action(id)->isEnabled()) << id;
+        // A triggered action that slipped through does nothing.
+        Frame().OnCommand(kFileOpen);
+        EXPECT_TRUE(m_fake->dialogTitles.empty());
+        EXPECT_FALSE(Frame().close());
+        EXPECT_TRUE(Frame().isVisible());
+        EXPECT_TRUE(m_app->QuitRequested());
+    }
+    EXPECT_FALSE(Frame().isVisible());
+}
+
+TEST_F(CommandTest, FileOpenMovesTheDataFolderButKeepsTheNetworkName) {
+    ASSERT_TRUE(Start());
+    strNetName = "first";
+    strDataPath = m_home->Path("");
+    std::string other = m_home->Write("other/net.ou2", "report\n");
+    m_fake->dialogPaths = {other};
+    m_app->OnFileOpen();
+    EXPECT_EQ(strDataPath, m_home->Path("other/"));
+    EXPECT_EQ(strNetName, "first");
+    ASSERT_EQ(m_fake->dialogFilters.size(), 1u);
+    const auto& filters = m_fake->dialogFilters[0];
+    ASSERT_EQ(filters.size(), 12u);
+    EXPECT_EQ(filters.front().description, "平面观测文件(*.IN2)");
+    EXPECT_EQ(filters.back().pattern, "*.*");
+    ASSERT_EQ(m_app->Documents().size(), 1u);
+    EXPECT_EQ(m_app->Documents()[0]->PathName(), CanonicalPath(other));
+    // And it goes to the top of the recent files.
+    ASSERT_FALSE(m_app->RecentFiles().Files().empty());
+    EXPECT_EQ(m_app->RecentFiles().Files()[0], CanonicalPath(other));
+}
+
+// ---- the adjustment commands on the example networks ----
+
+std::string CopyExample(const TempHome& home, const std::string& name) {
+    std::filesystem::path to = home.Dir() / "nets" / name;
+    std::filesystem::create_directories(to.parent_path());
+    std::filesystem::copy_file(std::filesystem::path(VEMO_EXAMPLES) / name, to);
+    return to.string();
+}
+
+std::map<std::string, std::pair<double, double>> ReadTruth() {
+    std::map<std::string, std::pair<double, double>> truth;
+    std::istringstream in(ReadBytes(std::string(VEMO_EXAMPLES) + "/plane.truth"));
+    std::string name;
+    double x, y;
+    while (in >> name >> x >> y) truth[name] = {x, y};
+    return truth;
+}
+
+// The coordinate rows of a plane report: name, X and Y of every point.
+std::map<std::string, std::pair<double, double>> ReportCoordinates(const std::string& text) {
+    std::map<std::string, std::pair<double, double>> rows;
+    size_t at = text.find("平差坐标及其精度");
+    if (at == std::string::npos) return rows;
+    std::istringstream in(text.substr(at));
+    std::string line;
+    int dashes = 0;
+    while (std::getline(in, line) && dashes < 3) {
+        if (line.rfind("----", 0) == 0) {
+            ++dashes;
+            continue;
+        }
+        if (dashes != 2) continue;
+        std::istringstream row(line);
+        std::string name;
+        double x, y;
+        if (row >> name >> x >> y) rows[name] = {x, y};
+    }
+    return rows;
+}
+
+TEST_F(CommandTest, ThePlaneAdjustmentEndsWithItsReportOpenInTheEditor) {
+    ASSERT_TRUE(Start());
+    std::string data = CopyExample(*m_home, "plane.IN2");
+    m_fake->dialogPaths = {data};
+    int pumps = 0;
+    bool disabledWhileRunning = true;
+    m_fake->onPump = [&] {
+        ++pumps;
+        disabledWhileRunning = disabledWhileRunning && !Frame().Action(kAdjustPlane)->isEnabled() &&
+                               !Frame().Action(kAdjustLevel)->isEnabled();
+    };
+    Frame().Action(kAdjustPlane)->trigger();
+
+    ASSERT_EQ(m_app->Documents().size(), 1u) << m_fake->MessageLog();
+    CFileEditDoc* report = m_app->Documents()[0];
+    EXPECT_EQ(report->PathName(), CanonicalPath(m_home->Path("nets/plane.ou2")));
+    EXPECT_EQ(WindowCount(), 1);
+    EXPECT_EQ(m_fake->dialogTitles.at(0), "输入平面观测文件 VEMO-PLORIN");
+    EXPECT_EQ(strNetName, "plane");
+    EXPECT_GT(pumps, 0);
+    EXPECT_TRUE(disabledWhileRunning);
+    EXPECT_TRUE(Frame().Action(kAdjustPlane)->isEnabled());
+
+    // The adjusted coordinates shown are those the example was made from.
+    auto shown = ReportCoordinates(report->Document()->toPlainText().toStdString());
+    auto truth = ReadTruth();
+    ASSERT_EQ(shown.size(), truth.size());
+    for (const auto& [name, xy] : truth) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(shown.count(name));
+        EXPECT_NEAR(shown[name].first, xy.first, 0.01);
+        EXPECT_NEAR(shown[name].second, xy.second, 0.01);
+    }
+
+    // Running it again replaces the window rather than adding one.
+    m_fake->dialogPaths = {data};
+    Frame().Action(kAdjustPlane)->trigger();
+    EXPECT_EQ(WindowCount(), 1);
+}
+
+TEST_F(CommandTest, AQuitDuringTheAdjustmentIsCarriedOutWhenItEnds) {
+    ASSERT_TRUE(Start());
+    m_fake->dialogPaths = {CopyExample(*m_home, "plane.IN2")};
+    bool keptOpen = false;
+    m_fake->onPump = [&] {
+        if (m_app->QuitRequested()) return;
+        keptOpen = !Frame().close() && Frame().isVisible();
+    };
+    Frame().Action(kAdjustPlane)->trigger();
+    EXPECT_TRUE(keptOpen);
+    EXPECT_FALSE(Frame().isVisible());
+    // The report was still written and shown before the window closed.
+    EXPECT_TRUE(FileExists(m_home->Path("nets/plane.ou2")));
+}
+
+TEST_F(CommandTest, TheLevellingAdjustmentEndsWithItsReportOpenInTheEditor) {
+    ASSERT_TRUE(Start());
+    std::string data = CopyExample(*m_home, "level.IN1");
+    m_fake->dialogPaths = {data};
+    Frame().Action(kAdjustLevel)->trigger();
+    ASSERT_EQ(m_app->Documents().size(), 1u) << m_fake->MessageLog();
+    CFileEditDoc* report = m_app->Documents()[0];
+    EXPECT_EQ(report->PathName(), CanonicalPath(m_home->Path("nets/level.ou1")));
+    EXPECT_EQ(m_fake->dialogTitles.at(0), "输入高程观测值文件 VEMO-PLORIN");
+    std::string text = report->Document()->toPlainText().toStdString();
+    EXPECT_NE(text.find("平差后高程值"), std::string::npos);
+    EXPECT_NE(text.find("100.0000"), std::string::npos);  // the known height of BM1
+}
+
+TEST_F(CommandTest, ACancelledFileChoiceEndsTheCommandQuietly) {
+    ASSERT_TRUE(Start());
+    for (int id : {kAdjustPlane, kAdjustLevel}) {
+        m_fake->dialogPaths = {""};
+        Frame().Action(id)->trigger();
+        EXPECT_EQ(WindowCount(), 0);
+        EXPECT_TRUE(m_fake->messages.empty()) << m_fake->MessageLog();
+        EXPECT_FALSE(m_app->IsBusy());
+    }
+}
+
+TEST_F(CommandTest, WithFileOrderingOnTheUserIsToldTheFileIsAdjustedAsItStands) {
+    ASSERT_TRUE(Start());
+    AppSettings().m_bOrderFile = 1;
+    m_fake->dialogPaths = {CopyExample(*m_home, "level.IN1")};
+    Frame().Action(kAdjustLevel)->trigger();
+    EXPECT_TRUE(m_fake->HasMessage("排序")) << m_fake->MessageLog();
+    EXPECT_EQ(m_app->Documents().size(), 1u);
+}
+
+}  // namespace
+}  // namespace vemo::test

@@ -1,0 +1,146 @@
+// The small windows of the shell: About box and its link label, the
+// scrolling status-bar text, the report progress window, file-dialog filters.
+#include <QMouseEvent>
+#include <QTest>
+
+#include "ShellTestSupport.h"
+#include "platform/Encoding.h"
+#include "vemowin/shell/AboutDlg.h"
+#include "vemowin/shell/Artwork.h"
+#include "vemowin/shell/MainFrame.h"
+#include "vemowin/shell/MarqueeStatusBar.h"
+#include "vemowin/shell/QtPlatform.h"
+#include "vemowin/shell/ReportProgressDlg.h"
+#include "vemowin/shell/SuperLink.h"
+
+namespace vemo::test {
+namespace {
+
+using WidgetTest = ShellTest;
+
+TEST_F(WidgetTest, ALinkTakesWebAndMailAddressesAndRefusesAnythingElse) {
+    TestApp();
+    struct Case {
+        const char* text;
+        bool accepted;
+        const char* link;
+    };
+    const Case cases[] = {
+        {"http://vemo.example/contact@me", true, "http://vemo.example/contact@me"},
+        {"support@vemo.example", true, "mailto:support@vemo.example"},
+        {"call us", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CSuperLink link("x");
+        m_fake->messages.clear();
+        EXPECT_EQ(link.SetLink(c.text), c.accepted);
+        EXPECT_EQ(link.Link(), c.link);
+        EXPECT_EQ(m_fake->HasMessage("Error: wrong superlink format"), !c.accepted);
+    }
+}
+
+TEST_F(WidgetTest, TheContactLineChangesColourAndOpensTheMailProgramWhenClicked) {
+    ASSERT_TRUE(Start());
+    CAboutDlg about(&Frame());
+    about.show();
+    CSuperLink* contact = about.ContactLink();
+    EXPECT_EQ(contact->Link(), std::string("mailto:") + CAboutDlg::kContact);
+    EXPECT_EQ(contact->TextColor(), CSuperLink::kNormal);
+
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(contact, &enter);
+    EXPECT_EQ(contact->TextColor(), CSuperLink::kHover);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(contact, &leave);
+    EXPECT_EQ(contact->TextColor(), CSuperLink::kNormal);
+
+    QTest::mouseClick(contact, Qt::LeftButton);
+    ASSERT_EQ(m_fake->desktopOpened.size(), 1u);
+    EXPECT_EQ(m_fake->desktopOpened[0], contact->Link());
+    // Once visited it stays cyan, over it or not.
+    QApplication::sendEvent(contact, &enter);
+    EXPECT_EQ(contact->TextColor(), CSuperLink::kVisited);
+    QApplication::sendEvent(contact, &leave);
+    EXPECT_EQ(contact->TextColor(), CSuperLink::kVisited);
+
+    // The welcome line is coloured text only: clicks pass through it.
+    EXPECT_TRUE(about.WelcomeLink()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(about.WelcomeLink()->Link().empty());
+}
+
+TEST_F(WidgetTest, ADoubleClickOnTheAboutBoxClosesIt) {
+    ASSERT_TRUE(Start());
+    CAboutDlg about(&Frame());
+    about.show();
+    QTest::mouseDClick(&about, Qt::LeftButton, {}, QPoint(about.width() - 5, about.height() - 5));
+    EXPECT_EQ(about.result(), QDialog::Accepted);
+    EXPECT_FALSE(about.isVisible());
+    EXPECT_EQ(AboutPicture().size(), QSize(kAboutPictureWidth, kAboutPictureHeight));
+}
+
+TEST_F(WidgetTest, TheStatusBarTextScrollsTwoBytesATickAndWrapsAfterOnePass) {
+    ASSERT_TRUE(Start());
+    CMarqueeStatusBar* bar = Frame().StatusBar();
+    EXPECT_TRUE(bar->MarqueeRunning());
+    EXPECT_EQ(bar->MarqueePane()->width(), bar->fontMetrics().horizontalAdvance(QString(84, ' ')));
+
+    bar->OnTimer();
+    QString first = bar->MarqueePane()->text();
+    int offset = CMarqueeStatusBar::MarqueeOffset();
+    bar->OnTimer();
+    EXPECT_EQ(CMarqueeStatusBar::MarqueeOffset(), offset + 2);
+    // Each tick drops the first (double-byte) character.
+    EXPECT_EQ(bar->MarqueePane()->text(), first.mid(1));
+
+    // A click restarts the timer but carries on from where the text stood.
+    int before = CMarqueeStatusBar::MarqueeOffset();
+    QTest::mouseClick(bar, Qt::LeftButton);
+    EXPECT_TRUE(bar->MarqueeRunning());
+    EXPECT_EQ(CMarqueeStatusBar::MarqueeOffset(), before);
+
+    // After one pass over the text the offset starts again.
+    int passBytes = Gb18030Width(bar->MarqueePane()->text().toStdString());
+    bool wrapped = false;
+    for (int i = 0; i < passBytes && !wrapped; ++i) {
+        bar->OnTimer();
+        wrapped = CMarqueeStatusBar::MarqueeOffset() == 2;
+    }
+    EXPECT_TRUE(wrapped);
+}
+
+TEST_F(WidgetTest, ReportProgressClampsKeepsTheLastMessageAndCloses) {
+    ASSERT_TRUE(Start());
+    Frame().ShowReportProgress(-1, "");  // nothing to close
+    EXPECT_EQ(Frame().ReportProgressDlg(), nullptr);
+
+    Frame().ShowReportProgress(-5, "封面");
+    CReportProgressDlg* dlg = Frame().ReportProgressDlg();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->BarValue(), 0);
+    EXPECT_EQ(dlg->PercentText(), "0%");
+    Frame().ShowReportProgress(250, "");
+    EXPECT_EQ(Frame().ReportProgressDlg(), dlg);  // one window for the whole report
+    EXPECT_EQ(dlg->BarValue(), 100);
+    EXPECT_EQ(dlg->PercentText(), "100%");
+    EXPECT_EQ(dlg->MessageText(), "封面");
+
+    // Escape only hides it; the closing call still ends it.
+    QTest::keyClick(dlg, Qt::Key_Escape);
+    EXPECT_FALSE(dlg->isVisible());
+    Frame().ShowReportProgress(37, "表格");
+    EXPECT_EQ(dlg->PercentText(), "37%");
+    Frame().ShowReportProgress(-1, "");
+    EXPECT_EQ(Frame().ReportProgressDlg(), nullptr);
+    Frame().ShowReportProgress(10, "");
+    EXPECT_NE(Frame().ReportProgressDlg(), nullptr);
+}
+
+TEST(QtNameFiltersTest, DescriptionsStayAndStarDotStarShowsEveryFile) {
+    QStringList got = QtNameFilters(
+        {{"平面观测文件(*.IN2)", "*.IN2"}, {"观测文件", "*.IN1;*.IN2"}, {"所有文件(*.*)", "*.*"}});
+    EXPECT_EQ(got, (QStringList{"平面观测文件(*.IN2)", "观测文件(*.IN1 *.IN2)", "所有文件(*)"}));
+}
+
+}  // namespace
+}  // namespace vemo::test
