@@ -180,3 +180,14 @@ TEST_F(StakeSheet, MessagesForBadInput) {
         EXPECT_EQ(l.footers, c.footers) << c.name;
     }
 }
+
+TEST_F(StakeSheet, ASheetThatCannotBeWrittenIsReported) {
+    Network(4);
+    WritePin("P01 桩 备注\n");
+    fs::create_directory(strDataPath + "stakes.JZB");
+    Run();
+    ASSERT_EQ(platform.messages.size(), 1u) << platform.MessageLog();
+    EXPECT_EQ(platform.messages[0].text, "打开交桩点文件出错！");
+    EXPECT_TRUE(fs::is_directory(strDataPath + "stakes.JZB"));
+    EXPECT_FALSE(fs::exists(strDataPath + "stakes.JZB.vemo-tmp"));
+}
