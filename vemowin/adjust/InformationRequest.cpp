@@ -36,9 +36,12 @@ void RelativePrecisionSection(CPlaneAdjust& adj, vemo::CTextWriter& out,
     out.Write(Line(124));
     for (const auto& [fromName, toName] : section.pairs) {
         const int from = FindPoint(fromName), to = FindPoint(toName);
-        // A point paired with itself has no side to describe.
-        if (from < 0 || to < 0 || from == to) continue;
+        if (from < 0 || to < 0) continue;
         double a, ma, s, ms, e, f, t;
+        // A point paired with itself (or with a point at the same place) has
+        // no side to describe.
+        adj.CalculateDistanceAzimuth(from, to, s, a);
+        if (!(s > 0)) continue;
         adj.ComputeSidePrecision(from, to, a, ma, s, ms, e, f, t);
         out.Printf("%15s %15s  %13.6lf  %6.2f  %12.4lf  %6.2f %8.0lf  %6.2f  %6.2f  %11.4f\n",
                    readPlane.m_strNames[from].c_str(), readPlane.m_strNames[to].c_str(),
