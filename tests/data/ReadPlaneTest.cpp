@@ -126,7 +126,7 @@ TEST(ReadPlane, GroupsAndSigmasByTheValuesOnEachLine) {
 TEST(ReadPlane, DistanceSigmaWorkedValues) {
     vemo::FakePlatform fake;
     const std::string text =
-        "1 2 2 1\nK1 0 0\nK2 0 1000\nP1\nK1 S 1000\nK2 S 1000 1 3 2\nK1 S 1000 0\n";
+        "1 2 2 1\nK1 0 0\nK2 0 1000\nP1\nK1 S 1000\nK2 S 1000 1 3 2\nK1 S 1000 0\nP2 0\nK1 S 5\n";
     struct {
         int weight;
         double group1, sixValues;
@@ -140,6 +140,8 @@ TEST(ReadPlane, DistanceSigmaWorkedValues) {
         EXPECT_EQ(r.m_nObsGroup[1], 1);
         EXPECT_EQ(r.m_dSigma[2], 0.0);  // group 0: no a-priori error
         EXPECT_EQ(r.m_nObsGroup[2], 0);
+        EXPECT_EQ(r.m_dSigma[3], 0.0);  // default group 0 of the station, too
+        EXPECT_EQ(r.m_nObsGroup[3], 0);
     }
 }
 
