@@ -370,3 +370,25 @@ TEST_F(ApproximateXYTest, SingleKnownPointWithoutAzimuthKeepsFirstSideAlongX) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ApproximateXYTest, ManyNestedLocalGroups) {
+    // A chain tied by distances only: every link opens a new local group
+    // (twelve of them) and none can be carried back, so the last group's
+    // new point is listed.
+    ExactNetwork net;
+    net.Add("P0", 0, 0, true);
+    for (int i = 1; i <= 12; ++i) net.Add("P" + std::to_string(i), 100.0 * i, 30.0 * (i % 2));
+    for (int i = 0; i < 12; ++i) {
+        std::vector<ExactNetwork::Observation> obs;
+        if (i > 0) obs.push_back({i - 1, 'S'});
+        obs.push_back({i + 1, 'S'});
+        net.Station(i, obs, true);
+    }
+    EXPECT_EQ(Run(net), 0);
+    ASSERT_EQ(m_platform.listDialogs.size(), 1u);
+    EXPECT_EQ(m_platform.listDialogs[0].text, "计算以下点的近似坐标失败\n点名:P12\n");
+}
+
+}  // namespace
