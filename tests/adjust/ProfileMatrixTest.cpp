@@ -8,35 +8,14 @@
 #include <cmath>
 #include <random>
 
+#include "PlaneNetwork.h"
 #include "platform/FakePlatform.h"
 
 namespace {
 
 using Dense = std::vector<std::vector<double>>;
 
-// Solves A·x = b for a general square A (partial pivoting).
-std::vector<double> DenseSolve(Dense A, std::vector<double> b) {
-    const size_t n = b.size();
-    for (size_t k = 0; k < n; ++k) {
-        size_t p = k;
-        for (size_t i = k + 1; i < n; ++i)
-            if (std::fabs(A[i][k]) > std::fabs(A[p][k])) p = i;
-        std::swap(A[k], A[p]);
-        std::swap(b[k], b[p]);
-        for (size_t i = k + 1; i < n; ++i) {
-            const double f = A[i][k] / A[k][k];
-            for (size_t j = k; j < n; ++j) A[i][j] -= f * A[k][j];
-            b[i] -= f * b[k];
-        }
-    }
-    std::vector<double> x(n);
-    for (size_t i = n; i-- > 0;) {
-        double s = b[i];
-        for (size_t j = i + 1; j < n; ++j) s -= A[i][j] * x[j];
-        x[i] = s / A[i][i];
-    }
-    return x;
-}
+using planetest::DenseSolve;
 
 // A symmetric matrix inside the profile given by first columns (1-based):
 // ordinary rows get a dominant positive diagonal, condition rows a zero one.

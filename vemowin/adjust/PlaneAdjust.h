@@ -78,11 +78,11 @@ public:
     void AccumulateObservation();
     void AccumulateNormal();
     void AddConstraintEquation(int column);
-    void EliminateOrientation(int nDirections, float& sumP, float& sumPL);
+    void EliminateOrientation(int nDirections, double& sumP, double& sumPL);
     // Steps of NormalEquation: one station's equations, and the end of its
     // direction set. fixedAzimuth and fixedSide count the conditions formed.
     void FormStation(int i, int& fixedAzimuth, int& fixedSide);
-    void CloseDirectionSet(int nL, float& sumP, float& sumPL);
+    void CloseDirectionSet(int nL, double& sumP, double& sumPL);
     // 0, after a message naming them, when two points joined by an
     // observation have the same coordinates.
     int CheckCoincidentPoints();
@@ -179,7 +179,10 @@ public:
     int m_nEquation = 0;               // error equations formed, fixed ones included
     int m_bResultWritten = 0;
     std::vector<int> m_nSetPoint;  // current direction set: station, then its targets
-    std::vector<float> m_fSetCoefX, m_fSetCoefY;   // p-weighted coefficient sums of the set
+    // p-weighted coefficient sums of the set, with [p] and [pl] held in double
+    // precision: single-precision sums would blur the exact rank defect of a
+    // network without datum, which the pivot test must see.
+    std::vector<double> m_fSetCoefX, m_fSetCoefY;
     std::unique_ptr<vemo::CTextWriter> m_pReport;  // the .ou2, later the .map
     std::vector<float> m_fCofactor;                // Qxx, row-wise packed upper triangle of order g
     int m_nMode = 0;

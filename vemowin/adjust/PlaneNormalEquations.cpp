@@ -303,9 +303,9 @@ void CPlaneAdjust::AddConstraintEquation(int column) {
         if (m_nIndex[k] >= 0) NormalAt(m_dNormal, m_nDiagAddress, column, m_nIndex[k]) = m_dCoef[k];
 }
 
-void CPlaneAdjust::EliminateOrientation(int nDirections, float& sumP, float& sumPL) {
+void CPlaneAdjust::EliminateOrientation(int nDirections, double& sumP, double& sumPL) {
     const double P = sumP, PL = sumPL;
-    sumP = static_cast<float>(-1.0 / P);
+    sumP = -1.0 / P;
     m_dPVV -= PL * PL / P;
     const int K = readPlane.m_nKnown;
     // N −= c·c'/[p] and w −= c·[pl]/[p], c the set's coefficient sums; every
@@ -314,11 +314,11 @@ void CPlaneAdjust::EliminateOrientation(int nDirections, float& sumP, float& sum
     for (int d = 0; d <= nDirections; ++d) {
         const int pd = m_nSetPoint[d];
         if (pd < K) continue;
-        const float sd[2] = {m_fSetCoefX[d], m_fSetCoefY[d]};
+        const double sd[2] = {m_fSetCoefX[d], m_fSetCoefY[d]};
         for (int e = 0; e <= nDirections; ++e) {
             const int pe = m_nSetPoint[e];
             if (pe < K) continue;
-            const float se[2] = {m_fSetCoefX[e], m_fSetCoefY[e]};
+            const double se[2] = {m_fSetCoefX[e], m_fSetCoefY[e]};
             for (int x = 0; x < 2; ++x)
                 for (int y = 0; y < 2; ++y) {
                     const int r = 2 * (pd - K) + x, c = 2 * (pe - K) + y;
@@ -338,10 +338,10 @@ void CPlaneAdjust::FormStation(int i, int& fixedAzimuth, int& fixedSide) {
     const int nL = DirectionCount(i);
     if (nL > 0) {
         m_nSetPoint.assign(nL + 1, i);
-        m_fSetCoefX.assign(nL + 1, 0.0f);
-        m_fSetCoefY.assign(nL + 1, 0.0f);
+        m_fSetCoefX.assign(nL + 1, 0.0);
+        m_fSetCoefY.assign(nL + 1, 0.0);
     }
-    float sumP = 0.0f, sumPL = 0.0f;
+    double sumP = 0.0, sumPL = 0.0;
     int rank = 0, j0 = -1;
     double A0 = 0.0, S, A;
     for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
@@ -367,24 +367,24 @@ void CPlaneAdjust::FormStation(int i, int& fixedAzimuth, int& fixedSide) {
         ComputeCoefficients(0, i, t, S, A);
         if (j0 < 0) ++m_nStation, j0 = j, A0 = A;
         const double p = m_dWeight = ObservationWeight(j);
-        sumP += static_cast<float>(p);
+        sumP += p;
         m_fSetWeight[m_nDirectionSet] += static_cast<float>(p);
         m_dL = DirectionConstant(j, j0, A, A0);
         AccumulateObservation();
-        sumPL += static_cast<float>(p * m_dL);
-        m_fSetCoefX[0] += static_cast<float>(p * m_dCoef[0]);
-        m_fSetCoefY[0] += static_cast<float>(p * m_dCoef[1]);
+        sumPL += p * m_dL;
+        m_fSetCoefX[0] += p * m_dCoef[0];
+        m_fSetCoefY[0] += p * m_dCoef[1];
         ++rank;
         m_nSetPoint[rank] = t;
-        m_fSetCoefX[rank] = static_cast<float>(p * m_dCoef[2]);
-        m_fSetCoefY[rank] = static_cast<float>(p * m_dCoef[3]);
+        m_fSetCoefX[rank] = p * m_dCoef[2];
+        m_fSetCoefY[rank] = p * m_dCoef[3];
     }
     if (nL > 0) CloseDirectionSet(nL, sumP, sumPL);
 }
 
 // Keeps the set's weight and row for the redundancy numbers and eliminates
 // its orientation unknown.
-void CPlaneAdjust::CloseDirectionSet(int nL, float& sumP, float& sumPL) {
+void CPlaneAdjust::CloseDirectionSet(int nL, double& sumP, double& sumPL) {
     const int K = readPlane.m_nKnown;
     const size_t g = 2 * (readPlane.m_nPoint - K);
     const int s = m_nDirectionSet;
@@ -393,8 +393,8 @@ void CPlaneAdjust::CloseDirectionSet(int nL, float& sumP, float& sumPL) {
         for (int e = 0; e <= nL; ++e) {
             const int q = m_nSetPoint[e];
             if (q < K) continue;
-            m_fSetRow[s * g + 2 * (q - K)] -= m_fSetCoefX[e];
-            m_fSetRow[s * g + 2 * (q - K) + 1] -= m_fSetCoefY[e];
+            m_fSetRow[s * g + 2 * (q - K)] -= static_cast<float>(m_fSetCoefX[e]);
+            m_fSetRow[s * g + 2 * (q - K) + 1] -= static_cast<float>(m_fSetCoefY[e]);
         }
     }
     ++m_nDirectionSet;

@@ -1,0 +1,457 @@
+// The plane engine end to end on small networks: exact networks come back to
+// their coordinates, noisy ones agree with the dense solution of
+// PlaneNetwork.cpp, and the prompt, cancel and failure paths behave.
+#include "vemowin/adjust/PlaneAdjust.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include "PlaneNetwork.h"
+#include "platform/FakePlatform.h"
+#include "platform/Settings.h"
+#include "platform/TextFile.h"
+#include "vemowin/data/Read.h"
+
+namespace fs = std::filesystem;
+using namespace planetest;
+
+namespace {
+
+// Triangulation with a fixed azimuth P1→P2 and a fixed side P3→P4.
+Network WithConditions(bool noisy) {
+    Network net = Triangulation(noisy);
+    net.obs.push_back({3, 4, 'A', 0.0, 0.0});
+    net.obs.push_back({5, 6, 'S', 0.0, 0.0});
+    return net;
+}
+
+// One known point: directions and distances, with the datum completed by a
+// fixed azimuth and a fixed side from it.
+Network OneKnownPoint(bool noisy) {
+    Network net = Triangulation(noisy);
+    Network sides = Trilateration(noisy);
+    net.obs.insert(net.obs.end(), sides.obs.begin(), sides.obs.end());
+    net.nKnown = 1;
+    net.obs.push_back({0, 1, 'A', 0.0, 0.0});
+    net.obs.push_back({0, 3, 'S', 0.0, 0.005});
+    return net;
+}
+
+// The text of a file written by the engine (GB18030 on disk), as UTF-8.
+std::string ReadFile(const std::string& path) {
+    std::vector<std::string> lines;
+    if (!vemo::ReadTextLines(path, lines)) return {};
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+class PlaneAdjustTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = vemo::AppSettings();
+        vemo::AppSettings().m_fIterationLimit = 0.1f;
+        vemo::AppSettings().m_nUnitWeightType = 1;
+        vemo::AppSettings().m_nAngleUnitType = 1;
+        dir = fs::temp_directory_path() /
+              ("plane_adjust_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        strDataPath = dir + "/";
+        strNetName = "net";
+    }
+    void TearDown() override {
+        vemo::AppSettings() = saved;
+        fs::remove_all(dir);
+    }
+
+    // Loads the network with approximate coordinates shifted by shift metres
+    // and runs the engine; the engine stays for inspection.
+    int Run(const Network& net, double shift) {
+        LoadNetwork(net, readPlane, shift);
+        X0 = readPlane.m_dX, Y0 = readPlane.m_dY;
+        engine = std::make_unique<CPlaneAdjust>(0);
+        return engine->Adjust();
+    }
+    std::string File(const char* ext) const { return dir + "/net" + ext; }
+    int Count(const std::string& fragment) const {
+        int n = 0;
+        for (const auto& m : fake.messages) n += m.text.find(fragment) != std::string::npos;
+        return n;
+    }
+    int Prompts() const { return Count("继续迭代否?"); }
+
+    vemo::FakePlatform fake;
+    vemo::CVemowinSettings saved;
+    std::string dir;
+    std::unique_ptr<CPlaneAdjust> engine;
+    std::vector<double> X0, Y0;
+};
+
+struct NamedNetwork {
+    const char* name;
+    Network (*make)(bool noisy);
+};
+
+const NamedNetwork kNetworks[] = {
+    {"triangulation", Triangulation}, {"trilateration", Trilateration},
+    {"traverse", Traverse},           {"combined", Combined},
+    {"conditions", WithConditions},   {"one known point", OneKnownPoint},
+};
+
+TEST_F(PlaneAdjustTest, ExactNetworksReturnTheirCoordinatesWithNoResiduals) {
+    for (const NamedNetwork& c : kNetworks) {
+        SCOPED_TRACE(c.name);
+        const Network net = c.make(false);
+        ASSERT_EQ(Run(net, 0.3), 1) << fake.MessageLog();
+        for (int p = 0; p < readPlane.m_nPoint; ++p) {
+            EXPECT_NEAR(readPlane.m_dX[p], net.points[p].x, 1e-5) << net.points[p].name;
+            EXPECT_NEAR(readPlane.m_dY[p], net.points[p].y, 1e-5) << net.points[p].name;
+        }
+        EXPECT_NEAR(engine->m_dPVV, 0.0, 1e-6);
+        EXPECT_NEAR(engine->m_dReportPVV, 0.0, 1e-6);
+        EXPECT_TRUE(fake.HasMessage("平差完毕!"));
+        engine.reset();
+        fake.messages.clear();
+    }
+}
+
+TEST_F(PlaneAdjustTest, NoisyNetworksAgreeWithADenseLeastSquaresSolution) {
+    for (const NamedNetwork& c : kNetworks) {
+        SCOPED_TRACE(c.name);
+        const Network net = c.make(true);
+        ASSERT_EQ(Run(net, 0.3), 1) << fake.MessageLog();
+        const DenseResult dense = DenseAdjust(readPlane, X0, Y0);
+        ASSERT_TRUE(dense.ok);
+        for (int p = 0; p < readPlane.m_nPoint; ++p) {
+            EXPECT_NEAR(readPlane.m_dX[p], dense.X[p], 1e-5) << net.points[p].name;
+            EXPECT_NEAR(readPlane.m_dY[p], dense.Y[p], 1e-5) << net.points[p].name;
+        }
+        const int r = engine->Redundancy();
+        ASSERT_EQ(r, dense.redundancy);
+        ASSERT_GT(r, 0);
+        const double s0 = std::sqrt(engine->m_dPVV / r);
+        const double expected = std::sqrt(dense.pvv / r);
+        EXPECT_NEAR(s0, expected, 1e-4 * expected);
+        // The report's own sum of the listed residuals gives the same figure.
+        EXPECT_NEAR(engine->m_dReportPVV, dense.pvv, 1e-3 * dense.pvv);
+        engine.reset();
+    }
+}
+
+TEST_F(PlaneAdjustTest, CofactorsAreTheCoordinateBlockOfTheBorderedInverse) {
+    for (auto make : {WithConditions, OneKnownPoint, Combined}) {
+        const Network net = make(true);
+        ASSERT_EQ(Run(net, 0.3), 1) << fake.MessageLog();
+        const DenseResult dense = DenseAdjust(readPlane, X0, Y0);
+        const int g = static_cast<int>(dense.Qxx.size());
+        double scale = 0;
+        for (int i = 0; i < g; ++i) scale = std::max(scale, dense.Qxx[i][i]);
+        for (int i = 0; i < g; ++i)
+            for (int j = 0; j < g; ++j)
+                EXPECT_NEAR(engine->GetCofactor(i, j), dense.Qxx[i][j], 2e-5 * scale)
+                    << i << "," << j;
+        EXPECT_EQ(engine->GetCofactor(-1, 0), 0.0);
+        engine.reset();
+    }
+}
+
+TEST_F(PlaneAdjustTest, DirectionRedundancyNumbersMatchTheDenseModel) {
+    for (auto make : {Triangulation, Combined, Traverse}) {
+        const Network net = make(true);
+        ASSERT_EQ(Run(net, 0.3), 1) << fake.MessageLog();
+        ASSERT_EQ(engine->m_bRedundancy, 1);
+        const DenseResult dense = DenseAdjust(readPlane, X0, Y0);
+        ASSERT_EQ(engine->m_fDirRedundancy.size() >= dense.dirRedundancy.size(), true);
+        for (size_t k = 0; k < dense.dirRedundancy.size(); ++k)
+            EXPECT_NEAR(engine->m_fDirRedundancy[k], dense.dirRedundancy[k], 2e-3) << k;
+        engine.reset();
+    }
+}
+
+TEST_F(PlaneAdjustTest, RedundancyNumbersOfAllObservationsSumToTheRedundancy) {
+    // Directions and distances only: every observation is listed with its
+    // redundancy number, and the trace of the redundancy matrix is r.
+    for (auto make : {Traverse, Triangulation, Trilateration}) {
+        ASSERT_EQ(Run(make(true), 0.3), 1) << fake.MessageLog();
+        const double sum = engine->m_dDirRedundancySum + engine->m_dDistRedundancySum;
+        EXPECT_NEAR(sum, engine->Redundancy(), 2e-3);
+        EXPECT_NEAR(engine->GetMeanRedundancy(), sum / engine->GetObservationCount(), 1e-9);
+        engine.reset();
+    }
+}
+
+TEST_F(PlaneAdjustTest, SidePrecisionFollowsTheCofactorsOfItsEnds) {
+    ASSERT_EQ(Run(WithConditions(true), 0.3), 1) << fake.MessageLog();
+    const DenseResult dense = DenseAdjust(readPlane, X0, Y0);
+    const int K = readPlane.m_nKnown;
+    sigma0 = 1.5f;
+    for (auto [a, b] : {std::pair{3, 4}, {0, 5}, {5, 7}}) {
+        double A, MA, S, MS, E, F, T;
+        engine->ComputeSidePrecision(a, b, A, MA, S, MS, E, F, T);
+        const double dX = dense.X[b] - dense.X[a], dY = dense.Y[b] - dense.Y[a];
+        const double S2 = dX * dX + dY * dY;
+        // Gradients per centimetre of the ends' coordinates (zero for a known end).
+        const double rho = 180 * 3600 / M_PI;
+        std::vector<double> gs(dense.Qxx.size(), 0.0), ga(dense.Qxx.size(), 0.0);
+        auto put = [&](int p, double sign) {
+            if (p < K) return;
+            const int i = 2 * (p - K);
+            gs[i] += sign * dX / std::sqrt(S2), gs[i + 1] += sign * dY / std::sqrt(S2);
+            ga[i] += -sign * dY / S2 * rho * 0.01, ga[i + 1] += sign * dX / S2 * rho * 0.01;
+        };
+        put(b, 1), put(a, -1);
+        double qs = 0, qa = 0;
+        for (size_t i = 0; i < gs.size(); ++i)
+            for (size_t j = 0; j < gs.size(); ++j)
+                qs += gs[i] * dense.Qxx[i][j] * gs[j], qa += ga[i] * dense.Qxx[i][j] * ga[j];
+        SCOPED_TRACE(testing::Message() << a << "->" << b);
+        EXPECT_NEAR(S, std::sqrt(S2), 1e-5);
+        EXPECT_NEAR(MS, 1.5 * std::sqrt(std::fabs(qs)), 1e-3 * MS + 1e-5);
+        EXPECT_NEAR(MA, 1.5 * std::sqrt(std::fabs(qa)), 1e-3 * MA + 1e-3);
+        // Relative ellipse: the semi-axes squared are the eigenvalues of the
+        // cofactors of the coordinate difference.
+        auto Q = [&](int p, int c) { return p < K ? -1 : 2 * (p - K) + c; };
+        auto q = [&](int i, int j) { return i < 0 || j < 0 ? 0.0 : dense.Qxx[i][j]; };
+        const double qxx = q(Q(b, 0), Q(b, 0)) + q(Q(a, 0), Q(a, 0)) - 2 * q(Q(a, 0), Q(b, 0));
+        const double qyy = q(Q(b, 1), Q(b, 1)) + q(Q(a, 1), Q(a, 1)) - 2 * q(Q(a, 1), Q(b, 1));
+        const double qxy =
+            q(Q(b, 0), Q(b, 1)) + q(Q(a, 0), Q(a, 1)) - q(Q(a, 0), Q(b, 1)) - q(Q(b, 0), Q(a, 1));
+        const double mean = (qxx + qyy) / 2, half = std::hypot((qxx - qyy) / 2, qxy);
+        EXPECT_NEAR(E, 1.5 * std::sqrt(mean + half), 1e-3 * E);
+        EXPECT_NEAR(F, 1.5 * std::sqrt(std::max(0.0, mean - half)), 1e-3 * E);
+    }
+}
+
+// --- the iteration and its prompt ---
+
+struct LimitCase {
+    float limit;   // centimetres, as set
+    double shift;  // metres
+    bool prompt;
+};
+
+TEST_F(PlaneAdjustTest, IterationLimitIsAbsoluteAndAtLeastOneMillimetre) {
+    // The largest first correction is 1.5 × shift.
+    const LimitCase cases[] = {
+        {10.0f, 0.02, false}, {-10.0f, 0.02, false}, {0.05f, 0.0004667, false},
+        {0.2f, 0.002, true},  {-0.2f, 0.002, true},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.limit);
+        vemo::AppSettings().m_fIterationLimit = c.limit;
+        fake.messages.clear();
+        fake.answers = {vemo::MsgAnswer::No};
+        ASSERT_EQ(Run(Triangulation(false), c.shift), 1) << fake.MessageLog();
+        EXPECT_EQ(Prompts(), c.prompt ? 1 : 0) << fake.MessageLog();
+        // The report applies the last pass's solution once: from so close the
+        // single step lands on the truth.
+        EXPECT_NEAR(readPlane.m_dX[4], 1500.0, 1e-5);
+        engine.reset();
+    }
+}
+
+TEST_F(PlaneAdjustTest, PromptNamesThePointAndTheLargestCorrection) {
+    vemo::AppSettings().m_fIterationLimit = 1.0f;
+    fake.answers = {vemo::MsgAnswer::No};
+    Network net = Triangulation(false);
+    LoadNetwork(net, readPlane, 0.0);
+    readPlane.m_dY[5] += 0.05;  // P3 five centimetres east: the correction is −5 cm in Y
+    engine = std::make_unique<CPlaneAdjust>(0);
+    ASSERT_EQ(engine->Adjust(), 1);
+    ASSERT_EQ(Prompts(), 1);
+    const vemo::RecordedMessage& m = fake.messages[0];
+    EXPECT_EQ(m.text, "点名:P3 DY(厘米):-5.0\n继续迭代否?");
+    EXPECT_EQ(m.caption, "平面网平差 VEMO-PLORIN");
+    EXPECT_EQ(m.icon, vemo::MsgIcon::Question);
+    EXPECT_EQ(m.buttons, vemo::MsgButtons::YesNoCancel);
+    EXPECT_NEAR(readPlane.m_dY[5], 2400.0, 1e-5);  // No: the report applies the pass
+}
+
+TEST_F(PlaneAdjustTest, CancelAtThePromptLeavesOnlyTheApproximateCoordinates) {
+    fake.answers = {vemo::MsgAnswer::Yes, vemo::MsgAnswer::Cancel};
+    ASSERT_EQ(Run(Triangulation(true), 2.0), 0);
+    EXPECT_EQ(Prompts(), 2);
+    engine.reset();  // closes the report
+    const std::string report = ReadFile(File(".ou2"));
+    EXPECT_NE(report.find("近似坐标"), std::string::npos);
+    EXPECT_NE(report.find("P5"), std::string::npos);
+    EXPECT_EQ(report.find("方向平差结果"), std::string::npos);
+    EXPECT_FALSE(fs::exists(File(".cor")));
+    EXPECT_FALSE(fs::exists(File(".map")));
+    EXPECT_FALSE(fake.HasMessage("平差完毕!"));
+}
+
+TEST_F(PlaneAdjustTest, YesAtEveryPromptStopsAfterTwentyPasses) {
+    // Each formation finds a known point moved by half a metre, so no pass
+    // ever converges.
+    size_t seen = 0;
+    fake.onPump = [&] {
+        if (fake.progressTitles.size() == seen) return;
+        seen = fake.progressTitles.size();
+        if (fake.progressTitles.back() == "组成法方程 VEMO-PLORIN") readPlane.m_dX[0] += 0.5;
+    };
+    ASSERT_EQ(Run(Triangulation(false), 0.0), 1) << fake.MessageLog();
+    int passes = 0;
+    for (const std::string& t : fake.progressTitles) passes += t == "组成法方程 VEMO-PLORIN";
+    EXPECT_EQ(passes, 20);
+    EXPECT_EQ(Prompts(), 20);
+}
+
+TEST_F(PlaneAdjustTest, NoAtASecondPromptEndsTheIteration) {
+    fake.answers = {vemo::MsgAnswer::Yes, vemo::MsgAnswer::No};
+    ASSERT_EQ(Run(Triangulation(false), 3.0), 1);
+    EXPECT_EQ(Prompts(), 2);
+    int passes = 0;
+    for (const std::string& t : fake.progressTitles) passes += t == "组成法方程 VEMO-PLORIN";
+    EXPECT_EQ(passes, 2);
+}
+
+// --- the cofactor dialog's cancel button ---
+
+TEST_F(PlaneAdjustTest, CancellingTheCofactorsAndConfirmingStopsWithoutResults) {
+    vemo::AppSettings().m_fIterationLimit = 10.0f;
+    fake.cancelWindow = 0;
+    fake.cancelAfterBars = 1;
+    fake.answers = {vemo::MsgAnswer::Yes};
+    ASSERT_EQ(Run(Triangulation(true), 0.01), 0);
+    ASSERT_EQ(Count("确认中断平差处理?"), 1) << fake.MessageLog();
+    for (const auto& m : fake.messages) {
+        if (m.text == "确认中断平差处理?") {
+            EXPECT_EQ(m.buttons, vemo::MsgButtons::YesNo);
+        }
+    }
+    EXPECT_FALSE(fs::exists(File(".cor")));
+    EXPECT_FALSE(fake.HasMessage("平差完毕!"));
+}
+
+TEST_F(PlaneAdjustTest, DecliningTheCancelGoesOnToTheSameResults) {
+    vemo::AppSettings().m_fIterationLimit = 10.0f;
+    ASSERT_EQ(Run(Triangulation(true), 0.01), 1);
+    const std::vector<double> X = readPlane.m_dX;
+    const std::vector<float> Q = engine->m_fCofactor;
+    engine.reset();
+    fake.messages.clear();
+    fake.cancelWindow = 0;
+    fake.cancelAfterBars = 1;
+    fake.answers.assign(100, vemo::MsgAnswer::No);
+    ASSERT_EQ(Run(Triangulation(true), 0.01), 1) << fake.MessageLog();
+    EXPECT_GE(Count("确认中断平差处理?"), 1);
+    EXPECT_EQ(readPlane.m_dX, X);
+    EXPECT_EQ(engine->m_fCofactor, Q);
+}
+
+// --- networks that cannot be adjusted ---
+
+Network WithoutDatum(bool) {
+    Network net = Triangulation(true);
+    Network sides = Trilateration(true);
+    net.obs.insert(net.obs.end(), sides.obs.begin(), sides.obs.end());
+    net.nKnown = 1;  // nothing fixes the rotation about K1
+    return net;
+}
+
+Network PointOnOneDirection(bool) {
+    Network net = Triangulation(true);
+    net.points.push_back({"P9", 3000, 4000});
+    net.obs.push_back({0, 8, 'L'});
+    return net;
+}
+
+Network NoKnownPoint(bool) {
+    Network net = Trilateration(true);
+    net.nKnown = 0;
+    return net;
+}
+
+Network AzimuthBetweenKnownPoints(bool) {
+    Network net = Triangulation(true);
+    net.obs.push_back({0, 1, 'A', 0.0, 0.0});
+    return net;
+}
+
+struct SingularCase {
+    const char* name;
+    Network (*make)(bool);
+    const char* fragment;
+};
+
+TEST_F(PlaneAdjustTest, SingularNetworksAreReportedAndWriteNoResults) {
+    const SingularCase cases[] = {
+        {"one known point, no azimuth", WithoutDatum, "坐标无法确定"},
+        {"point on one direction", PointOnOneDirection, "点P9的"},
+        {"no known point", NoKnownPoint, "坐标无法确定"},
+        {"fixed azimuth between known points", AzimuthBetweenKnownPoints, "固定方位角或固定边"},
+    };
+    for (const SingularCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.messages.clear();
+        EXPECT_EQ(Run(c.make(true), 0.0), 0);
+        EXPECT_TRUE(fake.HasMessage("法方程奇异")) << fake.MessageLog();
+        EXPECT_TRUE(fake.HasMessage(c.fragment)) << fake.MessageLog();
+        EXPECT_EQ(Prompts(), 0);
+        EXPECT_FALSE(fake.HasMessage("平差完毕!"));
+        engine.reset();
+        EXPECT_FALSE(fs::exists(File(".cor")));
+        const std::string report = ReadFile(File(".ou2"));
+        EXPECT_EQ(report.find("nan"), std::string::npos);
+        EXPECT_EQ(report.find("inf"), std::string::npos);
+    }
+}
+
+TEST_F(PlaneAdjustTest, InputTheEquationsCannotUseIsRefusedWithAClearMessage) {
+    struct Case {
+        const char* name;
+        int nKnown;  // −1 keeps the network's
+        void (*spoil)(CRead&);
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"all points known", 8, [](CRead&) {}, "没有未知点"},
+        {"coincident points", -1, [](CRead& r) { r.m_dX[4] = r.m_dX[3], r.m_dY[4] = r.m_dY[3]; },
+         "坐标相同"},
+        {"direction without sigma", -1, [](CRead& r) { r.m_dSigma[2] = 0.0; }, "先验中误差"},
+        {"distance of length 0", -1,
+         [](CRead& r) {
+             r.m_cObsType[1] = 'S';
+             r.m_dObs[1] = 0.0;
+         },
+         "距离观测值为0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.messages.clear();
+        Network net = Triangulation(false);
+        if (c.nKnown >= 0) net.nKnown = c.nKnown;
+        LoadNetwork(net, readPlane, 0.1);
+        c.spoil(readPlane);
+        engine = std::make_unique<CPlaneAdjust>(0);
+        EXPECT_EQ(engine->Adjust(), 0);
+        EXPECT_TRUE(fake.HasMessage(c.fragment)) << fake.MessageLog();
+        EXPECT_FALSE(fake.HasMessage("平差完毕!"));
+        engine.reset();
+    }
+}
+
+TEST_F(PlaneAdjustTest, AReportThatCannotBeCreatedStopsTheRun) {
+    strDataPath = dir + "/missing/folder/";
+    LoadNetwork(Triangulation(false), readPlane, 0.1);
+    CPlaneAdjust adjust(0);
+    EXPECT_EQ(adjust.Adjust(), 0);
+    ASSERT_EQ(fake.messages.size(), 1u);
+    EXPECT_NE(fake.messages[0].text.find(dir + "/missing/folder/net.ou2"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir + "/missing"));
+}
+
+TEST_F(PlaneAdjustTest, WithoutListedObservationsTheMeanRedundancyIsZero) {
+    LoadNetwork(Triangulation(false), readPlane, 0.0);
+    CPlaneAdjust adjust(0);
+    EXPECT_EQ(adjust.GetObservationCount(), 0);
+    EXPECT_EQ(adjust.GetMeanRedundancy(), 0.0);
+}
+
+}  // namespace
