@@ -101,9 +101,9 @@ protected:
     void WriteKnownHeightRows();
     void WriteSectionRows(const std::vector<double>& values);
     void WriteAdjustedHeightRows();
-    // Later runs of the reverse section that were merged into this one and
-    // are not listed yet; marks them listed.
-    std::vector<int> LaterReverseRuns(int section, std::vector<char>& listed) const;
+    // Per section in use: the later runs of its reverse section that the
+    // reader merged into it, in file order (each run listed once).
+    std::vector<std::vector<int>> MergedReverseRuns() const;
     // Called for each section in use, in file order, with its adjusted
     // difference (metres), the standard error of that difference (mm) and the
     // reverse runs merged into it.
@@ -113,8 +113,10 @@ protected:
     // against the merged values and returns their total length (km).
     double VisitAdjustedDifferences(const DifferenceVisitor& visit);
 
-private:
+    // Q = N⁻¹ column by column from the factors; 0 when the user stops it.
     int ComputeCofactors();
+
+private:
     // Lists the points that no known height reaches; true when there are none.
     bool CheckReachedPoints() const;
 };

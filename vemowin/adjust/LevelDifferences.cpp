@@ -1,25 +1,39 @@
 // Rows that both report layouts share: known heights, sections, and the
 // adjusted height differences of the sections in use.
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 #include "platform/TextFormat.h"
 #include "vemowin/adjust/LevelAdjust.h"
 
-std::vector<int> CLevelAdjust::LaterReverseRuns(int section, std::vector<char>& listed) const {
+std::vector<std::vector<int>> CLevelAdjust::MergedReverseRuns() const {
     const CReadLevel& r = m_record;
-    std::vector<int> runs;
-    for (int j = section + 1; j < r.m_nObs; ++j)
-        if (!listed[j] && r.m_dWeightBase[j] < 0.0 && r.m_nFrom[j] == r.m_nTo[section] &&
-            r.m_nTo[j] == r.m_nFrom[section]) {
-            listed[j] = 1;
-            runs.push_back(j);
-        }
+    auto key = [](int from, int to) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(from)) << 32) |
+               static_cast<uint32_t>(to);
+    };
+    std::unordered_map<uint64_t, std::vector<int>> merged;  // merged runs by (start, end)
+    for (int j = 0; j < r.m_nObs; ++j)
+        if (r.m_dWeightBase[j] < 0.0) merged[key(r.m_nFrom[j], r.m_nTo[j])].push_back(j);
+    std::vector<std::vector<int>> runs(static_cast<size_t>(r.m_nObs));
+    std::vector<char> listed(static_cast<size_t>(r.m_nObs), 0);
+    for (int i = 0; i < r.m_nObs; ++i) {
+        if (r.m_dWeightBase[i] < 0.0) continue;
+        auto found = merged.find(key(r.m_nTo[i], r.m_nFrom[i]));
+        if (found == merged.end()) continue;
+        for (int j : found->second)
+            if (j > i && !listed[j]) {
+                listed[j] = 1;
+                runs[i].push_back(j);
+            }
+    }
     return runs;
 }
 
 double CLevelAdjust::VisitAdjustedDifferences(const DifferenceVisitor& visit) {
     const CReadLevel& r = m_record;
-    std::vector<char> listed(static_cast<size_t>(r.m_nObs), 0);
+    std::vector<std::vector<int>> reverse = MergedReverseRuns();
     double totalLength = 0.0;  // kilometres
     m_dReportPVV = 0.0;
     for (int i = 0; i < r.m_nObs; ++i) {
@@ -28,7 +42,7 @@ double CLevelAdjust::VisitAdjustedDifferences(const DifferenceVisitor& visit) {
         double v = (adjusted - r.m_dDiff[i]) * 1000.0;  // mm, against the merged value
         m_dReportPVV += v * v / r.m_dWeightBase[i];
         totalLength += r.m_fLength[i];
-        visit(i, adjusted, DifferenceSigma(i), LaterReverseRuns(i, listed));
+        visit(i, adjusted, DifferenceSigma(i), reverse[i]);
     }
     return totalLength;
 }

@@ -1,0 +1,155 @@
+// Levelling adjustment of generated networks: grids of sections (lines and
+// loops) of 500, 2,000 and 5,000 points with a known height at each corner.
+// Reports the time of each phase (formation, factorisation with the
+// solution, cofactors, output), the normal-matrix profile and the peak
+// resident memory. Run one size per process for a clean peak:
+//   bench_level_adjust --benchmark_filter='Constrained/5000$'
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/FakePlatform.h"
+#include "platform/TextFormat.h"
+#include "vemowin/adjust/LevelAdjust.h"
+#include "vemowin/adjust/LevelFreeAdjust.h"
+#include "vemowin/data/Read.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
+}
+
+std::string BenchFolder() {
+    std::string dir =
+        fs::temp_directory_path() / ("vemo-bench-level-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    return dir + "/";
+}
+
+// A grid of about `points` points, rows of `width`, sections to the right and
+// downwards; heights from a smooth surface, errors of a few millimetres.
+// Known points (constrained networks) are the four corners.
+std::string GridNetwork(int points, bool free, std::string& h0) {
+    int width = static_cast<int>(std::lround(std::sqrt(points)));
+    int rows = (points + width - 1) / width;
+    auto name = [](int p) { return "G" + std::to_string(p); };
+    auto height = [width](int p) {
+        return 100.0 + 5.0 * std::sin(p % width * 0.1) + 0.01 * (p / width);
+    };
+    std::string text;
+    if (!free)
+        for (int p : {0, width - 1, (rows - 1) * width, points - 1})
+            text += name(p) + vemo::FormatText(" %.4f\n", height(p));
+    h0.clear();
+    unsigned seed = 7;
+    auto error = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (static_cast<double>((seed >> 8) & 0xFFF) / 4096.0 - 0.5) * 0.004;  // ±2 mm
+    };
+    for (int p = 0; p < points; ++p) {
+        h0 += name(p) + vemo::FormatText(" %.3f\n", height(p) + 0.02);
+        for (int q : {p % width + 1 < width ? p + 1 : -1, p + width})
+            if (q >= 0 && q < points)
+                text += name(p) + " " + name(q) +
+                        vemo::FormatText(" %.5f %.2f\n", height(q) - height(p) + error(),
+                                         0.5 + p % 4 * 0.25);
+    }
+    return text;
+}
+
+// The steps of Adjust, each timed.
+class TimedLevelAdjust : public CLevelAdjust {
+public:
+    double formation = 0, factorisation = 0, cofactors = 0, output = 0;
+    int Run() {
+        auto t0 = Clock::now();
+        if (!CalculateApproximateHeights()) return 0;
+        WriteApproximateHeights();
+        m_nUnknown = m_record.m_nPoint - m_record.m_nKnown;
+        m_nPackedSize = m_nUnknown * (m_nUnknown + 1) / 2;
+        AllocateArrays();
+        NormalEquation();
+        auto t1 = Clock::now();
+        if (!SolveNormalEquation()) return 0;
+        for (int k = 0; k < m_nUnknown; ++k) m_dSolution[k] = -m_dRightSide[k];
+        BackSubstitute(m_dSolution, 1);
+        if (!ApplySolution(0)) return 0;
+        auto t2 = Clock::now();
+        if (!ComputeCofactors()) return 0;
+        auto t3 = Clock::now();
+        int ok = FinishAdjustment(89);
+        auto t4 = Clock::now();
+        formation = Seconds(t0, t1);
+        factorisation = Seconds(t1, t2);
+        cofactors = Seconds(t2, t3);
+        output = Seconds(t3, t4);
+        return ok;
+    }
+
+private:
+    static double Seconds(Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double>(b - a).count();
+    }
+};
+
+void SetPhaseCounters(benchmark::State& state, double formation, double factorisation,
+                      double cofactors, double output) {
+    double total = formation + factorisation + cofactors + output;
+    state.counters["formation_%"] = 100.0 * formation / total;
+    state.counters["factor_%"] = 100.0 * factorisation / total;
+    state.counters["cofactors_%"] = 100.0 * cofactors / total;
+    state.counters["output_%"] = 100.0 * output / total;
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+
+void Constrained(benchmark::State& state) {
+    vemo::FakePlatform fake;
+    std::string dir = BenchFolder(), h0;
+    std::ofstream(dir + "grid.IN1") << GridNetwork(static_cast<int>(state.range(0)), false, h0);
+    for (auto _ : state) {
+        readLevel.SelectDataFile((dir + "grid.IN1").c_str());
+        if (!readLevel.ReadData()) state.SkipWithError("read failed");
+        TimedLevelAdjust engine;
+        if (!engine.Run()) state.SkipWithError("adjustment failed");
+        SetPhaseCounters(state, engine.formation, engine.factorisation, engine.cofactors,
+                         engine.output);
+        state.counters["profile_elements"] = static_cast<double>(engine.m_dNormal.size());
+    }
+}
+
+void Free(benchmark::State& state) {
+    vemo::FakePlatform fake;
+    std::string dir = BenchFolder(), h0;
+    std::ofstream(dir + "free.IN1") << GridNetwork(static_cast<int>(state.range(0)), true, h0);
+    std::ofstream(dir + "free.h0") << h0;
+    for (auto _ : state) {
+        readLevelFree.SelectDataFile((dir + "free.IN1").c_str());
+        if (!readLevelFree.ReadData()) state.SkipWithError("read failed");
+        CLevelFreeAdjust engine;
+        if (!engine.Adjust()) state.SkipWithError("adjustment failed");
+        state.counters["peak_MB"] = PeakMegabytes();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(Constrained)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(Free)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_MAIN();
