@@ -404,4 +404,28 @@ Network Combined(bool noisy) {
     return net;
 }
 
+Network Grid(int nx, int ny, bool noisy) {
+    Network net;
+    const int last = nx * ny - 1;
+    // Point index of grid node k: the two known corners first, then the rest
+    // in row order.
+    auto index = [&](int k) { return k == 0 ? 0 : k == last ? 1 : k + 1; };
+    net.points.resize(nx * ny);
+    for (int k = 0; k <= last; ++k)
+        net.points[index(k)] = {"G" + std::to_string(k), 500.0 * (k / nx), 500.0 * (k % nx)};
+    net.nKnown = 2;
+    for (int k = 0; k <= last; ++k) {
+        const int row = k / nx, col = k % nx;
+        const int around[4][2] = {{row, col + 1}, {row + 1, col}, {row, col - 1}, {row - 1, col}};
+        for (int e = 0; e < 4; ++e) {
+            const int r = around[e][0], c = around[e][1];
+            if (r < 0 || r >= ny || c < 0 || c >= nx) continue;
+            net.obs.push_back({index(k), index(r * nx + c), 'L'});
+            if (e < 2) net.obs.push_back({index(k), index(r * nx + c), 'S'});
+        }
+    }
+    AddNoise(net, noisy);
+    return net;
+}
+
 }  // namespace planetest

@@ -63,5 +63,9 @@ Network Triangulation(bool noisy);
 Network Trilateration(bool noisy);
 Network Traverse(bool noisy);
 Network Combined(bool noisy);
+// A grid of nx × ny stations 500 m apart, the two far corners known; every
+// station observes directions to its row and column neighbours and the
+// distances to the neighbours east and north.
+Network Grid(int nx, int ny, bool noisy);
 
 }  // namespace planetest

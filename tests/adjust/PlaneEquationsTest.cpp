@@ -1,0 +1,188 @@
+// Steps of the plane engine checked by hand: the reciprocal-distance merge,
+// the profile of the normal matrix, error ellipses, and the large-network
+// path without redundancy numbers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "PlaneNetwork.h"
+#include "platform/FakePlatform.h"
+#include "platform/Settings.h"
+#include "vemowin/adjust/PlaneAdjust.h"
+#include "vemowin/data/Read.h"
+
+namespace fs = std::filesystem;
+using namespace planetest;
+
+namespace {
+
+class PlaneStepsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = vemo::AppSettings();
+        dir = fs::temp_directory_path() /
+              ("plane_steps_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        strDataPath = dir + "/";
+        strNetName = "net";
+    }
+    void TearDown() override {
+        vemo::AppSettings() = saved;
+        fs::remove_all(dir);
+    }
+    vemo::FakePlatform fake;
+    vemo::CVemowinSettings saved;
+    std::string dir;
+};
+
+// Two known and two unknown points 1000 m apart; the tests add distances.
+Network Square() {
+    Network net;
+    net.points = {{"K1", 0, 0}, {"K2", 0, 1000}, {"P1", 1000, 0}, {"P2", 1000, 1000}};
+    net.nKnown = 2;
+    net.dirSigma = {1.0f, 2.0f};
+    net.distA = {2.0f, 3.0f};
+    net.distB = {2.0f, 3.0f};
+    return net;
+}
+
+// Index of the observation from station `from` to `to` of the given type.
+int Find(int from, int to, char type) {
+    for (int j = readPlane.m_nFirstObs[from]; j <= readPlane.m_nLastObs[from]; ++j)
+        if (readPlane.m_nTarget[j] == to && readPlane.m_cObsType[j] == type) return j;
+    return -1;
+}
+
+struct MergeCase {
+    const char* name;
+    NetObs there, back;  // P1→P2 and P2→P1
+    bool merged;
+};
+
+TEST_F(PlaneStepsTest, ReciprocalDistancesMergeWithWeightsOneOverSigmaSquared) {
+    const MergeCase cases[] = {
+        {"two groups", {2, 3, 'S', 0.3, -1, 1}, {3, 2, 'S', -0.2, -1, 2}, true},
+        {"own sigma on the return", {2, 3, 'S', 0.3, -1, 2}, {3, 2, 'S', -0.2, 0.25}, true},
+        {"own sigma on the first", {2, 3, 'S', 0.3, 0.25}, {3, 2, 'S', -0.2, -1, 1}, true},
+        {"fixed side there", {2, 3, 'S', 0.0, 0.0}, {3, 2, 'S', -0.2, -1, 1}, false},
+        {"fixed side back", {2, 3, 'S', 0.3, -1, 1}, {3, 2, 'S', 0.0, 0.005}, false},
+    };
+    for (const MergeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Network net = Square();
+        net.obs = {c.there, c.back};
+        LoadNetwork(net, readPlane, 0.0);
+        const int j = Find(2, 3, 'S'), m = Find(3, 2, 'S');
+        const double Sj = readPlane.m_dObs[j], Sm = readPlane.m_dObs[m];
+        const double sj = readPlane.m_dSigma[j], sm = readPlane.m_dSigma[m];
+        CPlaneAdjust adjust(0);
+        adjust.CheckReciprocalDistances();
+        if (!c.merged) {
+            EXPECT_EQ(readPlane.m_dObs[j], Sj);
+            EXPECT_EQ(readPlane.m_dObs[m], Sm);
+            EXPECT_EQ(adjust.m_nFixedSide, 1);
+            EXPECT_EQ(adjust.m_nUnknown, 4 + 1);
+            continue;
+        }
+        const double pj = 1 / (sj * sj), pm = 1 / (sm * sm);
+        EXPECT_NEAR(readPlane.m_dObs[j], (pj * Sj + pm * Sm) / (pj + pm), 1e-12);
+        EXPECT_NEAR(readPlane.m_dSigma[j], 1 / std::sqrt(pj + pm), 1e-12);
+        EXPECT_EQ(readPlane.m_dObs[m], -Sm);
+        EXPECT_EQ(adjust.m_nFixedSide, 0);
+        EXPECT_EQ(adjust.m_nUnknown, 4);
+    }
+    EXPECT_TRUE(fake.messages.empty()) << fake.MessageLog();
+}
+
+TEST_F(PlaneStepsTest, ReciprocalDifferenceBeyondThreeSigmaIsReportedAndStillMerged) {
+    // Return distance 1000 m in group 1 (2 mm + 2 mm/km): tolerance 12 mm.
+    for (double difference : {12.0, 12.1}) {
+        fake.messages.clear();
+        Network net = Square();
+        net.obs = {{2, 3, 'S', difference / 10.0}, {3, 2, 'S'}};
+        LoadNetwork(net, readPlane, 0.0);
+        CPlaneAdjust adjust(0);
+        adjust.CheckReciprocalDistances();
+        EXPECT_LT(readPlane.m_dObs[Find(3, 2, 'S')], 0);
+        if (difference == 12.0) {
+            EXPECT_TRUE(fake.messages.empty()) << fake.MessageLog();
+        } else {
+            ASSERT_EQ(fake.messages.size(), 1u);
+            EXPECT_EQ(fake.messages[0].text, "P1和P2之间往返测\n距离超限:12.1mm");
+            EXPECT_EQ(fake.messages[0].caption, "平面网平差 VEMO-PLORIN");
+            EXPECT_EQ(fake.messages[0].icon, vemo::MsgIcon::Warning);
+        }
+    }
+}
+
+TEST_F(PlaneStepsTest, ProfileCoversEveryPointSharingAnObservationOrADirectionSet) {
+    // Unknown A, B, C, D (points 2..5). C is only observed: from A's set and
+    // from D's set, which also holds B; so C's rows start at A's column.
+    Network net;
+    net.points = {{"K1", 0, 0},    {"K2", 0, 900},  {"A", 400, 100},
+                  {"B", 500, 800}, {"C", 900, 300}, {"D", 1000, 900}};
+    net.nKnown = 2;
+    net.obs = {{2, 0, 'L'}, {2, 4, 'L'}, {3, 1, 'L'},          {3, 5, 'L'},
+               {5, 4, 'L'}, {5, 3, 'L'}, {2, 4, 'A', 0.0, 0.0}};
+    LoadNetwork(net, readPlane, 0.0);
+    CPlaneAdjust adjust(0);
+    adjust.CheckReciprocalDistances();
+    ASSERT_EQ(adjust.CountObservations(), 1);
+    // Row lengths: A 1, 2; B 1, 2; C (from A) 5, 6; D (from B) 5, 6; the
+    // fixed azimuth A→C from A's X column: 9.
+    const std::vector<int> expected = {0, 1, 3, 4, 6, 11, 17, 22, 28, 37};
+    EXPECT_EQ(adjust.m_nDiagAddress, expected);
+}
+
+struct EllipseCase {
+    double qxx, qxy, qyy;
+    double T;  // degrees
+};
+
+TEST_F(PlaneStepsTest, EllipseAxesAreTheEigenvaluesAndTheMajorAxisItsEigenvector) {
+    const EllipseCase cases[] = {
+        {1, 0, 1, 0},  {1, -0.5, 1, 135}, {1, 0.5, 1, 45},    {4, 0, 1, 0},
+        {1, 0, 4, 90}, {2, 1, 3, -1},     {3, -1.2, 0.7, -1},
+    };
+    sigma0 = 2.0f;
+    CPlaneAdjust adjust(0);
+    for (const EllipseCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.qxx << " " << c.qxy << " " << c.qyy);
+        double E, F, T;
+        adjust.ComputeErrorEllipse(c.qxx, c.qxy, c.qyy, E, F, T);
+        const double mean = (c.qxx + c.qyy) / 2, half = std::hypot((c.qxx - c.qyy) / 2, c.qxy);
+        EXPECT_NEAR(E, 2 * std::sqrt(mean + half), 1e-12);
+        EXPECT_NEAR(F, 2 * std::sqrt(mean - half), 1e-12);
+        EXPECT_GE(T, 0.0);
+        EXPECT_LT(T, M_PI);
+        if (c.T >= 0) {
+            EXPECT_NEAR(T * 180 / M_PI, c.T, 1e-12);
+        }
+        // Q·(cos T, sin T) = λmax·(cos T, sin T).
+        const double l = mean + half;
+        EXPECT_NEAR(c.qxx * std::cos(T) + c.qxy * std::sin(T), l * std::cos(T), 1e-12);
+        EXPECT_NEAR(c.qxy * std::cos(T) + c.qyy * std::sin(T), l * std::sin(T), 1e-12);
+    }
+}
+
+TEST_F(PlaneStepsTest, MoreThanThreeHundredDirectionSetsSkipTheRedundancyNumbers) {
+    vemo::AppSettings().m_fIterationLimit = 0.1f;
+    const Network net = Grid(19, 16, false);  // 304 stations
+    LoadNetwork(net, readPlane, 0.2);
+    CPlaneAdjust adjust(0);
+    ASSERT_EQ(adjust.Adjust(), 1) << fake.MessageLog();
+    EXPECT_EQ(adjust.m_nDirectionSet, 304);
+    EXPECT_EQ(adjust.m_bRedundancy, 0);
+    EXPECT_TRUE(adjust.m_fSetRow.empty());
+    EXPECT_TRUE(adjust.m_fDirRedundancy.empty());
+    EXPECT_EQ(adjust.GetObservationCount(), 0);
+    EXPECT_EQ(adjust.GetMeanRedundancy(), 0.0);
+    for (int p = 0; p < readPlane.m_nPoint; ++p) {
+        EXPECT_NEAR(readPlane.m_dX[p], net.points[p].x, 1e-5);
+        EXPECT_NEAR(readPlane.m_dY[p], net.points[p].y, 1e-5);
+    }
+}
+
+}  // namespace
