@@ -14,6 +14,7 @@
 #include "platform/FakePlatform.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
+#include "tests/adjust/ScopedDataFolder.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/Breakthrough.h"
 #include "vemowin/data/Read.h"
@@ -163,17 +164,7 @@ namespace {
 
 class BreakthroughReport : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("vemo-gto-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-        strDataPath = dir.string() + "/";
-        strNetName = "tunnel";
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::string Path(const char* ext) const { return strDataPath + strNetName + ext; }
+    std::string Path(const char* ext) const { return folder.Path(ext); }
 
     void WriteGtt(const std::string& text) const {
         std::ofstream(Path(".gtt"), std::ios::binary) << text;
@@ -185,7 +176,7 @@ protected:
         return lines;
     }
 
-    fs::path dir;
+    ScopedDataFolder folder{"tunnel"};
     vemo::FakePlatform platform;
 };
 

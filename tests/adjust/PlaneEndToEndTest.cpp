@@ -15,6 +15,7 @@
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
+#include "tests/adjust/ScopedDataFolder.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
@@ -26,18 +27,11 @@ namespace {
 class PlaneEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = vemo::AppSettings();
-        dir = fs::temp_directory_path() / ("vemo-e2e-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
         setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
         setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
         fs::copy_file(std::string(VEMO_EXAMPLES) + "/plane.IN2", dir / "plane.IN2");
         vemo::AppSettings().m_nAngleUnitType = 1;
         vemo::AppSettings().m_fIterationLimit = 0.1f;
-    }
-    void TearDown() override {
-        vemo::AppSettings() = saved;
-        fs::remove_all(dir);
     }
     std::vector<std::string> Lines(const char* ext) const {
         std::vector<std::string> lines;
@@ -54,8 +48,8 @@ protected:
         return adjust.Adjust();
     }
 
-    vemo::CVemowinSettings saved;
-    fs::path dir;
+    ScopedDataFolder folder{"plane"};
+    const fs::path& dir = folder.Dir();
     vemo::FakePlatform platform;
 };
 

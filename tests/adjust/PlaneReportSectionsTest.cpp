@@ -10,6 +10,7 @@
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
+#include "tests/adjust/ScopedDataFolder.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
@@ -77,17 +78,8 @@ void Load(const std::vector<std::pair<double, double>>& xy, int known,
 class PlaneReportSections : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = vemo::AppSettings();
-        dir = fs::temp_directory_path() / ("vemo-sections-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        strDataPath = dir.string() + "/";
-        strNetName = "net";
         vemo::AppSettings().m_nAngleUnitType = 1;
         vemo::AppSettings().m_fIterationLimit = 0.1f;
-    }
-    void TearDown() override {
-        vemo::AppSettings() = saved;
-        fs::remove_all(dir);
     }
     int Run() {
         CPlaneAdjust adjust(0);
@@ -104,8 +96,7 @@ protected:
         return false;
     }
 
-    vemo::CVemowinSettings saved;
-    fs::path dir;
+    ScopedDataFolder folder{"net"};
     vemo::FakePlatform platform;
 };
 

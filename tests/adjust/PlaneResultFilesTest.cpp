@@ -12,6 +12,7 @@
 #include "platform/Settings.h"
 #include "platform/TextFormat.h"
 #include "tests/adjust/PlaneTestNetwork.h"
+#include "tests/adjust/ScopedDataFolder.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
@@ -42,20 +43,10 @@ std::string FirstDifference(const std::string& got, const std::string& want) {
 class PlaneResultFiles : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        saved = vemo::AppSettings();
-        dir = fs::temp_directory_path() /
-              ("vemo-golden-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
-        fs::create_directories(dir);
-        strDataPath = dir.string() + "/";
-        strNetName = "golden";
         vemo::AppSettings().m_nAngleUnitType = GetParam();
         vemo::AppSettings().m_nUnitWeightType = 0;
         vemo::AppSettings().m_nDecimalXY = 4;
         vemo::AppSettings().m_fIterationLimit = 10.0f;
-    }
-    void TearDown() override {
-        vemo::AppSettings() = saved;
-        fs::remove_all(dir);
     }
     void ExpectSameFile(const char* ext, const std::string& expected) {
         const std::string got = ReadBytes(strDataPath + strNetName + ext);
@@ -64,8 +55,7 @@ protected:
         EXPECT_TRUE(got == want) << ext << ": " << FirstDifference(got, want);
     }
 
-    vemo::CVemowinSettings saved;
-    fs::path dir;
+    ScopedDataFolder folder{"golden"};
     vemo::FakePlatform platform;
 };
 
@@ -107,20 +97,10 @@ namespace {
 class PlaneResultFailures : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = vemo::AppSettings();
-        dir = fs::temp_directory_path() / ("vemo-blocked-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        strDataPath = dir.string() + "/";
-        strNetName = "golden";
         vemo::AppSettings().m_nAngleUnitType = 1;
         vemo::AppSettings().m_fIterationLimit = 10.0f;
     }
-    void TearDown() override {
-        vemo::AppSettings() = saved;
-        fs::remove_all(dir);
-    }
-    vemo::CVemowinSettings saved;
-    fs::path dir;
+    ScopedDataFolder folder{"golden"};
 };
 
 }  // namespace
@@ -167,8 +147,8 @@ TEST_F(PlaneResultFailures, ExtraFilesThatCannotBeWrittenAreReported) {
         {".gti", ".gtt", "打开文件'%s'出错!", "VEMO-PLORIN"},
     };
     for (const Case& c : cases) {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        fs::remove_all(folder.Dir());
+        fs::create_directories(folder.Dir());
         fs::copy_file(std::string(VEMO_FIXTURES) + "/golden" + c.input,
                       strDataPath + "golden" + c.input);
         fs::create_directory(strDataPath + "golden" + c.blocked);

@@ -9,6 +9,7 @@
 #include "platform/FakePlatform.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
+#include "tests/adjust/ScopedDataFolder.h"
 #include "vemowin/adjust/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
 
@@ -23,16 +24,6 @@ const char* kFooterTop = "┗━━━━━━┷━━━━━┷━━━━
 
 class StakeSheet : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("vemo-jzb-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-        strDataPath = dir.string() + "/";
-        strNetName = "stakes";
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // Points P01, P02, ... at X = 1000 + p, Y = 2000 + 2p; the first two known.
     static void Network(int points) {
         readPlane = CRead();
@@ -80,7 +71,7 @@ protected:
         return vemo::Trim(row.substr(3, 12));
     }
 
-    fs::path dir;
+    ScopedDataFolder folder{"stakes"};
     vemo::FakePlatform platform;
 };
 
