@@ -285,3 +285,11 @@ TEST_F(BreakthroughReport, DamagedBlocksAreNamedByLine) {
         EXPECT_EQ(platform.messages.back().text, "贯通误差计算完毕") << c.name;
     }
 }
+
+TEST(BreakthroughError, CofactorsThatAreNotPositiveGiveNoNaN) {
+    CBreakthroughBlock b = Tunnel();
+    for (float& q : b.fQ) q = -q;
+    CBreakthroughError r;
+    ASSERT_TRUE(ComputeBreakthroughError(b, r));
+    for (double v : {r.dE, r.dF, r.dMq, r.dMl, r.dT}) EXPECT_TRUE(std::isfinite(v)) << v;
+}

@@ -1,6 +1,7 @@
 // The break-through report: reads the blocks of "<net>.gtt", propagates each
 // block's cofactors into the error ellipse of the break-through point and
 // writes "<net>.gto".
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -72,7 +73,8 @@ bool ComputeBreakthroughError(const CBreakthroughBlock& b, CBreakthroughError& r
     const double m = (qXX + qYY) / 2;
     double k = std::sqrt(4 * qXY * qXY + (qXX - qYY) * (qXX - qYY)) / 2;
     if (k > m) k = m;
-    r.dE = std::sqrt(k + m) * b.dSigma0;
+    // A damaged block can hold cofactors that are not positive: no NaN then.
+    r.dE = std::sqrt(std::max(k + m, 0.0)) * b.dSigma0;
     r.dF = m - k >= 1e-10 ? std::sqrt(m - k) * b.dSigma0 : 0.0;
 
     double theta = DmsToRadian(b.dDirection) - r.dT;
