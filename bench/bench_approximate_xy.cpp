@@ -12,7 +12,8 @@ namespace {
 void BM_ApproximateXY(benchmark::State& state) {
     vemo::FakePlatform platform;
     const int side = static_cast<int>(state.range(0));
-    const vemo::test::ExactNetwork net = vemo::test::JitteredGrid(side, 300.0, 11);
+    const bool farFirst = state.range(1) != 0;
+    const vemo::test::ExactNetwork net = vemo::test::JitteredGrid(side, 300.0, 11, farFirst);
     CRead record;
     int result = 0;
     for (auto _ : state) {
@@ -30,6 +31,7 @@ void BM_ApproximateXY(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ApproximateXY)->Arg(18)->Arg(36)->Arg(71)->Unit(benchmark::kMillisecond);
+// Second argument 1: points numbered from the far corner back to the known ones.
+BENCHMARK(BM_ApproximateXY)->ArgsProduct({{18, 36, 71}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

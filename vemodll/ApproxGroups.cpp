@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "vemodll/ApproxChanges.h"
 #include "vemodll/ApproxState.h"
 #include "vemodll/PlaneGeometry.h"
 
@@ -65,6 +66,7 @@ bool CLocalGroups::Open() {
     nPointStatus[i] = nPointStatus[t] = k + 1;
     r.m_dX[t] = r.m_dX[i] + d;
     r.m_dY[t] = r.m_dY[i];
+    ChangedPoints().MarkAll();
     return true;
 }
 
@@ -83,6 +85,7 @@ void CLocalGroups::Merge(double s, double rotation) {
         r.m_dY[p] = o.y + s * (dx * sn + dy * c);
     }
     m_groups.pop_back();
+    ChangedPoints().MarkAll();
 }
 
 bool CLocalGroups::MergeThroughLink(int link, int scratch) {
@@ -116,6 +119,7 @@ void CLocalGroups::RescaleByMeasuredDistance() {
                 w.m_dY[p] = w.m_dY[a] + (w.m_dY[p] - w.m_dY[a]) * ratio;
             }
             Top().scale = -5.0;
+            ChangedPoints().MarkAll();
             return;
         }
     }

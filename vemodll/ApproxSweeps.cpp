@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Settings.h"
+#include "vemodll/ApproxChanges.h"
 #include "vemodll/ApproxState.h"
 #include "vemodll/TriangleConstructions.h"
 
@@ -39,6 +40,7 @@ bool TryCandidate(CLocalGroups& groups, int S, int T, int c) {
     r.m_dX[c] = r.m_dX[scratch];
     r.m_dY[c] = r.m_dY[scratch];
     nPointStatus[c] = k;
+    ChangedPoints().MarkStatusChanged(c);
     if (groups.Top().scale > 0.0) groups.RescaleByMeasuredDistance();
     return true;
 }
@@ -62,14 +64,19 @@ int ScanStation(CLocalGroups& groups, int i) {
 
 int StationSweep(CLocalGroups& groups) {
     const CRead& r = Record();
+    CChangedPoints& changed = ChangedPoints();
     int placed = 0;
-    for (int i = 0; i < r.m_nPoint; ++i) {
-        if (!r.IsStation(i)) continue;
-        while (nPointStatus[i] == groups.Current()) {
-            const int made = ScanStation(groups, i);
-            placed += made;
-            if (made == 0) break;
+    for (int i = changed.Next(-1); i >= 0; i = changed.Next(i)) {
+        if (nPointStatus[i] < 0) continue;  // left to the free-point sweep
+        if (r.IsStation(i)) {
+            // Scanned again as long as a scan constructs something.
+            while (nPointStatus[i] == groups.Current()) {
+                const int made = ScanStation(groups, i);
+                placed += made;
+                if (made == 0) break;
+            }
         }
+        changed.Done(i);
     }
     return placed;
 }
@@ -148,11 +155,16 @@ bool PlaceFreePoint(int p, int group) {
 }  // namespace
 
 int FreePointSweep(int group) {
-    const CRead& r = Record();
+    CChangedPoints& changed = ChangedPoints();
     int placed = 0;
-    for (int p = 0; p < r.m_nPoint; ++p) {
-        if (nPointStatus[p] >= 0 || !PlaceFreePoint(p, group)) continue;
+    for (int p = changed.Next(-1); p >= 0; p = changed.Next(p)) {
+        if (nPointStatus[p] >= 0) continue;  // left to the station sweep
+        if (!PlaceFreePoint(p, group)) {
+            changed.Done(p);
+            continue;
+        }
         nPointStatus[p] = group;
+        changed.MarkStatusChanged(p);
         ++placed;
     }
     return placed;
@@ -175,6 +187,7 @@ int TriangleSweep(int group, const std::vector<std::array<int, 3>>& triangles) {
         const int B = t[fresh == 2 ? 1 : 2];
         if (!CalculateTriangleStep(A, B, t[fresh])) continue;
         nPointStatus[t[fresh]] = group;
+        ChangedPoints().MarkStatusChanged(t[fresh]);
         ++placed;
     }
     return placed;

@@ -6,6 +6,7 @@
 
 #include "platform/Paths.h"
 #include "platform/TextFormat.h"
+#include "vemodll/ApproxChanges.h"
 #include "vemodll/ApproxFiles.h"
 #include "vemodll/ApproxGroups.h"
 #include "vemodll/ApproxState.h"
@@ -157,6 +158,7 @@ void ShowUnplacedPoints(const CLocalGroups& groups) {
 int BuildCoordinates(const std::vector<std::array<int, 3>>& triangles, bool trianglesInUse) {
     CLocalGroups groups;
     PlaceByAzimuths();
+    ChangedPoints().MarkAll();
     for (;;) {
         int count = StationSweep(groups);
         count += FreePointSweep(groups.Current());
@@ -209,6 +211,7 @@ int CalculateApproximateXY() {
         result = 0;
     }
     nPointStatus.clear();
+    ChangedPoints().Clear();
     ClearIncoming();
     return result;
 }
