@@ -1,0 +1,66 @@
+// The example plane network end to end: read from its .IN2, approximate
+// coordinates computed, adjusted, result files written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "PlaneNetwork.h"
+#include "platform/FakePlatform.h"
+#include "platform/Settings.h"
+#include "platform/TextFile.h"
+#include "vemodll/VemoDll.h"
+#include "vemowin/adjust/PlaneAdjust.h"
+#include "vemowin/data/Read.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(PlaneExample, AdjustsFromItsObservationFile) {
+    vemo::FakePlatform fake;
+    const vemo::CVemowinSettings saved = vemo::AppSettings();
+    vemo::AppSettings().m_fIterationLimit = 0.1f;
+    vemo::AppSettings().m_nUnitWeightType = 1;
+    const fs::path dir = fs::temp_directory_path() / ("plane_example_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);  // the reader remembers the data folder
+    fs::copy_file(std::string(VEMO_EXAMPLES) + "/plane.IN2", dir / "plane.IN2",
+                  fs::copy_options::overwrite_existing);
+    std::map<std::string, std::pair<double, double>> truth;
+    std::ifstream in(std::string(VEMO_EXAMPLES) + "/plane.truth");
+    for (std::string name; in >> name;) in >> truth[name].first >> truth[name].second;
+
+    ASSERT_TRUE(readPlane.SelectDataFile((dir / "plane.IN2").c_str()));
+    ASSERT_EQ(readPlane.ReadData(), 1) << fake.MessageLog();
+    SetPathAndReaddataObject(strDataPath, strNetName, &readPlane);
+    ASSERT_NE(CalculateApproximateXY(), 0) << fake.MessageLog();
+    const std::vector<double> X0 = readPlane.m_dX, Y0 = readPlane.m_dY;
+    int result;
+    {
+        CPlaneAdjust adjust(0);
+        result = adjust.Adjust();
+    }
+    ASSERT_EQ(result, 1) << fake.MessageLog();
+    EXPECT_TRUE(fake.HasMessage("平差完毕!"));
+    // The file's values are rounded, so the truth is met to centimetres and
+    // the least-squares solution of the same values to a hundredth of a mm.
+    const planetest::DenseResult dense = planetest::DenseAdjust(readPlane, X0, Y0);
+    ASSERT_TRUE(dense.ok);
+    for (int p = 0; p < readPlane.m_nPoint; ++p) {
+        const std::string& name = readPlane.m_strNames[p];
+        ASSERT_TRUE(truth.count(name)) << name;
+        EXPECT_NEAR(readPlane.m_dX[p], truth[name].first, 0.02) << name;
+        EXPECT_NEAR(readPlane.m_dY[p], truth[name].second, 0.02) << name;
+        EXPECT_NEAR(readPlane.m_dX[p], dense.X[p], 1e-5) << name;
+        EXPECT_NEAR(readPlane.m_dY[p], dense.Y[p], 1e-5) << name;
+    }
+    for (const char* ext : {".ou2", ".cor", ".map"})
+        EXPECT_TRUE(fs::exists(dir / (std::string("plane") + ext))) << ext;
+    readPlane = CRead();
+    vemo::AppSettings() = saved;
+    fs::remove_all(dir);
+}
+
+}  // namespace
