@@ -40,11 +40,20 @@ std::string FirstDifference(const std::string& got, const std::string& want) {
            "\nwant: " + lineAt(want, i);
 }
 
-class PlaneResultFiles : public ::testing::TestWithParam<int> {
+// One run: angle unit, unit weight, and the stem of its expected files (the
+// .IFO and .gtt do not depend on the angle unit; the .cor on neither).
+struct Run {
+    int angleUnit;
+    int unitWeight;
+    const char* stem;
+    const char* answerStem;
+};
+
+class PlaneResultFiles : public ::testing::TestWithParam<Run> {
 protected:
     void SetUp() override {
-        vemo::AppSettings().m_nAngleUnitType = GetParam();
-        vemo::AppSettings().m_nUnitWeightType = 0;
+        vemo::AppSettings().m_nAngleUnitType = GetParam().angleUnit;
+        vemo::AppSettings().m_nUnitWeightType = GetParam().unitWeight;
         vemo::AppSettings().m_nDecimalXY = 4;
         vemo::AppSettings().m_fIterationLimit = 10.0f;
     }
@@ -68,12 +77,12 @@ TEST_P(PlaneResultFiles, MatchTheExpectedFilesByteForByte) {
         fs::copy_file(std::string(VEMO_FIXTURES) + "/golden" + ext, strDataPath + "golden" + ext);
     const int result = testnet::AdjustGoldenNetwork();
     ASSERT_EQ(result, 1) << platform.MessageLog();
-    const bool gon = GetParam() == 2;
-    ExpectSameFile(".ou2", gon ? "golden_gon.ou2" : "golden.ou2");
-    ExpectSameFile(".map", gon ? "golden_gon.map" : "golden.map");
-    if (!gon) ExpectSameFile(".cor", "golden.cor");
-    ExpectSameFile(".IFO", "golden.IFO");
-    ExpectSameFile(".gtt", "golden.gtt");
+    const std::string stem = GetParam().stem, answer = GetParam().answerStem;
+    ExpectSameFile(".ou2", stem + ".ou2");
+    ExpectSameFile(".map", stem + ".map");
+    ExpectSameFile(".cor", "golden.cor");
+    ExpectSameFile(".IFO", answer + ".IFO");
+    ExpectSameFile(".gtt", answer + ".gtt");
 
     // The guide's bad lines, each told once, in file order.
     std::vector<std::string> texts;
@@ -89,8 +98,19 @@ TEST_P(PlaneResultFiles, MatchTheExpectedFilesByteForByte) {
     EXPECT_EQ(texts, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(AngleUnits, PlaneResultFiles, ::testing::Values(1, 2),
-                         [](const auto& info) { return info.param == 1 ? "Degrees" : "Gon"; });
+// Under the a-posteriori unit weight sigma0 comes from the residuals (the
+// listings' value for the .map sides, the answers and the tunnel file, the
+// report's value for the report); under the 400-gon unit it stays in arc
+// seconds, so the precisions do not change with the unit.
+INSTANTIATE_TEST_SUITE_P(Settings, PlaneResultFiles,
+                         ::testing::Values(Run{1, 0, "golden", "golden"},
+                                           Run{2, 0, "golden_gon", "golden"},
+                                           Run{1, 1, "golden_post", "golden_post"},
+                                           Run{2, 1, "golden_gon_post", "golden_post"}),
+                         [](const auto& info) {
+                             const std::string stem = info.param.stem;
+                             return stem == "golden" ? std::string("degrees") : stem.substr(7);
+                         });
 
 namespace {
 
