@@ -56,6 +56,8 @@ void CPlaneAdjust::WriteDirections() {
             const double value = readPlane.m_dObs[j];
             const double result = value + vj / kRho;
             const float shownV = gon ? vj * 3.0864198f : vj;
+            // Summed in arc seconds under either unit, so sigma0 and every
+            // precision stay in arc seconds; only printed values are converted.
             m_dReportPVV += ObservationWeight(j) * double(vj) * vj;
             m_pReport->Printf(
                 "%8s %8s    %c  %14.6lf  %4.2f  %7.2f %14.6lf", readPlane.m_strNames[i].c_str(),
