@@ -1,0 +1,169 @@
+// The plane engine on generated grid networks of 500, 2,000 and 5,000 points:
+// every station observes directions to its four neighbours and distances to
+// the neighbours east and north; two far corners are known. Reported: total
+// time, the share of each phase (formation, factorisation with the solution,
+// cofactors, output), the normal-matrix storage against a full triangle, and
+// the process's peak resident memory (run one size at a time with
+// --benchmark_filter for a peak that belongs to that size).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "platform/FakePlatform.h"
+#include "platform/Settings.h"
+#include "vemowin/adjust/PlaneAdjust.h"
+#include "vemowin/data/Read.h"
+
+namespace {
+
+constexpr double kRho = 206264.806223;
+
+double Azimuth(double dx, double dy) {
+    const double a = std::atan2(dy, dx);
+    return a < 0 ? a + 2 * M_PI : a;
+}
+
+// Fills readPlane with an nx × ny grid 500 m apart; observations are exact
+// plus a small deterministic error, approximate coordinates a centimetre off.
+void MakeGrid(int nx, int ny) {
+    CRead& r = readPlane;
+    r = CRead();
+    const int n = nx * ny, last = n - 1;
+    auto index = [&](int k) { return k == 0 ? 0 : k == last ? 1 : k + 1; };
+    r.m_nPoint = n;
+    r.m_nKnown = 2;
+    r.m_nGroup = 1;
+    r.m_fDirSigma = {1.0f};
+    r.m_fDistA = {2.0f};
+    r.m_fDistB = {2.0f};
+    r.m_strNames.resize(n);
+    r.m_dX.resize(n), r.m_dY.resize(n);
+    r.m_nFirstObs.resize(n), r.m_nLastObs.resize(n);
+    std::vector<double> X(n), Y(n);
+    for (int k = 0; k < n; ++k) {
+        const int p = index(k);
+        X[p] = 500.0 * (k / nx), Y[p] = 500.0 * (k % nx);
+        r.m_strNames[p] = "G" + std::to_string(k);
+        const double off = p < 2 ? 0.0 : 0.01;
+        r.m_dX[p] = X[p] + off, r.m_dY[p] = Y[p] - off;
+    }
+    for (int p = 0; p < 2; ++p) {
+        r.m_strKnownNames.push_back(r.m_strNames[p]);
+        r.m_dKnownX.push_back(X[p]), r.m_dKnownY.push_back(Y[p]);
+    }
+    // Stations in point order, so each station's observations are contiguous.
+    std::vector<int> node(n);
+    for (int k = 0; k < n; ++k) node[index(k)] = k;
+    for (int p = 0; p < n; ++p) {
+        const int k = node[p], row = k / nx, col = k % nx;
+        const int around[4][2] = {{row, col + 1}, {row + 1, col}, {row, col - 1}, {row - 1, col}};
+        r.m_nFirstObs[p] = static_cast<int>(r.m_dObs.size());
+        double first = -1;
+        for (int e = 0; e < 4; ++e) {
+            const int rr = around[e][0], cc = around[e][1];
+            if (rr < 0 || rr >= ny || cc < 0 || cc >= nx) continue;
+            const int t = index(rr * nx + cc);
+            const double dx = X[t] - X[p], dy = Y[t] - Y[p];
+            const double noise = ((r.m_dObs.size() * 7919) % 13) / 6.0 - 1.0;  // −1 .. 1
+            double a = Azimuth(dx, dy) + noise / kRho;
+            if (first < 0) first = a;
+            a -= first;
+            r.m_cObsType.push_back('L');
+            r.m_dObs.push_back(a < 0 ? a + 2 * M_PI : a);
+            r.m_dSigma.push_back(1.0);
+            r.m_nTarget.push_back(t);
+            if (e >= 2) continue;
+            r.m_cObsType.push_back('S');
+            r.m_dObs.push_back(std::hypot(dx, dy) + noise * 0.002);
+            r.m_dSigma.push_back(0.3);
+            r.m_nTarget.push_back(t);
+        }
+        r.m_nLastObs[p] = static_cast<int>(r.m_dObs.size()) - 1;
+    }
+    r.m_nObs = static_cast<int>(r.m_dObs.size());
+    r.m_nObsGroup.assign(r.m_nObs, 1);
+    r.m_fObsA.assign(r.m_nObs, -9999.0f), r.m_fObsB.assign(r.m_nObs, -9999.0f);
+    for (int j = 0; j < r.m_nObs; ++j) r.m_strTargets.push_back(r.m_strNames[r.m_nTarget[j]]);
+}
+
+// A scripted platform that notes the moment each progress window opens: the
+// time from one window to the next is the phase of the first one's title.
+class PhasePlatform : public vemo::FakePlatform {
+public:
+    using Clock = std::chrono::steady_clock;
+    std::unique_ptr<vemo::IProgressWindow> CreateProgressWindow() override {
+        opened.push_back(Clock::now());
+        return vemo::FakePlatform::CreateProgressWindow();
+    }
+    // Seconds per title up to end; each window got a default title, then its own.
+    std::map<std::string, double> Phases(Clock::time_point end) const {
+        std::map<std::string, double> seconds;
+        for (size_t w = 0; w < opened.size(); ++w) {
+            const auto until = w + 1 < opened.size() ? opened[w + 1] : end;
+            const std::string& title = progressTitles.at(2 * w + 1);
+            seconds[title] += std::chrono::duration<double>(until - opened[w]).count();
+        }
+        return seconds;
+    }
+    std::vector<Clock::time_point> opened;
+};
+
+double PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
+}
+
+void BM_PlaneAdjustGrid(benchmark::State& state) {
+    const int nx = static_cast<int>(state.range(0)), ny = static_cast<int>(state.range(1));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("bench_plane_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    strDataPath = dir.string() + "/";
+    strNetName = "grid";
+    vemo::AppSettings().m_fIterationLimit = 0.1f;
+    for (auto _ : state) {
+        state.PauseTiming();
+        MakeGrid(nx, ny);
+        PhasePlatform platform;
+        state.ResumeTiming();
+        const auto start = PhasePlatform::Clock::now();
+        CPlaneAdjust adjust(0);
+        const int result = adjust.Adjust();
+        const auto end = PhasePlatform::Clock::now();
+        state.PauseTiming();
+        std::map<std::string, double> phase = platform.Phases(end);
+        const double total = std::chrono::duration<double>(end - start).count();
+        if (result != 1) state.SkipWithError("adjustment failed");
+        const double n = adjust.m_nUnknown;
+        state.counters["points"] = readPlane.m_nPoint;
+        state.counters["unknowns"] = n;
+        state.counters["profile_elements"] = adjust.m_nDiagAddress.back();
+        state.counters["profile_share_of_triangle"] =
+            adjust.m_nDiagAddress.back() / (n * (n + 1) / 2);
+        state.counters["formation_s"] = phase["组成法方程 VEMO-PLORIN"];
+        state.counters["factor_solve_s"] = phase["正在解算法方程 VEMO-PLORIN"];
+        state.counters["cofactors_s"] = phase["计算协因数阵 VEMO-PLORIN"];
+        state.counters["output_s"] = phase["输出计算成果 VEMO-PLORIN"];
+        state.counters["total_s"] = total;
+        state.counters["peak_MB"] = PeakMegabytes();
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(dir);
+}
+
+BENCHMARK(BM_PlaneAdjustGrid)
+    ->Args({20, 25})   // 500 points
+    ->Args({40, 50})   // 2,000 points
+    ->Args({50, 100})  // 5,000 points
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
