@@ -10,10 +10,12 @@
 
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
+#include "platform/TextFile.h"
 #include "platform/TextFormat.h"
 #include "tests/adjust/PlaneTestNetwork.h"
 #include "tests/adjust/ScopedDataFolder.h"
 #include "vemodll/VemoDll.h"
+#include "vemowin/adjust/Breakthrough.h"
 #include "vemowin/adjust/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
 
@@ -186,4 +188,25 @@ TEST_F(PlaneResultFailures, ExtraFilesThatCannotBeWrittenAreReported) {
         EXPECT_TRUE(found) << text << "\n" << platform.MessageLog();
         EXPECT_TRUE(platform.HasMessage("平差完毕!")) << c.blocked;
     }
+}
+
+// From the tunnel guide through the adjustment to the break-through report.
+TEST(PlaneBreakthrough, GuideAdjustmentAndReport) {
+    ScopedDataFolder folder("golden");
+    vemo::AppSettings().m_nAngleUnitType = 1;
+    vemo::AppSettings().m_fIterationLimit = 10.0f;
+    fs::copy_file(std::string(VEMO_FIXTURES) + "/golden.gti", folder.Path(".gti"));
+    vemo::FakePlatform platform;
+    ASSERT_EQ(testnet::AdjustGoldenNetwork(), 1) << platform.MessageLog();
+    CalculateBreakthroughError();
+    std::vector<std::string> lines;
+    ASSERT_TRUE(vemo::ReadTextLines(folder.Path(".gto"), lines));
+    ASSERT_EQ(lines.size(), 5u);
+    // "%8s   %8s       %8s    %8s": the Chinese name takes 5 of its 8 bytes.
+    const std::string names = "       A         P1              B       隧洞2         ";
+    EXPECT_EQ(lines[3].substr(0, names.size()), names);
+    EXPECT_EQ(lines[4].substr(0, names.size()), names);
+    EXPECT_NE(lines[3], lines[4]);  // another break-through point and direction
+    EXPECT_FALSE(fs::exists(folder.Path(".gtt")));
+    EXPECT_EQ(platform.openedDocuments.back(), folder.Path(".gto"));
 }
