@@ -75,6 +75,22 @@ TEST_F(CommandTest, AMenuItemAndItsToolbarButtonAreOneActionCarryingTheCommandId
     EXPECT_EQ(plane->data().toInt(), 32772);
 }
 
+TEST_F(CommandTest, EveryToolbarButtonHasTheSizeOfTheLargestCaptionedButton) {
+    ASSERT_TRUE(Start());
+    QSize size;
+    int buttons = 0;
+    for (QAction* a : Frame().ToolBar()->actions()) {
+        if (a->isSeparator()) continue;
+        QWidget* button = Frame().ToolBar()->widgetForAction(a);
+        ASSERT_NE(button, nullptr);
+        if (size.isEmpty()) size = button->size();
+        EXPECT_EQ(button->size(), size) << a->iconText().toStdString();
+        ++buttons;
+    }
+    EXPECT_EQ(buttons, 18);  // the context-help button has no help file to serve
+    EXPECT_GT(size.width(), 0);
+}
+
 TEST_F(CommandTest, CommandsWithoutABuiltHandlerAreDisabled) {
     ASSERT_TRUE(Start());
     for (int id : {kAdjustPlane, kAdjustLevel, kFileOpen, kFileNew, kAppAbout})

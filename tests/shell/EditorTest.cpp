@@ -3,6 +3,7 @@
 #include <QFontInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPrinter>
 #include <QTest>
 #include <QTextBlock>
 #include <filesystem>
@@ -192,6 +193,18 @@ TEST_F(EditorTest, FindWrapsRoundAndReplaceAllIsOneUndoStep) {
     EXPECT_EQ(Text(doc), "Q1 L 0\nP2 S 10\nQ1 L 5\n");
     view->undo();
     EXPECT_EQ(Text(doc), "P1 L 0\nP2 S 10\np1 L 5\n");
+}
+
+TEST_F(EditorTest, TheTextPrintsToAPdfFile) {
+    ASSERT_TRUE(Start());
+    std::string path = m_home->Write("net.ou2", Utf8ToGb18030("平差坐标及其精度\r\nK1 100.0\r\n"));
+    ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    std::string pdf = m_home->Path("net.pdf");
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    Frame().ActiveEditView()->PrintTo(&printer);
+    EXPECT_EQ(ReadBytes(pdf).substr(0, 5), "%PDF-");
 }
 
 TEST_F(EditorTest, ANewDocumentIsSavedUnderTheChosenName) {

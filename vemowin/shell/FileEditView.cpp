@@ -2,8 +2,10 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPrinter>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <memory>
 
 #include "vemowin/shell/FileEditDoc.h"
 
@@ -34,6 +36,12 @@ QFont CFileEditView::EditorFont() {
     // The text has always shown bold in this editor.
     font.setBold(true);
     return font;
+}
+
+void CFileEditView::PrintTo(QPrinter* printer) const {
+    std::unique_ptr<QTextDocument> copy(document()->clone());
+    copy->setDefaultFont(EditorFont());
+    copy->print(printer);
 }
 
 int CFileEditView::CaretLine() const {

@@ -6,6 +6,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
+class QPrinter;
+
 namespace vemo {
 
 class CFileEditDoc;
@@ -28,6 +30,10 @@ public:
     // next one; ReplaceAll returns the number of replacements.
     bool ReplaceSelection(const QString& text, const QString& with, bool matchCase, bool wholeWord);
     int ReplaceAll(const QString& text, const QString& with, bool matchCase, bool wholeWord);
+
+    // Prints the whole text in the editor's font (to paper, a PDF file or a
+    // preview).
+    void PrintTo(QPrinter* printer) const;
 
     // The editor's font: a CJK monospace face in which a Chinese or a
     // box-drawing character takes two cells, so fixed-width tables line up.

@@ -381,11 +381,7 @@ void CMainFrame::OnFindReplace(bool replace) {
 void CMainFrame::OnPrint(bool preview) {
     CFileEditView* view = ActiveEditView();
     if (!view) return;
-    auto print = [view](QPrinter* printer) {
-        std::unique_ptr<QTextDocument> copy(view->document()->clone());
-        copy->setDefaultFont(CFileEditView::EditorFont());
-        copy->print(printer);
-    };
+    auto print = [view](QPrinter* printer) { view->PrintTo(printer); };
     m_printer.setDocName(QString::fromStdString(view->GetDocument()->Title()));
     if (preview) {
         QPrintPreviewDialog dlg(&m_printer, this);
