@@ -76,8 +76,7 @@ public:
         auto t0 = Clock::now();
         if (!CalculateApproximateHeights()) return 0;
         WriteApproximateHeights();
-        m_nUnknown = m_record.m_nPoint - m_record.m_nKnown;
-        m_nPackedSize = m_nUnknown * (m_nUnknown + 1) / 2;
+        SetUnknownCount(m_record.m_nPoint - m_record.m_nKnown);
         AllocateArrays();
         NormalEquation();
         auto t1 = Clock::now();

@@ -234,3 +234,24 @@ TEST(LevelAdjust, FilesThatCannotBeWrittenAreReported) {
         EXPECT_EQ(fake.messages.back().text, "高程网平差完毕!");
     }
 }
+
+TEST(LevelAdjust, ExtremeValuesNeverReachTheResultsAsNonNumbers) {
+    const char* inputs[] = {
+        "A 1e308\nA B 1e308 1\nB C 1e308 1\nC A 1 1\n",
+        "A 0\nA B 1 1e-300\nB C 1 1e300\nC A -2 1\n",
+        "A 0\nB 1e15\nA C 1 1e-30\nC B 1 1e30\n",
+    };
+    for (const char* text : inputs) {
+        vemo::FakePlatform fake;
+        std::string dir = NewFolder("extreme");
+        int result = AdjustText(dir, text);
+        if (result != 1) {  // the reader or the engine stopped, and said why
+            EXPECT_FALSE(fake.messages.empty()) << text;
+            continue;
+        }
+        std::string report =
+            Decode(ReadBytes(dir + "net.ou1")) + Decode(ReadBytes(dir + "net.lev"));
+        EXPECT_EQ(report.find("nan"), std::string::npos) << text;
+        EXPECT_EQ(report.find("inf"), std::string::npos) << text;
+    }
+}

@@ -103,8 +103,7 @@ int CLevelAdjust::Adjust() {
     int reached = CalculateApproximateHeights();
     WriteApproximateHeights();
     int n = m_record.m_nPoint - m_record.m_nKnown;
-    m_nUnknown = n;
-    m_nPackedSize = n * (n + 1) / 2;
+    SetUnknownCount(n);
     m_nDiagAddress.assign(static_cast<size_t>(n) + 1, 0);
     if (n == 0) return 0;
     if (!reached && !CheckReachedPoints()) return 0;

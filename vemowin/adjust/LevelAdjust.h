@@ -77,6 +77,8 @@ protected:
     void ShowCompletion();
     // Reports a factorisation or solution that broke down at the unknown.
     void ReportSingular(int unknown) const;
+    // Sets n and the packed size n(n+1)/2 (held at INT_MAX beyond it).
+    void SetUnknownCount(int n);
     // False (after OpenFileError) when the report could not be created.
     bool ReportIsOpen() const;
 

@@ -83,8 +83,7 @@ int CLevelFreeAdjust::Adjust() {
     if (!ReportIsOpen()) return 0;
     WriteApproximateHeights();
     int n = m_free.m_nPoint - m_free.m_nKnown;
-    m_nUnknown = n;
-    m_nPackedSize = n * (n + 1) / 2;
+    SetUnknownCount(n);
     if (n == 0 || !CheckDatum()) return 0;
 
     AllocateArrays();

@@ -1,6 +1,8 @@
 // Normal equations of the levelling network in profile storage, their
 // factorisation and solution.
 #include <algorithm>
+#include <climits>
+#include <new>
 
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/LevelAdjust.h"
@@ -16,12 +18,18 @@ void CLevelAdjust::CalculateProfile(int& total) {
         if (s < low[e] && s >= r.m_nKnown) low[e] = s;
         if (e < low[s] && e >= r.m_nKnown) low[s] = e;
     }
-    m_nDiagAddress.assign(static_cast<size_t>(m_nUnknown) + 1, 0);
-    for (int p = r.m_nKnown; p < r.m_nPoint; ++p) {
-        int row = p - r.m_nKnown + 1;
-        m_nDiagAddress[row] = m_nDiagAddress[row - 1] + (p - low[p] + 1);
-    }
+    std::vector<int> firstColumn(static_cast<size_t>(m_nUnknown));
+    for (int p = r.m_nKnown; p < r.m_nPoint; ++p)
+        firstColumn[p - r.m_nKnown] = low[p] - r.m_nKnown + 1;
+    // A profile beyond the range of its int addresses cannot be held.
+    if (!vemo::BuildProfile(firstColumn, m_nDiagAddress)) throw std::bad_alloc();
     total = m_nDiagAddress[m_nUnknown];
+}
+
+void CLevelAdjust::SetUnknownCount(int n) {
+    m_nUnknown = n;
+    long long packed = static_cast<long long>(n) * (n + 1) / 2;
+    m_nPackedSize = packed > INT_MAX ? INT_MAX : static_cast<int>(packed);
 }
 
 int CLevelAdjust::AllocateArrays() {
