@@ -80,15 +80,6 @@ void ExpectAgreement(const Solution& expected, const CLevelAdjust& engine) {
         }
 }
 
-std::vector<Run> ExampleRuns() {
-    // examples/level.IN1 by hand: bases are lengths, set-ups (n = 9), length
-    // (n = 0, record 1 with 1.0 per km) and 6 set-ups × 2² (record 2).
-    return {{"BM1", "P1", 3.4581, 1.2f}, {"P1", "P2", 4.4336, 0.8f},  {"P2", "BM2", 4.4570, 1.5f},
-            {"P1", "P3", 1.5538, 1.1f},  {"P3", "P4", 5.6673, 9.0},   {"P4", "BM2", 1.6642, 1.3f},
-            {"BM1", "P5", 1.2357, 0.7f}, {"P5", "P3", 3.7774, 1.0},   {"P4", "P6", -1.9141, 24.0},
-            {"P6", "P2", -0.8716, 0.9f}, {"P6", "BM2", 3.5812, 1.4f}, {"BM2", "P6", -3.5809, 1.4f}};
-}
-
 }  // namespace
 
 TEST(LevelAdjust, AgreesWithAnIndependentLeastSquaresSolution) {

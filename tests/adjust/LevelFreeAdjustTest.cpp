@@ -287,3 +287,27 @@ TEST(LevelFreeAdjust, HeightTableFailures) {
     EXPECT_TRUE(fake.HasMessage("高程点信息文件第3行格式错!")) << fake.MessageLog();
     EXPECT_FALSE(fs::exists(dir + "net.GZB")) << "no half-made table";
 }
+
+TEST(LevelFreeAdjust, ExampleNetworkAdjustsEndToEnd) {
+    vemo::FakePlatform fake;
+    std::string dir = NewFolder("freeexample");
+    ASSERT_EQ(ReadFreeText(readLevelFree, dir, ReadBytes(VEMO_EXAMPLES "/levelfree.IN1"),
+                           ReadBytes(VEMO_EXAMPLES "/levelfree.h0"), "levelfree"),
+              1)
+        << fake.MessageLog();
+    std::vector<double> approx = readLevelFree.m_dHeight;
+    CLevelFreeAdjust engine;
+    ASSERT_EQ(engine.Adjust(), 1) << fake.MessageLog();
+    double sum = 0.0;
+    for (int p = 0; p < readLevelFree.m_nPoint; ++p)
+        sum += readLevelFree.m_fDatumWeight[p] * (readLevelFree.m_dHeight[p] - approx[p]);
+    EXPECT_NEAR(sum, 0.0, 1e-9);
+    Solution fixed = SolveLevelling({{"BM1", 100.0}}, ExampleRuns());
+    EXPECT_NEAR(engine.m_dPVV, fixed.pvv, 1e-6 * fixed.pvv);
+    EXPECT_NEAR(engine.m_fSigma0, fixed.sigma0, 1e-6 * fixed.sigma0);
+    for (int p = 1; p < readLevelFree.m_nPoint; ++p)
+        EXPECT_NEAR(readLevelFree.m_dHeight[p] - readLevelFree.m_dHeight[0],
+                    fixed.heights[readLevelFree.m_strNames[p]] - 100.0, 1e-6);
+    EXPECT_TRUE(fs::exists(dir + "levelfree.ou1"));
+    EXPECT_TRUE(fs::exists(dir + "levelfree.lev"));
+}
