@@ -41,15 +41,18 @@ const IncomingObservations& Incoming();
 void IndexIncoming();
 void ClearIncoming();
 
+// True when p owns observations; false also for an index that is no point.
+inline bool HasObservations(int p) {
+    const CRead& r = Record();
+    return p >= 0 && p < r.m_nPoint && r.IsStation(p);
+}
 // First and one-past-last observation of point p as a station (empty range
 // for a point without observations).
 inline int FirstObs(int p) {
-    const CRead& r = Record();
-    return r.IsStation(p) ? r.m_nFirstObs[p] : 0;
+    return HasObservations(p) ? Record().m_nFirstObs[p] : 0;
 }
 inline int EndObs(int p) {
-    const CRead& r = Record();
-    return r.IsStation(p) ? r.m_nLastObs[p] + 1 : 0;
+    return HasObservations(p) ? Record().m_nLastObs[p] + 1 : 0;
 }
 
 }  // namespace vemo::approx

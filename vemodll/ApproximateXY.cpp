@@ -200,6 +200,7 @@ void SetPathAndReaddataObject(const std::string& path, const std::string& name, 
 }
 
 int CalculateApproximateXY() {
+    if (!pReaddataObject) return 0;  // no record handed over
     vemo::WaitCursor wait;
     if (!AllocatePointArrays()) return 0;
     int result = 0;

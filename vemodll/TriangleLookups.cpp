@@ -8,6 +8,7 @@
 using namespace vemo::approx;
 
 double GetAngle(int from, int station, int to) {
+    if (!pReaddataObject) return kNoAngle;
     const CRead& r = Record();
     // Flags rather than the -5.0 sentinel: a direction reduced to the first
     // one may itself be below -5 radians.
@@ -31,6 +32,7 @@ double GetAngle(int from, int station, int to) {
 }
 
 double GetDistance(int i, int j) {
+    if (!pReaddataObject) return kNoDistance;
     const CRead& r = Record();
     for (int pass = 0; pass < 2; ++pass) {
         const int station = pass == 0 ? i : j;

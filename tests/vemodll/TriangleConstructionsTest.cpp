@@ -50,8 +50,9 @@ TEST_F(TriangleTest, AnglesBetweenDirections) {
     EXPECT_NEAR(GetAngle(c, s, a), 2 * M_PI - toC, 1e-12);
     EXPECT_NEAR(GetAngle(a, s, c), toC, 1e-12);
     EXPECT_EQ(GetAngle(a, s, a), 0.0);
-    EXPECT_EQ(GetAngle(a, s, d), -5.0);  // D has a distance, no direction
-    EXPECT_EQ(GetAngle(a, b, c), -5.0);  // B is no station
+    EXPECT_EQ(GetAngle(a, s, d), -5.0);   // D has a distance, no direction
+    EXPECT_EQ(GetAngle(a, b, c), -5.0);   // B is no station
+    EXPECT_EQ(GetAngle(a, 99, c), -5.0);  // no such point
 }
 
 TEST_F(TriangleTest, DistanceFromEitherEnd) {
@@ -68,6 +69,7 @@ TEST_F(TriangleTest, DistanceFromEitherEnd) {
     EXPECT_EQ(GetDistance(i, j), -50.0);
     EXPECT_EQ(GetDistance(j, k), -50.0);  // a direction is no distance
     EXPECT_EQ(GetDistance(i, k), -50.0);
+    EXPECT_EQ(GetDistance(-1, 7), -50.0);  // no such points
 }
 
 TEST_F(TriangleTest, NeighbourTargetsWalkTheListOnce) {
