@@ -293,3 +293,13 @@ TEST(BreakthroughError, CofactorsThatAreNotPositiveGiveNoNaN) {
     ASSERT_TRUE(ComputeBreakthroughError(b, r));
     for (double v : {r.dE, r.dF, r.dMq, r.dMl, r.dT}) EXPECT_TRUE(std::isfinite(v)) << v;
 }
+
+TEST_F(BreakthroughReport, AReportThatCannotBeWrittenKeepsTheIntermediateFile) {
+    WriteGtt(GttBlock(Tunnel()));
+    fs::create_directory(Path(".gto"));
+    CalculateBreakthroughError();
+    ASSERT_EQ(platform.messages.size(), 1u) << platform.MessageLog();
+    EXPECT_EQ(platform.messages[0].text, "打开文件'" + Path(".gto") + "'出错!");
+    EXPECT_TRUE(fs::exists(Path(".gtt")));
+    EXPECT_TRUE(platform.openedDocuments.empty());
+}
