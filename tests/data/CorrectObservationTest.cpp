@@ -334,3 +334,31 @@ TEST_F(CorrectObservationTest, BadInputLeavesTheRecordAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CorrectObservationTest, ExampleNetworkAsReadFromItsFile) {
+    // The example network sits a few kilometres from the equator on the
+    // central meridian: every correction is tiny, none is missing.
+    fs::copy_file(std::string(VEMO_EXAMPLES) + "/plane.IN2", m_dir + "plane.IN2");
+    ASSERT_TRUE(readPlane.SelectDataFile((m_dir + "plane.IN2").c_str()));
+    ASSERT_EQ(readPlane.ReadData(), 1) << m_platform.MessageLog();
+    vemo::AppSettings().m_dYConstant = 0.0;
+    std::ifstream truth(std::string(VEMO_EXAMPLES) + "/plane.truth");
+    std::string xyh, name, x, y;
+    // The layout the pre-computation command writes: name right-aligned.
+    while (truth >> name >> x >> y)
+        xyh += std::string(20 - name.size(), ' ') + name + "   " + x + "   " + y + "\n";
+    WriteFile("plane.xyh", xyh);
+    const std::vector<double> before = readPlane.m_dObs;
+    ASSERT_EQ(CorrectObservation(), 1) << m_platform.MessageLog();
+    for (int j = 0; j < readPlane.m_nObs; ++j) {
+        const double change = readPlane.m_dObs[j] - before[j];
+        if (readPlane.m_cObsType[j] == 'S')
+            EXPECT_LT(std::fabs(change), 1e-6 * before[j]) << j;
+        else
+            EXPECT_LT(std::fabs(change), 0.01 * kSecond) << j;
+    }
+}
+
+}  // namespace
