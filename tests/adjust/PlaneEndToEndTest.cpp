@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "platform/FakePlatform.h"
@@ -26,12 +27,25 @@ namespace {
 
 class PlaneEndToEnd : public ::testing::Test {
 protected:
+    // The reader keeps its folder in the profile: a profile of the test's own.
     void SetUp() override {
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+            const char* value = getenv(name);
+            savedEnv.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
         setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
         setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
         fs::copy_file(std::string(VEMO_EXAMPLES) + "/plane.IN2", dir / "plane.IN2");
         vemo::AppSettings().m_nAngleUnitType = 1;
         vemo::AppSettings().m_fIterationLimit = 0.1f;
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : savedEnv) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
     }
     std::vector<std::string> Lines(const char* ext) const {
         std::vector<std::string> lines;
@@ -48,6 +62,7 @@ protected:
         return adjust.Adjust();
     }
 
+    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv;
     ScopedDataFolder folder{"plane"};
     const fs::path& dir = folder.Dir();
     vemo::FakePlatform platform;
