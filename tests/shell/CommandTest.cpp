@@ -253,6 +253,19 @@ TEST_F(CommandTest, TheLevellingAdjustmentEndsWithItsReportOpenInTheEditor) {
     EXPECT_NE(text.find("100.0000"), std::string::npos);  // the known height of BM1
 }
 
+TEST_F(CommandTest, WithReductionOnAndNoApproximateFileThePlaneCommandStopsBeforeAdjusting) {
+    ASSERT_TRUE(Start());
+    AppSettings().m_bCorrectObservation = 1;
+    m_fake->dialogPaths = {CopyExample(*m_home, "plane.IN2")};
+    Frame().Action(kAdjustPlane)->trigger();
+    ASSERT_FALSE(m_fake->messages.empty());
+    EXPECT_TRUE(m_fake->HasMessage(".xyh")) << m_fake->MessageLog();
+    EXPECT_EQ(m_fake->messages.back().text, "概算出错!");
+    EXPECT_EQ(m_fake->messages.back().icon, MsgIcon::Error);
+    EXPECT_FALSE(FileExists(m_home->Path("nets/plane.ou2")));
+    EXPECT_EQ(WindowCount(), 0);
+}
+
 TEST_F(CommandTest, ACancelledFileChoiceEndsTheCommandQuietly) {
     ASSERT_TRUE(Start());
     for (int id : {kAdjustPlane, kAdjustLevel}) {

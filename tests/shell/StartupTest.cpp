@@ -10,6 +10,7 @@
 #include "platform/Settings.h"
 #include "vemowin/data/Read.h"
 #include "vemowin/shell/Artwork.h"
+#include "vemowin/shell/FileEditDoc.h"
 #include "vemowin/shell/MainFrame.h"
 #include "vemowin/shell/SplashWnd.h"
 
@@ -69,6 +70,24 @@ TEST_F(StartupTest, AFirstStartWithAnEmptyProfileTakesTheDefaults) {
     EXPECT_FLOAT_EQ(s.m_fIterationLimit, 10.0f);
     EXPECT_EQ(s.m_dLongHalfAxis, 6378245.0);
     EXPECT_EQ(strDataPath, CurrentFolder());
+}
+
+TEST_F(StartupTest, TheRecentFilesComeBackAfterARestart) {
+    ASSERT_TRUE(Start());
+    std::string a = m_home->Write("a.in2", "a\n");
+    std::string b = m_home->Write("b.in2", "b\n");
+    m_app->OpenDocumentFile(a);
+    m_app->OpenDocumentFile(b);
+    m_app->ExitInstance();
+    m_app.reset();
+    SetProfileProgram("Vemowin");  // read the file afresh
+    ASSERT_TRUE(Start());
+    std::vector<std::string> expected = {CanonicalPath(b), CanonicalPath(a)};
+    EXPECT_EQ(m_app->RecentFiles().Files(), expected);
+    Frame().RebuildRecentFileMenu();
+    m_app->OnOpenRecentFile(1);
+    ASSERT_EQ(m_app->Documents().size(), 1u);
+    EXPECT_EQ(m_app->Documents()[0]->PathName(), CanonicalPath(a));
 }
 
 TEST_F(StartupTest, OptionsThatWereNeverLoadedAreNotSaved) {

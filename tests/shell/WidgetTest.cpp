@@ -1,5 +1,7 @@
 // The small windows of the shell: About box and its link label, the
 // scrolling status-bar text, the report progress window, file-dialog filters.
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -140,6 +142,32 @@ TEST(QtNameFiltersTest, DescriptionsStayAndStarDotStarShowsEveryFile) {
     QStringList got = QtNameFilters(
         {{"平面观测文件(*.IN2)", "*.IN2"}, {"观测文件", "*.IN1;*.IN2"}, {"所有文件(*.*)", "*.*"}});
     EXPECT_EQ(got, (QStringList{"平面观测文件(*.IN2)", "观测文件(*.IN1 *.IN2)", "所有文件(*)"}));
+}
+
+TEST_F(WidgetTest, TheOpenDialogShowsFilesWhateverTheCaseOfTheirExtension) {
+    TestApp();
+    m_home->Write("nets/lower.in2", "");
+    m_home->Write("nets/upper.IN2", "");
+    m_home->Write("nets/other.in1", "");
+    auto dlg = MakeFileDialog(true, "输入平面观测文件 VEMO-PLORIN",
+                              {{"平面观测文件(*.IN2)", "*.IN2"}, {"所有文件(*.*)", "*.*"}},
+                              m_home->Path("nets"));
+    auto* model = dlg->findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    QString dir = QString::fromStdString(m_home->Path("nets"));
+    // The model fills from another thread; wait until it holds what the filter lets through.
+    auto shown = [&](int count) {
+        QTest::qWaitFor([&] { return model->rowCount(model->index(dir)) == count; });
+        QStringList names;
+        QModelIndex parent = model->index(dir);
+        for (int i = 0; i < model->rowCount(parent); ++i)
+            names << model->fileName(model->index(i, 0, parent));
+        names.sort();
+        return names;
+    };
+    EXPECT_EQ(shown(2), (QStringList{"lower.in2", "upper.IN2"}));
+    dlg->selectNameFilter("所有文件(*)");
+    EXPECT_EQ(shown(3), (QStringList{"lower.in2", "other.in1", "upper.IN2"}));
 }
 
 }  // namespace

@@ -70,6 +70,9 @@ void CMainFrame::CreateActions() {
         connect(action, &QAction::triggered, this, [this, id = c.id] { OnCommand(id); });
         m_actions[c.id] = action;
     }
+    // The free-network commands have prompts of their own.
+    Action(kAdjustPlaneFree)->setStatusTip("用于平面秩亏自由网平差");
+    Action(kAdjustLevelFree)->setStatusTip("用于高程秩亏自由网平差");
     for (int id : {kViewToolbar, kViewStatusBar}) {
         m_actions[id]->setCheckable(true);
         m_actions[id]->setChecked(true);

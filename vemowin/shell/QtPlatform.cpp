@@ -97,23 +97,37 @@ MsgAnswer CQtPlatform::MessageBox(const std::string& text, const std::string& ca
     return FromQt(box.exec());
 }
 
+std::unique_ptr<QFileDialog> MakeFileDialog(bool open, const std::string& title,
+                                            const std::vector<FileFilter>& filters,
+                                            const std::string& startDir) {
+    auto dlg = std::make_unique<QFileDialog>(QApplication::activeWindow(), Q(title), Q(startDir));
+    dlg->setOptions(kDialogOptions);
+    dlg->setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dlg->setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dlg->setNameFilters(QtNameFilters(filters));
+    return dlg;
+}
+
+namespace {
+std::optional<std::string> RunFileDialog(QFileDialog& dlg) {
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+    return Chosen(dlg.selectedFiles().front());
+}
+}  // namespace
+
 std::optional<std::string> CQtPlatform::OpenFileDialog(const std::string& title,
                                                        const std::vector<FileFilter>& filters,
                                                        const std::string& startDir) {
-    return Chosen(QFileDialog::getOpenFileName(QApplication::activeWindow(), Q(title), Q(startDir),
-                                               QtNameFilters(filters).join(";;"), nullptr,
-                                               kDialogOptions));
+    return RunFileDialog(*MakeFileDialog(true, title, filters, startDir));
 }
 
 std::optional<std::string> CQtPlatform::SaveFileDialog(const std::string& title,
                                                        const std::vector<FileFilter>& filters,
                                                        const std::string& startDir,
                                                        const std::string& defaultName) {
-    QString start = Q(startDir);
-    if (!defaultName.empty()) start = QDir(start).filePath(Q(defaultName));
-    return Chosen(QFileDialog::getSaveFileName(QApplication::activeWindow(), Q(title), start,
-                                               QtNameFilters(filters).join(";;"), nullptr,
-                                               kDialogOptions));
+    auto dlg = MakeFileDialog(false, title, filters, startDir);
+    if (!defaultName.empty()) dlg->selectFile(Q(defaultName));
+    return RunFileDialog(*dlg);
 }
 
 std::optional<std::string> CQtPlatform::FolderDialog(const std::string& title,

@@ -6,6 +6,9 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
+
+class QFileDialog;
 
 #include "platform/Platform.h"
 
@@ -42,5 +45,10 @@ public:
 // The filter list of a Qt file dialog: "平面观测文件(*.IN2)" keeps its
 // description and *.* stands for every file, as it always has here.
 QStringList QtNameFilters(const std::vector<FileFilter>& filters);
+
+// The program's open (or save) file dialog, not yet shown.
+std::unique_ptr<QFileDialog> MakeFileDialog(bool open, const std::string& title,
+                                            const std::vector<FileFilter>& filters,
+                                            const std::string& startDir);
 
 }  // namespace vemo
