@@ -71,13 +71,15 @@ std::string GridNetwork(int points, bool free, std::string& h0) {
 // The steps of Adjust, each timed.
 class TimedLevelAdjust : public CLevelAdjust {
 public:
-    double formation = 0, factorisation = 0, cofactors = 0, output = 0;
+    double allocation = 0, formation = 0, factorisation = 0, cofactors = 0, output = 0;
     int Run() {
         auto t0 = Clock::now();
         if (!CalculateApproximateHeights()) return 0;
         WriteApproximateHeights();
         SetUnknownCount(m_record.m_nPoint - m_record.m_nKnown);
-        AllocateArrays();
+        auto a0 = Clock::now();
+        AllocateArrays();  // first touch of the n(n+1)/2 cofactor array
+        auto a1 = Clock::now();
         NormalEquation();
         auto t1 = Clock::now();
         if (!SolveNormalEquation()) return 0;
@@ -89,7 +91,8 @@ public:
         auto t3 = Clock::now();
         int ok = FinishAdjustment(89);
         auto t4 = Clock::now();
-        formation = Seconds(t0, t1);
+        allocation = Seconds(a0, a1);
+        formation = Seconds(t0, t1) - allocation;
         factorisation = Seconds(t1, t2);
         cofactors = Seconds(t2, t3);
         output = Seconds(t3, t4);
@@ -102,9 +105,10 @@ private:
     }
 };
 
-void SetPhaseCounters(benchmark::State& state, double formation, double factorisation,
-                      double cofactors, double output) {
-    double total = formation + factorisation + cofactors + output;
+void SetPhaseCounters(benchmark::State& state, double allocation, double formation,
+                      double factorisation, double cofactors, double output) {
+    double total = allocation + formation + factorisation + cofactors + output;
+    state.counters["alloc_%"] = 100.0 * allocation / total;
     state.counters["formation_%"] = 100.0 * formation / total;
     state.counters["factor_%"] = 100.0 * factorisation / total;
     state.counters["cofactors_%"] = 100.0 * cofactors / total;
@@ -121,8 +125,8 @@ void Constrained(benchmark::State& state) {
         if (!readLevel.ReadData()) state.SkipWithError("read failed");
         TimedLevelAdjust engine;
         if (!engine.Run()) state.SkipWithError("adjustment failed");
-        SetPhaseCounters(state, engine.formation, engine.factorisation, engine.cofactors,
-                         engine.output);
+        SetPhaseCounters(state, engine.allocation, engine.formation, engine.factorisation,
+                         engine.cofactors, engine.output);
         state.counters["profile_elements"] = static_cast<double>(engine.m_dNormal.size());
     }
 }
