@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 #include "vemowin/shell/Artwork.h"
 #include "vemowin/shell/ChildFrame.h"
@@ -188,7 +189,15 @@ CChildFrame* CMainFrame::AddChild(CFileEditView* view) {
     connect(view, &CFileEditView::caretLineChanged, this, &CMainFrame::OnShowCaretLine);
     connect(view, &QWidget::customContextMenuRequested, this,
             [this, view](const QPoint& pos) { ShowEditPopup(view, pos); });
-    child->show();
+    // A new window takes most of the client area, or all of it when the
+    // window it follows is maximised.
+    QMdiSubWindow* previous = m_mdiArea->activeSubWindow();
+    QSize area = m_mdiArea->viewport()->size();
+    child->resize(std::max(400, area.width() * 3 / 4), std::max(300, area.height() * 3 / 4));
+    if (previous && previous->isMaximized())
+        child->showMaximized();
+    else
+        child->show();
     m_mdiArea->setActiveSubWindow(child);
     view->setFocus();
     return child;
