@@ -246,3 +246,15 @@ TEST(LevelAdjust, ExtremeValuesNeverReachTheResultsAsNonNumbers) {
         EXPECT_EQ(report.find("inf"), std::string::npos) << text;
     }
 }
+
+TEST(LevelAdjust, VeryLowKnownHeightsStayKnown) {
+    vemo::FakePlatform fake;
+    std::string dir = NewFolder("low");
+    ASSERT_EQ(AdjustText(dir, "A -20000\nB A 1.5 1\nB C 2 1\nC A -0.5 1\n"), 1)
+        << fake.MessageLog();
+    EXPECT_DOUBLE_EQ(readLevel.m_dHeight[0], -20000.0);
+    Solution expected = SolveLevelling(
+        {{"A", -20000.0}}, {{"B", "A", 1.5, 1.0}, {"B", "C", 2.0, 1.0}, {"C", "A", -0.5, 1.0}});
+    EXPECT_NEAR(readLevel.m_dHeight[1], expected.heights["B"], 1e-6);
+    EXPECT_NEAR(readLevel.m_dHeight[2], expected.heights["C"], 1e-6);
+}

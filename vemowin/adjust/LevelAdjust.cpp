@@ -14,9 +14,8 @@ namespace {
 
 const char* const kLevelCaption = "高程网平差 VEMO-PLORIN";  // string 25016
 
-// Heights below this have not been found yet (metres).
+// Height of a point that no section joins to a known point (metres).
 constexpr double kUnsetHeight = -100000.0;
-constexpr double kUnsetLimit = -10000.0;
 
 }  // namespace
 
@@ -32,11 +31,17 @@ CLevelAdjust::~CLevelAdjust() {
     m_report.Close();
 }
 
-int PropagateHeights(CReadLevel& record) {
+int PropagateHeights(CReadLevel& record, std::vector<char>* reachedOut) {
     vemo::WaitCursor wait;
     if (record.m_dHeight.size() < static_cast<size_t>(record.m_nPoint))
         record.m_dHeight.resize(static_cast<size_t>(record.m_nPoint));
-    for (int p = record.m_nKnown; p < record.m_nPoint; ++p) record.m_dHeight[p] = kUnsetHeight;
+    // Which points have a height: flags rather than the -100000 mark, so a
+    // known height is never taken for a missing one.
+    std::vector<char> reached(static_cast<size_t>(record.m_nPoint), 0);
+    for (int p = 0; p < record.m_nPoint; ++p) {
+        reached[p] = p < record.m_nKnown;
+        if (!reached[p]) record.m_dHeight[p] = kUnsetHeight;
+    }
     int missing = record.m_nPoint - record.m_nKnown;
     // Passes over the sections in file order; a height found in a pass serves
     // the later sections of the same pass. A pass that finds nothing new ends
@@ -45,18 +50,18 @@ int PropagateHeights(CReadLevel& record) {
         found = false;
         for (int i = 0; i < record.m_nObs; ++i) {
             if (record.m_dWeightBase[i] < 0.0) continue;
-            double& start = record.m_dHeight[record.m_nFrom[i]];
-            double& end = record.m_dHeight[record.m_nTo[i]];
-            bool startKnown = start >= kUnsetLimit, endKnown = end >= kUnsetLimit;
-            if (startKnown == endKnown) continue;
-            if (startKnown)
-                end = start + record.m_dDiff[i];
+            int from = record.m_nFrom[i], to = record.m_nTo[i];
+            if (reached[from] == reached[to]) continue;
+            if (reached[from])
+                record.m_dHeight[to] = record.m_dHeight[from] + record.m_dDiff[i];
             else
-                start = end - record.m_dDiff[i];
+                record.m_dHeight[from] = record.m_dHeight[to] - record.m_dDiff[i];
+            reached[from] = reached[to] = 1;
             found = true;
             --missing;
         }
     }
+    if (reachedOut) *reachedOut = std::move(reached);
     return missing == 0;
 }
 
@@ -64,10 +69,10 @@ int CLevelAdjust::CalculateApproximateHeights() {
     return PropagateHeights(readLevel);
 }
 
-bool CLevelAdjust::CheckReachedPoints() const {
+bool CLevelAdjust::CheckReachedPoints(const std::vector<char>& reached) const {
     std::string names;
     for (int p = m_record.m_nKnown; p < m_record.m_nPoint; ++p)
-        if (m_record.m_dHeight[p] < kUnsetLimit) names += m_record.m_strNames[p] + "\n";
+        if (!reached[p]) names += m_record.m_strNames[p] + "\n";
     if (names.empty()) return true;
     vemo::Platform().ShowListDialog(
         kLevelCaption, "下列点没有测段与已知高程点相连，无法平差，高程网平差中止:", names);
@@ -100,13 +105,16 @@ bool CLevelAdjust::ReportIsOpen() const {
 
 int CLevelAdjust::Adjust() {
     if (!ReportIsOpen()) return 0;
-    int reached = CalculateApproximateHeights();
+    // The approximate heights of CalculateApproximateHeights, keeping which
+    // points were reached.
+    std::vector<char> reached;
+    int allReached = PropagateHeights(m_record, &reached);
     WriteApproximateHeights();
     int n = m_record.m_nPoint - m_record.m_nKnown;
     SetUnknownCount(n);
     m_nDiagAddress.assign(static_cast<size_t>(n) + 1, 0);
     if (n == 0) return 0;
-    if (!reached && !CheckReachedPoints()) return 0;
+    if (!allReached && !CheckReachedPoints(reached)) return 0;
 
     AllocateArrays();
     NormalEquation();

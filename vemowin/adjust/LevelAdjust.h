@@ -120,9 +120,10 @@ protected:
 
 private:
     // Lists the points that no known height reaches; true when there are none.
-    bool CheckReachedPoints() const;
+    bool CheckReachedPoints(const std::vector<char>& reached) const;
 };
 
 // Propagates heights through the sections of a record (unknown points start
-// at -100000 m); 1 when every point was reached.
-int PropagateHeights(CReadLevel& record);
+// at -100000 m); 1 when every point was reached. reached, when given, gets a
+// flag per point.
+int PropagateHeights(CReadLevel& record, std::vector<char>* reached = nullptr);
