@@ -66,6 +66,9 @@ TEST(ReadLevelFree, FailuresAreReported) {
         {"A B 1 1\n", "A 0\nB 1\na 2\n", {"第 3 行数据错误!\na 2"}},
         {"A B 1\n", "A 0\nB 1\n", {}},  // taken as a precision record: no section at all
         {"A B 1 1\nB\n", "A 0\nB 1\n", {"在第 2 行读取数据错误!\nB"}},
+        {"A B 1 1\n", "", {"点:A在近似高程文件中不存在!"}},
+        {"A B 1 1\n", "\x01\xff\xfe\n", {"第 1 行数据错误!"}},
+        {"A B 1 1\n", "A nan\nB 1\n", {"第 1 行数据错误!\nA nan"}},
     };
     for (const auto& c : cases) {
         vemo::FakePlatform fake;
