@@ -1,6 +1,5 @@
 #include "vemowin/data/ReadLevel.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -27,7 +26,6 @@ bool ReadLevelNumber(const std::string& word, double& value) {
 }
 
 long ReadLevelInteger(const std::string& word) {
-    errno = 0;
     return std::strtol(word.c_str(), nullptr, 10);  // saturates at the range of a long
 }
 
