@@ -117,7 +117,28 @@ TEST_F(PlaneAdjustTest, ExactNetworksReturnTheirCoordinatesWithNoResiduals) {
         EXPECT_TRUE(fake.HasMessage("平差完毕!"));
         engine.reset();
         fake.messages.clear();
+        // Fixed azimuths and sides have no residual weight: no figure is NaN.
+        for (const char* ext : {".ou2", ".map"}) {
+            const std::string text = ReadFile(File(ext));
+            EXPECT_EQ(text.find("nan"), std::string::npos) << ext;
+            EXPECT_EQ(text.find("inf"), std::string::npos) << ext;
+        }
     }
+}
+
+TEST_F(PlaneAdjustTest, ResidualSumAndUnitWeightDoNotDependOnTheAngleUnit) {
+    // The record holds arc seconds under either unit; only printing converts.
+    double pvv[2], mx[2];
+    for (int unit : {1, 2}) {
+        vemo::AppSettings().m_nAngleUnitType = unit;
+        ASSERT_EQ(Run(Combined(true), 0.3), 1) << fake.MessageLog();
+        pvv[unit - 1] = engine->m_dReportPVV;
+        engine->SetReportSigma0();
+        mx[unit - 1] = std::sqrt(engine->GetCofactor(0, 0)) * sigma0;
+        engine.reset();
+    }
+    EXPECT_NEAR(pvv[1], pvv[0], 1e-9 * pvv[0]);
+    EXPECT_NEAR(mx[1], mx[0], 1e-9 * mx[0]);
 }
 
 TEST_F(PlaneAdjustTest, NoisyNetworksAgreeWithADenseLeastSquaresSolution) {
