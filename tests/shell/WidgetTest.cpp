@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 
 #include "ShellTestSupport.h"
@@ -11,6 +13,7 @@
 #include "vemowin/shell/Artwork.h"
 #include "vemowin/shell/MainFrame.h"
 #include "vemowin/shell/MarqueeStatusBar.h"
+#include "vemowin/shell/ProgressWindow.h"
 #include "vemowin/shell/QtPlatform.h"
 #include "vemowin/shell/ReportProgressDlg.h"
 #include "vemowin/shell/SuperLink.h"
@@ -136,6 +139,41 @@ TEST_F(WidgetTest, ReportProgressClampsKeepsTheLastMessageAndCloses) {
     EXPECT_EQ(Frame().ReportProgressDlg(), nullptr);
     Frame().ShowReportProgress(10, "");
     EXPECT_NE(Frame().ReportProgressDlg(), nullptr);
+}
+
+TEST_F(WidgetTest, TheProgressWindowShowsItsTextAndBarAndCountsCancel) {
+    TestApp();
+    CProgressWindow window(nullptr);
+    window.SetTitle("平差计算");
+    window.SetText("37%");
+    window.SetBar(101);  // callers may pass one past the end
+    QDialog* dlg = window.Window();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->windowTitle(), "平差计算");
+    EXPECT_EQ(dlg->findChild<QProgressBar*>()->value(), 100);
+    QStringList labels;
+    for (QLabel* l : dlg->findChildren<QLabel*>()) labels << l->text();
+    EXPECT_TRUE(labels.contains("完成百分比"));
+    EXPECT_TRUE(labels.contains("37%"));
+    EXPECT_FALSE(window.CancelPressed());
+    QPushButton* cancel = dlg->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), "取消");
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_TRUE(window.CancelPressed());
+    window.Close();
+    EXPECT_EQ(window.Window(), nullptr);
+}
+
+TEST_F(WidgetTest, ResultsShownThroughThePlatformOpenInTheEditor) {
+    TestApp();
+    // Without a scripted platform the application installs the Qt one.
+    m_app = std::make_unique<CVemowinApp>();
+    ASSERT_TRUE(m_app->InitInstance({"vemowin", "--no-splash"}));
+    std::string path = m_home->Write("net.gto", "result\n");
+    Platform().OpenDocumentFile(path);
+    ASSERT_EQ(m_app->Documents().size(), 1u);
+    EXPECT_EQ(WindowCount(), 1);
 }
 
 TEST(QtNameFiltersTest, DescriptionsStayAndStarDotStarShowsEveryFile) {
