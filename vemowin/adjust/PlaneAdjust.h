@@ -82,6 +82,9 @@ public:
     // Steps of NormalEquation: one station's equations, and the end of its
     // direction set. fixedAzimuth and fixedSide count the conditions formed.
     void FormStation(int i, int& fixedAzimuth, int& fixedSide);
+    void FormDistanceOrAzimuth(int i, int j, int& fixedAzimuth, int& fixedSide);
+    // Step of CountObservations: the first columns of the condition rows.
+    void ConditionFirstColumns(std::vector<int>& firstColumn);
     void CloseDirectionSet(int nL, double& sumP, double& sumPL);
     // 0, after a message naming them, when two points joined by an
     // observation have the same coordinates.

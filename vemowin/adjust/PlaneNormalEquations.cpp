@@ -163,49 +163,62 @@ int CPlaneAdjust::CheckReciprocalDistances() {
     return 1;
 }
 
+namespace {
+
+// The smallest point coupled with each unknown point: every point sharing an
+// observation with it and every unknown point of a direction set holding it.
+std::vector<int> LowestCoupled() {
+    const int K = readPlane.m_nKnown;
+    std::vector<int> low(readPlane.m_nPoint);
+    for (int p = 0; p < readPlane.m_nPoint; ++p) low[p] = p;
+    std::vector<int> set;
+    for (int i = 0; i < readPlane.m_nPoint; ++i) {
+        if (!readPlane.IsStation(i)) continue;
+        set.assign(1, i);
+        for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
+            if (IsMerged(j)) continue;
+            const int t = readPlane.m_nTarget[j];
+            if (i >= K && t >= K) low[i] = std::min(low[i], t), low[t] = std::min(low[t], i);
+            if (readPlane.m_cObsType[j] == 'L') set.push_back(t);
+        }
+        int first = readPlane.m_nPoint;
+        for (int q : set)
+            if (q >= K) first = std::min(first, q);
+        for (int q : set)
+            if (q >= K) low[q] = std::min(low[q], first);
+    }
+    return low;
+}
+
+}  // namespace
+
+// First stored column (1-based) of the condition rows, from row 2u + 1 on:
+// fixed azimuths, then fixed sides, in station order, each from the X column
+// of its smaller unknown end (the first condition column when both are known).
+void CPlaneAdjust::ConditionFirstColumns(std::vector<int>& firstColumn) {
+    const int K = readPlane.m_nKnown, n = readPlane.m_nPoint;
+    int row = 2 * (n - K);
+    for (char kind : {'A', 'S'}) {
+        for (int i = 0; i < n; ++i) {
+            if (!readPlane.IsStation(i)) continue;
+            for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
+                if (readPlane.m_cObsType[j] != kind || !IsFixedObservation(j)) continue;
+                const int t = readPlane.m_nTarget[j];
+                const int a = std::min(i < K ? n : i, t < K ? n : t);
+                firstColumn[row++] = a < n ? 2 * (a - K) + 1 : 2 * (n - K) + 1;
+            }
+        }
+    }
+}
+
 int CPlaneAdjust::CountObservations() {
     const int K = readPlane.m_nKnown;
-    const int u = readPlane.m_nPoint - K;
     try {
-        // low[p]: the smallest point coupled with unknown point p.
-        std::vector<int> low(readPlane.m_nPoint);
-        for (int p = 0; p < readPlane.m_nPoint; ++p) low[p] = p;
-        auto couple = [&](int a, int b) {
-            if (a >= K && b >= K) low[a] = std::min(low[a], b), low[b] = std::min(low[b], a);
-        };
-        std::vector<int> set;
-        for (int i = 0; i < readPlane.m_nPoint; ++i) {
-            if (!readPlane.IsStation(i)) continue;
-            set.assign(1, i);
-            for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
-                if (IsMerged(j)) continue;
-                couple(i, readPlane.m_nTarget[j]);
-                if (readPlane.m_cObsType[j] == 'L') set.push_back(readPlane.m_nTarget[j]);
-            }
-            if (set.size() < 2) continue;
-            int first = readPlane.m_nPoint;
-            for (int q : set)
-                if (q >= K) first = std::min(first, q);
-            for (int q : set)
-                if (q >= K) low[q] = std::min(low[q], first);
-        }
+        const std::vector<int> low = LowestCoupled();
         std::vector<int> firstColumn(m_nUnknown);
         for (int p = K; p < readPlane.m_nPoint; ++p)
             firstColumn[2 * (p - K)] = firstColumn[2 * (p - K) + 1] = 2 * (low[p] - K) + 1;
-        // Condition rows: fixed azimuths, then fixed sides, in station order.
-        int row = 2 * u;
-        for (char kind : {'A', 'S'}) {
-            for (int i = 0; i < readPlane.m_nPoint; ++i) {
-                if (!readPlane.IsStation(i)) continue;
-                for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
-                    if (readPlane.m_cObsType[j] != kind || !IsFixedObservation(j)) continue;
-                    const int t = readPlane.m_nTarget[j];
-                    const int a =
-                        std::min(i < K ? readPlane.m_nPoint : i, t < K ? readPlane.m_nPoint : t);
-                    firstColumn[row++] = a < readPlane.m_nPoint ? 2 * (a - K) + 1 : 2 * u + 1;
-                }
-            }
-        }
+        ConditionFirstColumns(firstColumn);
         if (!vemo::BuildProfile(firstColumn, m_nDiagAddress)) throw std::bad_alloc();
     } catch (const std::bad_alloc&) {
         OutOfMemory();
@@ -333,8 +346,6 @@ void CPlaneAdjust::EliminateOrientation(int nDirections, double& sumP, double& s
 // Forms the equations of station i's observations; the directions go into
 // the set arrays and their orientation is eliminated at the end.
 void CPlaneAdjust::FormStation(int i, int& fixedAzimuth, int& fixedSide) {
-    const int K = readPlane.m_nKnown;
-    const int g = 2 * (readPlane.m_nPoint - K);
     const int nL = DirectionCount(i);
     if (nL > 0) {
         m_nSetPoint.assign(nL + 1, i);
@@ -347,23 +358,12 @@ void CPlaneAdjust::FormStation(int i, int& fixedAzimuth, int& fixedSide) {
     for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
         if (IsMerged(j)) continue;
         ++m_nEquation;
-        const int t = readPlane.m_nTarget[j];
-        const char type = readPlane.m_cObsType[j];
-        if (type == 'A' || type == 'S') {
-            ComputeCoefficients(type == 'S', i, t, S, A);
-            m_dL = type == 'A' ? WrapAngle(A - readPlane.m_dObs[j]) * kRho
-                               : (S - readPlane.m_dObs[j]) * 100.0;
-            if (IsFixedObservation(j)) {
-                AddConstraintEquation(type == 'A' ? g + fixedAzimuth++
-                                                  : m_nUnknown - m_nFixedSide + fixedSide++);
-                continue;
-            }
-            if (type == 'S') ++m_nDistance;
-            m_dWeight = ObservationWeight(j);
-            AccumulateObservation();
+        if (readPlane.m_cObsType[j] != 'L') {
+            FormDistanceOrAzimuth(i, j, fixedAzimuth, fixedSide);
             continue;
         }
         ++m_nDirection;
+        const int t = readPlane.m_nTarget[j];
         ComputeCoefficients(0, i, t, S, A);
         if (j0 < 0) ++m_nStation, j0 = j, A0 = A;
         const double p = m_dWeight = ObservationWeight(j);
@@ -380,6 +380,24 @@ void CPlaneAdjust::FormStation(int i, int& fixedAzimuth, int& fixedSide) {
         m_fSetCoefY[rank] = p * m_dCoef[3];
     }
     if (nL > 0) CloseDirectionSet(nL, sumP, sumPL);
+}
+
+// A distance or azimuth j of station i: an observation, or the condition of
+// the next fixed azimuth or fixed side.
+void CPlaneAdjust::FormDistanceOrAzimuth(int i, int j, int& fixedAzimuth, int& fixedSide) {
+    const bool distance = readPlane.m_cObsType[j] == 'S';
+    double S, A;
+    ComputeCoefficients(distance, i, readPlane.m_nTarget[j], S, A);
+    m_dL = distance ? (S - readPlane.m_dObs[j]) * 100.0 : WrapAngle(A - readPlane.m_dObs[j]) * kRho;
+    if (IsFixedObservation(j)) {
+        const int g = 2 * (readPlane.m_nPoint - readPlane.m_nKnown);
+        AddConstraintEquation(distance ? m_nUnknown - m_nFixedSide + fixedSide++
+                                       : g + fixedAzimuth++);
+        return;
+    }
+    if (distance) ++m_nDistance;
+    m_dWeight = ObservationWeight(j);
+    AccumulateObservation();
 }
 
 // Keeps the set's weight and row for the redundancy numbers and eliminates
