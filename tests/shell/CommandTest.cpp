@@ -93,7 +93,7 @@ TEST_F(CommandTest, EveryToolbarButtonHasTheSizeOfTheLargestCaptionedButton) {
 
 TEST_F(CommandTest, CommandsWithoutABuiltHandlerAreDisabled) {
     ASSERT_TRUE(Start());
-    for (int id : {kAdjustPlane, kAdjustLevel, kFileOpen, kFileNew, kAppAbout})
+    for (int id : {kAdjustPlane, kAdjustLevel, kAdjustLevelFree, kFileOpen, kFileNew, kAppAbout})
         EXPECT_TRUE(Frame().Action(id)->isEnabled()) << id;
     for (int id : {kVarianceComponent, kLocateGrossErrors, kOverlayAnalysis, kNetworkGraph,
                    kOptions, kAdjustPlaneFree, kGenerateRandom, kXyzToBlh, kZoomIn})
@@ -253,6 +253,19 @@ TEST_F(CommandTest, TheLevellingAdjustmentEndsWithItsReportOpenInTheEditor) {
     EXPECT_NE(text.find("100.0000"), std::string::npos);  // the known height of BM1
 }
 
+TEST_F(CommandTest, TheFreeLevellingAdjustmentShowsItsEnglishReport) {
+    ASSERT_TRUE(Start());
+    std::string data = CopyExample(*m_home, "levelfree.IN1");
+    CopyExample(*m_home, "levelfree.h0");
+    m_fake->dialogPaths = {data};
+    Frame().Action(kAdjustLevelFree)->trigger();
+    ASSERT_EQ(m_app->Documents().size(), 1u) << m_fake->MessageLog();
+    CFileEditDoc* report = m_app->Documents()[0];
+    EXPECT_EQ(report->PathName(), CanonicalPath(m_home->Path("nets/levelfree.ou1")));
+    std::string text = report->Document()->toPlainText().toStdString();
+    EXPECT_NE(text.find("ADJUSTED  HEIGHT"), std::string::npos);
+}
+
 TEST_F(CommandTest, WithReductionOnAndNoApproximateFileThePlaneCommandStopsBeforeAdjusting) {
     ASSERT_TRUE(Start());
     AppSettings().m_bCorrectObservation = 1;
@@ -268,7 +281,7 @@ TEST_F(CommandTest, WithReductionOnAndNoApproximateFileThePlaneCommandStopsBefor
 
 TEST_F(CommandTest, ACancelledFileChoiceEndsTheCommandQuietly) {
     ASSERT_TRUE(Start());
-    for (int id : {kAdjustPlane, kAdjustLevel}) {
+    for (int id : {kAdjustPlane, kAdjustLevel, kAdjustLevelFree}) {
         m_fake->dialogPaths = {""};
         Frame().Action(id)->trigger();
         EXPECT_EQ(WindowCount(), 0);

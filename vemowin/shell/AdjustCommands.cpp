@@ -7,10 +7,12 @@
 #include "platform/TextFormat.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/LevelAdjust.h"
+#include "vemowin/adjust/LevelFreeAdjust.h"
 #include "vemowin/adjust/PlaneAdjust.h"
 #include "vemowin/data/CorrectObservation.h"
 #include "vemowin/data/Read.h"
 #include "vemowin/data/ReadLevel.h"
+#include "vemowin/data/ReadLevelFree.h"
 #include "vemowin/shell/CommandIds.h"
 #include "vemowin/shell/VemowinApp.h"
 
@@ -62,6 +64,7 @@ bool CVemowinApp::HasHandler(int id) const {
         case kAppAbout:
         case kAdjustPlane:
         case kAdjustLevel:
+        case kAdjustLevelFree:
             return true;
         default:
             return false;
@@ -97,6 +100,18 @@ void CVemowinApp::OnAdjustLevel() {
     int written = 0;
     {
         CLevelAdjust adjust;
+        written = adjust.Adjust();
+    }
+    if (written) OpenDocumentFile(ResultPath("ou1"));
+}
+
+void CVemowinApp::OnAdjustLevelFree() {
+    CBusyScope busy(*this);
+    if (!readLevelFree.SelectDataFile("")) return;
+    if (!readLevelFree.ReadData()) return;
+    int written = 0;
+    {
+        CLevelFreeAdjust adjust;
         written = adjust.Adjust();
     }
     if (written) OpenDocumentFile(ResultPath("ou1"));

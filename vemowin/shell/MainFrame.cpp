@@ -273,6 +273,9 @@ void CMainFrame::OnCommand(int id) {
         case kAdjustLevel:
             m_app.OnAdjustLevel();
             break;
+        case kAdjustLevelFree:
+            m_app.OnAdjustLevelFree();
+            break;
         case kAppExit:
             close();
             break;

@@ -53,6 +53,7 @@ public:
     void OnOpenRecentFile(int index);
     void OnAdjustPlane();
     void OnAdjustLevel();
+    void OnAdjustLevelFree();
     // True for the commands this program carries out now; the others stay
     // disabled.
     bool HasHandler(int id) const;
