@@ -44,14 +44,13 @@ double CPlaneAdjust::QuadraticForm() {
 void CPlaneAdjust::GetRelativeCofactors(int a, int b, double& Qxx, double& Qxy, double& Qyy) {
     const int K = readPlane.m_nKnown;
     const int i = 2 * (a - K), j = 2 * (b - K);
-    // A known point's indices are negative and read as 0.
+    // A known point's indices (i and i + 1 alike) are negative and read as 0.
     auto Q = [&](int r, int c) {
         return r < 0 || c < 0 ? 0.0f : static_cast<float>(GetCofactor(r, c));
     };
-    auto pair = [&](int r) { return r < 0 ? -1 : r + 1; };
     Qxx = Q(j, j) + Q(i, i) - 2.0f * Q(j, i);
-    Qxy = Q(i, pair(i)) + Q(j, pair(j)) - Q(j, pair(i)) - Q(i, pair(j));
-    Qyy = Q(pair(j), pair(j)) + Q(pair(i), pair(i)) - 2.0f * Q(pair(j), pair(i));
+    Qxy = Q(i, i + 1) + Q(j, j + 1) - Q(j, i + 1) - Q(i, j + 1);
+    Qyy = Q(j + 1, j + 1) + Q(i + 1, i + 1) - 2.0f * Q(j + 1, i + 1);
 }
 
 void CPlaneAdjust::ComputeErrorEllipse(double Qxx, double Qxy, double Qyy, double& E, double& F,
@@ -116,7 +115,7 @@ int CPlaneAdjust::ComputeVarianceComponents() {
         m_fSetRowT.assign(g * S, 0.0f);
         m_fSetQzx.assign(S * g, 0.0f);
         m_fSetQxz.assign(g * S, 0.0f);
-        m_fSetQzz.assign(std::max<size_t>(S, readPlane.m_nPoint), 0.0f);
+        m_fSetQzz.assign(readPlane.m_nPoint, 0.0f);  // one per set at most
     } catch (const std::bad_alloc&) {
         OutOfMemory();
         return 0;
