@@ -32,6 +32,16 @@ std::string ResultPath(const char* extension) {
     return FormatText("%s%s.%s", strDataPath.c_str(), strNetName.c_str(), extension);
 }
 
+// Chooses and reads the levelling file into the record and runs the engine on
+// it; true when the report was written. The engine has gone (and so put its
+// report in place) when this returns.
+template <class Engine>
+bool AdjustLevelling(CReadLevel& record) {
+    if (!record.SelectDataFile("") || !record.ReadData()) return false;
+    Engine adjust;
+    return adjust.Adjust() != 0;
+}
+
 }  // namespace
 
 bool CVemowinApp::HasHandler(int id) const {
@@ -95,26 +105,12 @@ void CVemowinApp::OnAdjustPlane() {
 void CVemowinApp::OnAdjustLevel() {
     CBusyScope busy(*this);
     TellOrderingUnavailable();
-    if (!readLevel.SelectDataFile("")) return;
-    if (!readLevel.ReadData()) return;
-    int written = 0;
-    {
-        CLevelAdjust adjust;
-        written = adjust.Adjust();
-    }
-    if (written) OpenDocumentFile(ResultPath("ou1"));
+    if (AdjustLevelling<CLevelAdjust>(readLevel)) OpenDocumentFile(ResultPath("ou1"));
 }
 
 void CVemowinApp::OnAdjustLevelFree() {
     CBusyScope busy(*this);
-    if (!readLevelFree.SelectDataFile("")) return;
-    if (!readLevelFree.ReadData()) return;
-    int written = 0;
-    {
-        CLevelFreeAdjust adjust;
-        written = adjust.Adjust();
-    }
-    if (written) OpenDocumentFile(ResultPath("ou1"));
+    if (AdjustLevelling<CLevelFreeAdjust>(readLevelFree)) OpenDocumentFile(ResultPath("ou1"));
 }
 
 }  // namespace vemo
