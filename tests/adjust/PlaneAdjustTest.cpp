@@ -41,6 +41,13 @@ Network OneKnownPoint(bool noisy) {
 }
 
 // The text of a file written by the engine (GB18030 on disk), as UTF-8.
+// A station that lists one target twice: both directions stay in its set.
+Network RepeatedTarget(bool noisy) {
+    Network net = Triangulation(noisy);
+    net.obs.push_back({3, 4, 'L', noisy ? 0.7 : 0.0});
+    return net;
+}
+
 std::string ReadFile(const std::string& path) {
     std::vector<std::string> lines;
     if (!vemo::ReadTextLines(path, lines)) return {};
@@ -98,9 +105,13 @@ struct NamedNetwork {
 };
 
 const NamedNetwork kNetworks[] = {
-    {"triangulation", Triangulation}, {"trilateration", Trilateration},
-    {"traverse", Traverse},           {"combined", Combined},
-    {"conditions", WithConditions},   {"one known point", OneKnownPoint},
+    {"triangulation", Triangulation},
+    {"trilateration", Trilateration},
+    {"traverse", Traverse},
+    {"combined", Combined},
+    {"conditions", WithConditions},
+    {"one known point", OneKnownPoint},
+    {"repeated target", RepeatedTarget},
 };
 
 TEST_F(PlaneAdjustTest, ExactNetworksReturnTheirCoordinatesWithNoResiduals) {
