@@ -81,7 +81,8 @@ std::string DecodeText(std::string_view bytes, TextEncoding* found) {
     if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         if (found) *found = TextEncoding::Utf8Bom;
         std::string_view body = bytes.substr(3);
-        return IsValidUtf8(body) ? std::string(body) : Convert(body, "UTF-8", "UTF-8", "\xEF\xBF\xBD", 1);
+        return IsValidUtf8(body) ? std::string(body)
+                                 : Convert(body, "UTF-8", "UTF-8", "\xEF\xBF\xBD", 1);
     }
     if (IsValidUtf8(bytes)) {
         if (found) *found = TextEncoding::Utf8;
@@ -93,9 +94,12 @@ std::string DecodeText(std::string_view bytes, TextEncoding* found) {
 
 std::string EncodeText(std::string_view utf8, TextEncoding encoding) {
     switch (encoding) {
-        case TextEncoding::Gb18030: return Utf8ToGb18030(utf8);
-        case TextEncoding::Utf8: return std::string(utf8);
-        case TextEncoding::Utf8Bom: return "\xEF\xBB\xBF" + std::string(utf8);
+        case TextEncoding::Gb18030:
+            return Utf8ToGb18030(utf8);
+        case TextEncoding::Utf8:
+            return std::string(utf8);
+        case TextEncoding::Utf8Bom:
+            return "\xEF\xBB\xBF" + std::string(utf8);
     }
     return std::string(utf8);
 }

@@ -10,7 +10,12 @@ public:
     void SetTitle(const std::string& title) override { m_owner.progressTitles.push_back(title); }
     void SetText(const std::string& text) override { lastText = text; }
     void SetBar(int) override { ++m_bars; }
-    bool CancelPressed() const override { return m_cancels && m_bars >= m_cancelAfter; }
+    // One press, reported once, as soon as the bar has moved often enough.
+    bool TakeCancelPress() override {
+        if (!m_cancels || m_taken || m_bars < m_cancelAfter) return false;
+        m_taken = true;
+        return true;
+    }
     void Close() override {}
     std::string lastText;
 
@@ -19,13 +24,18 @@ private:
     bool m_cancels;
     int m_cancelAfter;
     int m_bars = 0;
+    bool m_taken = false;
 };
 
 }  // namespace
 
-FakePlatform::FakePlatform() { SetPlatform(this); }
+FakePlatform::FakePlatform() {
+    SetPlatform(this);
+}
 
-FakePlatform::~FakePlatform() { SetPlatform(nullptr); }
+FakePlatform::~FakePlatform() {
+    SetPlatform(nullptr);
+}
 
 bool FakePlatform::HasMessage(const std::string& fragment) const {
     for (const auto& m : messages)
@@ -90,8 +100,7 @@ void FakePlatform::PumpEvents() {
     if (onPump) onPump();
 }
 
-int FakePlatform::RunProgramAndWait(const std::string& program,
-                                    const std::vector<std::string>&) {
+int FakePlatform::RunProgramAndWait(const std::string& program, const std::vector<std::string>&) {
     startedPrograms.push_back(program);
     return programExitCode;
 }

@@ -33,7 +33,7 @@ public:
     // stands for Cancel; an empty queue cancels.
     std::deque<std::string> dialogPaths;
     // Pressing cancel: progress windows created from this index on (0-based,
-    // counting every window created) report CancelPressed() after this many
+    // counting every window created) report one cancel press after this many
     // SetBar calls. -1 never cancels.
     int cancelWindow = -1;
     int cancelAfterBars = 0;
@@ -51,7 +51,7 @@ public:
     std::vector<std::string> desktopOpened;
     std::vector<std::string> startedPrograms;
     std::vector<RecordedMessage> listDialogs;  // text holds the label, a newline and the list
-    std::vector<std::string> progressTitles;  // every title any progress window got
+    std::vector<std::string> progressTitles;   // every title any progress window got
     int pumpCount = 0;
     int waitCursorDepth = 0;
     int progressWindowsCreated = 0;

@@ -32,7 +32,8 @@ private:
     bool Save() const;
     std::string m_path;
     // Sections and keys in the order first met, so the file stays readable.
-    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> m_sections;
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>
+        m_sections;
 };
 
 // The profile of the running program: "VEMO Win/<program>.ini" under the

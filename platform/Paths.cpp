@@ -83,9 +83,13 @@ std::string FindFileAnyCase(const std::string& path) {
     return path;
 }
 
-std::string ConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
+std::string ConfigFolder() {
+    return XdgFolder("XDG_CONFIG_HOME", ".config");
+}
 
-std::string UserDataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
+std::string UserDataFolder() {
+    return XdgFolder("XDG_DATA_HOME", ".local/share");
+}
 
 std::string LaunchedFolder() {
     std::error_code ec;

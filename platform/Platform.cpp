@@ -10,7 +10,7 @@ public:
     void SetTitle(const std::string&) override {}
     void SetText(const std::string&) override {}
     void SetBar(int) override {}
-    bool CancelPressed() const override { return false; }
+    bool TakeCancelPress() override { return false; }
     void Close() override {}
 };
 
@@ -22,10 +22,14 @@ public:
                          MsgButtons buttons) override {
         std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
         switch (buttons) {
-            case MsgButtons::Ok: return MsgAnswer::Ok;
-            case MsgButtons::OkCancel: return MsgAnswer::Cancel;
-            case MsgButtons::YesNo: return MsgAnswer::No;
-            case MsgButtons::YesNoCancel: return MsgAnswer::Cancel;
+            case MsgButtons::Ok:
+                return MsgAnswer::Ok;
+            case MsgButtons::OkCancel:
+                return MsgAnswer::Cancel;
+            case MsgButtons::YesNo:
+                return MsgAnswer::No;
+            case MsgButtons::YesNoCancel:
+                return MsgAnswer::Cancel;
         }
         return MsgAnswer::Cancel;
     }
@@ -63,9 +67,13 @@ IPlatform* g_platform = nullptr;
 
 }  // namespace
 
-IPlatform& Platform() { return g_platform ? *g_platform : g_quietPlatform; }
+IPlatform& Platform() {
+    return g_platform ? *g_platform : g_quietPlatform;
+}
 
-void SetPlatform(IPlatform* platform) { g_platform = platform; }
+void SetPlatform(IPlatform* platform) {
+    g_platform = platform;
+}
 
 MsgAnswer ShowMessage(const std::string& text, const std::string& caption, MsgIcon icon,
                       MsgButtons buttons) {

@@ -29,8 +29,10 @@ public:
     virtual void SetTitle(const std::string& title) = 0;
     virtual void SetText(const std::string& text) = 0;  // the percentage field
     virtual void SetBar(int percent) = 0;               // 0..100 (callers may pass 101)
-    // True once the cancel button was pressed since the window was created.
-    virtual bool CancelPressed() const = 0;
+    // True when the cancel button was pressed since the last call: each press
+    // is reported once, so a caller that decides to go on is not asked again
+    // until the user presses cancel again.
+    virtual bool TakeCancelPress() = 0;
     virtual void Close() = 0;
 };
 
@@ -38,8 +40,8 @@ class IPlatform {
 public:
     virtual ~IPlatform() = default;
 
-    virtual MsgAnswer MessageBox(const std::string& text, const std::string& caption,
-                                 MsgIcon icon, MsgButtons buttons) = 0;
+    virtual MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
+                                 MsgButtons buttons) = 0;
 
     // Paths are absolute; nullopt when the user cancels.
     virtual std::optional<std::string> OpenFileDialog(const std::string& title,

@@ -70,7 +70,8 @@ void CVemowinSettings::SaveOptions(CIniProfile& p, const std::string& dataPath) 
     // have changed either.
     if (m_dLongHalfAxis != 0.0 && m_dShortHalfAxis != m_dLongHalfAxis)
         m_dHalfAxisScale = 1.0 / (1.0 - m_dShortHalfAxis / m_dLongHalfAxis);
-    p.WriteProfileString(kCoordSystem, "Short Half-Axie Scale", FormatText("%.8f", m_dHalfAxisScale));
+    p.WriteProfileString(kCoordSystem, "Short Half-Axie Scale",
+                         FormatText("%.8f", m_dHalfAxisScale));
     p.WriteProfileString(kCoordSystem, "Project Height", FormatText("%.3f", m_dProjectHeight));
     p.WriteProfileString(kCoordSystem, "Center Longitude", FormatText("%.6f", m_dCenterLongitude));
 

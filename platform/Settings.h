@@ -36,8 +36,8 @@ struct CVemowinSettings {
     double m_dLevelRulerCorrect = 0.0;  // millimetres per metre
     // Coordinates System
     int m_nCoordSystemType = 0;
-    double m_dLongHalfAxis = 6378245.0;  // metres
-    double m_dHalfAxisScale = 298.3;     // inverse flattening
+    double m_dLongHalfAxis = 6378245.0;                         // metres
+    double m_dHalfAxisScale = 298.3;                            // inverse flattening
     double m_dShortHalfAxis = (1.0 - 1.0 / 298.3) * 6378245.0;  // metres, derived
     double m_dProjectHeight = 0.0;                              // metres
     double m_dCenterLongitude = 111.0;                          // packed D.MMSS

@@ -65,7 +65,9 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines,
     return true;
 }
 
-CTextWriter::~CTextWriter() { Close(); }
+CTextWriter::~CTextWriter() {
+    Close();
+}
 
 bool CTextWriter::Open(const std::string& path, TextEncoding encoding, bool crlf, bool append) {
     Close();
@@ -105,7 +107,8 @@ void CTextWriter::Write(std::string_view utf8) {
     } else {
         text.assign(utf8);
     }
-    WriteRaw(EncodeText(text, m_encoding == TextEncoding::Utf8Bom ? TextEncoding::Utf8 : m_encoding));
+    WriteRaw(
+        EncodeText(text, m_encoding == TextEncoding::Utf8Bom ? TextEncoding::Utf8 : m_encoding));
 }
 
 void CTextWriter::Printf(const char* format, ...) {

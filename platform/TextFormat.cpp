@@ -114,23 +114,47 @@ std::string FormatTextV(const char* format, va_list args) {
                 out += FormatString(s ? s : "(null)", leftAlign, width, precision);
                 break;
             }
-            case 'c': AppendC(out, spec, width, precision, starWidth, starPrecision, va_arg(args, int)); break;
-            case 'd': case 'i': case 'u': case 'x': case 'X': case 'o':
+            case 'c':
+                AppendC(out, spec, width, precision, starWidth, starPrecision, va_arg(args, int));
+                break;
+            case 'd':
+            case 'i':
+            case 'u':
+            case 'x':
+            case 'X':
+            case 'o':
                 if (length == "l")
-                    AppendC(out, spec, width, precision, starWidth, starPrecision, va_arg(args, long));
-                else if (length == "ll" || length == "q" || length == "j" || length == "z" || length == "t")
-                    AppendC(out, spec, width, precision, starWidth, starPrecision, va_arg(args, long long));
+                    AppendC(out, spec, width, precision, starWidth, starPrecision,
+                            va_arg(args, long));
+                else if (length == "ll" || length == "q" || length == "j" || length == "z" ||
+                         length == "t")
+                    AppendC(out, spec, width, precision, starWidth, starPrecision,
+                            va_arg(args, long long));
                 else
-                    AppendC(out, spec, width, precision, starWidth, starPrecision, va_arg(args, int));
+                    AppendC(out, spec, width, precision, starWidth, starPrecision,
+                            va_arg(args, int));
                 break;
-            case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
+            case 'f':
+            case 'F':
+            case 'e':
+            case 'E':
+            case 'g':
+            case 'G':
+            case 'a':
+            case 'A':
                 if (length == "L")
-                    AppendC(out, spec, width, precision, starWidth, starPrecision, va_arg(args, long double));
+                    AppendC(out, spec, width, precision, starWidth, starPrecision,
+                            va_arg(args, long double));
                 else
-                    AppendC(out, spec, width, precision, starWidth, starPrecision, va_arg(args, double));
+                    AppendC(out, spec, width, precision, starWidth, starPrecision,
+                            va_arg(args, double));
                 break;
-            case 'p': AppendC(out, spec, width, precision, starWidth, starPrecision, va_arg(args, void*)); break;
-            default: out.append(spec); break;
+            case 'p':
+                AppendC(out, spec, width, precision, starWidth, starPrecision, va_arg(args, void*));
+                break;
+            default:
+                out.append(spec);
+                break;
         }
     }
     return out;

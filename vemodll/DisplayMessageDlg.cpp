@@ -85,7 +85,7 @@ void CDisplayMessageDlg::OnCancelButton() {
 }
 
 int CDisplayMessageDlg::IsCancelled() {
-    if (m_window && m_window->CancelPressed()) OnCancelButton();
+    if (m_window && m_window->TakeCancelPress()) OnCancelButton();
     return m_bCancel;
 }
 

@@ -155,12 +155,13 @@ TEST_F(WidgetTest, TheProgressWindowShowsItsTextAndBarAndCountsCancel) {
     for (QLabel* l : dlg->findChildren<QLabel*>()) labels << l->text();
     EXPECT_TRUE(labels.contains("完成百分比"));
     EXPECT_TRUE(labels.contains("37%"));
-    EXPECT_FALSE(window.CancelPressed());
+    EXPECT_FALSE(window.TakeCancelPress());
     QPushButton* cancel = dlg->findChild<QPushButton*>();
     ASSERT_NE(cancel, nullptr);
     EXPECT_EQ(cancel->text(), "取消");
     QTest::mouseClick(cancel, Qt::LeftButton);
-    EXPECT_TRUE(window.CancelPressed());
+    EXPECT_TRUE(window.TakeCancelPress());
+    EXPECT_FALSE(window.TakeCancelPress());  // each press is reported once
     window.Close();
     EXPECT_EQ(window.Window(), nullptr);
 }

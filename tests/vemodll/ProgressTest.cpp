@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ struct RecordingWindow : vemo::IProgressWindow {
     void SetTitle(const std::string&) override {}
     void SetText(const std::string& text) override { texts->push_back(text); }
     void SetBar(int) override {}
-    bool CancelPressed() const override { return *pressed; }
+    bool TakeCancelPress() override { return std::exchange(*pressed, false); }
     void Close() override {}
 };
 
@@ -81,6 +82,15 @@ TEST(ProgressDialog, CancelButtonReachesTheFlagThroughThePump) {
     EXPECT_EQ(dlg.m_bCancel, 1);
     EXPECT_EQ(fake.pumpCount, 2);
     dlg.OnCancelButton();
+    EXPECT_EQ(dlg.m_bCancel, 1);
+
+    // A caller that decides to go on clears the flag; the same press does not
+    // set it again, a new one does.
+    dlg.m_bCancel = 0;
+    GetWindowMessage();
+    EXPECT_EQ(dlg.m_bCancel, 0);
+    fake.pressed = true;
+    GetWindowMessage();
     EXPECT_EQ(dlg.m_bCancel, 1);
 
     // A new window starts uncancelled.

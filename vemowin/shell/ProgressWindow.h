@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <utility>
 
 #include "platform/Platform.h"
 
@@ -22,7 +23,7 @@ public:
     void SetTitle(const std::string& title) override;
     void SetText(const std::string& text) override;
     void SetBar(int percent) override;
-    bool CancelPressed() const override { return *m_bCancel; }
+    bool TakeCancelPress() override { return std::exchange(*m_bCancel, false); }
     void Close() override;
 
     QDialog* Window() const { return m_dlg.data(); }

@@ -1,10 +1,15 @@
 // The main program: start-up, the event loop, and the options saved at exit.
 #include <QApplication>
 
+#include <clocale>
+
 #include "vemowin/shell/VemowinApp.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // Qt adopts the user's locale; numbers in files and reports are always
+    // written and read with a decimal point.
+    std::setlocale(LC_NUMERIC, "C");
     app.setApplicationName("VEMO-PLORIN");
     vemo::CVemowinApp theApp;
     if (!theApp.InitInstance(app.arguments())) return 1;
