@@ -239,6 +239,28 @@ TEST_F(CommandTest, AQuitDuringTheAdjustmentIsCarriedOutWhenItEnds) {
     EXPECT_TRUE(FileExists(m_home->Path("nets/plane.ou2")));
 }
 
+TEST_F(CommandTest, TheBreakthroughCommandReportsFromTheLastPlaneAdjustment) {
+    ASSERT_TRUE(Start());
+    // Without a plane adjustment that left its intermediate file, the command
+    // only says so.
+    strDataPath = m_home->Path("");
+    strNetName = "none";
+    Frame().Action(kBreakthroughError)->trigger();
+    EXPECT_TRUE(m_fake->HasMessage("贯通误差引导文件")) << m_fake->MessageLog();
+    EXPECT_EQ(WindowCount(), 0);
+
+    m_fake->dialogPaths = {CopyExample(*m_home, "plane.IN2")};
+    m_home->Write("nets/plane.gti", "K1 P1 K2 P4 GT 2000.0 1750.0 90.0\n");
+    Frame().Action(kAdjustPlane)->trigger();
+    ASSERT_TRUE(FileExists(m_home->Path("nets/plane.gtt"))) << m_fake->MessageLog();
+    Frame().Action(kBreakthroughError)->trigger();
+    // The report is shown through the platform, which the test platform records.
+    ASSERT_EQ(m_fake->openedDocuments.size(), 1u) << m_fake->MessageLog();
+    EXPECT_EQ(m_fake->openedDocuments[0], m_home->Path("nets/plane.gto"));
+    EXPECT_TRUE(FileExists(m_home->Path("nets/plane.gto")));
+    EXPECT_FALSE(m_app->IsBusy());
+}
+
 TEST_F(CommandTest, TheLevellingAdjustmentEndsWithItsReportOpenInTheEditor) {
     ASSERT_TRUE(Start());
     std::string data = CopyExample(*m_home, "level.IN1");

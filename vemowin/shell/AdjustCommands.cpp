@@ -6,6 +6,7 @@
 #include "platform/Settings.h"
 #include "platform/TextFormat.h"
 #include "vemodll/VemoDll.h"
+#include "vemowin/adjust/Breakthrough.h"
 #include "vemowin/adjust/LevelAdjust.h"
 #include "vemowin/adjust/LevelFreeAdjust.h"
 #include "vemowin/adjust/PlaneAdjust.h"
@@ -75,6 +76,7 @@ bool CVemowinApp::HasHandler(int id) const {
         case kAdjustPlane:
         case kAdjustLevel:
         case kAdjustLevelFree:
+        case kBreakthroughError:
             return true;
         default:
             return false;
@@ -111,6 +113,13 @@ void CVemowinApp::OnAdjustLevel() {
 void CVemowinApp::OnAdjustLevelFree() {
     CBusyScope busy(*this);
     if (AdjustLevelling<CLevelFreeAdjust>(readLevelFree)) OpenDocumentFile(ResultPath("ou1"));
+}
+
+// The break-through report works from the intermediate file the last plane
+// adjustment of the current network left, and shows its report itself.
+void CVemowinApp::OnBreakthroughError() {
+    CBusyScope busy(*this);
+    CalculateBreakthroughError();
 }
 
 }  // namespace vemo

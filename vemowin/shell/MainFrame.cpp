@@ -276,6 +276,9 @@ void CMainFrame::OnCommand(int id) {
         case kAdjustLevelFree:
             m_app.OnAdjustLevelFree();
             break;
+        case kBreakthroughError:
+            m_app.OnBreakthroughError();
+            break;
         case kAppExit:
             close();
             break;

@@ -54,6 +54,7 @@ public:
     void OnAdjustPlane();
     void OnAdjustLevel();
     void OnAdjustLevelFree();
+    void OnBreakthroughError();
     // True for the commands this program carries out now; the others stay
     // disabled.
     bool HasHandler(int id) const;
