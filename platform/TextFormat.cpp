@@ -31,33 +31,27 @@ std::string FormatString(std::string_view text, bool leftAlign, int width, int p
     return leftAlign ? PadRight(shown, width) : PadLeft(shown, width);
 }
 
+// Formats one conversion with the C library, passing '*' width and precision
+// where the specification used them.
 template <typename T>
 void AppendC(std::string& out, const std::string& spec, int width, int precision, bool star,
              bool starPrecision, T value) {
+    auto print = [&](char* buf, size_t size) {
+        if (star && starPrecision)
+            return std::snprintf(buf, size, spec.c_str(), width, precision, value);
+        if (star) return std::snprintf(buf, size, spec.c_str(), width, value);
+        if (starPrecision) return std::snprintf(buf, size, spec.c_str(), precision, value);
+        return std::snprintf(buf, size, spec.c_str(), value);
+    };
     char buf[512];
-    int n;
-    if (star && starPrecision)
-        n = std::snprintf(buf, sizeof buf, spec.c_str(), width, precision, value);
-    else if (star)
-        n = std::snprintf(buf, sizeof buf, spec.c_str(), width, value);
-    else if (starPrecision)
-        n = std::snprintf(buf, sizeof buf, spec.c_str(), precision, value);
-    else
-        n = std::snprintf(buf, sizeof buf, spec.c_str(), value);
+    int n = print(buf, sizeof buf);
     if (n < 0) return;
     if (static_cast<size_t>(n) < sizeof buf) {
         out.append(buf, n);
         return;
     }
     std::string big(n + 1, '\0');
-    if (star && starPrecision)
-        std::snprintf(big.data(), big.size(), spec.c_str(), width, precision, value);
-    else if (star)
-        std::snprintf(big.data(), big.size(), spec.c_str(), width, value);
-    else if (starPrecision)
-        std::snprintf(big.data(), big.size(), spec.c_str(), precision, value);
-    else
-        std::snprintf(big.data(), big.size(), spec.c_str(), value);
+    print(big.data(), big.size());
     out.append(big.data(), n);
 }
 

@@ -51,7 +51,8 @@ TEST(Settings, FirstStartDefaultsAndSavedFormats) {
     s.SaveOptions(p, dataPath);
     CIniProfile saved(path);
     EXPECT_EQ(saved.GetProfileString("Adjust Option", "Iteration Limit", ""), "10.00");
-    EXPECT_EQ(saved.GetProfileString("Coordinates System", "Short Half-Axie Scale", ""), "298.30000000");
+    EXPECT_EQ(saved.GetProfileString("Coordinates System", "Short Half-Axie Scale", ""),
+              "298.30000000");
     EXPECT_EQ(saved.GetProfileString("Coordinates System", "Long Half-Axie", ""), "6378245.000");
     EXPECT_EQ(saved.GetProfileString("Coordinates System", "Center Longitude", ""), "111.000000");
     EXPECT_EQ(saved.GetProfileString("Variance And Blunder Option", "Blunder Scale", ""), "4.00");
