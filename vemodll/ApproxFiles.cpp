@@ -1,18 +1,18 @@
 #include "vemodll/ApproxFiles.h"
 
-#include <algorithm>
+#include <cmath>
 
+#include "platform/LineScanner.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
 #include "vemodll/ApproxState.h"
-#include "vemodll/ScanWords.h"
 
 namespace vemo::approx {
 
 namespace {
 
-// Reads the words of every non-blank line (commas count as blanks); onLine
-// returns false for a line it cannot use.
+// Hands a scanner over every non-blank line (commas count as blanks) to
+// onLine, which returns false for a line it cannot use.
 template <class OnLine>
 FileRead ReadWordLines(const std::string& path, int& errorLine, OnLine onLine) {
     CTextReader reader;
@@ -20,8 +20,8 @@ FileRead ReadWordLines(const std::string& path, int& errorLine, OnLine onLine) {
     std::string line;
     while (reader.ReadLine(line)) {
         if (IsBlankLine(line)) continue;
-        std::replace(line.begin(), line.end(), ',', ' ');
-        if (!onLine(ScanWords(line))) {
+        CLineScanner scan(CommasToBlanks(line));
+        if (!onLine(scan)) {
             errorLine = reader.LineNumber();
             return FileRead::LineError;
         }
@@ -39,11 +39,11 @@ NameIndex IndexPointNames() {
 }
 
 FileRead ReadApproxFile(const std::string& path, std::vector<ApproxLine>& lines, int& errorLine) {
-    return ReadWordLines(path, errorLine, [&](const std::vector<std::string>& words) {
+    return ReadWordLines(path, errorLine, [&](CLineScanner& scan) {
         ApproxLine a;
-        if (words.size() < 3 || !ScanNumber(words[1], a.x) || !ScanNumber(words[2], a.y))
-            return false;
-        a.name = ToUpperAscii(words[0]);
+        if (!scan.Word(a.name) || !scan.Double(a.x) || !scan.Double(a.y)) return false;
+        if (!std::isfinite(a.x) || !std::isfinite(a.y)) return false;
+        a.name = ToUpperAscii(a.name);
         lines.push_back(std::move(a));
         return true;
     });
@@ -51,11 +51,12 @@ FileRead ReadApproxFile(const std::string& path, std::vector<ApproxLine>& lines,
 
 FileRead ReadTriangleFile(const std::string& path, const NameIndex& names,
                           std::vector<std::array<int, 3>>& triangles, int& errorLine) {
-    return ReadWordLines(path, errorLine, [&](const std::vector<std::string>& words) {
-        if (words.size() < 3) return false;
+    return ReadWordLines(path, errorLine, [&](CLineScanner& scan) {
         std::array<int, 3> t;
         for (int i = 0; i < 3; ++i) {
-            const auto found = names.find(ToUpperAscii(words[i]));
+            std::string name;
+            if (!scan.Word(name)) return false;
+            const auto found = names.find(ToUpperAscii(name));
             t[i] = found == names.end() ? kNoPoint : found->second;
         }
         triangles.push_back(t);

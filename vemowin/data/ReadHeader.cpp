@@ -3,10 +3,10 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "platform/LineScanner.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
 #include "platform/TextFormat.h"
-#include "vemowin/data/LineScanner.h"
 #include "vemowin/data/Read.h"
 #include "vemowin/data/SplitString.h"
 
@@ -43,7 +43,7 @@ int CRead::ReadPrecisionGroups() {
             m_file.Seek(start);
             break;
         }
-        CLineScanner scan(line);
+        vemo::CLineScanner scan(line);
         float dir = 0, a = 0, b = 0;
         int ignored = 0;
         bool ok = (words == 3 || words == 4) && scan.Float(dir) && scan.Float(a) && scan.Float(b) &&
@@ -79,7 +79,7 @@ int CRead::ReadKnownPoints() {
             m_file.Seek(start);
             return 1;
         }
-        CLineScanner scan(line);
+        vemo::CLineScanner scan(line);
         std::string name;
         double x = 0, y = 0;
         if (!(scan.Word(name) && scan.Double(x) && scan.Double(y)) || !std::isfinite(x) ||

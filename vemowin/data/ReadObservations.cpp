@@ -5,10 +5,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/LineScanner.h"
 #include "platform/Platform.h"
 #include "platform/TextFormat.h"
 #include "vemodll/VemoDll.h"
-#include "vemowin/data/LineScanner.h"
 #include "vemowin/data/Read.h"
 #include "vemowin/data/SplitString.h"
 
@@ -28,7 +28,7 @@ struct ObservationLine {
 
 ObservationLine ScanObservationLine(const std::string& line) {
     ObservationLine o;
-    CLineScanner scan(line);
+    vemo::CLineScanner scan(line);
     if (scan.AtEnd()) {
         o.values = -1;
         return o;

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "platform/LineScanner.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
-#include "vemowin/data/LineScanner.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ ReductionRead ForEachLine(const std::string& path, OnLine onLine) {
 }
 
 // Optional trailing values: read while they scan, as "%lf %f %f %f %f" does.
-bool ReadHeights(CLineScanner& scan, CReductionPoint& p) {
+bool ReadHeights(vemo::CLineScanner& scan, CReductionPoint& p) {
     if (!scan.Double(p.H)) return true;
     float* rest[] = {&p.s, &p.zeta, &p.xi, &p.eta};
     for (float* v : rest)
@@ -55,7 +55,7 @@ ReductionRead ReadReductionPoints(const std::string& path, const CRead& record, 
     points.assign(record.m_nPoint, CReductionPoint());
     int lines = 0;
     const ReductionRead result = ForEachLine(path, [&](const std::string& line) {
-        CLineScanner scan(line);
+        vemo::CLineScanner scan(line);
         std::string name;
         double X = 0.0, Y = 0.0;
         if (!scan.Word(name) || !scan.Double(X) || !scan.Double(Y)) return false;
@@ -78,7 +78,7 @@ ReductionRead ReadCentringLines(const std::string& path, const CRead& record,
                                 std::vector<CCentringLine>& lines) {
     const NameIndex index = IndexNames(record);
     return ForEachLine(path, [&](const std::string& line) {
-        CLineScanner scan(line);
+        vemo::CLineScanner scan(line);
         std::string point, reference;
         CCentringLine c;
         if (!scan.Word(point) || !scan.Char(c.kind) || !scan.Double(c.theta) || !scan.Float(c.e) ||

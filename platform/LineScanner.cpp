@@ -1,9 +1,11 @@
-#include "vemowin/data/LineScanner.h"
+#include "platform/LineScanner.h"
 
 #include <locale.h>
 #include <stdlib.h>
 
 #include <climits>
+
+namespace vemo {
 
 namespace {
 
@@ -72,3 +74,5 @@ bool CLineScanner::Int(int& value) {
         return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
     });
 }
+
+}  // namespace vemo

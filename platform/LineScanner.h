@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace vemo {
+
 class CLineScanner {
 public:
     explicit CLineScanner(std::string_view line);
@@ -30,3 +32,5 @@ private:
     std::string m_text;
     size_t m_pos = 0;
 };
+
+}  // namespace vemo

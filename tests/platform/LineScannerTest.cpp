@@ -4,13 +4,13 @@
 #include <cmath>
 #include <string>
 
-#include "vemowin/data/LineScanner.h"
+#include "platform/LineScanner.h"
 
 namespace {
 
 TEST(LineScanner, ReadsLikeScanf) {
     // A tab separates values here even though it joins words for the splitter.
-    CLineScanner s("  P1\tl  -12.5e1 +3x 2.5");
+    vemo::CLineScanner s("  P1\tl  -12.5e1 +3x 2.5");
     std::string word;
     char type = 0;
     double value = 0;
@@ -29,8 +29,8 @@ TEST(LineScanner, ReadsLikeScanf) {
 }
 
 TEST(LineScanner, EndsAndExtremes) {
-    EXPECT_TRUE(CLineScanner(" \t\r\n").AtEnd());
-    EXPECT_TRUE(CLineScanner(std::string("\0 1", 3)).AtEnd());  // a NUL ends the line
+    EXPECT_TRUE(vemo::CLineScanner(" \t\r\n").AtEnd());
+    EXPECT_TRUE(vemo::CLineScanner(std::string("\0 1", 3)).AtEnd());  // a NUL ends the line
 
     struct {
         const char* text;
@@ -38,16 +38,16 @@ TEST(LineScanner, EndsAndExtremes) {
     } ints[] = {{"99999999999", INT_MAX}, {"-99999999999", INT_MIN}, {"+7", 7}, {"-0", 0}};
     for (const auto& c : ints) {
         int v = 0;
-        ASSERT_TRUE(CLineScanner(c.text).Int(v)) << c.text;
+        ASSERT_TRUE(vemo::CLineScanner(c.text).Int(v)) << c.text;
         EXPECT_EQ(v, c.expected) << c.text;
     }
     double d = 0;
-    ASSERT_TRUE(CLineScanner("1e400").Double(d));
+    ASSERT_TRUE(vemo::CLineScanner("1e400").Double(d));
     EXPECT_TRUE(std::isinf(d));
     float f = 0;
-    ASSERT_TRUE(CLineScanner("1e39").Float(f));
+    ASSERT_TRUE(vemo::CLineScanner("1e39").Float(f));
     EXPECT_TRUE(std::isinf(f));
-    ASSERT_TRUE(CLineScanner("123.4567").Double(d));
+    ASSERT_TRUE(vemo::CLineScanner("123.4567").Double(d));
     EXPECT_EQ(d, 123.4567);
 }
 
