@@ -56,6 +56,15 @@ bool CTextReader::ReadLine(std::string& line) {
     return true;
 }
 
+bool CTextReader::ReadDataLine(std::string& line) {
+    while (ReadLine(line)) {
+        if (IsBlankLine(line)) continue;
+        line = CommasToBlanks(line);
+        return true;
+    }
+    return false;
+}
+
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines,
                    TextEncoding* encoding) {
     CTextReader reader;

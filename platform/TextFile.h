@@ -25,6 +25,10 @@ public:
 
     // Next physical line without its line end; false at the end of the file.
     bool ReadLine(std::string& line);
+    // Next line that holds data, the way every observation and parameter file
+    // is read: lines of blanks, CR and LF only are passed over (they still
+    // count for line numbers), and commas and full-width commas become blanks.
+    bool ReadDataLine(std::string& line);
     // Number of the line last returned (1-based; 0 before the first).
     int LineNumber() const { return static_cast<int>(m_next); }
     // Position of the next line, to come back to it (Seek also restores the

@@ -18,9 +18,8 @@ FileRead ReadWordLines(const std::string& path, int& errorLine, OnLine onLine) {
     CTextReader reader;
     if (!reader.Open(path)) return FileRead::OpenFailed;
     std::string line;
-    while (reader.ReadLine(line)) {
-        if (IsBlankLine(line)) continue;
-        CLineScanner scan(CommasToBlanks(line));
+    while (reader.ReadDataLine(line)) {
+        CLineScanner scan(line);
         if (!onLine(scan)) {
             errorLine = reader.LineNumber();
             return FileRead::LineError;

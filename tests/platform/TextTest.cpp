@@ -99,6 +99,20 @@ TEST(TextFile, ReadsCrLfAndLfWithLineNumbersAndSeek) {
     EXPECT_FALSE(r.Open(TempDir() + "missing.txt"));
 }
 
+TEST(TextFile, DataLinesSkipBlankLinesAndTurnCommasToBlanks) {
+    CTextReader r;
+    r.OpenText("\n  \r\nK1,100.0，2\n\t\nlast");
+    std::string line;
+    ASSERT_TRUE(r.ReadDataLine(line));
+    EXPECT_EQ(line, "K1 100.0 2");
+    EXPECT_EQ(r.LineNumber(), 3);  // the blank lines still count
+    ASSERT_TRUE(r.ReadDataLine(line));
+    EXPECT_EQ(line, "\t");  // a tab is text, not blank
+    ASSERT_TRUE(r.ReadDataLine(line));
+    EXPECT_EQ(line, "last");
+    EXPECT_FALSE(r.ReadDataLine(line));
+}
+
 TEST(TextFile, WritesGb18030CrLfAndReplacesOnlyOnClose) {
     std::string path = TempDir() + "out.ou2";
     WriteBytes(path, "old");

@@ -97,8 +97,7 @@ int MakeBreakthroughFile(CPlaneAdjust* pAdjust) {
         return 0;
     }
     std::string line;
-    while (in.ReadLine(line)) {
-        if (vemo::IsBlankLine(line)) continue;
+    while (in.ReadDataLine(line)) {
         TunnelGuide g;
         if (!ParseGuide(line, g)) {
             Warn(vemo::FormatText("读贯通误差引导文件%d行出错", in.LineNumber()));

@@ -93,9 +93,8 @@ void CLevelFreeAdjust::WriteHeightTable() {
     HeightTablePages pages(*this, table);
     std::string raw;
     std::vector<std::string> words;
-    while (gin.ReadLine(raw)) {
-        if (vemo::IsBlankLine(raw)) continue;
-        if (SplitString(vemo::CommasToBlanks(raw), words, ' ') < 3) {
+    while (gin.ReadDataLine(raw)) {
+        if (SplitString(raw, words, ' ') < 3) {
             vemo::ShowMessage(vemo::FormatText("高程点信息文件第%d行格式错!", gin.LineNumber()),
                               vemo::kAppTitle, vemo::MsgIcon::Warning);
             table.Discard();  // no half-made table under the result's name

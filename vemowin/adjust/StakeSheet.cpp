@@ -86,9 +86,8 @@ private:
 // ends where it stands).
 bool WriteListedStakes(vemo::CTextReader& pin, CStakeSheet& sheet, std::vector<char>& listed) {
     std::string line;
-    while (pin.ReadLine(line)) {
-        if (vemo::IsBlankLine(line)) continue;
-        const auto f = BlankFields(vemo::CommasToBlanks(line));
+    while (pin.ReadDataLine(line)) {
+        const auto f = BlankFields(line);
         if (f.size() < 3) {
             SheetMessage(vemo::FormatText("交桩点信息文件第%d行格式错!", pin.LineNumber()));
             return false;

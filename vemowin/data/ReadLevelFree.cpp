@@ -54,9 +54,8 @@ int CReadLevelFree::ReadApproxHeights() {
     m_fDatumWeight.clear();
     std::string raw;
     std::vector<std::string> words;
-    while (h0.ReadLine(raw)) {
-        if (vemo::IsBlankLine(raw)) continue;
-        int count = SplitString(vemo::CommasToBlanks(raw).c_str(), words, ' ');
+    while (h0.ReadDataLine(raw)) {
+        int count = SplitString(raw, words, ' ');
         if (!StoreApproxHeight(words, count, path, h0.LineNumber(), raw)) return 0;
     }
     return 1;

@@ -29,10 +29,8 @@ ReductionRead ForEachLine(const std::string& path, OnLine onLine) {
     vemo::CTextReader reader;
     if (!reader.Open(path)) return ReductionRead::OpenFailed;
     std::string line;
-    while (reader.ReadLine(line)) {
-        if (vemo::IsBlankLine(line)) continue;
-        if (!onLine(vemo::CommasToBlanks(line))) return ReductionRead::Malformed;
-    }
+    while (reader.ReadDataLine(line))
+        if (!onLine(line)) return ReductionRead::Malformed;
     return ReductionRead::Ok;
 }
 
