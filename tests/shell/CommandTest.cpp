@@ -60,6 +60,24 @@ TEST_F(CommandTest, MenusFollowTheKindOfTheActiveWindow) {
     EXPECT_EQ(MenuTitles(Frame()), none);
 }
 
+TEST_F(CommandTest, TheWindowMenuListsTheOpenWindowsAndActivatesOne) {
+    ASSERT_TRUE(Start());
+    m_app->OnFileNew();
+    m_app->OnFileNew();
+    QMenu* windows = Frame().Menu("窗口(&W)");
+    ASSERT_NE(windows, nullptr);
+    emit windows->aboutToShow();
+    emit windows->aboutToShow();  // filled afresh each time, never twice
+    QList<QAction*> listed;
+    for (QAction* a : windows->actions())
+        if (a->property("windowList").toBool() && !a->isSeparator()) listed << a;
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_TRUE(listed[0]->text().startsWith("&1 "));
+    EXPECT_TRUE(listed[1]->isChecked());  // the window opened last is active
+    listed[0]->trigger();
+    EXPECT_EQ(Frame().MdiArea()->activeSubWindow(), Frame().MdiArea()->subWindowList().at(0));
+}
+
 TEST_F(CommandTest, AMenuItemAndItsToolbarButtonAreOneActionCarryingTheCommandId) {
     ASSERT_TRUE(Start());
     std::map<int, QString> captions;

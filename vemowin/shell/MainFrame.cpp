@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPageSetupDialog>
@@ -124,7 +125,36 @@ void CMainFrame::CreateMenus(MenuKind kind) {
     }
     // The recent files stand between Print Setup and Exit.
     m_recentSeparator = Menu("文件(&F)")->insertSeparator(Action(kAppExit));
+    // The window menu lists the open windows below its commands, as MDI
+    // programs do.
+    if (QMenu* windows = Menu("窗口(&W)"))
+        connect(windows, &QMenu::aboutToShow, this, [this, windows] { FillWindowList(windows); });
     m_menuKind = kind;
+}
+
+void CMainFrame::FillWindowList(QMenu* menu) {
+    for (QAction* a : menu->actions()) {
+        if (!a->property("windowList").toBool()) continue;
+        menu->removeAction(a);
+        a->deleteLater();
+    }
+    const QList<QMdiSubWindow*> subs = m_mdiArea->subWindowList();
+    if (subs.isEmpty()) return;
+    auto mark = [menu](QAction* a) {
+        a->setProperty("windowList", true);
+        menu->addAction(a);
+    };
+    auto* separator = new QAction(menu);
+    separator->setSeparator(true);
+    mark(separator);
+    for (int i = 0; i < subs.size(); ++i) {
+        QMdiSubWindow* sub = subs[i];
+        auto* a = new QAction(QString("&%1 %2").arg(i + 1).arg(sub->windowTitle()), menu);
+        a->setCheckable(true);
+        a->setChecked(sub == m_mdiArea->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, sub] { m_mdiArea->setActiveSubWindow(sub); });
+        mark(a);
+    }
 }
 
 QMenu* CMainFrame::Menu(const char* title) const {

@@ -57,6 +57,8 @@ public:
     // Enables the actions for the active window and the busy state.
     void UpdateCommandUI();
     void RebuildRecentFileMenu();
+    // Lists the open windows at the end of the window menu.
+    void FillWindowList(QMenu* menu);
     void OnCommand(int id);
 
     // Find and find next on the active editor; false when not found.
