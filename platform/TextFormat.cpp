@@ -32,16 +32,16 @@ std::string FormatString(std::string_view text, bool leftAlign, int width, int p
 }
 
 // Formats one conversion with the C library, passing '*' width and precision
-// where the specification used them.
+// where the format used them.
 template <typename T>
-void AppendC(std::string& out, const std::string& spec, int width, int precision, bool star,
+void AppendC(std::string& out, const std::string& conversion, int width, int precision, bool star,
              bool starPrecision, T value) {
     auto print = [&](char* buf, size_t size) {
         if (star && starPrecision)
-            return std::snprintf(buf, size, spec.c_str(), width, precision, value);
-        if (star) return std::snprintf(buf, size, spec.c_str(), width, value);
-        if (starPrecision) return std::snprintf(buf, size, spec.c_str(), precision, value);
-        return std::snprintf(buf, size, spec.c_str(), value);
+            return std::snprintf(buf, size, conversion.c_str(), width, precision, value);
+        if (star) return std::snprintf(buf, size, conversion.c_str(), width, value);
+        if (starPrecision) return std::snprintf(buf, size, conversion.c_str(), precision, value);
+        return std::snprintf(buf, size, conversion.c_str(), value);
     };
     char buf[512];
     int n = print(buf, sizeof buf);
@@ -101,7 +101,7 @@ std::string FormatTextV(const char* format, va_list args) {
         std::string length;
         while (*p && std::strchr("hlLqjzt", *p)) length.push_back(*p++);
         char conv = *p ? *p++ : '\0';
-        std::string spec(start, p);
+        std::string conversion(start, p);
         switch (conv) {
             case 's': {
                 const char* s = va_arg(args, const char*);
@@ -109,7 +109,8 @@ std::string FormatTextV(const char* format, va_list args) {
                 break;
             }
             case 'c':
-                AppendC(out, spec, width, precision, starWidth, starPrecision, va_arg(args, int));
+                AppendC(out, conversion, width, precision, starWidth, starPrecision,
+                        va_arg(args, int));
                 break;
             case 'd':
             case 'i':
@@ -118,14 +119,14 @@ std::string FormatTextV(const char* format, va_list args) {
             case 'X':
             case 'o':
                 if (length == "l")
-                    AppendC(out, spec, width, precision, starWidth, starPrecision,
+                    AppendC(out, conversion, width, precision, starWidth, starPrecision,
                             va_arg(args, long));
                 else if (length == "ll" || length == "q" || length == "j" || length == "z" ||
                          length == "t")
-                    AppendC(out, spec, width, precision, starWidth, starPrecision,
+                    AppendC(out, conversion, width, precision, starWidth, starPrecision,
                             va_arg(args, long long));
                 else
-                    AppendC(out, spec, width, precision, starWidth, starPrecision,
+                    AppendC(out, conversion, width, precision, starWidth, starPrecision,
                             va_arg(args, int));
                 break;
             case 'f':
@@ -137,17 +138,18 @@ std::string FormatTextV(const char* format, va_list args) {
             case 'a':
             case 'A':
                 if (length == "L")
-                    AppendC(out, spec, width, precision, starWidth, starPrecision,
+                    AppendC(out, conversion, width, precision, starWidth, starPrecision,
                             va_arg(args, long double));
                 else
-                    AppendC(out, spec, width, precision, starWidth, starPrecision,
+                    AppendC(out, conversion, width, precision, starWidth, starPrecision,
                             va_arg(args, double));
                 break;
             case 'p':
-                AppendC(out, spec, width, precision, starWidth, starPrecision, va_arg(args, void*));
+                AppendC(out, conversion, width, precision, starWidth, starPrecision,
+                        va_arg(args, void*));
                 break;
             default:
-                out.append(spec);
+                out.append(conversion);
                 break;
         }
     }

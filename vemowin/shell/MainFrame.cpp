@@ -118,10 +118,10 @@ void CMainFrame::CreateMenus(MenuKind kind) {
     for (QAction* a : m_recentActions) a->deleteLater();
     m_recentActions.clear();
     bool document = kind != MenuKind::NoDocument;
-    for (const MenuSpec& spec : MainMenus()) {
-        if ((spec.editorOnly && kind != MenuKind::Editor) || (spec.documentOnly && !document))
+    for (const MenuSpec& menu : MainMenus()) {
+        if ((menu.editorOnly && kind != MenuKind::Editor) || (menu.documentOnly && !document))
             continue;
-        menuBar()->addMenu(BuildMenu(spec.title, spec.entries, kind, this));
+        menuBar()->addMenu(BuildMenu(menu.title, menu.entries, kind, this));
     }
     // The recent files stand between Print Setup and Exit.
     m_recentSeparator = Menu("文件(&F)")->insertSeparator(Action(kAppExit));
