@@ -13,6 +13,7 @@
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
+#include "tests/adjust/ScopedDataFolder.h"
 #include "vemowin/data/Read.h"
 
 namespace fs = std::filesystem;
@@ -59,21 +60,9 @@ std::string ReadFile(const std::string& path) {
 class PlaneAdjustTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = vemo::AppSettings();
         vemo::AppSettings().m_fIterationLimit = 0.1f;
         vemo::AppSettings().m_nUnitWeightType = 1;
         vemo::AppSettings().m_nAngleUnitType = 1;
-        dir = fs::temp_directory_path() /
-              ("plane_adjust_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        strDataPath = dir + "/";
-        strNetName = "net";
-    }
-    void TearDown() override {
-        vemo::AppSettings() = saved;
-        fs::remove_all(dir);
     }
 
     // Loads the network with approximate coordinates shifted by shift metres
@@ -92,9 +81,9 @@ protected:
     }
     int Prompts() const { return Count("继续迭代否?"); }
 
+    ScopedDataFolder folder{"net"};
+    const std::string dir = folder.Dir().string();
     vemo::FakePlatform fake;
-    vemo::CVemowinSettings saved;
-    std::string dir;
     std::unique_ptr<CPlaneAdjust> engine;
     std::vector<double> X0, Y0;
 };

@@ -9,6 +9,7 @@
 #include "PlaneNetwork.h"
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
+#include "tests/adjust/ScopedDataFolder.h"
 #include "vemowin/adjust/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
 
@@ -19,22 +20,8 @@ namespace {
 
 class PlaneStepsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saved = vemo::AppSettings();
-        dir = fs::temp_directory_path() /
-              ("plane_steps_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-        strDataPath = dir + "/";
-        strNetName = "net";
-    }
-    void TearDown() override {
-        vemo::AppSettings() = saved;
-        fs::remove_all(dir);
-    }
+    ScopedDataFolder folder{"net"};
     vemo::FakePlatform fake;
-    vemo::CVemowinSettings saved;
-    std::string dir;
 };
 
 // Two known and two unknown points 1000 m apart; the tests add distances.
