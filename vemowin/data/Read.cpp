@@ -3,37 +3,17 @@
 // check, radians, directions reduced to each station's first).
 #include "vemowin/data/Read.h"
 
-#include <filesystem>
 #include <new>
 
-#include "platform/IniProfile.h"
-#include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
 #include "platform/TextFormat.h"
 #include "vemodll/VemoDll.h"
+#include "vemowin/data/DataFile.h"
 
 int CRead::SelectDataFile(const char* path) {
-    using namespace vemo::profile;
-    std::string chosen = path ? path : "";
-    if (chosen.empty()) {
-        std::string start = vemo::AppProfile().GetProfileString(kAdjustOption, kRecentDataPath,
-                                                                vemo::CurrentFolder());
-        auto picked = vemo::Platform().OpenFileDialog(
-            "输入平面观测文件 VEMO-PLORIN",
-            {{"平面观测文件(*.IN2)", "*.IN2"}, {"所有文件(*.*)", "*.*"}}, start);
-        if (!picked || picked->empty()) return 0;
-        chosen = *picked;
-    }
-    // Every result file is named from these, so they must not depend on the
-    // current directory.
-    if (std::filesystem::path(chosen).is_relative())
-        chosen = std::filesystem::absolute(chosen).string();
-    m_strPath = chosen;
-    strDataPath = vemo::DirectoryOf(chosen);
-    strNetName = vemo::TitleOf(chosen);
-    vemo::AppProfile().WriteProfileString(kAdjustOption, kRecentDataPath, strDataPath);
-    return 1;
+    return ChooseDataFile(path, "输入平面观测文件 VEMO-PLORIN", {"平面观测文件(*.IN2)", "*.IN2"},
+                          m_strPath);
 }
 
 int CRead::ReadData() {

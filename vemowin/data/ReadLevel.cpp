@@ -3,13 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/IniProfile.h"
-#include "platform/Paths.h"
 #include "platform/Platform.h"
-#include "platform/Settings.h"
 #include "platform/TextFormat.h"
 #include "vemodll/VemoDll.h"
-#include "vemowin/data/Read.h"
+#include "vemowin/data/DataFile.h"
 #include "vemowin/data/SplitString.h"
 
 namespace {
@@ -30,22 +27,8 @@ long ReadLevelInteger(const std::string& word) {
 }
 
 int CReadLevel::SelectDataFile(const char* path) {
-    std::string chosen = path ? path : "";
-    if (chosen.empty()) {
-        std::string start = vemo::AppProfile().GetProfileString(
-            vemo::profile::kAdjustOption, vemo::profile::kRecentDataPath, vemo::CurrentFolder());
-        auto picked = vemo::Platform().OpenFileDialog(
-            "输入高程观测值文件 VEMO-PLORIN",
-            {{"高程观测文件(*.IN1)", "*.IN1"}, {"所有文件(*.*)", "*.*"}}, start);
-        if (!picked || picked->empty()) return 0;
-        chosen = *picked;
-    }
-    strDataPath = vemo::DirectoryOf(chosen);
-    strNetName = vemo::TitleOf(chosen);
-    m_strPath = chosen;
-    vemo::AppProfile().WriteProfileString(vemo::profile::kAdjustOption,
-                                          vemo::profile::kRecentDataPath, strDataPath);
-    return 1;
+    return ChooseDataFile(path, "输入高程观测值文件 VEMO-PLORIN", {"高程观测文件(*.IN1)", "*.IN1"},
+                          m_strPath);
 }
 
 void CReadLevel::ReportLineError() {

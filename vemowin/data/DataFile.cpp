@@ -1,0 +1,28 @@
+#include "vemowin/data/DataFile.h"
+
+#include <filesystem>
+
+#include "platform/IniProfile.h"
+#include "platform/Paths.h"
+#include "platform/Settings.h"
+#include "vemowin/data/Read.h"
+
+bool ChooseDataFile(const char* path, const std::string& title, const vemo::FileFilter& type,
+                    std::string& chosen) {
+    using namespace vemo::profile;
+    std::string file = path ? path : "";
+    if (file.empty()) {
+        std::string start = vemo::AppProfile().GetProfileString(kAdjustOption, kRecentDataPath,
+                                                                vemo::CurrentFolder());
+        auto picked =
+            vemo::Platform().OpenFileDialog(title, {type, {"所有文件(*.*)", "*.*"}}, start);
+        if (!picked || picked->empty()) return false;
+        file = *picked;
+    }
+    if (std::filesystem::path(file).is_relative()) file = std::filesystem::absolute(file).string();
+    chosen = file;
+    strDataPath = vemo::DirectoryOf(file);
+    strNetName = vemo::TitleOf(file);
+    vemo::AppProfile().WriteProfileString(kAdjustOption, kRecentDataPath, strDataPath);
+    return true;
+}

@@ -1,0 +1,16 @@
+// Choosing the data file of a command: the file given, or the one the user
+// picks in the open dialog. The choice becomes the current data set.
+#pragma once
+
+#include <string>
+
+#include "platform/Platform.h"
+
+// Takes path as the data file, or asks for one with the dialog's title and
+// file type (all files are offered too) when it is empty. The chosen file is
+// made absolute, since every result file is named from it and must not depend
+// on the current directory; it sets strDataPath and strNetName, and its
+// folder starts the next dialog. False, with nothing changed, when the user
+// cancels.
+bool ChooseDataFile(const char* path, const std::string& title, const vemo::FileFilter& type,
+                    std::string& chosen);
