@@ -44,24 +44,18 @@ int CReadLevel::LineError(const std::string& line) {
 }
 
 bool CReadLevel::NextDataLine(std::string& line, size_t& start) {
-    std::string raw;
-    for (;;) {
-        start = m_file.Tell();
-        if (!m_file.ReadLine(raw)) return false;
-        if (vemo::IsBlankLine(raw)) continue;
-        m_nLine = m_file.LineNumber();  // messages name the lines that hold data
-        m_strErrorLine = raw;
-        line = vemo::CommasToBlanks(raw);
-        return true;
-    }
+    start = m_file.Tell();
+    if (!m_file.ReadDataLine(line)) return false;
+    m_nLine = m_file.LineNumber();  // messages name the lines that hold data
+    m_strErrorLine = m_file.Lines()[static_cast<size_t>(m_nLine) - 1];  // commas as written
+    return true;
 }
 
 int CReadLevel::CountRemainingLines() {
     size_t start = m_file.Tell();
     int count = 0;
-    std::string raw;
-    while (m_file.ReadLine(raw))
-        if (!vemo::IsBlankLine(raw)) ++count;
+    std::string line;
+    while (m_file.ReadDataLine(line)) ++count;
     m_file.Seek(start);
     return count;
 }

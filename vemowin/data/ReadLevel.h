@@ -69,7 +69,8 @@ protected:
     // Reads the precision records; the first line that is not one is left
     // unread. With strict, a line of more than three words is a line error.
     int ReadPrecisionRecords(bool strict);
-    // Next non-blank line with its commas blanked; remembers where it starts.
+    // Next non-blank line with its commas blanked; start is where to Seek to
+    // read it again.
     bool NextDataLine(std::string& line, size_t& start);
     // Non-blank lines from the current position to the end; the position is kept.
     int CountRemainingLines();
