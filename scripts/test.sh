@@ -7,7 +7,6 @@ scripts/install-deps.sh
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DVEMO_SANITIZE=ON
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export QT_QPA_PLATFORM=offscreen
 # Tests never touch the user's own settings or data.
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
