@@ -9,12 +9,6 @@
 #include "vemowin/data/DataFile.h"
 #include "vemowin/data/SplitString.h"
 
-namespace {
-
-const char* const kReadLevelCaption = "读取水准测量数据 VEMO-PLORIN";
-
-}  // namespace
-
 bool ReadLevelNumber(const std::string& word, double& value) {
     const char* begin = word.c_str();
     char* end = nullptr;

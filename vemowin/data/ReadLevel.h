@@ -99,5 +99,8 @@ bool ReadLevelNumber(const std::string& word, double& value);
 // one), limited to the range of a long.
 long ReadLevelInteger(const std::string& word);
 
+// Caption of the levelling readers' own message boxes.
+inline constexpr const char* kReadLevelCaption = "读取水准测量数据 VEMO-PLORIN";
+
 // The record of every levelling command.
 extern CReadLevel readLevel;

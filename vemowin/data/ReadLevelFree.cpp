@@ -29,7 +29,7 @@ int CReadLevelFree::StoreApproxHeight(const std::vector<std::string>& words, int
     if (!ok) {
         vemo::ShowMessage(vemo::FormatText("近似高程文件'%s'第 %d 行数据错误!\n%s", path.c_str(),
                                            line, text.c_str()),
-                          "读取水准测量数据 VEMO-PLORIN", vemo::MsgIcon::Warning);
+                          kReadLevelCaption, vemo::MsgIcon::Warning);
         return 0;
     }
     m_strNames.push_back(name);
