@@ -23,8 +23,8 @@ int Warn(const std::string& text) {
 
 // Reads the .xyh file into points with their latitude and longitude; false
 // after a warning.
-bool ReadPoints(CDisplayMessageDlg& progress, std::vector<CReductionPoint>& points) {
-    const std::string path = vemo::FindFileAnyCase(strDataPath + strNetName + ".xyh");
+bool ReadPoints(CDisplayMessageDlg& progress, const std::string& path,
+                std::vector<CReductionPoint>& points) {
     const auto& settings = vemo::AppSettings();
     int lines = 0;
     const ReductionRead read = ReadReductionPoints(path, readPlane, settings.m_dXConstant,
@@ -106,7 +106,7 @@ int CorrectObservation() {
     progress.SetTitle(kCaption);
     progress.SetRange(0, readPlane.m_nPoint - 1);
     std::vector<CReductionPoint> points;
-    if (!ReadPoints(progress, points)) return -1;
+    if (!ReadPoints(progress, xyh, points)) return -1;
 
     // Work on a copy: the record changes only after every step succeeded.
     std::vector<double> obs(readPlane.m_dObs.begin(), readPlane.m_dObs.begin() + readPlane.m_nObs);
