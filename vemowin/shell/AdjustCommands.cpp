@@ -14,7 +14,6 @@
 #include "vemowin/data/Read.h"
 #include "vemowin/data/ReadLevel.h"
 #include "vemowin/data/ReadLevelFree.h"
-#include "vemowin/shell/CommandIds.h"
 #include "vemowin/shell/VemowinApp.h"
 
 namespace vemo {
@@ -44,44 +43,6 @@ bool AdjustLevelling(CReadLevel& record) {
 }
 
 }  // namespace
-
-bool CVemowinApp::HasHandler(int id) const {
-    using namespace cmd;
-    switch (id) {
-        case kFileNew:
-        case kFileOpen:
-        case kFileClose:
-        case kFileSave:
-        case kFileSaveAs:
-        case kFilePrintSetup:
-        case kFilePrint:
-        case kFilePrintPreview:
-        case kAppExit:
-        case kEditClear:
-        case kEditCopy:
-        case kEditCut:
-        case kEditFind:
-        case kEditPaste:
-        case kEditRepeat:
-        case kEditReplace:
-        case kEditSelectAll:
-        case kEditUndo:
-        case kWindowNew:
-        case kWindowArrange:
-        case kWindowCascade:
-        case kWindowTile:
-        case kViewToolbar:
-        case kViewStatusBar:
-        case kAppAbout:
-        case kAdjustPlane:
-        case kAdjustLevel:
-        case kAdjustLevelFree:
-        case kBreakthroughError:
-            return true;
-        default:
-            return false;
-    }
-}
 
 void CVemowinApp::OnAdjustPlane() {
     CBusyScope busy(*this);

@@ -48,6 +48,7 @@ CMainFrame::~CMainFrame() {
 }
 
 bool CMainFrame::OnCreate() {
+    CreateHandlers();
     CreateActions();
     CreateMenus(MenuKind::NoDocument);
     CreateToolBar();
@@ -270,7 +271,7 @@ void CMainFrame::UpdateCommandUI() {
     bool busy = m_app.IsBusy();
     bool editor = ActiveEditView() != nullptr;
     for (auto& [id, action] : m_actions) {
-        bool enabled = m_app.HasHandler(id) && !(busy && CVemowinApp::IsGuardedWhileBusy(id));
+        bool enabled = m_handlers.contains(id) && !(busy && CVemowinApp::IsGuardedWhileBusy(id));
         bool needsEditor =
             IsDocumentCommand(id) || (id >= kEditClear && id <= kEditUndo) || id == kWindowNew;
         if (needsEditor && !editor) enabled = false;
@@ -283,116 +284,67 @@ void CMainFrame::OnShowCaretLine(int zeroBasedLine) {
     m_wndStatusBar->ShowCaretLine(zeroBasedLine);
 }
 
+void CMainFrame::CreateHandlers() {
+    // The editor's commands work on the active editor window, when there is one.
+    auto onView = [this](auto run) {
+        return [this, run] {
+            if (CFileEditView* view = ActiveEditView()) run(view);
+        };
+    };
+    m_handlers = {
+        {kFileNew, [this] { m_app.OnFileNew(); }},
+        {kFileOpen, [this] { m_app.OnFileOpen(); }},
+        {kAppAbout, [this] { m_app.OnAppAbout(); }},
+        {kAdjustPlane, [this] { m_app.OnAdjustPlane(); }},
+        {kAdjustLevel, [this] { m_app.OnAdjustLevel(); }},
+        {kAdjustLevelFree, [this] { m_app.OnAdjustLevelFree(); }},
+        {kBreakthroughError, [this] { m_app.OnBreakthroughError(); }},
+        {kAppExit, [this] { close(); }},
+        {kFileClose,
+         [this] {
+             if (m_mdiArea->activeSubWindow()) m_mdiArea->activeSubWindow()->close();
+         }},
+        {kFileSave, onView([](CFileEditView* v) { v->GetDocument()->DoSave(false); })},
+        {kFileSaveAs, onView([](CFileEditView* v) { v->GetDocument()->DoSave(true); })},
+        {kFilePrintSetup,
+         [this] {
+             QPageSetupDialog dlg(&m_printer, this);
+             dlg.exec();
+         }},
+        {kFilePrint, [this] { OnPrint(false); }},
+        {kFilePrintPreview, [this] { OnPrint(true); }},
+        {kWindowNew, onView([this](CFileEditView* v) { m_app.OnWindowNew(v->GetDocument()); })},
+        {kWindowCascade, [this] { m_mdiArea->cascadeSubWindows(); }},
+        {kWindowTile, [this] { m_mdiArea->tileSubWindows(); }},
+        {kWindowArrange, [this] { OnArrangeIcons(); }},
+        {kViewToolbar, [this] { m_wndToolBar->setVisible(!m_wndToolBar->isVisible()); }},
+        {kViewStatusBar,
+         [this] {
+             m_wndStatusBar->setVisible(!m_wndStatusBar->isVisible());
+             Action(kViewStatusBar)->setChecked(m_wndStatusBar->isVisible());
+         }},
+        {kEditUndo, onView([](CFileEditView* v) { v->undo(); })},
+        {kEditCut, onView([](CFileEditView* v) { v->cut(); })},
+        {kEditCopy, onView([](CFileEditView* v) { v->copy(); })},
+        {kEditPaste, onView([](CFileEditView* v) { v->paste(); })},
+        {kEditClear, onView([](CFileEditView* v) { v->textCursor().removeSelectedText(); })},
+        {kEditSelectAll, onView([](CFileEditView* v) { v->selectAll(); })},
+        {kEditFind, onView([this](CFileEditView*) { OnFindReplace(false); })},
+        {kEditReplace, onView([this](CFileEditView*) { OnFindReplace(true); })},
+        {kEditRepeat, onView([this](CFileEditView*) {
+             if (m_find.text.isEmpty())
+                 OnFindReplace(false);
+             else
+                 FindNext(m_find);
+         })},
+    };
+}
+
 void CMainFrame::OnCommand(int id) {
     if (m_app.IsBusy() && CVemowinApp::IsGuardedWhileBusy(id)) return;
     if (id >= kFileMru1 && id < kFileMru1 + 4) return m_app.OnOpenRecentFile(id - kFileMru1);
-    CFileEditView* view = ActiveEditView();
-    switch (id) {
-        case kFileNew:
-            m_app.OnFileNew();
-            break;
-        case kFileOpen:
-            m_app.OnFileOpen();
-            break;
-        case kAppAbout:
-            m_app.OnAppAbout();
-            break;
-        case kAdjustPlane:
-            m_app.OnAdjustPlane();
-            break;
-        case kAdjustLevel:
-            m_app.OnAdjustLevel();
-            break;
-        case kAdjustLevelFree:
-            m_app.OnAdjustLevelFree();
-            break;
-        case kBreakthroughError:
-            m_app.OnBreakthroughError();
-            break;
-        case kAppExit:
-            close();
-            break;
-        case kFileClose:
-            if (m_mdiArea->activeSubWindow()) m_mdiArea->activeSubWindow()->close();
-            break;
-        case kFileSave:
-        case kFileSaveAs:
-            if (view) view->GetDocument()->DoSave(id == kFileSaveAs);
-            break;
-        case kFilePrintSetup: {
-            QPageSetupDialog dlg(&m_printer, this);
-            dlg.exec();
-            break;
-        }
-        case kFilePrint:
-            OnPrint(false);
-            break;
-        case kFilePrintPreview:
-            OnPrint(true);
-            break;
-        case kWindowNew:
-            if (view) m_app.OnWindowNew(view->GetDocument());
-            break;
-        case kWindowCascade:
-            m_mdiArea->cascadeSubWindows();
-            break;
-        case kWindowTile:
-            m_mdiArea->tileSubWindows();
-            break;
-        case kWindowArrange:
-            OnArrangeIcons();
-            break;
-        case kViewToolbar:
-            m_wndToolBar->setVisible(!m_wndToolBar->isVisible());
-            break;
-        case kViewStatusBar:
-            m_wndStatusBar->setVisible(!m_wndStatusBar->isVisible());
-            Action(kViewStatusBar)->setChecked(m_wndStatusBar->isVisible());
-            break;
-        default:
-            OnEditCommand(id);
-            break;
-    }
+    if (auto handler = m_handlers.find(id); handler != m_handlers.end()) handler->second();
     UpdateCommandUI();
-}
-
-void CMainFrame::OnEditCommand(int id) {
-    CFileEditView* view = ActiveEditView();
-    if (!view) return;
-    switch (id) {
-        case kEditUndo:
-            view->undo();
-            break;
-        case kEditCut:
-            view->cut();
-            break;
-        case kEditCopy:
-            view->copy();
-            break;
-        case kEditPaste:
-            view->paste();
-            break;
-        case kEditClear:
-            view->textCursor().removeSelectedText();
-            break;
-        case kEditSelectAll:
-            view->selectAll();
-            break;
-        case kEditFind:
-            OnFindReplace(false);
-            break;
-        case kEditReplace:
-            OnFindReplace(true);
-            break;
-        case kEditRepeat:
-            if (m_find.text.isEmpty())
-                OnFindReplace(false);
-            else
-                FindNext(m_find);
-            break;
-        default:
-            break;
-    }
 }
 
 bool CMainFrame::FindNext(const FindSettings& s) {

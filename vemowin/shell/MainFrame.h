@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QPrinter>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -69,6 +70,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The command handlers by id; a command without one stays disabled.
+    void CreateHandlers();
     void CreateActions();
     void CreateMenus(MenuKind kind);
     static bool ShownInMenu(int id, MenuKind kind);
@@ -78,7 +81,6 @@ private:
     QMenu* BuildMenu(const char* title, const std::vector<MenuEntry>& entries, MenuKind kind,
                      QWidget* parent);
     void OnSubWindowActivated(QMdiSubWindow* sub);
-    void OnEditCommand(int id);
     void OnFindReplace(bool replace);
     void OnPrint(bool preview);
     void OnArrangeIcons();
@@ -89,6 +91,7 @@ private:
     CMarqueeStatusBar* m_wndStatusBar = nullptr;
     QToolBar* m_wndToolBar = nullptr;
     QSize m_sizeToolButton;
+    std::map<int, std::function<void()>> m_handlers;
     std::map<int, QAction*> m_actions;
     std::map<std::string, QMenu*> m_menus;
     MenuKind m_menuKind = MenuKind::NoDocument;

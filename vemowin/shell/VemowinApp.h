@@ -55,9 +55,6 @@ public:
     void OnAdjustLevel();
     void OnAdjustLevelFree();
     void OnBreakthroughError();
-    // True for the commands this program carries out now; the others stay
-    // disabled.
-    bool HasHandler(int id) const;
     // True for the commands disabled while a computation runs.
     static bool IsGuardedWhileBusy(int id);
 
