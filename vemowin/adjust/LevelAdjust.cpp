@@ -12,8 +12,6 @@
 
 namespace {
 
-const char* const kLevelCaption = "高程网平差 VEMO-PLORIN";  // string 25016
-
 // Height of a point that no section joins to a known point (metres).
 constexpr double kUnsetHeight = -100000.0;
 
@@ -75,7 +73,7 @@ bool CLevelAdjust::CheckReachedPoints(const std::vector<char>& reached) const {
         if (!reached[p]) names += m_record.m_strNames[p] + "\n";
     if (names.empty()) return true;
     vemo::Platform().ShowListDialog(
-        kLevelCaption, "下列点没有测段与已知高程点相连，无法平差，高程网平差中止:", names);
+        kCaption, "下列点没有测段与已知高程点相连，无法平差，高程网平差中止:", names);
     return false;
 }
 
@@ -84,8 +82,8 @@ void CLevelAdjust::ReportSingular(int unknown) const {
                            ? m_record.m_strNames[m_record.m_nKnown + unknown]
                            : std::string();
     vemo::ShowMessage(
-        vemo::FormatText("法方程奇异(点:%s)，无法求解，高程网平差中止!", name.c_str()),
-        kLevelCaption, vemo::MsgIcon::Warning);
+        vemo::FormatText("法方程奇异(点:%s)，无法求解，高程网平差中止!", name.c_str()), kCaption,
+        vemo::MsgIcon::Warning);
 }
 
 bool CLevelAdjust::ConfirmCancel(int& cancelFlag) {
@@ -167,8 +165,7 @@ int CLevelAdjust::ComputeCofactors() {
         m_dRightSide[i] = 1.0;
         // Events are let through once per column here, not once per row.
         vemo::BackSubstituteProfile(m_nDiagAddress, m_dNormal, m_dRightSide, i + 1, false);
-        for (int j = i; j < m_nUnknown; ++j)
-            m_dCofactor[static_cast<size_t>(j) * (j + 1) / 2 + i] = m_dRightSide[j];
+        for (int j = i; j < m_nUnknown; ++j) m_dCofactor[Packed(i, j)] = m_dRightSide[j];
     });
 }
 
@@ -178,11 +175,6 @@ int CLevelAdjust::FinishAdjustment(int heightFileRule) {
     WriteHeightFile(heightFileRule);
     ShowCompletion();
     return 1;
-}
-
-double CLevelAdjust::Cofactor(int i, int j) const {
-    if (i > j) std::swap(i, j);
-    return m_dCofactor[static_cast<size_t>(j) * (j + 1) / 2 + i];
 }
 
 double CLevelAdjust::DifferenceSigma(int section) const {
@@ -203,5 +195,5 @@ bool CLevelAdjust::CloseReport() {
 }
 
 void CLevelAdjust::ShowCompletion() {
-    vemo::ShowMessage("高程网平差完毕!", kLevelCaption, vemo::MsgIcon::Information);
+    vemo::ShowMessage("高程网平差完毕!", kCaption, vemo::MsgIcon::Information);
 }

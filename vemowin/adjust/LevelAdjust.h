@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/TextFile.h"
@@ -53,14 +54,23 @@ public:
     virtual void WriteAdjustedHeights();
 
 protected:
+    // Caption of the engines' message boxes.
+    static constexpr const char* kCaption = "高程网平差 VEMO-PLORIN";  // string 25016
+
     // For the free engine, which works on its own record.
     explicit CLevelAdjust(CReadLevel& record);
 
     CReadLevel& m_record;
     std::string m_strReportPath;
 
+    // Index of element (i, j), either order, in a packed symmetric matrix
+    // such as Q: (i, j), i <= j, at j(j+1)/2 + i.
+    static size_t Packed(int i, int j) {
+        if (i > j) std::swap(i, j);
+        return static_cast<size_t>(j) * (j + 1) / 2 + static_cast<size_t>(i);
+    }
     // Cofactor (i, j) of two unknowns, either order.
-    double Cofactor(int i, int j) const;
+    double Cofactor(int i, int j) const { return m_dCofactor[Packed(i, j)]; }
     // Unknown index of a point, -1 for a known point.
     int UnknownOf(int point) const {
         return point >= m_record.m_nKnown ? point - m_record.m_nKnown : -1;

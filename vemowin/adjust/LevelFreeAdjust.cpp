@@ -1,6 +1,5 @@
 #include "vemowin/adjust/LevelFreeAdjust.h"
 
-#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -9,12 +8,6 @@
 #include "vemodll/VemoDll.h"
 
 namespace {
-
-const char* const kLevelCaption = "高程网平差 VEMO-PLORIN";
-
-size_t Packed(int i, int j) {  // (i, j), i <= j
-    return static_cast<size_t>(j) * (j + 1) / 2 + static_cast<size_t>(i);
-}
 
 int FindRoot(std::vector<int>& parent, int p) {
     while (parent[p] != p) p = parent[p] = parent[parent[p]];
@@ -37,7 +30,7 @@ int CLevelFreeAdjust::NormalEquation() {
     FormNormalEquations([this](int start, int end, double p, double) {
         m_dNormal[Packed(start, start)] += p;
         m_dNormal[Packed(end, end)] += p;
-        m_dNormal[Packed(std::min(start, end), std::max(start, end))] -= p;
+        m_dNormal[Packed(start, end)] -= p;
     });
     // The datum term g·g', formed directly in double precision.
     m_dDatumNormal = m_dNormal;
@@ -60,7 +53,7 @@ bool CLevelFreeAdjust::CheckDatum() const {
         if (FindRoot(parent, p) != root) apart += r.m_strNames[p] + "\n";
     if (!apart.empty()) {
         vemo::Platform().ShowListDialog(
-            kLevelCaption,
+            kCaption,
             vemo::FormatText("自由网不连通，下列点没有测段与点%s相连，无法平差，高程网平差中止:",
                              r.m_strNames[0].c_str()),
             apart);
@@ -73,7 +66,7 @@ bool CLevelFreeAdjust::CheckDatum() const {
     }
     if (std::fabs(sum) <= 1e-9 * size || size == 0.0) {
         vemo::ShowMessage("近似高程文件中的基准权之和为零，自由网没有基准，高程网平差中止!",
-                          kLevelCaption, vemo::MsgIcon::Warning);
+                          kCaption, vemo::MsgIcon::Warning);
         return false;
     }
     return true;
@@ -103,9 +96,7 @@ int CLevelFreeAdjust::ComputeCofactors() {
     int n = m_nUnknown;
     std::vector<double> h(static_cast<size_t>(n), 0.0);
     for (int a = 0; a < n; ++a)
-        for (int k = 0; k < n; ++k)
-            h[a] +=
-                m_dDatumNormal[Packed(std::min(a, k), std::max(a, k))] * m_free.m_fDatumWeight[k];
+        for (int k = 0; k < n; ++k) h[a] += m_dDatumNormal[Packed(a, k)] * m_free.m_fDatumWeight[k];
     return ForEachCofactorRow([&](int a) {
         for (int c = 0; c <= a; ++c)
             m_dCofactor[Packed(c, a)] = m_dDatumNormal[Packed(c, a)] - h[a] * h[c];
