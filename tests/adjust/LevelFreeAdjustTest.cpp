@@ -17,6 +17,12 @@ std::string OnDisk(const std::string& utf8) {
     return vemo::EncodeText(crlf, vemo::TextEncoding::Gb18030);
 }
 
+// Reads the small loop of the fixtures into readLevelFree as network "net".
+int ReadLoopFree(const std::string& dir) {
+    return ReadFreeText(readLevelFree, dir, ReadBytes(VEMO_FIXTURES "/loopfree.IN1"),
+                        ReadBytes(VEMO_FIXTURES "/loopfree.h0"), "net");
+}
+
 // A loop network with a few cross links and a section levelled both ways:
 // the runs as the test knows them, the .IN1 text without known heights, and
 // approximate heights with the given datum weights for the .h0 file.
@@ -98,10 +104,7 @@ void ExpectSameMatrix(const Matrix& a, const Matrix& b, double tolerance, const 
 TEST(LevelFreeAdjust, EnglishReportAndHeightFileOfASmallLoop) {
     vemo::FakePlatform fake;
     std::string dir = NewFolder("freegolden");
-    ASSERT_EQ(ReadFreeText(readLevelFree, dir, ReadBytes(VEMO_FIXTURES "/loopfree.IN1"),
-                           ReadBytes(VEMO_FIXTURES "/loopfree.h0"), "net"),
-              1)
-        << fake.MessageLog();
+    ASSERT_EQ(ReadLoopFree(dir), 1) << fake.MessageLog();
     CLevelFreeAdjust engine;
     ASSERT_EQ(engine.Adjust(), 1) << fake.MessageLog();
     EXPECT_EQ(vemo::DecodeText(ReadBytes(dir + "net.ou1")),
@@ -240,9 +243,7 @@ TEST(LevelFreeAdjust, FindSectionComparesNamesExactly) {
 TEST(LevelFreeAdjust, HeightTableFromThePointInformationFile) {
     vemo::FakePlatform fake;
     std::string dir = NewFolder("table");
-    ASSERT_EQ(ReadFreeText(readLevelFree, dir, ReadBytes(VEMO_FIXTURES "/loopfree.IN1"),
-                           ReadBytes(VEMO_FIXTURES "/loopfree.h0"), "net"),
-              1);
+    ASSERT_EQ(ReadLoopFree(dir), 1);
     CLevelFreeAdjust engine;
     ASSERT_EQ(engine.Adjust(), 1);
     std::string longName = "AVERYLONGPOINTNAMEOFFORTYTWOCHARACTERS0123";
