@@ -199,7 +199,7 @@ TEST_F(PlaneAdjustTest, RedundancyNumbersOfAllObservationsSumToTheRedundancy) {
     // redundancy number, and the trace of the redundancy matrix is r.
     for (auto make : {Traverse, Triangulation, Trilateration}) {
         ASSERT_EQ(Run(make(true), 0.3), 1) << fake.MessageLog();
-        const double sum = engine->m_dDirRedundancySum + engine->m_dDistRedundancySum;
+        const double sum = engine->m_dirStats.sum + engine->m_distStats.sum;
         EXPECT_NEAR(sum, engine->Redundancy(), 2e-3);
         EXPECT_NEAR(engine->GetMeanRedundancy(), sum / engine->GetObservationCount(), 1e-9);
         engine.reset();

@@ -29,6 +29,21 @@
 // by MakeBreakthroughFile.
 extern float sigma0;
 
+// Count, sum and extremes of the redundancy numbers of one listing, each
+// extreme with the observation and the station it belongs to (−1 for none).
+struct CRedundancyStats {
+    int count = 0;
+    double sum = 0.0, min = 0.0, max = 0.0;
+    int minObs = -1, minStation = -1, maxObs = -1, maxStation = -1;
+
+    void Add(double r, int obs, int station) {
+        if (count == 0 || r < min) min = r, minObs = obs, minStation = station;
+        if (count == 0 || r > max) max = r, maxObs = obs, maxStation = station;
+        sum += r;
+        ++count;
+    }
+};
+
 class CPlaneAdjust {
 public:
     static constexpr double kRho = 206264.806223;  // arc seconds per radian
@@ -196,14 +211,8 @@ public:
     std::vector<float> m_fSetRow;  // row s (length g): minus the set's coefficient sums
     std::vector<float> m_fSetRowT, m_fSetQzz, m_fSetQzx, m_fSetQxz;  // orientation cofactors
     int m_nDirectionSet = 0;
-    int m_nDirListed = 0, m_nDistListed = 0;
-    double m_dDirRedundancySum = 0.0, m_dDistRedundancySum = 0.0;
-    // Smallest and largest redundancy numbers of the listings, each with the
-    // observation and the station it belongs to.
-    double m_dDirRedundancyMin = 0.0, m_dDirRedundancyMax = 0.0;
-    double m_dDistRedundancyMin = 0.0, m_dDistRedundancyMax = 0.0;
-    int m_nDirMinObs = 0, m_nDirMinStation = 0, m_nDirMaxObs = 0, m_nDirMaxStation = 0;
-    int m_nDistMinObs = 0, m_nDistMinStation = 0, m_nDistMaxObs = 0, m_nDistMaxStation = 0;
+    // Redundancy numbers of the direction and the distance listing.
+    CRedundancyStats m_dirStats, m_distStats;
     double m_dMeanMX = 0.0, m_dMeanMY = 0.0, m_dMeanMP = 0.0;  // centimetres
     int m_nDecimal = 4;
     std::vector<int> m_nDiagAddress;  // n + 1 diagonal addresses of the profile

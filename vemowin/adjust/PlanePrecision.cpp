@@ -97,12 +97,12 @@ void CPlaneAdjust::SetReportSigma0() {
 }
 
 double CPlaneAdjust::GetMeanRedundancy() {
-    const int count = m_nDistListed + m_nDirListed;
-    return count > 0 ? (m_dDistRedundancySum + m_dDirRedundancySum) / count : 0.0;
+    const int count = GetObservationCount();
+    return count > 0 ? (m_distStats.sum + m_dirStats.sum) / count : 0.0;
 }
 
 int CPlaneAdjust::GetObservationCount() {
-    return m_nDistListed + m_nDirListed;
+    return m_distStats.count + m_dirStats.count;
 }
 
 // The orientation cofactors of every direction set s (b_s its row of

@@ -38,15 +38,15 @@ const char* PointName(int p) {
 }
 
 // The four redundancy lines under a listing ("方向" or "边长").
-void RedundancySummary(vemo::CTextWriter& out, const char* kind, int count, double sum, double min,
-                       int minObs, int minStation, double max, int maxObs, int maxStation) {
+void RedundancySummary(vemo::CTextWriter& out, const char* kind, const CRedundancyStats& s) {
     const std::string b = FormatSpace(10);
-    out.Printf("%s%s最小多余观测分量:%.2lf(%10s--->%10s)\n", b.c_str(), kind, min,
-               PointName(minStation), TargetName(minObs));
-    out.Printf("%s%s最大多余观测分量:%.2lf(%10s--->%10s)\n", b.c_str(), kind, max,
-               PointName(maxStation), TargetName(maxObs));
-    out.Printf("%s%s平均多余观测分量:%.2lf\n", b.c_str(), kind, count > 0 ? sum / count : 0.0);
-    out.Printf("%s%s多余观测数总和:  %.2lf\n", b.c_str(), kind, sum);
+    out.Printf("%s%s最小多余观测分量:%.2lf(%10s--->%10s)\n", b.c_str(), kind, s.min,
+               PointName(s.minStation), TargetName(s.minObs));
+    out.Printf("%s%s最大多余观测分量:%.2lf(%10s--->%10s)\n", b.c_str(), kind, s.max,
+               PointName(s.maxStation), TargetName(s.maxObs));
+    out.Printf("%s%s平均多余观测分量:%.2lf\n", b.c_str(), kind,
+               s.count > 0 ? s.sum / s.count : 0.0);
+    out.Printf("%s%s多余观测数总和:  %.2lf\n", b.c_str(), kind, s.sum);
 }
 
 void CoordinateHeader(vemo::CTextWriter& out) {
@@ -88,10 +88,7 @@ void DirectionSection(CPlaneAdjust& adj) {
     adj.WriteDirections();
     if (!shown) return;
     out.Write(Line(80));
-    if (adj.m_bRedundancy)
-        RedundancySummary(out, "方向", adj.m_nDirListed, adj.m_dDirRedundancySum,
-                          adj.m_dDirRedundancyMin, adj.m_nDirMinObs, adj.m_nDirMinStation,
-                          adj.m_dDirRedundancyMax, adj.m_nDirMaxObs, adj.m_nDirMaxStation);
+    if (adj.m_bRedundancy) RedundancySummary(out, "方向", adj.m_dirStats);
 }
 
 void DistanceSection(CPlaneAdjust& adj) {
@@ -101,10 +98,7 @@ void DistanceSection(CPlaneAdjust& adj) {
                 "     FROM      TO  TYPE     VALUE(m)   M(cm)   V(cm)    RESULT(m)     Ri\n");
     adj.WriteDistances();
     out.Write(Line(80));
-    if (adj.m_bRedundancy)
-        RedundancySummary(out, "边长", adj.m_nDistListed, adj.m_dDistRedundancySum,
-                          adj.m_dDistRedundancyMin, adj.m_nDistMinObs, adj.m_nDistMinStation,
-                          adj.m_dDistRedundancyMax, adj.m_nDistMaxObs, adj.m_nDistMaxStation);
+    if (adj.m_bRedundancy) RedundancySummary(out, "边长", adj.m_distStats);
 }
 
 void AzimuthSection(CPlaneAdjust& adj) {

@@ -13,35 +13,10 @@
 
 using namespace planereport;
 
-namespace {
-
-// Running extremes and sum of the redundancy numbers of one listing.
-struct RedundancyStats {
-    int count = 0;
-    double sum = 0.0, min = 0.0, max = 0.0;
-    int minObs = -1, minStation = -1, maxObs = -1, maxStation = -1;
-
-    void Add(double r, int obs, int station) {
-        if (count == 0 || r < min) min = r, minObs = obs, minStation = station;
-        if (count == 0 || r > max) max = r, maxObs = obs, maxStation = station;
-        sum += r;
-        ++count;
-    }
-    // Into the engine's listing statistics.
-    void Store(int& n, double& total, double& lo, int& loObs, int& loStation, double& hi,
-               int& hiObs, int& hiStation) const {
-        n = count, total = sum;
-        lo = min, loObs = minObs, loStation = minStation;
-        hi = max, hiObs = maxObs, hiStation = maxStation;
-    }
-};
-
-}  // namespace
-
 void CPlaneAdjust::WriteDirections() {
     SetListingSigma0();
     m_dReportPVV = 0.0;
-    RedundancyStats stats;
+    m_dirStats = {};
     const bool gon = GonUnit();
     int running = 0;
     std::vector<float> v;
@@ -66,19 +41,17 @@ void CPlaneAdjust::WriteDirections() {
             if (m_bRedundancy) {
                 const double r =
                     running < int(m_fDirRedundancy.size()) ? m_fDirRedundancy[running] : 0.0;
-                stats.Add(r, j, i);
+                m_dirStats.Add(r, j, i);
                 m_pReport->Printf(" %8.2f", gon ? r : std::fabs(r));
             }
             m_pReport->Write("\n");
             ++running;
         }
     }
-    stats.Store(m_nDirListed, m_dDirRedundancySum, m_dDirRedundancyMin, m_nDirMinObs,
-                m_nDirMinStation, m_dDirRedundancyMax, m_nDirMaxObs, m_nDirMaxStation);
 }
 
 void CPlaneAdjust::WriteDistances() {
-    RedundancyStats stats;
+    m_distStats = {};
     for (int i = 0; i < readPlane.m_nPoint; ++i) {
         if (!readPlane.IsStation(i)) continue;
         for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
@@ -96,14 +69,12 @@ void CPlaneAdjust::WriteDistances() {
             if (m_bRedundancy) {
                 // A fixed side is a condition: it has no share in the redundancy.
                 const double r = p > 0 ? 1 - p * QuadraticForm() : 0.0;
-                if (p > 0) stats.Add(r, j, i);
+                if (p > 0) m_distStats.Add(r, j, i);
                 m_pReport->Printf(" %8.2lf", std::fabs(r));
             }
             m_pReport->Write("\n");
         }
     }
-    stats.Store(m_nDistListed, m_dDistRedundancySum, m_dDistRedundancyMin, m_nDistMinObs,
-                m_nDistMinStation, m_dDistRedundancyMax, m_nDistMaxObs, m_nDistMaxStation);
 }
 
 void CPlaneAdjust::WriteAzimuths() {
