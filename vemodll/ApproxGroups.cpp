@@ -10,10 +10,6 @@ namespace vemo::approx {
 
 namespace {
 
-PlanePoint At(int i) {
-    return {Record().m_dX[i], Record().m_dY[i]};
-}
-
 // A point of group k and an unplaced point with a measured distance between
 // them (t over i's own targets, or over the unplaced stations observing i).
 bool FindMeasuredStart(int k, int& i, int& t, double& d) {
@@ -74,7 +70,7 @@ void CLocalGroups::Merge(double s, double rotation) {
     const int k = Current();
     const int a = Top().anchor;
     CRead& r = Record();
-    const PlanePoint o = At(a);
+    const PlanePoint o = PointAt(a);
     const double c = std::cos(rotation), sn = std::sin(rotation);
     for (int p = 0; p < r.m_nPoint; ++p) {
         if (nPointStatus[p] != k) continue;
@@ -90,11 +86,12 @@ void CLocalGroups::Merge(double s, double rotation) {
 
 bool CLocalGroups::MergeThroughLink(int link, int scratch) {
     const int a = Top().anchor;
-    const double built = PlaneDistance(At(a), At(scratch));
+    const double built = PlaneDistance(PointAt(a), PointAt(scratch));
     if (!(built > 0.0)) return false;
     Top().link = link;
-    const double s = PlaneDistance(At(a), At(link)) / built;
-    const double rotation = Bearing(At(a), At(link)) - Bearing(At(a), At(scratch));
+    const double s = PlaneDistance(PointAt(a), PointAt(link)) / built;
+    const double rotation =
+        Bearing(PointAt(a), PointAt(link)) - Bearing(PointAt(a), PointAt(scratch));
     Merge(s, rotation);
     return true;
 }
@@ -108,7 +105,7 @@ void CLocalGroups::RescaleByMeasuredDistance() {
             const int t = r.m_nTarget[j];
             if (nPointStatus[t] != k) continue;
             const double d = GetDistance(i, t);
-            const double built = PlaneDistance(At(i), At(t));
+            const double built = PlaneDistance(PointAt(i), PointAt(t));
             if (!(d > 0.0) || !(built > 0.0)) continue;
             const double ratio = d / built;
             const int a = Top().anchor;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "vemodll/PlaneGeometry.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/data/Read.h"
 
@@ -27,6 +28,17 @@ inline constexpr double kNoDistance = -50.0;  // distance not measured
 
 inline CRead& Record() {
     return *pReaddataObject;
+}
+
+// Coordinates of point i of the record (or of the scratch slot).
+inline PlanePoint PointAt(int i) {
+    return {Record().m_dX[i], Record().m_dY[i]};
+}
+// Gives point i the coordinates p; true, so a construction can end with it.
+inline bool PutPoint(int i, PlanePoint p) {
+    Record().m_dX[i] = p.x;
+    Record().m_dY[i] = p.y;
+    return true;
 }
 
 // The observations aimed at every point, ordered by station index and then

@@ -135,9 +135,7 @@ void OrientByFirstAzimuth(CLocalGroups& groups) {
     for (int s = 0; s < r.m_nPoint; ++s)
         for (int j = FirstObs(s); j < EndObs(s); ++j) {
             if (r.m_cObsType[j] != 'A') continue;
-            const int t = r.m_nTarget[j];
-            const PlanePoint from{r.m_dX[s], r.m_dY[s]}, to{r.m_dX[t], r.m_dY[t]};
-            groups.Merge(1.0, r.m_dObs[j] - Bearing(from, to));
+            groups.Merge(1.0, r.m_dObs[j] - Bearing(PointAt(s), PointAt(r.m_nTarget[j])));
             return;
         }
 }

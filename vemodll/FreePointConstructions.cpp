@@ -11,10 +11,6 @@ using namespace vemo::approx;
 
 namespace {
 
-PlanePoint At(int i) {
-    return {Record().m_dX[i], Record().m_dY[i]};
-}
-
 // Clockwise angle at the station from the direction u to the direction v.
 double DirectionAngle(int u, int v) {
     const double angle = Record().m_dObs[v] - Record().m_dObs[u];
@@ -45,7 +41,7 @@ bool CalculateDirectionDistancePoint(int p, const std::vector<int>& directions,
     // The sine rule gives first the angle opposite the measured side.
     const bool ok = u == 0 ? CalculateSineRuleAngles(T0, O, theta, d, atO, atT0)
                            : CalculateSineRuleAngles(T0, O, theta, d, atT0, atO);
-    if (!ok || PlaneDistance(At(T0), At(O)) < 1.0) return false;
+    if (!ok || PlaneDistance(PointAt(T0), PointAt(O)) < 1.0) return false;
     if (theta < PI) return CalculateForwardIntersection(O, T0, p, atO, atT0);
     return CalculateForwardIntersection(T0, O, p, atT0, atO);
 }
@@ -53,9 +49,9 @@ bool CalculateDirectionDistancePoint(int p, const std::vector<int>& directions,
 bool CalculateResection(int p, const std::vector<int>& directions) {
     const CRead& r = Record();
     if (directions.size() < 3) return false;
-    const PlanePoint t0 = At(r.m_nTarget[directions[0]]);
-    const PlanePoint t1 = At(r.m_nTarget[directions[1]]);
-    const PlanePoint t2 = At(r.m_nTarget[directions[2]]);
+    const PlanePoint t0 = PointAt(r.m_nTarget[directions[0]]);
+    const PlanePoint t1 = PointAt(r.m_nTarget[directions[1]]);
+    const PlanePoint t2 = PointAt(r.m_nTarget[directions[2]]);
     const double tanAlpha = std::tan(r.m_dObs[directions[1]] - r.m_dObs[directions[0]]);
     const double tanBeta = std::tan(r.m_dObs[directions[2]] - r.m_dObs[directions[1]]);
     if (tanAlpha == 0.0 || tanBeta == 0.0) return false;
@@ -70,15 +66,13 @@ bool CalculateResection(int p, const std::vector<int>& directions) {
         ((B * cotBeta - A) * (t1.y - t2.y) - (B + A * cotBeta) * (t1.x - t2.x)) / (A * A + B * B);
     const PlanePoint q{t1.x + k * B, t1.y + k * A};
     if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
-    Record().m_dX[p] = q.x;
-    Record().m_dY[p] = q.y;
-    return true;
+    return PutPoint(p, q);
 }
 
 bool CalculateThreeDistancePoint(int p, const std::vector<int>& points,
                                  const std::vector<double>& distances) {
     if (points.size() < 3 || distances.size() < 3) return false;
-    const PlanePoint s0 = At(points[0]), s1 = At(points[1]), s2 = At(points[2]);
+    const PlanePoint s0 = PointAt(points[0]), s1 = PointAt(points[1]), s2 = PointAt(points[2]);
     const double d0 = distances[0], d1 = distances[1], d2 = distances[2];
     // q0, q1: the two meeting points of the circles about s0 and s1; q2, q3
     // those about s1 and s2. The pair closest together is the point.
@@ -94,9 +88,7 @@ bool CalculateThreeDistancePoint(int p, const std::vector<int>& points,
         choice = q1;
     }
     if (PlaneDistance(q1, q3) < best) choice = q1;
-    Record().m_dX[p] = choice.x;
-    Record().m_dY[p] = choice.y;
-    return true;
+    return PutPoint(p, choice);
 }
 
 bool CalculateTriangleStep(int A, int B, int P) {

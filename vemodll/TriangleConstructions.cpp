@@ -12,16 +12,6 @@ using namespace vemo::approx;
 
 namespace {
 
-PlanePoint At(int i) {
-    return {Record().m_dX[i], Record().m_dY[i]};
-}
-
-bool Put(int i, PlanePoint p) {
-    Record().m_dX[i] = p.x;
-    Record().m_dY[i] = p.y;
-    return true;
-}
-
 // An angle above π stands for its explement inside the triangle.
 double FoldAngle(double angle) {
     return angle > PI ? 2.0 * PI - angle : angle;
@@ -37,32 +27,32 @@ double CappedSine(double v) {
 
 bool CalculateForwardIntersection(int A, int B, int P, double alpha, double beta) {
     PlanePoint p;
-    return ForwardIntersect(At(A), At(B), alpha, beta, p) && Put(P, p);
+    return ForwardIntersect(PointAt(A), PointAt(B), alpha, beta, p) && PutPoint(P, p);
 }
 
 bool CalculateDistanceIntersection(int A, int B, int P, double dA, double dB) {
     PlanePoint p;
-    return IntersectCircles(At(A), At(B), dA, dB, p) && Put(P, p);
+    return IntersectCircles(PointAt(A), PointAt(B), dA, dB, p) && PutPoint(P, p);
 }
 
 bool CalculatePolarPoint(int ref, int station, int P, double distance, double angle) {
     if (!(distance > 0.0) || !std::isfinite(distance)) return false;
-    const PlanePoint s = At(station);
-    const double bearing = Bearing(s, At(ref)) + angle;
-    return Put(P, {s.x + distance * std::cos(bearing), s.y + distance * std::sin(bearing)});
+    const PlanePoint s = PointAt(station);
+    const double bearing = Bearing(s, PointAt(ref)) + angle;
+    return PutPoint(P, {s.x + distance * std::cos(bearing), s.y + distance * std::sin(bearing)});
 }
 
 bool CalculateSineRuleAngle(int A, int B, double angle, double distance, double& third) {
     if (!(angle >= 0.0) || !(distance > 0.0)) return false;
     const double theta = FoldAngle(angle);
-    const double v = CappedSine(PlaneDistance(At(A), At(B)) * std::sin(theta) / distance);
+    const double v = CappedSine(PlaneDistance(PointAt(A), PointAt(B)) * std::sin(theta) / distance);
     third = PI - (theta + std::asin(v));
     return std::isfinite(third);
 }
 
 bool CalculateSineRuleAngles(int A, int B, double angle, double distance, double& first,
                              double& third) {
-    const double side = PlaneDistance(At(A), At(B));
+    const double side = PlaneDistance(PointAt(A), PointAt(B));
     if (!(angle >= 0.0) || !(distance > 0.0) || !(side > 0.0)) return false;
     const double theta = FoldAngle(angle);
     first = std::asin(CappedSine(distance * std::sin(theta) / side));
@@ -131,8 +121,8 @@ bool CalculateTrianglePoint(int S, int T, int P, const double data[5], int angle
         const int from = angleCode == -4 ? S : T;
         const double side = angleCode == -4 ? d[3] : d[4];
         if (!(side > 0.0)) return false;
-        const PlanePoint o = At(from);
-        return Put(P, {o.x + side * std::cos(d[0]), o.y + side * std::sin(d[0])});
+        const PlanePoint o = PointAt(from);
+        return PutPoint(P, {o.x + side * std::cos(d[0]), o.y + side * std::sin(d[0])});
     }
     if (angleCode != 1) return false;
     if (d[0] > 0.0 && d[3] > 0.0) return CalculatePolarPoint(T, S, P, d[3], d[0]);
