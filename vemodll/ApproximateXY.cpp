@@ -1,7 +1,6 @@
 // Approximate plane coordinates of every point of the record handed over by
 // SetPathAndReaddataObject: from the user's .XY0 file when it covers every
 // point, otherwise built outward from the known points.
-#include <cmath>
 #include <new>
 
 #include "platform/Paths.h"
@@ -113,7 +112,7 @@ bool ReadTriangles(std::vector<std::array<int, 3>>& triangles, bool& inUse) {
 
 // Points of the known frame with an azimuth and a distance to an unplaced point.
 void PlaceByAzimuths() {
-    CRead& r = Record();
+    const CRead& r = Record();
     for (int b = 0; b < r.m_nPoint; ++b) {
         if (nPointStatus[b] != 0) continue;
         for (int j = FirstObs(b); j < EndObs(b); ++j) {
@@ -121,8 +120,7 @@ void PlaceByAzimuths() {
             if (r.m_cObsType[j] != 'A' || nPointStatus[t] >= 0) continue;
             const double d = GetDistance(b, t);
             if (!(d > 0.0)) continue;
-            r.m_dX[t] = r.m_dX[b] + d * std::cos(r.m_dObs[j]);
-            r.m_dY[t] = r.m_dY[b] + d * std::sin(r.m_dObs[j]);
+            PutPoint(t, PolarPoint(PointAt(b), r.m_dObs[j], d));
             nPointStatus[t] = 0;
         }
     }

@@ -12,6 +12,10 @@ double PlaneDistance(PlanePoint a, PlanePoint b) {
     return std::hypot(b.x - a.x, b.y - a.y);
 }
 
+PlanePoint PolarPoint(PlanePoint a, double bearing, double distance) {
+    return {a.x + distance * std::cos(bearing), a.y + distance * std::sin(bearing)};
+}
+
 bool ForwardIntersect(PlanePoint a, PlanePoint b, double alpha, double beta, PlanePoint& p) {
     const double tanA = std::tan(alpha);
     const double tanB = std::tan(beta);

@@ -14,6 +14,8 @@ struct PlanePoint {
 // Bearing from a to b, radians, atan2(ΔY, ΔX).
 double Bearing(PlanePoint a, PlanePoint b);
 double PlaneDistance(PlanePoint a, PlanePoint b);
+// The point at the given distance (metres) from a along the bearing (radians).
+PlanePoint PolarPoint(PlanePoint a, double bearing, double distance);
 
 // P seen under the interior angles alpha at A and beta at B (radians), on the
 // left of A → B. Fails when an angle has no cotangent or the rays are parallel.

@@ -38,8 +38,7 @@ bool CalculateDistanceIntersection(int A, int B, int P, double dA, double dB) {
 bool CalculatePolarPoint(int ref, int station, int P, double distance, double angle) {
     if (!(distance > 0.0) || !std::isfinite(distance)) return false;
     const PlanePoint s = PointAt(station);
-    const double bearing = Bearing(s, PointAt(ref)) + angle;
-    return PutPoint(P, {s.x + distance * std::cos(bearing), s.y + distance * std::sin(bearing)});
+    return PutPoint(P, PolarPoint(s, Bearing(s, PointAt(ref)) + angle, distance));
 }
 
 bool CalculateSineRuleAngle(int A, int B, double angle, double distance, double& third) {
@@ -121,8 +120,7 @@ bool CalculateTrianglePoint(int S, int T, int P, const double data[5], int angle
         const int from = angleCode == -4 ? S : T;
         const double side = angleCode == -4 ? d[3] : d[4];
         if (!(side > 0.0)) return false;
-        const PlanePoint o = PointAt(from);
-        return PutPoint(P, {o.x + side * std::cos(d[0]), o.y + side * std::sin(d[0])});
+        return PutPoint(P, PolarPoint(PointAt(from), d[0], side));
     }
     if (angleCode != 1) return false;
     if (d[0] > 0.0 && d[3] > 0.0) return CalculatePolarPoint(T, S, P, d[3], d[0]);
