@@ -63,9 +63,19 @@ FileRead ReadTriangleFile(const std::string& path, const NameIndex& names,
     });
 }
 
-void ReportFileLineError(const std::string& path, int line) {
-    ShowMessage(FormatText("文件%s第%d行数据错误!", path.c_str(), line), "近似坐标计算 VEMO-PLORIN",
-                MsgIcon::Warning);
+bool ReportFileRead(FileRead result, const std::string& path, int errorLine) {
+    switch (result) {
+        case FileRead::OpenFailed:
+            OpenFileError(path);
+            return false;
+        case FileRead::LineError:
+            ShowMessage(FormatText("文件%s第%d行数据错误!", path.c_str(), errorLine),
+                        kApproxCaption, MsgIcon::Warning);
+            return false;
+        case FileRead::Ok:
+            break;
+    }
+    return true;
 }
 
 }  // namespace vemo::approx

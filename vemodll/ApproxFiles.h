@@ -31,7 +31,11 @@ FileRead ReadApproxFile(const std::string& path, std::vector<ApproxLine>& lines,
 FileRead ReadTriangleFile(const std::string& path, const NameIndex& names,
                           std::vector<std::array<int, 3>>& triangles, int& errorLine);
 
-// The message for a line that cannot be read.
-void ReportFileLineError(const std::string& path, int line);
+// Caption of the computation's messages.
+inline constexpr const char* kApproxCaption = "近似坐标计算 VEMO-PLORIN";
+
+// True for FileRead::Ok; otherwise shows why the file could not be read (it
+// could not be opened, or the line errorLine cannot be read) and is false.
+bool ReportFileRead(FileRead result, const std::string& path, int errorLine);
 
 }  // namespace vemo::approx

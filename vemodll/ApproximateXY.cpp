@@ -16,8 +16,6 @@ using namespace vemo::approx;
 
 namespace {
 
-constexpr const char* kApproxCaption = "近似坐标计算 VEMO-PLORIN";
-
 // Sizes X and Y to one element per point plus the scratch slot, and the
 // status to one per point.
 int AllocatePointArrays() {
@@ -69,16 +67,8 @@ Outcome UseApproxFile() {
 
     std::vector<ApproxLine> lines;
     int errorLine = 0;
-    switch (ReadApproxFile(path, lines, errorLine)) {
-        case FileRead::OpenFailed:
-            OpenFileError(path);
-            return Outcome::Failed;
-        case FileRead::LineError:
-            ReportFileLineError(path, errorLine);
-            return Outcome::Failed;
-        case FileRead::Ok:
-            break;
-    }
+    const FileRead read = ReadApproxFile(path, lines, errorLine);
+    if (!ReportFileRead(read, path, errorLine)) return Outcome::Failed;
     const NameIndex names = IndexPointNames();
     CRead& r = Record();
     for (const ApproxLine& line : lines) {
@@ -97,17 +87,8 @@ bool ReadTriangles(std::vector<std::array<int, 3>>& triangles, bool& inUse) {
     inUse = vemo::FileExists(path);
     if (!inUse) return true;
     int errorLine = 0;
-    switch (ReadTriangleFile(path, IndexPointNames(), triangles, errorLine)) {
-        case FileRead::OpenFailed:
-            OpenFileError(path);
-            return false;
-        case FileRead::LineError:
-            ReportFileLineError(path, errorLine);
-            return false;
-        case FileRead::Ok:
-            break;
-    }
-    return true;
+    const FileRead read = ReadTriangleFile(path, IndexPointNames(), triangles, errorLine);
+    return ReportFileRead(read, path, errorLine);
 }
 
 // Points of the known frame with an azimuth and a distance to an unplaced point.
