@@ -17,11 +17,15 @@ namespace {
 
 constexpr int kMaxPasses = 20;
 
-int UnknownPoints() {
+}  // namespace
+
+int CPlaneAdjust::UnknownPoints() {
     return readPlane.m_nPoint - readPlane.m_nKnown;
 }
 
-}  // namespace
+int CPlaneAdjust::CoordinateUnknowns() {
+    return 2 * UnknownPoints();
+}
 
 CPlaneAdjust::CPlaneAdjust(int nMode) : m_nMode(nMode) {
     m_nDecimal = vemo::AppSettings().m_nDecimalXY;
@@ -68,7 +72,7 @@ int CPlaneAdjust::Adjust() {
 // report applies it). 0 when cancelled or the equations are singular.
 int CPlaneAdjust::Iterate() {
     const double limit = vemo::AppSettings().EffectiveIterationLimit();  // centimetres
-    const int g = 2 * UnknownPoints();
+    const int g = CoordinateUnknowns();
     for (int pass = 1; pass <= kMaxPasses; ++pass) {
         if (!NormalEquation() || !SolveNormalEquation()) return 0;
         for (int i = 0; i < m_nUnknown; ++i) m_dSolution[i] = -m_dRightSide[i];
@@ -94,7 +98,7 @@ int CPlaneAdjust::Iterate() {
 int CPlaneAdjust::SolveNormalEquation() {
     vemo::ProfileFactorOptions options;
     options.progressTitle = "正在解算法方程 VEMO-PLORIN";
-    const int g = 2 * UnknownPoints();
+    const int g = CoordinateUnknowns();
     options.firstConditionRow = m_nUnknown > g ? g + 1 : 0;
     const vemo::ProfileFactorResult result =
         vemo::FactoriseProfile(m_nDiagAddress, m_dNormal, options);
@@ -127,7 +131,7 @@ void CPlaneAdjust::UpdateCoordinates() {
 // Step 8: Qxx column by column from the factors, each forward pass starting
 // at its own row; the user may stop between columns.
 int CPlaneAdjust::ComputeCofactorMatrix() {
-    const int g = 2 * UnknownPoints();
+    const int g = CoordinateUnknowns();
     try {
         m_fCofactor.assign(static_cast<size_t>(g) * (g + 1) / 2, 0.0f);
     } catch (const std::bad_alloc&) {

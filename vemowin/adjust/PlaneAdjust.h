@@ -110,6 +110,9 @@ public:
                                int bDistance, int a, int b, double& S, double& A);
 
     // Helpers shared by the formation, the redundancy numbers and the listings.
+    // Unknown points u of readPlane, and their coordinate unknowns g = 2u.
+    static int UnknownPoints();
+    static int CoordinateUnknowns();
     // Refuses (with a message naming the points) observations the formation
     // cannot use: a direction without a positive sigma, a distance that is
     // not above 0, an observation of a point from itself. 0 when refused.

@@ -157,8 +157,7 @@ int CPlaneAdjust::CheckReciprocalDistances() {
             }
         }
     }
-    const int u = readPlane.m_nPoint - readPlane.m_nKnown;
-    m_nUnknown = m_nFixedSide + 2 * u + m_nFixedAzimuth;
+    m_nUnknown = m_nFixedSide + CoordinateUnknowns() + m_nFixedAzimuth;
     m_nPackedSize = static_cast<long long>(m_nUnknown) * (m_nUnknown + 1) / 2;
     return 1;
 }
@@ -228,7 +227,7 @@ int CPlaneAdjust::CountObservations() {
 }
 
 int CPlaneAdjust::AllocateArrays() {
-    const int g = 2 * (readPlane.m_nPoint - readPlane.m_nKnown);
+    const int g = CoordinateUnknowns();
     const int n = m_nUnknown;
     try {
         m_dRightSide.assign(n, 0.0);
@@ -390,7 +389,7 @@ void CPlaneAdjust::FormDistanceOrAzimuth(int i, int j, int& fixedAzimuth, int& f
     ComputeCoefficients(distance, i, readPlane.m_nTarget[j], S, A);
     m_dL = distance ? (S - readPlane.m_dObs[j]) * 100.0 : WrapAngle(A - readPlane.m_dObs[j]) * kRho;
     if (IsFixedObservation(j)) {
-        const int g = 2 * (readPlane.m_nPoint - readPlane.m_nKnown);
+        const int g = CoordinateUnknowns();
         AddConstraintEquation(distance ? m_nUnknown - m_nFixedSide + fixedSide++
                                        : g + fixedAzimuth++);
         return;
@@ -404,7 +403,7 @@ void CPlaneAdjust::FormDistanceOrAzimuth(int i, int j, int& fixedAzimuth, int& f
 // its orientation unknown.
 void CPlaneAdjust::CloseDirectionSet(int nL, double& sumP, double& sumPL) {
     const int K = readPlane.m_nKnown;
-    const size_t g = 2 * (readPlane.m_nPoint - K);
+    const size_t g = CoordinateUnknowns();
     const int s = m_nDirectionSet;
     m_fSetWeight[s] = 1.0f / m_fSetWeight[s];
     if (m_fSetRow.size() >= (s + 1) * g) {

@@ -12,10 +12,6 @@
 
 namespace {
 
-int CoordinateUnknowns() {
-    return 2 * (readPlane.m_nPoint - readPlane.m_nKnown);
-}
-
 float FirstGroupSigma() {
     return readPlane.m_fDirSigma.empty() ? 0.0f : readPlane.m_fDirSigma[0];
 }

@@ -149,7 +149,7 @@ void SummarySection(CPlaneAdjust& adj) {
     };
     out.Printf("\n%s%s控制网总体信息\n\n", FormatSpace(38).c_str(), strNetName.c_str());
     row(vemo::FormatText("已知点数:%4d", readPlane.m_nKnown),
-        vemo::FormatText("未知点数:%4d\n", readPlane.m_nPoint - readPlane.m_nKnown));
+        vemo::FormatText("未知点数:%4d\n", CPlaneAdjust::UnknownPoints()));
     row(vemo::FormatText("方向角数:%4d", adj.m_nAzimuth + adj.m_nFixedAzimuth),
         vemo::FormatText("固定边数:%4d\n", adj.m_nFixedSide));
     row(vemo::FormatText("方向观测值数:%4d", adj.m_nDirection),

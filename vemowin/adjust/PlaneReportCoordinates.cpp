@@ -53,7 +53,7 @@ void CPlaneAdjust::WriteCoordinates() {
         const CPointPrecision pp = PointPrecision(*this, p);
         sx += pp.mx, sy += pp.my, sp += pp.mp;
     }
-    const int u = readPlane.m_nPoint - readPlane.m_nKnown;
+    const int u = UnknownPoints();
     m_dMeanMX = u > 0 ? sx / u : 0.0;
     m_dMeanMY = u > 0 ? sy / u : 0.0;
     m_dMeanMP = u > 0 ? sp / u : 0.0;
