@@ -2,13 +2,11 @@
 #include <string>
 
 #include "platform/Paths.h"
+#include "platform/TextFormat.h"
 #include "vemodll/VemoDll.h"
 
 int IsSpaceString(const char* s) {
-    if (s == nullptr) return -1;
-    for (; *s; ++s)
-        if (*s != ' ' && *s != '\n' && *s != '\r') return 0;  // a tab is text
-    return -1;
+    return s == nullptr || vemo::IsBlankLine(s) ? -1 : 0;
 }
 
 // Checks the characters only, not their arrangement: "1-2" passes, "1e5" not.
