@@ -29,8 +29,6 @@ public:
 
     // The boxed height table "%s%s.GZB" from the point information "%s%s.GIN".
     void WriteHeightTable();
-    void WriteHeightTableHeader(vemo::CTextWriter& file);
-    void WriteHeightTableFooter(vemo::CTextWriter& file);
     // 1 when a section joins the two points in either direction (names
     // compared exactly).
     int FindSection(const std::string& first, const std::string& second) const;

@@ -15,16 +15,32 @@ namespace {
 constexpr int kRowsPerPage = 15;
 const char* const kSeparator = "┠──────┼─────┼──────┼─────────────────┨\n";
 
+// The title and column heads that open a page.
+void WriteHeader(vemo::CTextWriter& file) {
+    file.Printf("\n\n%s高程成果表\n\n\n", std::string(34, ' ').c_str());
+    file.Write("┏━━━━━━┯━━━━━┯━━━━━━┯━━━━━━━━━━━━━━━━━┓\n");
+    file.Write("┃            │          │  高    程  │                                  ┃\n");
+    file.Write("┃ 点      名 │ 桩点类型 │            │          备          注          ┃\n");
+    file.Write("┃            │          │   （米）   │                                  ┃\n");
+}
+
+// The rule and signature lines that close a page.
+void WriteFooter(vemo::CTextWriter& file) {
+    file.Write("┗━━━━━━┷━━━━━┷━━━━━━┷━━━━━━━━━━━━━━━━━┛\n");
+    file.Write("\n\n");
+    file.Write("测量单位：                               接收单位：\n\n");
+    file.Write("        年    月    日                            年    月    日\n\n\n\f");
+}
+
 // Rows of the table with the page breaks.
 class HeightTablePages {
 public:
-    HeightTablePages(CLevelFreeAdjust& engine, vemo::CTextWriter& file)
-        : m_engine(engine), m_file(file) {}
+    explicit HeightTablePages(vemo::CTextWriter& file) : m_file(file) {}
 
     // Starts a page when the last one is full (or none was started).
     void BeginRow() {
         if (!m_newPage) return;
-        m_engine.WriteHeightTableHeader(m_file);
+        WriteHeader(m_file);
         m_newPage = false;
         m_rows = 0;
     }
@@ -49,32 +65,16 @@ public:
 private:
     void EndRow() {
         if (++m_rows < kRowsPerPage) return;
-        m_engine.WriteHeightTableFooter(m_file);
+        WriteFooter(m_file);
         m_newPage = true;
     }
 
-    CLevelFreeAdjust& m_engine;
     vemo::CTextWriter& m_file;
     bool m_newPage = true;
     int m_rows = 0;
 };
 
 }  // namespace
-
-void CLevelFreeAdjust::WriteHeightTableHeader(vemo::CTextWriter& file) {
-    file.Printf("\n\n%s高程成果表\n\n\n", std::string(34, ' ').c_str());
-    file.Write("┏━━━━━━┯━━━━━┯━━━━━━┯━━━━━━━━━━━━━━━━━┓\n");
-    file.Write("┃            │          │  高    程  │                                  ┃\n");
-    file.Write("┃ 点      名 │ 桩点类型 │            │          备          注          ┃\n");
-    file.Write("┃            │          │   （米）   │                                  ┃\n");
-}
-
-void CLevelFreeAdjust::WriteHeightTableFooter(vemo::CTextWriter& file) {
-    file.Write("┗━━━━━━┷━━━━━┷━━━━━━┷━━━━━━━━━━━━━━━━━┛\n");
-    file.Write("\n\n");
-    file.Write("测量单位：                               接收单位：\n\n");
-    file.Write("        年    月    日                            年    月    日\n\n\n\f");
-}
 
 void CLevelFreeAdjust::WriteHeightTable() {
     std::string ginPath = vemo::FindFileAnyCase(strDataPath + strNetName + ".GIN");
@@ -90,7 +90,7 @@ void CLevelFreeAdjust::WriteHeightTable() {
         return;
     }
     std::vector<char> used(static_cast<size_t>(m_free.m_nPoint), 0);
-    HeightTablePages pages(*this, table);
+    HeightTablePages pages(table);
     std::string raw;
     std::vector<std::string> words;
     while (gin.ReadDataLine(raw)) {
