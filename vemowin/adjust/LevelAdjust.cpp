@@ -110,7 +110,6 @@ int CLevelAdjust::Adjust() {
     WriteApproximateHeights();
     int n = m_record.m_nPoint - m_record.m_nKnown;
     SetUnknownCount(n);
-    m_nDiagAddress.assign(static_cast<size_t>(n) + 1, 0);
     if (n == 0) return 0;
     if (!allReached && !CheckReachedPoints(reached)) return 0;
 

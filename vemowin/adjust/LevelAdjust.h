@@ -43,7 +43,8 @@ public:
     // sections; 1 when every point got one (the others keep -100000).
     static int CalculateApproximateHeights();
 
-    void CalculateProfile(int& total);
+    // The profile of N: m_nDiagAddress, whose last entry is the element count.
+    void CalculateProfile();
     int AllocateArrays();
     int SolveNormalEquation();
     void BackSubstitute(std::vector<double>& v, int start);

@@ -8,7 +8,7 @@
 #include "vemowin/adjust/LevelAdjust.h"
 #include "vemowin/adjust/ProfileMatrix.h"
 
-void CLevelAdjust::CalculateProfile(int& total) {
+void CLevelAdjust::CalculateProfile() {
     vemo::WaitCursor wait;
     const CReadLevel& r = m_record;
     std::vector<int> low(static_cast<size_t>(r.m_nPoint));
@@ -23,7 +23,6 @@ void CLevelAdjust::CalculateProfile(int& total) {
         firstColumn[p - r.m_nKnown] = low[p] - r.m_nKnown + 1;
     // A profile beyond the range of its int addresses cannot be held.
     if (!vemo::BuildProfile(firstColumn, m_nDiagAddress)) throw std::bad_alloc();
-    total = m_nDiagAddress[m_nUnknown];
 }
 
 void CLevelAdjust::SetUnknownCount(int n) {
@@ -67,9 +66,8 @@ void CLevelAdjust::FormNormalEquations(const SectionVisitor& addToNormal) {
 }
 
 int CLevelAdjust::NormalEquation() {
-    int total = 0;
-    CalculateProfile(total);
-    m_dNormal.assign(static_cast<size_t>(total), 0.0);
+    CalculateProfile();
+    m_dNormal.assign(static_cast<size_t>(m_nDiagAddress[m_nUnknown]), 0.0);
     FormNormalEquations([this](int start, int end, double p, double) {
         auto add = [this](int a, int b, double value) {
             m_dNormal[vemo::ProfileIndex(m_nDiagAddress, std::max(a, b) + 1, std::min(a, b) + 1)] +=
