@@ -84,8 +84,7 @@ void DistanceAzimuth(const std::vector<double>& X, const std::vector<double>& Y,
                      double& S, double& A) {
     const double dX = X[b] - X[a], dY = Y[b] - Y[a];
     S = std::sqrt(dX * dX + dY * dY);
-    A = std::fabs(dX) >= 0.00001 || std::fabs(dY) >= 0.00001 ? std::atan2(dY, dX) : 0.0;
-    if (A < 0) A += 2.0 * PI;
+    A = Azimuth(dX, dY);
 }
 
 }  // namespace
