@@ -6,7 +6,6 @@
 // uses the members only (no out-of-line member function of this class).
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>

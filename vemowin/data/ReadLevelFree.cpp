@@ -1,12 +1,10 @@
 #include "vemowin/data/ReadLevelFree.h"
 
-#include <cstdlib>
 #include <unordered_map>
 
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/TextFormat.h"
-#include "vemodll/VemoDll.h"
 #include "vemowin/data/Read.h"
 #include "vemowin/data/SplitString.h"
 

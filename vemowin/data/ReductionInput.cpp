@@ -5,7 +5,6 @@
 
 #include "platform/LineScanner.h"
 #include "platform/TextFile.h"
-#include "platform/TextFormat.h"
 
 namespace {
 
