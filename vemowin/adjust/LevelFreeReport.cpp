@@ -2,7 +2,6 @@
 // The field-book link program reads it back by "MEASURING", "ADJUSTED  HEIGHT",
 // "ADJUSTED  HEIGHT  DIFFERENCE", "Free Degree", "Unit Weight" and "Height
 // Difference Number", so those texts stay as they are.
-#include <cmath>
 
 #include "platform/TextFormat.h"
 #include "vemowin/adjust/LevelFreeAdjust.h"

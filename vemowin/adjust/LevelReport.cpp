@@ -2,8 +2,6 @@
 // observed sections, adjusted heights and height differences, unit weight.
 // The word-processor report reads it back by "平差后高程值", "平差后高差值",
 // "单位权中误差和PVV" and the summary keys, so those texts stay as they are.
-#include <cmath>
-#include <functional>
 
 #include "platform/TextFormat.h"
 #include "vemowin/adjust/LevelAdjust.h"
