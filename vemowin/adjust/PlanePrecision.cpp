@@ -12,7 +12,11 @@
 
 namespace {
 
-float FirstGroupSigma() {
+// sqrt(pvv/r) under the a-posteriori unit weight when r > 0, else the first
+// group's direction sigma (arc seconds).
+float UnitWeightSigma(double pvv, int r) {
+    const bool posterior = vemo::AppSettings().m_nUnitWeightType != 0;
+    if (r > 0 && posterior) return static_cast<float>(std::sqrt(std::fabs(pvv) / r));
     return readPlane.m_fDirSigma.empty() ? 0.0f : readPlane.m_fDirSigma[0];
 }
 
@@ -79,17 +83,11 @@ int CPlaneAdjust::Redundancy() const {
 }
 
 void CPlaneAdjust::SetListingSigma0() {
-    const int r = Redundancy();
-    const bool posterior = vemo::AppSettings().m_nUnitWeightType != 0;
-    sigma0 = r > 0 && posterior ? static_cast<float>(std::sqrt(std::fabs(m_dPVV) / r))
-                                : FirstGroupSigma();
+    sigma0 = UnitWeightSigma(m_dPVV, Redundancy());
 }
 
 void CPlaneAdjust::SetReportSigma0() {
-    const int r = Redundancy();
-    const bool posterior = vemo::AppSettings().m_nUnitWeightType != 0;
-    sigma0 = r > 0 && posterior ? static_cast<float>(std::sqrt(std::fabs(m_dReportPVV) / r))
-                                : FirstGroupSigma();
+    sigma0 = UnitWeightSigma(m_dReportPVV, Redundancy());
 }
 
 double CPlaneAdjust::GetMeanRedundancy() {
