@@ -34,9 +34,10 @@ bool Number(const std::string& s, double& v) {
     return !s.empty() && end == s.c_str() + s.size() && std::isfinite(v);
 }
 
-// Eight fields separated by blanks, tabs or commas; the last three numbers.
+// Eight fields of a data line (its commas already blanks); the last three
+// numbers.
 bool ParseGuide(const std::string& line, TunnelGuide& g) {
-    const std::vector<std::string> f = BlankFields(vemo::CommasToBlanks(line));
+    const std::vector<std::string> f = BlankFields(line);
     if (f.size() < 8) return false;
     for (int k = 0; k < 5; ++k) g.name[k] = f[k];
     return Number(f[5], g.x5) && Number(f[6], g.y5) && Number(f[7], g.direction);
