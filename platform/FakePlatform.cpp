@@ -8,7 +8,7 @@ public:
     FakeProgress(FakePlatform& owner, bool cancels, int cancelAfter)
         : m_owner(owner), m_cancels(cancels), m_cancelAfter(cancelAfter) {}
     void SetTitle(const std::string& title) override { m_owner.progressTitles.push_back(title); }
-    void SetText(const std::string& text) override { lastText = text; }
+    void SetText(const std::string&) override {}
     void SetBar(int) override { ++m_bars; }
     // One press, reported once, as soon as the bar has moved often enough.
     bool TakeCancelPress() override {
@@ -17,7 +17,6 @@ public:
         return true;
     }
     void Close() override {}
-    std::string lastText;
 
 private:
     FakePlatform& m_owner;
