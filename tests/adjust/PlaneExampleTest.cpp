@@ -10,6 +10,7 @@
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
+#include "tests/adjust/ScopedDataFolder.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
@@ -20,11 +21,10 @@ namespace {
 
 TEST(PlaneExample, AdjustsFromItsObservationFile) {
     vemo::FakePlatform fake;
-    const vemo::CVemowinSettings saved = vemo::AppSettings();
+    ScopedDataFolder folder("plane");
     vemo::AppSettings().m_fIterationLimit = 0.1f;
     vemo::AppSettings().m_nUnitWeightType = 1;
-    const fs::path dir = fs::temp_directory_path() / ("plane_example_" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const fs::path& dir = folder.Dir();
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);  // the reader remembers the data folder
     fs::copy_file(std::string(VEMO_EXAMPLES) + "/plane.IN2", dir / "plane.IN2",
                   fs::copy_options::overwrite_existing);
@@ -59,8 +59,6 @@ TEST(PlaneExample, AdjustsFromItsObservationFile) {
     for (const char* ext : {".ou2", ".cor", ".map"})
         EXPECT_TRUE(fs::exists(dir / (std::string("plane") + ext))) << ext;
     readPlane = CRead();
-    vemo::AppSettings() = saved;
-    fs::remove_all(dir);
 }
 
 }  // namespace
