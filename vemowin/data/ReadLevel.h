@@ -23,7 +23,6 @@ public:
     virtual ~CReadLevel() = default;
 
     std::string m_strPath;                // full path of the data file
-    int m_nGrade = 0;                     // levelling grade; no reader sets it
     int m_nKnown = 0;                     // known points are indices 0 .. m_nKnown-1, in file order
     int m_nPoint = 0;                     // all points: known first, then in order of first mention
     int m_nObs = 0;                       // sections
