@@ -41,7 +41,6 @@ Network OneKnownPoint(bool noisy) {
     return net;
 }
 
-// The text of a file written by the engine (GB18030 on disk), as UTF-8.
 // A station that lists one target twice: both directions stay in its set.
 Network RepeatedTarget(bool noisy) {
     Network net = Triangulation(noisy);
@@ -49,6 +48,7 @@ Network RepeatedTarget(bool noisy) {
     return net;
 }
 
+// The text of a file written by the engine (GB18030 on disk), as UTF-8.
 std::string ReadFile(const std::string& path) {
     std::vector<std::string> lines;
     if (!vemo::ReadTextLines(path, lines)) return {};
