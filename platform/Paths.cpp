@@ -1,10 +1,10 @@
 #include "platform/Paths.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/TextFormat.h"
 
 namespace fs = std::filesystem;
 
@@ -68,17 +68,13 @@ std::string FindFileAnyCase(const std::string& path) {
     std::string dir = DirectoryOf(path);
     std::string name = path.substr(dir.size());
     std::string stem = TitleOf(name);
-    std::string ext = ExtensionOf(name);
+    std::string ext = ToUpperAscii(ExtensionOf(name));
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(dir.empty() ? "." : dir, ec)) {
         std::string candidate = entry.path().filename().string();
         if (candidate.size() != name.size() || TitleOf(candidate) != stem) continue;
-        std::string cext = ExtensionOf(candidate);
-        bool same = cext.size() == ext.size();
-        for (size_t i = 0; same && i < ext.size(); ++i)
-            same = std::tolower(static_cast<unsigned char>(cext[i])) ==
-                   std::tolower(static_cast<unsigned char>(ext[i]));
-        if (same && entry.is_regular_file(ec)) return dir + candidate;
+        if (ToUpperAscii(ExtensionOf(candidate)) == ext && entry.is_regular_file(ec))
+            return dir + candidate;
     }
     return path;
 }
