@@ -109,8 +109,9 @@ protected:
     // Report, height file and completion message; 1, or 0 when the report
     // could not be written.
     int FinishAdjustment(int heightFileRule);
-    // Rows of the known heights and of every section with the given values
-    // (metres), as both report layouts list them.
+    // Rows of the approximate and known heights and of every section with the
+    // given values (metres), as both report layouts list them.
+    void WriteApproximateHeightRows();
     void WriteKnownHeightRows();
     void WriteSectionRows(const std::vector<double>& values);
     void WriteAdjustedHeightRows();

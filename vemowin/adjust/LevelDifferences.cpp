@@ -1,5 +1,5 @@
-// Rows that both report layouts share: known heights, sections, and the
-// adjusted height differences of the sections in use.
+// Rows that both report layouts share: approximate and known heights,
+// sections, and the adjusted height differences of the sections in use.
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -45,6 +45,13 @@ double CLevelAdjust::VisitAdjustedDifferences(const DifferenceVisitor& visit) {
         visit(i, adjusted, DifferenceSigma(i), reverse[i]);
     }
     return totalLength;
+}
+
+void CLevelAdjust::WriteApproximateHeightRows() {
+    const CReadLevel& r = m_record;
+    std::string row = vemo::FormatText("               %%4d %%8s     %%14.%dlf\n", m_nDecimal);
+    for (int p = 0; p < r.m_nPoint; ++p)
+        m_report.Printf(row.c_str(), p + 1, r.m_strNames[p].c_str(), r.m_dHeight[p]);
 }
 
 void CLevelAdjust::WriteKnownHeightRows() {

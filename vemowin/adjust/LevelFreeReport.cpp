@@ -17,9 +17,7 @@ const char* const kPointHeads = "                No.    Name          Height(m)\
 void CLevelFreeAdjust::WriteApproximateHeights() {
     m_report.Write(kShortRule + "                 APPROXIMATE    HEIGHT\n" + kShortRule);
     m_report.Write(kPointHeads + kShortRule);
-    std::string row = vemo::FormatText("               %%4d %%8s     %%14.%dlf\n", m_nDecimal);
-    for (int p = 0; p < m_record.m_nPoint; ++p)
-        m_report.Printf(row.c_str(), p + 1, m_record.m_strNames[p].c_str(), m_record.m_dHeight[p]);
+    WriteApproximateHeightRows();
 }
 
 void CLevelFreeAdjust::WriteKnownHeights() {

@@ -14,16 +14,13 @@ const std::string kEquals(84, '=');
 }  // namespace
 
 void CLevelAdjust::WriteApproximateHeights() {
-    const CReadLevel& r = m_record;
     m_report.Write(kEquals + "\n");
     m_report.Write(
         "$                          高程网平差结果                                          $\n");
     m_report.Write(kEquals + "\n" + kDashes + "\n");
     m_report.Write(std::string(28, ' ') + "近似高程\n" + kDashes + "\n");
     m_report.Write("                序号    点名          高程(m)\n" + kDashes + "\n");
-    std::string row = vemo::FormatText("               %%4d %%8s     %%14.%dlf\n", m_nDecimal);
-    for (int p = 0; p < r.m_nPoint; ++p)
-        m_report.Printf(row.c_str(), p + 1, r.m_strNames[p].c_str(), r.m_dHeight[p]);
+    WriteApproximateHeightRows();
 }
 
 void CLevelAdjust::WriteReport() {
