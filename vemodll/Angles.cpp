@@ -3,10 +3,10 @@
 // (400 gon). The sign of a packed value is the sign of the angle; the digits
 // are taken from its absolute value.
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "platform/TextFormat.h"
 #include "vemodll/VemoDll.h"
 
 namespace {
@@ -16,9 +16,7 @@ namespace {
 // stored double just below a whole minute still yields the minute written in
 // the file.
 void PrintedUnitsAndMinutes(double a, int decimals, double& units, double& minutes) {
-    int size = std::snprintf(nullptr, 0, "%.*f", decimals, a);
-    std::string text(static_cast<size_t>(size) + 1, '\0');
-    std::snprintf(text.data(), text.size(), "%.*f", decimals, a);
+    const std::string text = vemo::FormatText("%.*f", decimals, a);
     // Whatever the locale prints as the decimal point, it follows the digits.
     size_t point = text.find_first_not_of("0123456789");
     // Parsed as doubles: an absurdly large value must not overflow an int.
