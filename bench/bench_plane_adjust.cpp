@@ -16,17 +16,11 @@
 
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
+#include "vemodll/VemoDll.h"
 #include "vemowin/adjust/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
 
 namespace {
-
-constexpr double kRho = 206264.806223;
-
-double Azimuth(double dx, double dy) {
-    const double a = std::atan2(dy, dx);
-    return a < 0 ? a + 2 * M_PI : a;
-}
 
 // Fills readPlane with an nx × ny grid 500 m apart; observations are exact
 // plus a small deterministic error, approximate coordinates a centimetre off.
@@ -70,7 +64,7 @@ void MakeGrid(int nx, int ny) {
             const int t = index(rr * nx + cc);
             const double dx = X[t] - X[p], dy = Y[t] - Y[p];
             const double noise = ((r.m_dObs.size() * 7919) % 13) / 6.0 - 1.0;  // −1 .. 1
-            double a = Azimuth(dx, dy) + noise / kRho;
+            double a = Azimuth(dx, dy) + noise / CPlaneAdjust::kRho;
             if (first < 0) first = a;
             a -= first;
             r.m_cObsType.push_back('L');
