@@ -31,8 +31,7 @@ void CReadLevel::ReportLineError() {
         kReadLevelCaption, vemo::MsgIcon::Warning);
 }
 
-int CReadLevel::LineError(const std::string& line) {
-    m_strErrorLine = line;
+int CReadLevel::LineError() {
     ReportLineError();
     return 0;
 }
@@ -78,7 +77,7 @@ int CReadLevel::ReadPrecisionRecords(bool strict) {
     std::vector<std::string> words;
     while (NextDataLine(line, start)) {
         int count = SplitString(line.c_str(), words, ' ');
-        if (count > 3 && strict) return LineError(m_strErrorLine);
+        if (count > 3 && strict) return LineError();
         if (count != 3) {
             m_file.Seek(start);
             return 1;
@@ -110,16 +109,16 @@ int CReadLevel::ReadKnownHeights() {
         }
         SplitString(line.c_str(), words, ' ');
         double height = 0.0;
-        if (count != 2 || !ReadLevelNumber(words[1], height)) return LineError(m_strErrorLine);
+        if (count != 2 || !ReadLevelNumber(words[1], height)) return LineError();
         std::string name = vemo::ToUpperAscii(vemo::Trim(words[0]));
         for (int k = 0; k < m_nKnown; ++k)
-            if (m_strNames[k] == name) return LineError(m_strErrorLine);
+            if (m_strNames[k] == name) return LineError();
         m_strNames.push_back(name);
         m_dHeight.push_back(height);
         ++m_nKnown;
     }
     // The file ended among the known heights: the last line read is shown.
-    return LineError(m_strErrorLine);
+    return LineError();
 }
 
 int CReadLevel::AllocateArrays() {
@@ -165,7 +164,7 @@ int CReadLevel::ReadSectionLines(bool asScanned) {
     while (NextDataLine(line, start)) {
         int count = SplitString(line.c_str(), words, ' ');
         int ok = asScanned ? ScanSectionLine(words, count) : StoreSectionLine(words, count);
-        if (!ok) return LineError(m_strErrorLine);
+        if (!ok) return LineError();
         ++m_nObs;
     }
     return 1;

@@ -82,7 +82,8 @@ protected:
     // One section line into slot m_nObs; 0 when it is malformed.
     int StoreSectionLine(std::vector<std::string>& words, int count);
     int ScanSectionLine(const std::vector<std::string>& words, int count);
-    int LineError(const std::string& line);
+    // Reports the line last read (ReportLineError) and returns 0.
+    int LineError();
     // Weight base of a section line of 5 or 6 words (n set-ups, code c), or of
     // 4 words (setups < 0); 0 when none can be formed.
     double WeightBase(double lengthKm, int words, long setups, long code) const;
