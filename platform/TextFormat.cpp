@@ -102,6 +102,9 @@ std::string FormatTextV(const char* format, va_list args) {
         while (*p && std::strchr("hlLqjzt", *p)) length.push_back(*p++);
         char conv = *p ? *p++ : '\0';
         std::string conversion(start, p);
+        auto emit = [&](auto value) {
+            AppendC(out, conversion, width, precision, starWidth, starPrecision, value);
+        };
         switch (conv) {
             case 's': {
                 const char* s = va_arg(args, const char*);
@@ -109,8 +112,7 @@ std::string FormatTextV(const char* format, va_list args) {
                 break;
             }
             case 'c':
-                AppendC(out, conversion, width, precision, starWidth, starPrecision,
-                        va_arg(args, int));
+                emit(va_arg(args, int));
                 break;
             case 'd':
             case 'i':
@@ -119,15 +121,12 @@ std::string FormatTextV(const char* format, va_list args) {
             case 'X':
             case 'o':
                 if (length == "l")
-                    AppendC(out, conversion, width, precision, starWidth, starPrecision,
-                            va_arg(args, long));
+                    emit(va_arg(args, long));
                 else if (length == "ll" || length == "q" || length == "j" || length == "z" ||
                          length == "t")
-                    AppendC(out, conversion, width, precision, starWidth, starPrecision,
-                            va_arg(args, long long));
+                    emit(va_arg(args, long long));
                 else
-                    AppendC(out, conversion, width, precision, starWidth, starPrecision,
-                            va_arg(args, int));
+                    emit(va_arg(args, int));
                 break;
             case 'f':
             case 'F':
@@ -138,15 +137,12 @@ std::string FormatTextV(const char* format, va_list args) {
             case 'a':
             case 'A':
                 if (length == "L")
-                    AppendC(out, conversion, width, precision, starWidth, starPrecision,
-                            va_arg(args, long double));
+                    emit(va_arg(args, long double));
                 else
-                    AppendC(out, conversion, width, precision, starWidth, starPrecision,
-                            va_arg(args, double));
+                    emit(va_arg(args, double));
                 break;
             case 'p':
-                AppendC(out, conversion, width, precision, starWidth, starPrecision,
-                        va_arg(args, void*));
+                emit(va_arg(args, void*));
                 break;
             default:
                 out.append(conversion);
