@@ -3,7 +3,6 @@
 // writes "<net>.gto".
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -113,11 +112,7 @@ public:
         return true;
     }
     bool Number(double& v) {
-        if (AtEnd()) return false;
-        const std::string& s = m_tokens[m_next].text;
-        char* end = nullptr;
-        v = std::strtod(s.c_str(), &end);
-        if (end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+        if (AtEnd() || !FieldNumber(m_tokens[m_next].text, v)) return false;
         ++m_next;
         return true;
     }

@@ -2,7 +2,6 @@
 // "<net>.gtt": for each tunnel the adjusted coordinates of its four control
 // points, the break-through point, sigma0 and the 8 × 8 cofactor block.
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -28,19 +27,13 @@ void Warn(const std::string& text) {
     vemo::ShowMessage(text, kBreakthroughCaption, vemo::MsgIcon::Warning);
 }
 
-bool Number(const std::string& s, double& v) {
-    char* end = nullptr;
-    v = std::strtod(s.c_str(), &end);
-    return !s.empty() && end == s.c_str() + s.size() && std::isfinite(v);
-}
-
 // Eight fields of a data line (its commas already blanks); the last three
 // numbers.
 bool ParseGuide(const std::string& line, TunnelGuide& g) {
     const std::vector<std::string> f = BlankFields(line);
     if (f.size() < 8) return false;
     for (int k = 0; k < 5; ++k) g.name[k] = f[k];
-    return Number(f[5], g.x5) && Number(f[6], g.y5) && Number(f[7], g.direction);
+    return FieldNumber(f[5], g.x5) && FieldNumber(f[6], g.y5) && FieldNumber(f[7], g.direction);
 }
 
 double Distance(int a, int b) {

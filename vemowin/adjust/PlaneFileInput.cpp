@@ -1,5 +1,8 @@
 #include "vemowin/adjust/PlaneFileInput.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include "vemowin/data/Read.h"
 
 std::vector<std::string> BlankFields(std::string_view line) {
@@ -12,6 +15,12 @@ std::vector<std::string> BlankFields(std::string_view line) {
         i = e;
     }
     return fields;
+}
+
+bool FieldNumber(const std::string& s, double& v) {
+    char* end = nullptr;
+    v = std::strtod(s.c_str(), &end);
+    return !s.empty() && end == s.c_str() + s.size() && std::isfinite(v);
 }
 
 int FindPlanePoint(const std::string& name) {

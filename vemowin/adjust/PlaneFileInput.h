@@ -1,5 +1,5 @@
 // Small helpers of the files that name points of the adjusted plane network
-// (.gti, .PIN, .IFI, .gtt): fields of a line and point lookup.
+// (.gti, .PIN, .IFI, .gtt): fields of a line, numbers and point lookup.
 #pragma once
 
 #include <string>
@@ -8,6 +8,10 @@
 
 // Words of a line separated by blanks or tabs (as a scanf "%s" reads them).
 std::vector<std::string> BlankFields(std::string_view line);
+
+// v from the whole of field s; false when s is empty, holds more than one
+// number or the number is not finite.
+bool FieldNumber(const std::string& s, double& v);
 
 // Index of the point of readPlane named exactly so; −1 when there is none.
 int FindPlanePoint(const std::string& name);
