@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "platform/Encoding.h"
 #include "vemowin/data/ReadLevel.h"
@@ -17,12 +18,28 @@ namespace leveltest {
 
 namespace fs = std::filesystem;
 
+// The folder of this test program's files, removed when the program ends.
+inline const fs::path& TestRoot() {
+    struct Root {
+        fs::path path = fs::temp_directory_path() / ("vemo-level-" + std::to_string(::getpid()));
+        Root() {
+            fs::remove_all(path);
+            fs::create_directories(path);
+        }
+        ~Root() {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    };
+    static Root root;
+    return root.path;
+}
+
 // Keeps the tests off the real user's settings when the runner has not
 // pointed the configuration folders elsewhere.
 inline void UsePrivateConfig() {
     static bool done = [] {
-        std::string base =
-            fs::temp_directory_path() / ("vemo-level-xdg-" + std::to_string(::getpid()));
+        std::string base = TestRoot() / "xdg";
         fs::create_directories(base + "/config");
         fs::create_directories(base + "/data");
         setenv("XDG_CONFIG_HOME", (base + "/config").c_str(), 0);
@@ -36,8 +53,7 @@ inline void UsePrivateConfig() {
 inline std::string NewFolder(const std::string& name) {
     UsePrivateConfig();
     static int counter = 0;
-    std::string dir = fs::temp_directory_path() / ("vemo-level-" + std::to_string(::getpid()) +
-                                                   "-" + std::to_string(++counter) + "-" + name);
+    std::string dir = TestRoot() / (std::to_string(++counter) + "-" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir + "/";
