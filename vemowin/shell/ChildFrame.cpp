@@ -16,16 +16,11 @@ CFileEditView* CChildFrame::View() const {
     return qobject_cast<CFileEditView*>(widget());
 }
 
-void CChildFrame::CloseQuietly() {
-    m_bQuiet = true;
-    close();
-}
-
 void CChildFrame::closeEvent(QCloseEvent* e) {
     CFileEditView* view = View();
     CFileEditDoc* doc = view ? view->GetDocument() : nullptr;
     bool lastView = doc && doc->Views().size() == 1;
-    if (!m_bQuiet && lastView && !doc->SaveModified()) {
+    if (lastView && !doc->SaveModified()) {
         e->ignore();
         return;
     }

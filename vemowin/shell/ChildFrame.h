@@ -14,14 +14,9 @@ public:
     explicit CChildFrame(CFileEditView* view, QWidget* parent = nullptr);
 
     CFileEditView* View() const;
-    // Closing without the question (the document has been dealt with).
-    void CloseQuietly();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-
-private:
-    bool m_bQuiet = false;
 };
 
 }  // namespace vemo

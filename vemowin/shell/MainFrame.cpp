@@ -190,7 +190,6 @@ void CMainFrame::SetToolBarText() {
         if (b->defaultAction()) size = size.expandedTo(b->sizeHint());
     for (QToolButton* b : buttons)
         if (b->defaultAction()) b->setFixedSize(size);
-    m_sizeToolButton = size;
 }
 
 void CMainFrame::RebuildRecentFileMenu() {

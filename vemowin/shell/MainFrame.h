@@ -90,7 +90,6 @@ private:
     QMdiArea* m_mdiArea;
     CMarqueeStatusBar* m_wndStatusBar = nullptr;
     QToolBar* m_wndToolBar = nullptr;
-    QSize m_sizeToolButton;
     std::map<int, std::function<void()>> m_handlers;
     std::map<int, QAction*> m_actions;
     std::map<std::string, QMenu*> m_menus;

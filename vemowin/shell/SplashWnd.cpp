@@ -17,9 +17,6 @@ CSplashWnd* g_pSplashWnd = nullptr;
 void CSplashWnd::EnableSplash(bool enable) {
     g_bShowSplash = enable;
 }
-bool CSplashWnd::IsEnabled() {
-    return g_bShowSplash;
-}
 CSplashWnd* CSplashWnd::Current() {
     return g_pSplashWnd;
 }

@@ -13,7 +13,6 @@ public:
     static constexpr int kShowMilliseconds = 3660;
 
     static void EnableSplash(bool enable);
-    static bool IsEnabled();
     // Shows the one splash window unless splashes are off or one is up.
     static void ShowSplash(QWidget* parent);
     // The splash window on screen, or null.
