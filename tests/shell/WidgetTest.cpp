@@ -196,7 +196,9 @@ TEST_F(WidgetTest, TheOpenDialogShowsFilesWhateverTheCaseOfTheirExtension) {
     QString dir = QString::fromStdString(m_home->Path("nets"));
     // The model fills from another thread; wait until it holds what the filter lets through.
     auto shown = [&](int count) {
-        QTest::qWaitFor([&] { return model->rowCount(model->index(dir)) == count; });
+        // A wait that runs out is told by the comparison of the names.
+        static_cast<void>(
+            QTest::qWaitFor([&] { return model->rowCount(model->index(dir)) == count; }));
         QStringList names;
         QModelIndex parent = model->index(dir);
         for (int i = 0; i < model->rowCount(parent); ++i)
