@@ -26,22 +26,25 @@ void CIniProfile::Load(std::string path) {
     }
 }
 
-std::string CIniProfile::GetProfileString(const std::string& section, const std::string& key,
-                                          const std::string& defaultValue) const {
+const std::string* CIniProfile::Find(const std::string& section, const std::string& key) const {
     for (const auto& [name, entries] : m_sections) {
         if (name != section) continue;
         for (const auto& [k, v] : entries)
-            if (k == key) return v;
+            if (k == key) return &v;
     }
-    return defaultValue;
+    return nullptr;
+}
+
+std::string CIniProfile::GetProfileString(const std::string& section, const std::string& key,
+                                          const std::string& defaultValue) const {
+    const std::string* value = Find(section, key);
+    return value ? *value : defaultValue;
 }
 
 int CIniProfile::GetProfileInt(const std::string& section, const std::string& key,
                                int defaultValue) const {
-    const std::string missing = "\x01";
-    std::string value = GetProfileString(section, key, missing);
-    if (value == missing) return defaultValue;
-    return std::atoi(value.c_str());
+    const std::string* value = Find(section, key);
+    return value ? std::atoi(value->c_str()) : defaultValue;
 }
 
 bool CIniProfile::WriteProfileString(const std::string& section, const std::string& key,

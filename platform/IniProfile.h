@@ -29,6 +29,8 @@ public:
     bool WriteProfileInt(const std::string& section, const std::string& key, int value);
 
 private:
+    // The value stored under section and key; nullptr when there is none.
+    const std::string* Find(const std::string& section, const std::string& key) const;
     bool Save() const;
     std::string m_path;
     // Sections and keys in the order first met, so the file stays readable.
