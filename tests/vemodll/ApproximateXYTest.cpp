@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
+#include "tests/adjust/ScopedDataFolder.h"
 #include "tests/vemodll/ExactNetwork.h"
 #include "tests/vemodll/ExactNetworkGrid.h"
 #include "vemodll/VemoDll.h"
@@ -23,17 +22,7 @@ namespace {
 
 class ApproximateXYTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vemo-approxXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = std::string(pattern) + "/";
-        m_savedDistanceIntersect = vemo::AppSettings().m_bUseDistanceIntersect;
-        vemo::AppSettings().m_bUseDistanceIntersect = 1;
-    }
-    void TearDown() override {
-        vemo::AppSettings().m_bUseDistanceIntersect = m_savedDistanceIntersect;
-        fs::remove_all(m_dir);
-    }
+    void SetUp() override { vemo::AppSettings().m_bUseDistanceIntersect = 1; }
 
     void WriteFile(const std::string& name, const std::string& text) {
         std::ofstream(m_dir + name, std::ios::binary) << text;
@@ -55,9 +44,9 @@ protected:
     }
 
     vemo::FakePlatform m_platform;
+    ScopedDataFolder m_folder{"net"};  // restores the settings when the test ends
+    const std::string m_dir = strDataPath;
     CRead m_record;
-    std::string m_dir;
-    int m_savedDistanceIntersect = 1;
 };
 
 // Known A and B, unknown P on the left of A → B; C a third known point.

@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/FakePlatform.h"
+#include "tests/adjust/ScopedDataFolder.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/data/Read.h"
 
@@ -61,19 +60,13 @@ void MakeExact(CRead& r, const std::map<std::string, Truth>& truth) {
 class ExampleNetworkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vemo-exampleXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = std::string(pattern) + "/";
-        fs::copy_file(std::string(VEMO_EXAMPLES) + "/plane.IN2", m_dir + "plane.IN2");
+        fs::copy_file(std::string(VEMO_EXAMPLES) + "/plane.IN2", m_folder.Path(".IN2"));
         m_truth = ReadTruth(std::string(VEMO_EXAMPLES) + "/plane.truth");
-        ASSERT_TRUE(readPlane.SelectDataFile((m_dir + "plane.IN2").c_str()));
+        ASSERT_TRUE(readPlane.SelectDataFile(m_folder.Path(".IN2").c_str()));
         ASSERT_EQ(readPlane.ReadData(), 1) << m_platform.MessageLog();
         SetPathAndReaddataObject(strDataPath, strNetName, &readPlane);
     }
-    void TearDown() override {
-        readPlane = CRead();
-        fs::remove_all(m_dir);
-    }
+    void TearDown() override { readPlane = CRead(); }
     void ExpectTruth(double tolerance) {
         ASSERT_EQ(static_cast<size_t>(readPlane.m_nPoint), m_truth.size());
         for (int i = 0; i < readPlane.m_nPoint; ++i) {
@@ -84,7 +77,7 @@ protected:
     }
 
     vemo::FakePlatform m_platform;
-    std::string m_dir;
+    ScopedDataFolder m_folder{"plane"};
     std::map<std::string, Truth> m_truth;
 };
 
