@@ -1,12 +1,14 @@
 // An independent weighted least-squares solution of a levelling network for
-// the tests: dense normal equations in the heights themselves, solved by
-// Gauss-Jordan elimination, from runs listed by hand (not from the reader).
+// the tests: dense normal equations in the heights themselves, inverted by the
+// plane tests' dense solver, from runs listed by hand (not from the reader).
 #pragma once
 
 #include <cmath>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "tests/adjust/PlaneNetwork.h"
 
 namespace leveltest {
 
@@ -25,34 +27,6 @@ struct Solution {
     int redundancy = 0;
     double sigma0 = 0.0;  // mm
 };
-
-// Inverse of a dense symmetric positive definite matrix.
-inline std::vector<std::vector<double>> DenseInverse(std::vector<std::vector<double>> a) {
-    size_t n = a.size();
-    std::vector<std::vector<double>> inv(n, std::vector<double>(n, 0.0));
-    for (size_t i = 0; i < n; ++i) inv[i][i] = 1.0;
-    for (size_t c = 0; c < n; ++c) {
-        size_t pivot = c;
-        for (size_t r = c + 1; r < n; ++r)
-            if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
-        std::swap(a[c], a[pivot]);
-        std::swap(inv[c], inv[pivot]);
-        double d = a[c][c];
-        for (size_t k = 0; k < n; ++k) {
-            a[c][k] /= d;
-            inv[c][k] /= d;
-        }
-        for (size_t r = 0; r < n; ++r) {
-            if (r == c || a[r][c] == 0.0) continue;
-            double f = a[r][c];
-            for (size_t k = 0; k < n; ++k) {
-                a[r][k] -= f * a[c][k];
-                inv[r][k] -= f * inv[c][k];
-            }
-        }
-    }
-    return inv;
-}
 
 // Runs measured both ways become one observation: the weighted mean of the
 // forward run and the negated reverse run, with the first run's base.
@@ -104,7 +78,7 @@ inline Solution SolveLevelling(const std::map<std::string, double>& known,
             for (auto [j, cj] : a) normal[i][j] += p * ci * cj;
         }
     }
-    s.q = DenseInverse(normal);
+    s.q = planetest::DenseInverse(normal);
     for (size_t i = 0; i < n; ++i) {
         double h = 0.0;
         for (size_t j = 0; j < n; ++j) h += s.q[i][j] * rhs[j];
