@@ -173,7 +173,6 @@ int CPlaneAdjust::WriteResultFiles() {
     dlg.SetTitle("输出计算成果 VEMO-PLORIN");
     WriteResults();
     if (!WriteCoordinateFile()) return 0;
-    m_bResultWritten = 1;
     if (!WriteMapFile()) return 0;
     WriteInformationFile();
     if (m_nMode == 1) WriteStakeHandoverSheet();

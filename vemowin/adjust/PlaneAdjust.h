@@ -179,7 +179,6 @@ public:
     void WriteStakeHandoverSheet();
 
     // --- data (declaration order of the engine's data model) ---
-    void* m_pMainWnd = nullptr;          // owner of the engine's boxes: the platform's main window
     int m_nIndex[4] = {-1, -1, -1, -1};  // unknowns of the current equation, negative for known
     int m_nFixedAzimuth = 0;
     int m_nAzimuth = 0;
@@ -188,7 +187,6 @@ public:
     int m_nDirection = 0;              // directions formed
     int m_nStation = 0;                // stations with at least one direction
     int m_nUnknown = 0;                // n
-    long long m_nPackedSize = 0;       // n(n+1)/2
     std::vector<double> m_dNormal;     // profile storage, overwritten by its factors
     std::vector<double> m_dRightSide;  // w = Σ p·a·l; later the cofactor work column
     std::vector<double> m_dSolution;   // x, centimetres for coordinate unknowns
@@ -198,8 +196,7 @@ public:
     double m_dReportPVV = 0.0;         // Σ p·v·v of the listings
     double m_dWeight = 0.0;            // weight of the current equation
     int m_nEquation = 0;               // error equations formed, fixed ones included
-    int m_bResultWritten = 0;
-    std::vector<int> m_nSetPoint;  // current direction set: station, then its targets
+    std::vector<int> m_nSetPoint;      // current direction set: station, then its targets
     // p-weighted coefficient sums of the set, with [p] and [pl] held in double
     // precision: single-precision sums would blur the exact rank defect of a
     // network without datum, which the pivot test must see.

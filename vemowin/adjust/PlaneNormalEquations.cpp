@@ -157,7 +157,6 @@ int CPlaneAdjust::CheckReciprocalDistances() {
         }
     }
     m_nUnknown = m_nFixedSide + CoordinateUnknowns() + m_nFixedAzimuth;
-    m_nPackedSize = static_cast<long long>(m_nUnknown) * (m_nUnknown + 1) / 2;
     return 1;
 }
 

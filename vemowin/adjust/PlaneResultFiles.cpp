@@ -36,9 +36,7 @@ int CPlaneAdjust::WriteCoordinateFile() {
     for (int p = 0; p < readPlane.m_nPoint; ++p)
         out.Printf("%9s %15.4f %15.4f %15.4f        %c\n", readPlane.m_strNames[p].c_str(),
                    readPlane.m_dX[p], readPlane.m_dY[p], 0.0, p < readPlane.m_nKnown ? 'K' : 'U');
-    if (!Finish(out)) return 0;
-    m_bResultWritten = 1;
-    return 1;
+    return Finish(out) ? 1 : 0;
 }
 
 int CPlaneAdjust::WriteMapFile() {
