@@ -45,6 +45,25 @@ bool FindObservedStart(int k, int& i, int& t) {
     return false;
 }
 
+// The first distance measured between two points of group k, divided by
+// their distance as built; false when there is none.
+bool FindMeasuredScale(int k, double& ratio) {
+    const CRead& r = Record();
+    for (int i = 0; i < r.m_nPoint; ++i) {
+        if (nPointStatus[i] != k) continue;
+        for (int j = FirstObs(i); j < EndObs(i); ++j) {
+            const int t = r.m_nTarget[j];
+            if (nPointStatus[t] != k) continue;
+            const double d = GetDistance(i, t);
+            const double built = PlaneDistance(PointAt(i), PointAt(t));
+            if (!(d > 0.0) || !(built > 0.0)) continue;
+            ratio = d / built;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool CLocalGroups::Open() {
@@ -98,28 +117,17 @@ bool CLocalGroups::MergeThroughLink(int link, int scratch) {
 
 void CLocalGroups::RescaleByMeasuredDistance() {
     const int k = Current();
-    const CRead& r = Record();
-    for (int i = 0; i < r.m_nPoint; ++i) {
-        if (nPointStatus[i] != k) continue;
-        for (int j = FirstObs(i); j < EndObs(i); ++j) {
-            const int t = r.m_nTarget[j];
-            if (nPointStatus[t] != k) continue;
-            const double d = GetDistance(i, t);
-            const double built = PlaneDistance(PointAt(i), PointAt(t));
-            if (!(d > 0.0) || !(built > 0.0)) continue;
-            const double ratio = d / built;
-            const int a = Top().anchor;
-            CRead& w = Record();
-            for (int p = 0; p < w.m_nPoint; ++p) {
-                if (nPointStatus[p] != k || p == a) continue;
-                w.m_dX[p] = w.m_dX[a] + (w.m_dX[p] - w.m_dX[a]) * ratio;
-                w.m_dY[p] = w.m_dY[a] + (w.m_dY[p] - w.m_dY[a]) * ratio;
-            }
-            Top().scale = -5.0;
-            ChangedPoints().MarkAll();
-            return;
-        }
+    double ratio = 0.0;
+    if (!FindMeasuredScale(k, ratio)) return;
+    const int a = Top().anchor;
+    const PlanePoint o = PointAt(a);
+    for (int p = 0; p < Record().m_nPoint; ++p) {
+        if (nPointStatus[p] != k || p == a) continue;
+        const PlanePoint q = PointAt(p);
+        PutPoint(p, {o.x + (q.x - o.x) * ratio, o.y + (q.y - o.y) * ratio});
     }
+    Top().scale = -5.0;
+    ChangedPoints().MarkAll();
 }
 
 }  // namespace vemo::approx
