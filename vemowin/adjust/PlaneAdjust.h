@@ -206,9 +206,8 @@ public:
     int m_nMode = 0;
     int m_bRedundancy = 0;                // 1 when at most 300 direction sets were formed
     std::vector<float> m_fDirRedundancy;  // per direction in listing order
-    std::vector<float> m_fGroupRedundancy, m_fGroupPVV;  // two entries per precision group
-    std::vector<float> m_fSetWeight;                     // 1/[p] per direction set
-    std::vector<float> m_fSetRow;  // row s (length g): minus the set's coefficient sums
+    std::vector<float> m_fSetWeight;      // 1/[p] per direction set
+    std::vector<float> m_fSetRow;         // row s (length g): minus the set's coefficient sums
     std::vector<float> m_fSetRowT, m_fSetQzz, m_fSetQzx, m_fSetQxz;  // orientation cofactors
     int m_nDirectionSet = 0;
     // Redundancy numbers of the direction and the distance listing.

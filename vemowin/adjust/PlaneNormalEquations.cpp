@@ -237,8 +237,6 @@ int CPlaneAdjust::AllocateArrays() {
         // for at most kMaxRedundancySets sets; larger networks keep none.
         const int sets = DirectionSetCount();
         m_fSetRow.assign(sets <= kMaxRedundancySets ? static_cast<size_t>(sets) * g : 0, 0.0f);
-        m_fGroupRedundancy.assign(2 * readPlane.m_nGroup, 0.0f);
-        m_fGroupPVV.assign(2 * readPlane.m_nGroup, 0.0f);
     } catch (const std::bad_alloc&) {
         OutOfMemory();
         return 0;

@@ -159,29 +159,23 @@ int CPlaneAdjust::ComputeVarianceComponents() {
 }
 
 // Redundancy number r = 1 − p·q of every direction, q the cofactor of the
-// adjusted direction with its orientation, and the per-group sums.
+// adjusted direction with its orientation.
 int CPlaneAdjust::ComputeRedundancyNumbers() {
-    std::fill(m_fGroupRedundancy.begin(), m_fGroupRedundancy.end(), 0.0f);
-    std::fill(m_fGroupPVV.begin(), m_fGroupPVV.end(), 0.0f);
     std::fill(m_fDirRedundancy.begin(), m_fDirRedundancy.end(), 0.0f);
     const std::vector<double>& X = m_dLinearX.empty() ? readPlane.m_dX : m_dLinearX;
     const std::vector<double>& Y = m_dLinearY.empty() ? readPlane.m_dY : m_dLinearY;
     const size_t g = CoordinateUnknowns();
     const size_t sets = m_nDirectionSet;
-    std::vector<float> v;
     int s = 0, running = 0;
     for (int i = 0; i < readPlane.m_nPoint; ++i) {
-        DirectionResiduals(i, v);
-        if (v.empty()) continue;
-        size_t k = 0;
+        if (!readPlane.IsStation(i)) continue;
+        bool hasDirections = false;
         for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
             if (readPlane.m_cObsType[j] != 'L') continue;
+            hasDirections = true;
             double S, A;
             ComputeCoefficientsAt(X, Y, 0, i, readPlane.m_nTarget[j], S, A);
             const double p = ObservationWeight(j);
-            const int group = 2 * readPlane.m_nObsGroup[j] - 2;
-            const size_t at = group < 0 ? 0 : group;
-            if (at < m_fGroupPVV.size()) m_fGroupPVV[at] += static_cast<float>(p * v[k] * v[k]);
             double q = m_fSetQzz[s];
             for (int e = 0; e < 4; ++e) {
                 const int x = m_nIndex[e];
@@ -194,10 +188,9 @@ int CPlaneAdjust::ComputeRedundancyNumbers() {
             }
             const float r = static_cast<float>((1.0 / p - q) * p);
             if (running < static_cast<int>(m_fDirRedundancy.size())) m_fDirRedundancy[running] = r;
-            if (at < m_fGroupRedundancy.size()) m_fGroupRedundancy[at] += r;
-            ++running, ++k;
+            ++running;
         }
-        ++s;
+        if (hasDirections) ++s;
     }
     return 1;
 }
