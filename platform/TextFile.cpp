@@ -1,7 +1,6 @@
 #include "platform/TextFile.h"
 
-#include <unistd.h>
-
+#include <cstdarg>
 #include <cstdio>
 #include <fstream>
 #include <sstream>

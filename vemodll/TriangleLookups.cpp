@@ -1,7 +1,5 @@
 // Observation lookups of the approximate-coordinate computation: angles and
 // distances between points, and the neighbours of a target in a station's list.
-#include <cmath>
-
 #include "vemodll/ApproxState.h"
 #include "vemodll/TriangleConstructions.h"
 
