@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
+#include "tests/adjust/ScopedDataFolder.h"
 #include "vemowin/data/CorrectObservation.h"
 #include "vemowin/data/Read.h"
 
@@ -70,12 +70,6 @@ double GridBearing(const Site& a, const Site& b) {
 class CorrectObservationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vemo-reduceXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = std::string(pattern) + "/";
-        strDataPath = m_dir;
-        strNetName = "net";
-        m_saved = vemo::AppSettings();
         auto& s = vemo::AppSettings();
         s.m_dLongHalfAxis = kA;
         s.m_dShortHalfAxis = kA * (1.0 - 1.0 / 298.3);
@@ -84,11 +78,7 @@ protected:
         s.m_dYConstant = 500.0;
         s.m_dProjectHeight = 0.0;
     }
-    void TearDown() override {
-        vemo::AppSettings() = m_saved;
-        readPlane = CRead();
-        fs::remove_all(m_dir);
-    }
+    void TearDown() override { readPlane = CRead(); }
 
     void WriteFile(const std::string& name, const std::string& text) {
         std::ofstream(m_dir + name, std::ios::binary) << text;
@@ -128,8 +118,8 @@ protected:
     }
 
     vemo::FakePlatform m_platform;
-    std::string m_dir;
-    vemo::CVemowinSettings m_saved;
+    ScopedDataFolder m_folder{"net"};  // restores the settings when the test ends
+    const std::string m_dir = strDataPath;
 };
 
 TEST_F(CorrectObservationTest, LinesOnTheEllipsoidBecomePlaneLines) {
