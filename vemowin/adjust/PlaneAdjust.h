@@ -204,11 +204,11 @@ public:
     std::unique_ptr<vemo::CTextWriter> m_pReport;  // the .ou2, later the .map
     std::vector<float> m_fCofactor;                // Qxx, row-wise packed upper triangle of order g
     int m_nMode = 0;
-    int m_bRedundancy = 0;                // 1 when at most 300 direction sets were formed
-    std::vector<float> m_fDirRedundancy;  // per direction in listing order
-    std::vector<float> m_fSetWeight;      // 1/[p] per direction set
-    std::vector<float> m_fSetRow;         // row s (length g): minus the set's coefficient sums
-    std::vector<float> m_fSetRowT, m_fSetQzz, m_fSetQzx, m_fSetQxz;  // orientation cofactors
+    int m_bRedundancy = 0;                    // 1 when at most 300 direction sets were formed
+    std::vector<float> m_fDirRedundancy;      // per direction in listing order
+    std::vector<float> m_fSetWeight;          // 1/[p] per direction set
+    std::vector<float> m_fSetRow;             // row s (length g): minus the set's coefficient sums
+    std::vector<float> m_fSetQzz, m_fSetQzx;  // orientation cofactors
     int m_nDirectionSet = 0;
     // Redundancy numbers of the direction and the distance listing.
     CRedundancyStats m_dirStats, m_distStats;

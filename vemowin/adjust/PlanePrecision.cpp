@@ -100,15 +100,14 @@ int CPlaneAdjust::GetObservationCount() {
 }
 
 // The orientation cofactors of every direction set s (b_s its row of
-// m_fSetRow, w_s = 1/[p]_s): Qzx(s, ·) = −w_s·b_s'·Qxx, its transpose Qxz, and
-// Qzz(s) = w_s + w_s²·b_s'·Qxx·b_s.
+// m_fSetRow, w_s = 1/[p]_s): Qzx(s, ·) = −w_s·b_s'·Qxx (Qxz is its transpose,
+// read from it) and Qzz(s) = w_s + w_s²·b_s'·Qxx·b_s. The progress bar keeps
+// nine steps.
 int CPlaneAdjust::ComputeVarianceComponents() {
     const size_t g = CoordinateUnknowns();
     const size_t S = m_nDirectionSet;
     try {
-        m_fSetRowT.assign(g * S, 0.0f);
         m_fSetQzx.assign(S * g, 0.0f);
-        m_fSetQxz.assign(g * S, 0.0f);
         m_fSetQzz.assign(readPlane.m_nPoint, 0.0f);  // one per set at most
     } catch (const std::bad_alloc&) {
         OutOfMemory();
@@ -125,23 +124,19 @@ int CPlaneAdjust::ComputeVarianceComponents() {
         dlg.SetBarPosition(step == 9 ? 100 : 11 * step);
         GetWindowMessage();
     };
-    for (size_t s = 0; s < S; ++s)
-        for (size_t f = 0; f < g; ++f) m_fSetRowT[f * S + s] = m_fSetRow[s * g + f];
     done();
-    for (size_t s = 0; s < S; ++s)
-        for (size_t f = 0; f < g; ++f) m_fSetRow[s * g + f] *= m_fSetWeight[s];
     done();
-    done();  // m_fSetQzx starts cleared
+    done();  // the rows are weighted as Qzx is formed
     for (size_t s = 0; s < S; ++s)
         for (size_t i = 0; i < g; ++i) {
-            const float row = m_fSetRow[s * g + i];
+            const float row = m_fSetRow[s * g + i] * m_fSetWeight[s];
             if (row == 0.0f) continue;
             for (size_t f = 0; f < g; ++f) m_fSetQzx[s * g + f] += GetCofactor(i, f) * row;
         }
     done();
     for (size_t s = 0; s < S; ++s) {
         double sum = 0.0;
-        for (size_t f = 0; f < g; ++f) sum += m_fSetQzx[s * g + f] * m_fSetRowT[f * S + s];
+        for (size_t f = 0; f < g; ++f) sum += m_fSetQzx[s * g + f] * m_fSetRow[s * g + f];
         m_fSetQzz[s] = static_cast<float>(sum);
     }
     done();
@@ -151,8 +146,6 @@ int CPlaneAdjust::ComputeVarianceComponents() {
     done();
     for (float& q : m_fSetQzx) q = -q;
     done();
-    for (size_t s = 0; s < S; ++s)
-        for (size_t f = 0; f < g; ++f) m_fSetQxz[f * S + s] = m_fSetQzx[s * g + f];
     done();
     dlg.DestroyWindow();
     return 1;
@@ -165,7 +158,6 @@ int CPlaneAdjust::ComputeRedundancyNumbers() {
     const std::vector<double>& X = m_dLinearX.empty() ? readPlane.m_dX : m_dLinearX;
     const std::vector<double>& Y = m_dLinearY.empty() ? readPlane.m_dY : m_dLinearY;
     const size_t g = CoordinateUnknowns();
-    const size_t sets = m_nDirectionSet;
     int s = 0, running = 0;
     for (int i = 0; i < readPlane.m_nPoint; ++i) {
         if (!readPlane.IsStation(i)) continue;
@@ -183,8 +175,7 @@ int CPlaneAdjust::ComputeRedundancyNumbers() {
                 double Qa = 0.0;
                 for (int e2 = 0; e2 < 4; ++e2)
                     if (m_nIndex[e2] >= 0) Qa += GetCofactor(x, m_nIndex[e2]) * m_dCoef[e2];
-                q +=
-                    m_dCoef[e] * (Qa - m_fSetQzx[s * g + x]) - m_dCoef[e] * m_fSetQxz[x * sets + s];
+                q += m_dCoef[e] * (Qa - m_fSetQzx[s * g + x]) - m_dCoef[e] * m_fSetQzx[s * g + x];
             }
             const float r = static_cast<float>((1.0 / p - q) * p);
             if (running < static_cast<int>(m_fDirRedundancy.size())) m_fDirRedundancy[running] = r;
