@@ -51,7 +51,7 @@ void BM_ReadIn2(benchmark::State& state) {
             state.SkipWithError("read failed");
     }
     state.SetComplexityN(observations);
-    std::filesystem::remove(path);
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
 
 BENCHMARK(BM_ReadIn2)
