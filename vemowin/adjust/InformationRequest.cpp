@@ -94,7 +94,7 @@ void ConstantTermSection(CPlaneAdjust& adj, vemo::CTextWriter& out) {
                 if (first < 0) first = j, firstA = a;
                 const double l = adj.DirectionConstant(j, first, a, firstA) / CPlaneAdjust::kRho;
                 out.Printf("%15s %15s        L %15.6lf\n", names[0], names[1], RadianToDms(l));
-            } else if (readPlane.m_dSigma[j] > CPlaneAdjust::kFixedSigma) {
+            } else if (!adj.IsFixedObservation(j)) {
                 if (type == 'A')
                     out.Printf("%15s %15s        A %15.6lf\n", names[0], names[1],
                                RadianToDms(CPlaneAdjust::WrapAngle(a - value)));
