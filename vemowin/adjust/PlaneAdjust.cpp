@@ -8,6 +8,7 @@
 #include "platform/Settings.h"
 #include "platform/TextFormat.h"
 #include "vemodll/VemoDll.h"
+#include "vemowin/adjust/Breakthrough.h"
 #include "vemowin/adjust/ProfileMatrix.h"
 #include "vemowin/data/Read.h"
 

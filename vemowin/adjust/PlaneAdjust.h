@@ -221,7 +221,3 @@ public:
     // residuals from the same point after the report has applied the solution.
     std::vector<double> m_dLinearX, m_dLinearY;
 };
-
-// Writes the break-through intermediate file "%s%s.gtt" when "%s%s.gti" exists
-// (Breakthrough.cpp); 1 when written.
-int MakeBreakthroughFile(CPlaneAdjust* pAdjust);
