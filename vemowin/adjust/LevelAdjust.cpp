@@ -7,6 +7,7 @@
 #include "platform/Settings.h"
 #include "platform/TextFormat.h"
 #include "vemodll/VemoDll.h"
+#include "vemowin/adjust/ConfirmStop.h"
 #include "vemowin/adjust/ProfileMatrix.h"
 #include "vemowin/data/Read.h"
 
@@ -86,15 +87,6 @@ void CLevelAdjust::ReportSingular(int unknown) const {
         vemo::MsgIcon::Warning);
 }
 
-bool CLevelAdjust::ConfirmCancel(int& cancelFlag) {
-    if (!cancelFlag) return false;
-    if (vemo::ShowMessage("确认中断平差处理?", vemo::kAppTitle, vemo::MsgIcon::Question,
-                          vemo::MsgButtons::YesNo) == vemo::MsgAnswer::Yes)
-        return true;
-    cancelFlag = 0;
-    return false;
-}
-
 bool CLevelAdjust::ReportIsOpen() const {
     if (m_report.IsOpen()) return true;
     OpenFileError(m_strReportPath);
@@ -147,7 +139,7 @@ int CLevelAdjust::ForEachCofactorRow(const std::function<void(int)>& row) {
         GetWindowMessage();
         dialog.SetPosition(i);
         dialog.SetBarPosition(static_cast<int>(101LL * i / n));
-        if (ConfirmCancel(dialog.m_bCancel)) {
+        if (ConfirmStopAdjustment(dialog, vemo::kAppTitle)) {
             dialog.DestroyWindow();
             return 0;
         }

@@ -78,9 +78,6 @@ protected:
     }
     // Standard error of the adjusted difference of a section, millimetres.
     double DifferenceSigma(int section) const;
-    // Asks whether to stop after the progress dialog's cancel button was
-    // pressed; true when the user confirms.
-    static bool ConfirmCancel(int& cancelFlag);
     // Closes the report; false (after the message) when it could not be written.
     bool CloseReport();
     // Writes "%s%s.lev" with a rule of ruleWidth dashes; reports a failure.

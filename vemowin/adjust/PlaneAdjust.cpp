@@ -9,6 +9,7 @@
 #include "platform/TextFormat.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/Breakthrough.h"
+#include "vemowin/adjust/ConfirmStop.h"
 #include "vemowin/adjust/ProfileMatrix.h"
 #include "vemowin/data/Read.h"
 
@@ -146,13 +147,9 @@ int CPlaneAdjust::ComputeCofactorMatrix() {
     size_t at = 0;
     for (int t = 0; t < g; ++t) {
         GetWindowMessage();
-        if (dlg.m_bCancel) {
-            if (vemo::ShowMessage("确认中断平差处理?", kCaption, vemo::MsgIcon::Question,
-                                  vemo::MsgButtons::YesNo) == vemo::MsgAnswer::Yes) {
-                dlg.DestroyWindow();
-                return 0;
-            }
-            dlg.m_bCancel = 0;
+        if (ConfirmStopAdjustment(dlg, kCaption)) {
+            dlg.DestroyWindow();
+            return 0;
         }
         std::fill(m_dRightSide.begin(), m_dRightSide.end(), 0.0);
         m_dRightSide[t] = 1.0;
