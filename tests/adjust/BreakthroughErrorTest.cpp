@@ -14,7 +14,7 @@
 #include "platform/FakePlatform.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
-#include "tests/adjust/ScopedDataFolder.h"
+#include "tests/support/ScopedDataFolder.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/Breakthrough.h"
 #include "vemowin/data/Read.h"

@@ -13,7 +13,7 @@
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
-#include "tests/adjust/ScopedDataFolder.h"
+#include "tests/support/ScopedDataFolder.h"
 #include "vemowin/data/Read.h"
 
 namespace fs = std::filesystem;

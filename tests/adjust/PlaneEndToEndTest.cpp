@@ -16,7 +16,7 @@
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
-#include "tests/adjust/ScopedDataFolder.h"
+#include "tests/support/ScopedDataFolder.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/PlaneAdjust.h"
 #include "vemowin/data/Read.h"

@@ -9,7 +9,7 @@
 #include "PlaneNetwork.h"
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
-#include "tests/adjust/ScopedDataFolder.h"
+#include "tests/support/ScopedDataFolder.h"
 #include "vemowin/adjust/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
 

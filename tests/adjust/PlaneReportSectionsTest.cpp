@@ -10,7 +10,7 @@
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
-#include "tests/adjust/ScopedDataFolder.h"
+#include "tests/support/ScopedDataFolder.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/PlaneAdjust.h"
 #include "vemowin/data/Read.h"

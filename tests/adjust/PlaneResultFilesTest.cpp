@@ -13,7 +13,7 @@
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
 #include "tests/adjust/PlaneTestNetwork.h"
-#include "tests/adjust/ScopedDataFolder.h"
+#include "tests/support/ScopedDataFolder.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/Breakthrough.h"
 #include "vemowin/adjust/PlaneAdjust.h"

@@ -9,7 +9,7 @@
 #include "platform/FakePlatform.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
-#include "tests/adjust/ScopedDataFolder.h"
+#include "tests/support/ScopedDataFolder.h"
 #include "vemowin/adjust/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
 

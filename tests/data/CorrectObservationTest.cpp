@@ -11,7 +11,7 @@
 
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
-#include "tests/adjust/ScopedDataFolder.h"
+#include "tests/support/ScopedDataFolder.h"
 #include "vemowin/data/CorrectObservation.h"
 #include "vemowin/data/Read.h"
 

@@ -9,7 +9,7 @@
 
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
-#include "tests/adjust/ScopedDataFolder.h"
+#include "tests/support/ScopedDataFolder.h"
 #include "tests/vemodll/ExactNetwork.h"
 #include "tests/vemodll/ExactNetworkGrid.h"
 #include "vemodll/VemoDll.h"

@@ -9,7 +9,7 @@
 #include <map>
 
 #include "platform/FakePlatform.h"
-#include "tests/adjust/ScopedDataFolder.h"
+#include "tests/support/ScopedDataFolder.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/data/Read.h"
 
