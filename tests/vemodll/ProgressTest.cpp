@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/FakePlatform.h"
+#include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
 
 namespace {
@@ -127,6 +128,35 @@ TEST(StandardMessages, OpenFileErrorAndOutOfMemory) {
         EXPECT_EQ(m.icon, vemo::MsgIcon::Warning);
         EXPECT_EQ(m.buttons, vemo::MsgButtons::Ok);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProgressScope, StepsShowAndCancelAsksTheQuestion) {
+    vemo::FakePlatform fake;
+    fake.cancelWindow = 0;
+    fake.cancelAfterBars = 3;
+    fake.answers = {vemo::MsgAnswer::No, vemo::MsgAnswer::Yes};
+    auto progress = vemo::MakeWindowProgress(std::chrono::milliseconds{0});
+    int stoppedAt = -1;
+    {
+        vemo::ProgressScope scope(*progress, "计算", 0, 9);
+        for (int i = 0; i < 10 && stoppedAt < 0; ++i)
+            if (scope.StepOrStop(i, "确认中断平差处理?", "VEMO")) stoppedAt = i;
+    }
+    ASSERT_FALSE(fake.progressTitles.empty());
+    EXPECT_EQ(fake.progressTitles.back(), "计算");
+    // The first press is answered No and the run goes on; each press is
+    // asked once, so the second question comes from a second press only.
+    EXPECT_EQ(fake.messages.size(), 1u) << fake.MessageLog();
+    EXPECT_EQ(stoppedAt, -1);
+}
+
+TEST(ProgressScope, SilentProgressNeverCancels) {
+    vemo::ProgressScope scope(vemo::SilentProgress(), "x", 0, 100);
+    for (int i = 0; i <= 100; ++i) EXPECT_FALSE(scope.Step(i));
 }
 
 }  // namespace

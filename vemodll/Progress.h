@@ -1,0 +1,71 @@
+// Progress of a long computation as an object that the caller hands in.
+// Computing code never builds a window of its own: it opens a ProgressScope
+// on the Progress it was given and calls Step as it goes. The window version
+// lets events through and repaints at a human rate (a clock check, not a call
+// per row); tests and benchmarks pass SilentProgress().
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "vemodll/VemoDll.h"
+
+namespace vemo {
+
+// Where progress goes. One phase is open at a time.
+class VEMODLL_API Progress {
+public:
+    virtual ~Progress() = default;
+    // Opens a phase: a title and the range of Step's argument.
+    virtual void Open(const std::string& title, int lower, int upper) = 0;
+    virtual void SetText(const std::string& text) = 0;
+    // Shows position pos of the open phase (percentage text and bar).
+    virtual void Show(int pos) = 0;
+    // Lets waiting window events through.
+    virtual void Pump() = 0;
+    // True once for each press of the cancel button since the last call.
+    virtual bool TakeCancel() = 0;
+    virtual void Close() = 0;
+    // Shortest time between two repaints; zero shows every step.
+    virtual std::chrono::milliseconds Interval() const { return std::chrono::milliseconds{50}; }
+};
+
+// Shows nothing, never cancels.
+VEMODLL_API Progress& SilentProgress();
+
+// The progress window of the running program (CDisplayMessageDlg on the
+// installed platform).
+// interval: shortest time between repaints (tests pass zero to see every step).
+VEMODLL_API std::unique_ptr<Progress> MakeWindowProgress(
+    std::chrono::milliseconds interval = std::chrono::milliseconds{50});
+
+// One phase of a computation: opened by the constructor, closed by the
+// destructor, so every return path closes the window.
+class VEMODLL_API ProgressScope {
+public:
+    ProgressScope(Progress& progress, const std::string& title, int lower, int upper);
+    ~ProgressScope();
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+
+    // Moves to position pos. At most about 20 times a second it shows the
+    // position and lets window events through. True when the user pressed
+    // cancel since the last step that asked.
+    bool Step(int pos);
+    // Step that, when cancel was pressed, asks question (Yes/No, caption):
+    // true when the user confirms stopping; No goes on.
+    bool StepOrStop(int pos, const std::string& question, const std::string& caption);
+    void SetText(const std::string& text);
+    // Shows pos and lets events through now, whatever the clock says.
+    void Flush(int pos);
+
+private:
+    bool Due();
+
+    Progress& m_progress;
+    std::chrono::steady_clock::time_point m_next;
+    bool m_cancelPending = false;
+};
+
+}  // namespace vemo
