@@ -15,6 +15,7 @@
 
 #include "platform/FakePlatform.h"
 #include "platform/TextFormat.h"
+#include "vemodll/Progress.h"
 #include "vemowin/adjust/LevelAdjust.h"
 #include "vemowin/adjust/LevelFreeAdjust.h"
 #include "vemowin/data/Read.h"
@@ -71,6 +72,7 @@ std::string GridNetwork(int points, bool free, std::string& h0) {
 // The steps of Adjust, each timed.
 class TimedLevelAdjust : public CLevelAdjust {
 public:
+    TimedLevelAdjust() : CLevelAdjust(vemo::SilentProgress()) {}
     double allocation = 0, formation = 0, factorisation = 0, cofactors = 0, output = 0;
     int Run() {
         auto t0 = Clock::now();
@@ -139,7 +141,7 @@ void Free(benchmark::State& state) {
     for (auto _ : state) {
         readLevelFree.SelectDataFile((dir + "free.IN1").c_str());
         if (!readLevelFree.ReadData()) state.SkipWithError("read failed");
-        CLevelFreeAdjust engine;
+        CLevelFreeAdjust engine(vemo::SilentProgress());
         if (!engine.Adjust()) state.SkipWithError("adjustment failed");
         state.counters["peak_MB"] = PeakMegabytes();
     }

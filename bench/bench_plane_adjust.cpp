@@ -16,6 +16,7 @@
 
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
+#include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
@@ -85,26 +86,28 @@ void MakeGrid(int nx, int ny) {
     for (int j = 0; j < r.m_nObs; ++j) r.m_strTargets.push_back(r.m_strNames[r.m_nTarget[j]]);
 }
 
-// A scripted platform that notes the moment each progress window opens: the
-// time from one window to the next is the phase of the first one's title.
-class PhasePlatform : public vemo::FakePlatform {
+// Progress that notes the moment each phase opens and closes, and otherwise
+// shows nothing: the time a phase stays open is charged to its title.
+class PhaseProgress final : public vemo::Progress {
 public:
     using Clock = std::chrono::steady_clock;
-    std::unique_ptr<vemo::IProgressWindow> CreateProgressWindow() override {
-        opened.push_back(Clock::now());
-        return vemo::FakePlatform::CreateProgressWindow();
+    void Open(const std::string& title, int, int) override {
+        m_title = title;
+        m_opened = Clock::now();
     }
-    // Seconds per title up to end; each window got a default title, then its own.
-    std::map<std::string, double> Phases(Clock::time_point end) const {
-        std::map<std::string, double> seconds;
-        for (size_t w = 0; w < opened.size(); ++w) {
-            const auto until = w + 1 < opened.size() ? opened[w + 1] : end;
-            const std::string& title = progressTitles.at(2 * w + 1);
-            seconds[title] += std::chrono::duration<double>(until - opened[w]).count();
-        }
-        return seconds;
+    void Close() override {
+        seconds[m_title] += std::chrono::duration<double>(Clock::now() - m_opened).count();
     }
-    std::vector<Clock::time_point> opened;
+    void SetText(const std::string&) override {}
+    void Show(int) override {}
+    void Pump() override {}
+    bool TakeCancel() override { return false; }
+
+    std::map<std::string, double> seconds;  // per title
+
+private:
+    std::string m_title;
+    Clock::time_point m_opened;
 };
 
 double PeakMegabytes() {
@@ -124,14 +127,15 @@ void BM_PlaneAdjustGrid(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         MakeGrid(nx, ny);
-        PhasePlatform platform;
+        vemo::FakePlatform platform;
+        PhaseProgress progress;
         state.ResumeTiming();
-        const auto start = PhasePlatform::Clock::now();
-        CPlaneAdjust adjust(0);
+        const auto start = PhaseProgress::Clock::now();
+        CPlaneAdjust adjust(progress, 0);
         const int result = adjust.Adjust();
-        const auto end = PhasePlatform::Clock::now();
+        const auto end = PhaseProgress::Clock::now();
         state.PauseTiming();
-        std::map<std::string, double> phase = platform.Phases(end);
+        std::map<std::string, double>& phase = progress.seconds;
         const double total = std::chrono::duration<double>(end - start).count();
         if (result != 1) state.SkipWithError("adjustment failed");
         const double n = adjust.m_nUnknown;

@@ -6,6 +6,7 @@
 #include "platform/TextFormat.h"
 #include "tests/adjust/LevelSolver.h"
 #include "tests/data/LevelFiles.h"
+#include "vemodll/Progress.h"
 #include "vemowin/adjust/LevelAdjust.h"
 #include "vemowin/data/Read.h"
 
@@ -54,10 +55,12 @@ std::string Decode(const std::string& bytes) {
     return vemo::DecodeText(bytes);
 }
 
-// Reads the network into readLevel from a fresh folder and adjusts it.
+// Reads the network into readLevel from a fresh folder and adjusts it, every
+// step shown in the progress window of the test's platform.
 int AdjustText(const std::string& dir, const std::string& text) {
     if (ReadLevelText(readLevel, dir, text) != 1) return -1;
-    CLevelAdjust engine;
+    auto progress = vemo::MakeWindowProgress(std::chrono::milliseconds{0});
+    CLevelAdjust engine(*progress);
     return engine.Adjust();
 }
 
@@ -99,7 +102,7 @@ TEST(LevelAdjust, AgreesWithAnIndependentLeastSquaresSolution) {
         vemo::FakePlatform fake;
         std::string dir = NewFolder(c.name);
         ASSERT_EQ(ReadLevelText(readLevel, dir, c.text), 1) << fake.MessageLog();
-        CLevelAdjust engine;
+        CLevelAdjust engine(vemo::SilentProgress());
         ASSERT_EQ(engine.Adjust(), 1) << fake.MessageLog();
         Solution expected = SolveLevelling(c.known, c.runs);
         ASSERT_GT(expected.redundancy, 0);
@@ -211,7 +214,7 @@ TEST(LevelAdjust, FilesThatCannotBeWrittenAreReported) {
         std::string dir = NewFolder("noreport");
         ASSERT_EQ(ReadLevelText(readLevel, dir, "A 10\nA B 1 1\n"), 1);
         strDataPath = dir + "missing/";
-        CLevelAdjust engine;
+        CLevelAdjust engine(vemo::SilentProgress());
         EXPECT_EQ(engine.Adjust(), 0);
         EXPECT_TRUE(fake.HasMessage("打开文件'" + dir + "missing/net.ou1'出错!"))
             << fake.MessageLog();

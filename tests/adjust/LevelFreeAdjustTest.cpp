@@ -4,6 +4,7 @@
 #include "platform/TextFormat.h"
 #include "tests/adjust/LevelSolver.h"
 #include "tests/data/LevelFiles.h"
+#include "vemodll/Progress.h"
 #include "vemowin/adjust/LevelFreeAdjust.h"
 #include "vemowin/data/Read.h"
 
@@ -105,7 +106,7 @@ TEST(LevelFreeAdjust, EnglishReportAndHeightFileOfASmallLoop) {
     vemo::FakePlatform fake;
     std::string dir = NewFolder("freegolden");
     ASSERT_EQ(ReadLoopFree(dir), 1) << fake.MessageLog();
-    CLevelFreeAdjust engine;
+    CLevelFreeAdjust engine(vemo::SilentProgress());
     ASSERT_EQ(engine.Adjust(), 1) << fake.MessageLog();
     EXPECT_EQ(vemo::DecodeText(ReadBytes(dir + "net.ou1")),
               vemo::DecodeText(OnDisk(ReadBytes(VEMO_FIXTURES "/loopfree.ou1"))));
@@ -125,7 +126,7 @@ TEST(LevelFreeAdjust, DatumWeightsFixTheWeightedSumOfTheCorrections) {
         FreeNetwork net = MakeFreeNetwork(weights);
         ASSERT_EQ(ReadFreeText(readLevelFree, NewFolder("datum"), net.in1, net.h0, "net"), 1)
             << fake.MessageLog();
-        CLevelFreeAdjust engine;
+        CLevelFreeAdjust engine(vemo::SilentProgress());
         ASSERT_EQ(engine.Adjust(), 1) << fake.MessageLog();
         double sum = 0.0;
         for (size_t p = 0; p < net.names.size(); ++p)
@@ -160,7 +161,7 @@ TEST(LevelFreeAdjust, UnitDatumWeightsGiveThePseudoInverse) {
     vemo::FakePlatform fake;
     FreeNetwork net = MakeFreeNetwork(std::vector<std::string>(7, "1"));
     ASSERT_EQ(ReadFreeText(readLevelFree, NewFolder("pinv"), net.in1, net.h0, "net"), 1);
-    CLevelFreeAdjust engine;
+    CLevelFreeAdjust engine(vemo::SilentProgress());
     ASSERT_EQ(engine.Adjust(), 1) << fake.MessageLog();
     // The four conditions that define the Moore-Penrose inverse (Q is
     // symmetric by its storage).
@@ -177,7 +178,7 @@ TEST(LevelFreeAdjust, ChainHasNoFreeDegree) {
     std::string dir = NewFolder("freechain");
     ASSERT_EQ(
         ReadFreeText(readLevelFree, dir, "A B 1.5 1\nB C 1 1\n", "A 1\nB 2.5\nC 3.4\n", "net"), 1);
-    CLevelFreeAdjust engine;
+    CLevelFreeAdjust engine(vemo::SilentProgress());
     ASSERT_EQ(engine.Adjust(), 1) << fake.MessageLog();
     std::string report = vemo::DecodeText(ReadBytes(dir + "net.ou1"));
     EXPECT_NE(report.find("             Free Degree=         0\r\n"), std::string::npos);
@@ -200,7 +201,7 @@ TEST(LevelFreeAdjust, NetworksWithoutADatumStop) {
         vemo::FakePlatform fake;
         std::string dir = NewFolder("nodatum");
         ASSERT_EQ(ReadFreeText(readLevelFree, dir, c.in1, c.h0, "net"), 1) << fake.MessageLog();
-        CLevelFreeAdjust engine;
+        CLevelFreeAdjust engine(vemo::SilentProgress());
         EXPECT_EQ(engine.Adjust(), 0) << c.in1 << c.h0;
         if (c.message) {
             EXPECT_TRUE(fake.HasMessage(c.message)) << fake.MessageLog();
@@ -223,7 +224,8 @@ TEST(LevelFreeAdjust, CancelYesLeavesNoResults) {
     ASSERT_EQ(ReadFreeText(readLevelFree, dir, "A B 1 1\nB C 1 1\nC A -2.001 1\n",
                            "A 1\nB 2\nC 3\n", "net"),
               1);
-    CLevelFreeAdjust engine;
+    auto progress = vemo::MakeWindowProgress(std::chrono::milliseconds{0});
+    CLevelFreeAdjust engine(*progress);
     EXPECT_EQ(engine.Adjust(), 0);
     EXPECT_EQ(fake.messages.at(0).text, "确认中断平差处理?");
     EXPECT_FALSE(fs::exists(dir + "net.lev"));
@@ -233,7 +235,7 @@ TEST(LevelFreeAdjust, FindSectionComparesNamesExactly) {
     vemo::FakePlatform fake;
     ASSERT_EQ(ReadFreeText(readLevelFree, NewFolder("find"), "A B 1 1\n", "A 1\nB 2\nC 3\n", "net"),
               1);
-    CLevelFreeAdjust engine;
+    CLevelFreeAdjust engine(vemo::SilentProgress());
     EXPECT_EQ(engine.FindSection("A", "B"), 1);
     EXPECT_EQ(engine.FindSection("B", "A"), 1);
     EXPECT_EQ(engine.FindSection("a", "B"), 0);
@@ -244,7 +246,7 @@ TEST(LevelFreeAdjust, HeightTableFromThePointInformationFile) {
     vemo::FakePlatform fake;
     std::string dir = NewFolder("table");
     ASSERT_EQ(ReadLoopFree(dir), 1);
-    CLevelFreeAdjust engine;
+    CLevelFreeAdjust engine(vemo::SilentProgress());
     ASSERT_EQ(engine.Adjust(), 1);
     std::string longName = "AVERYLONGPOINTNAMEOFFORTYTWOCHARACTERS0123";
     WriteFile(dir + "net.GIN", "b，水准桩，路边\n\nnone x y\n" + longName + " t r\n");
@@ -279,7 +281,7 @@ TEST(LevelFreeAdjust, HeightTableFailures) {
     vemo::FakePlatform fake;
     std::string dir = NewFolder("tablebad");
     ASSERT_EQ(ReadFreeText(readLevelFree, dir, "A B 1 1\n", "A 1\nB 2\n", "net"), 1);
-    CLevelFreeAdjust engine;
+    CLevelFreeAdjust engine(vemo::SilentProgress());
     ASSERT_EQ(engine.Adjust(), 1);
     engine.WriteHeightTable();
     EXPECT_TRUE(fake.HasMessage("高程点信息文件不存在，将不自动形成高程信息表!"));
@@ -297,7 +299,7 @@ TEST(LevelFreeAdjust, ExampleNetworkAdjustsEndToEnd) {
               1)
         << fake.MessageLog();
     std::vector<double> approx = readLevelFree.m_dHeight;
-    CLevelFreeAdjust engine;
+    CLevelFreeAdjust engine(vemo::SilentProgress());
     ASSERT_EQ(engine.Adjust(), 1) << fake.MessageLog();
     double sum = 0.0;
     for (int p = 0; p < readLevelFree.m_nPoint; ++p)

@@ -14,6 +14,7 @@
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
 #include "tests/support/ScopedDataFolder.h"
+#include "vemodll/Progress.h"
 #include "vemowin/data/Read.h"
 
 namespace fs = std::filesystem;
@@ -70,7 +71,7 @@ protected:
     int Run(const Network& net, double shift) {
         LoadNetwork(net, readPlane, shift);
         X0 = readPlane.m_dX, Y0 = readPlane.m_dY;
-        engine = std::make_unique<CPlaneAdjust>(0);
+        engine = std::make_unique<CPlaneAdjust>(*progress, 0);
         return engine->Adjust();
     }
     std::string File(const char* ext) const { return dir + "/net" + ext; }
@@ -84,6 +85,9 @@ protected:
     ScopedDataFolder folder{"net"};
     const std::string dir = folder.Dir().string();
     vemo::FakePlatform fake;
+    // Every step shown, so that tests see each phase and each cancel press.
+    std::unique_ptr<vemo::Progress> progress =
+        vemo::MakeWindowProgress(std::chrono::milliseconds{0});
     std::unique_ptr<CPlaneAdjust> engine;
     std::vector<double> X0, Y0;
 };
@@ -282,7 +286,7 @@ TEST_F(PlaneAdjustTest, PromptNamesThePointAndTheLargestCorrection) {
     Network net = Triangulation(false);
     LoadNetwork(net, readPlane, 0.0);
     readPlane.m_dY[5] += 0.05;  // P3 five centimetres east: the correction is −5 cm in Y
-    engine = std::make_unique<CPlaneAdjust>(0);
+    engine = std::make_unique<CPlaneAdjust>(*progress, 0);
     ASSERT_EQ(engine->Adjust(), 1);
     ASSERT_EQ(Prompts(), 1);
     const vemo::RecordedMessage& m = fake.messages[0];
@@ -450,7 +454,7 @@ TEST_F(PlaneAdjustTest, InputTheEquationsCannotUseIsRefusedWithAClearMessage) {
         if (c.nKnown >= 0) net.nKnown = c.nKnown;
         LoadNetwork(net, readPlane, 0.1);
         c.spoil(readPlane);
-        engine = std::make_unique<CPlaneAdjust>(0);
+        engine = std::make_unique<CPlaneAdjust>(*progress, 0);
         EXPECT_EQ(engine->Adjust(), 0);
         EXPECT_TRUE(fake.HasMessage(c.fragment)) << fake.MessageLog();
         EXPECT_FALSE(fake.HasMessage("平差完毕!"));
@@ -461,7 +465,7 @@ TEST_F(PlaneAdjustTest, InputTheEquationsCannotUseIsRefusedWithAClearMessage) {
 TEST_F(PlaneAdjustTest, AReportThatCannotBeCreatedStopsTheRun) {
     strDataPath = dir + "/missing/folder/";
     LoadNetwork(Triangulation(false), readPlane, 0.1);
-    CPlaneAdjust adjust(0);
+    CPlaneAdjust adjust(*progress, 0);
     EXPECT_EQ(adjust.Adjust(), 0);
     ASSERT_EQ(fake.messages.size(), 1u);
     EXPECT_NE(fake.messages[0].text.find(dir + "/missing/folder/net.ou2"), std::string::npos);
@@ -470,7 +474,7 @@ TEST_F(PlaneAdjustTest, AReportThatCannotBeCreatedStopsTheRun) {
 
 TEST_F(PlaneAdjustTest, WithoutListedObservationsTheMeanRedundancyIsZero) {
     LoadNetwork(Triangulation(false), readPlane, 0.0);
-    CPlaneAdjust adjust(0);
+    CPlaneAdjust adjust(*progress, 0);
     EXPECT_EQ(adjust.GetObservationCount(), 0);
     EXPECT_EQ(adjust.GetMeanRedundancy(), 0.0);
 }

@@ -17,6 +17,7 @@
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
 #include "tests/support/ScopedDataFolder.h"
+#include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
@@ -58,7 +59,7 @@ protected:
         if (!readPlane.SelectDataFile(in2.c_str()) || !readPlane.ReadData()) return -1;
         SetPathAndReaddataObject(strDataPath, strNetName, &readPlane);
         if (!CalculateApproximateXY()) return -2;
-        CPlaneAdjust adjust(0);
+        CPlaneAdjust adjust(vemo::SilentProgress(), 0);
         return adjust.Adjust();
     }
 

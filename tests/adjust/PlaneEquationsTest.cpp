@@ -10,6 +10,7 @@
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
 #include "tests/support/ScopedDataFolder.h"
+#include "vemodll/Progress.h"
 #include "vemowin/adjust/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
 
@@ -64,7 +65,7 @@ TEST_F(PlaneStepsTest, ReciprocalDistancesMergeWithWeightsOneOverSigmaSquared) {
         const int j = Find(2, 3, 'S'), m = Find(3, 2, 'S');
         const double Sj = readPlane.m_dObs[j], Sm = readPlane.m_dObs[m];
         const double sj = readPlane.m_dSigma[j], sm = readPlane.m_dSigma[m];
-        CPlaneAdjust adjust(0);
+        CPlaneAdjust adjust(vemo::SilentProgress(), 0);
         adjust.CheckReciprocalDistances();
         if (!c.merged) {
             EXPECT_EQ(readPlane.m_dObs[j], Sj);
@@ -90,7 +91,7 @@ TEST_F(PlaneStepsTest, ReciprocalDifferenceBeyondThreeSigmaIsReportedAndStillMer
         Network net = Square();
         net.obs = {{2, 3, 'S', difference / 10.0}, {3, 2, 'S'}};
         LoadNetwork(net, readPlane, 0.0);
-        CPlaneAdjust adjust(0);
+        CPlaneAdjust adjust(vemo::SilentProgress(), 0);
         adjust.CheckReciprocalDistances();
         EXPECT_LT(readPlane.m_dObs[Find(3, 2, 'S')], 0);
         if (difference == 12.0) {
@@ -114,7 +115,7 @@ TEST_F(PlaneStepsTest, ProfileCoversEveryPointSharingAnObservationOrADirectionSe
     net.obs = {{2, 0, 'L'}, {2, 4, 'L'}, {3, 1, 'L'},          {3, 5, 'L'},
                {5, 4, 'L'}, {5, 3, 'L'}, {2, 4, 'A', 0.0, 0.0}};
     LoadNetwork(net, readPlane, 0.0);
-    CPlaneAdjust adjust(0);
+    CPlaneAdjust adjust(vemo::SilentProgress(), 0);
     adjust.CheckReciprocalDistances();
     ASSERT_EQ(adjust.CountObservations(), 1);
     // Row lengths: A 1, 2; B 1, 2; C (from A) 5, 6; D (from B) 5, 6; the
@@ -134,7 +135,7 @@ TEST_F(PlaneStepsTest, EllipseAxesAreTheEigenvaluesAndTheMajorAxisItsEigenvector
         {1, 0, 4, 90}, {2, 1, 3, -1},     {3, -1.2, 0.7, -1},
     };
     sigma0 = 2.0f;
-    CPlaneAdjust adjust(0);
+    CPlaneAdjust adjust(vemo::SilentProgress(), 0);
     for (const EllipseCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.qxx << " " << c.qxy << " " << c.qyy);
         double E, F, T;
@@ -158,7 +159,7 @@ TEST_F(PlaneStepsTest, MoreThanThreeHundredDirectionSetsSkipTheRedundancyNumbers
     vemo::AppSettings().m_fIterationLimit = 0.1f;
     const Network net = Grid(19, 16, false);  // 304 stations
     LoadNetwork(net, readPlane, 0.2);
-    CPlaneAdjust adjust(0);
+    CPlaneAdjust adjust(vemo::SilentProgress(), 0);
     ASSERT_EQ(adjust.Adjust(), 1) << fake.MessageLog();
     EXPECT_EQ(adjust.m_nDirectionSet, 304);
     EXPECT_EQ(adjust.m_bRedundancy, 0);

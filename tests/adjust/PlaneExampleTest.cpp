@@ -11,6 +11,7 @@
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
 #include "tests/support/ScopedDataFolder.h"
+#include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
@@ -39,7 +40,7 @@ TEST(PlaneExample, AdjustsFromItsObservationFile) {
     const std::vector<double> X0 = readPlane.m_dX, Y0 = readPlane.m_dY;
     int result;
     {
-        CPlaneAdjust adjust(0);
+        CPlaneAdjust adjust(vemo::SilentProgress(), 0);
         result = adjust.Adjust();
     }
     ASSERT_EQ(result, 1) << fake.MessageLog();

@@ -11,6 +11,7 @@
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
 #include "tests/support/ScopedDataFolder.h"
+#include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
@@ -82,7 +83,7 @@ protected:
         vemo::AppSettings().m_fIterationLimit = 0.1f;
     }
     int Run() {
-        CPlaneAdjust adjust(0);
+        CPlaneAdjust adjust(vemo::SilentProgress(), 0);
         return adjust.Adjust();
     }
     std::vector<std::string> Lines(const char* ext) const {

@@ -1,4 +1,5 @@
 #include "tests/adjust/PlaneTestNetwork.h"
+#include "vemodll/Progress.h"
 
 #include <string>
 
@@ -62,7 +63,7 @@ void BuildGoldenNetwork() {
 
 int AdjustGoldenNetwork() {
     BuildGoldenNetwork();
-    CPlaneAdjust adjust(0);
+    CPlaneAdjust adjust(vemo::SilentProgress(), 0);
     return adjust.Adjust();
 }
 

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <random>
 
 #include "PlaneNetwork.h"
 #include "platform/FakePlatform.h"
+#include "vemodll/Progress.h"
 
 namespace {
 
@@ -68,7 +70,7 @@ class ProfileSolveTest : public ::testing::TestWithParam<Case> {
 protected:
     // Builds the case's matrix, dense and in profile storage, and factorises it.
     template <class T>
-    void Factorise(unsigned seed, bool pump, std::vector<T>& a) {
+    void Factorise(unsigned seed, std::vector<T>& a) {
         const Case& c = GetParam();
         n = static_cast<int>(c.first.size());
         ASSERT_TRUE(vemo::BuildProfile(c.first, diag));
@@ -76,8 +78,7 @@ protected:
         a = ToProfile<T>(A, diag);
         vemo::ProfileFactorOptions options;
         options.firstConditionRow = c.firstCondition;
-        options.pumpEvents = pump;
-        const auto result = vemo::FactoriseProfile(diag, a, options);
+        const auto result = vemo::FactoriseProfile(diag, a, vemo::SilentProgress(), options);
         ASSERT_TRUE(result.ok) << "row " << result.failedRow;
     }
     vemo::FakePlatform fake;
@@ -88,7 +89,7 @@ protected:
 
 TEST_P(ProfileSolveTest, SolutionAgreesWithDenseSolve) {
     std::vector<double> a;
-    Factorise(7, true, a);
+    Factorise(7, a);
 
     std::vector<double> b(n);
     for (int i = 0; i < n; ++i) b[i] = 0.3 * i - 1.0;
@@ -109,11 +110,11 @@ TEST_P(ProfileSolveTest, SolutionAgreesWithDenseSolve) {
 
 TEST_P(ProfileSolveTest, SinglePrecisionAgreesToItsAccuracy) {
     std::vector<float> a;
-    Factorise(11, false, a);
+    Factorise(11, a);
     std::vector<double> b(n, 1.0);
     std::vector<float> bf(n, 1.0f);
     const std::vector<double> expected = DenseSolve(A, b);
-    vemo::BackSubstituteProfile(diag, a, bf, 1, false);
+    vemo::BackSubstituteProfile(diag, a, bf, 1);
     for (int i = 0; i < n; ++i) EXPECT_NEAR(bf[i], expected[i], 1e-4) << "row " << i + 1;
     EXPECT_EQ(fake.pumpCount, 0);
 }
@@ -168,28 +169,29 @@ TEST(ProfileMatrix, SingularSystemsFailTheirPivotTest) {
         std::vector<double> a = ToProfile<double>(c.A, diag);
         vemo::ProfileFactorOptions options;
         options.firstConditionRow = c.firstCondition;
-        const auto result = vemo::FactoriseProfile(diag, a, options);
+        const auto result = vemo::FactoriseProfile(diag, a, vemo::SilentProgress(), options);
         EXPECT_FALSE(result.ok) << c.what;
         EXPECT_EQ(result.failedRow, c.failedRow) << c.what;
     }
 }
 
-TEST(ProfileMatrix, ProgressDialogAndEventsPerRow) {
+TEST(ProfileMatrix, ProgressStepsPerRowAndTheSolutionIsQuiet) {
     vemo::FakePlatform fake;
+    auto progress = vemo::MakeWindowProgress(std::chrono::milliseconds{0});
     std::vector<int> diag;
     ASSERT_TRUE(vemo::BuildProfile({1, 1, 2}, diag));
     const Dense A = {{4, 1, 0}, {1, 3, 1}, {0, 1, 2}};
     std::vector<double> a = ToProfile<double>(A, diag);
     vemo::ProfileFactorOptions options;
     options.progressTitle = "正在解算法方程 VEMO-PLORIN";
-    ASSERT_TRUE(vemo::FactoriseProfile(diag, a, options).ok);
+    ASSERT_TRUE(vemo::FactoriseProfile(diag, a, *progress, options).ok);
     EXPECT_EQ(fake.pumpCount, 3);
     ASSERT_EQ(fake.progressWindowsCreated, 1);
     EXPECT_EQ(fake.progressTitles.back(), "正在解算法方程 VEMO-PLORIN");
 
     std::vector<double> b = {1, 2, 3};
     vemo::BackSubstituteProfile(diag, a, b, 2);
-    EXPECT_EQ(fake.pumpCount, 3 + 2 + 2);  // rows 2..3 forward and backward
+    EXPECT_EQ(fake.pumpCount, 3);  // a solution lets no events through
 }
 
 }  // namespace

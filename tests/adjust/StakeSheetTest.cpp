@@ -10,6 +10,7 @@
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
 #include "tests/support/ScopedDataFolder.h"
+#include "vemodll/Progress.h"
 #include "vemowin/adjust/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
 
@@ -39,7 +40,7 @@ protected:
         std::ofstream(strDataPath + "stakes.PIN", std::ios::binary) << utf8;
     }
     void Run() {
-        CPlaneAdjust adjust(1);
+        CPlaneAdjust adjust(vemo::SilentProgress(), 1);
         adjust.WriteStakeHandoverSheet();
     }
     std::vector<std::string> Sheet() const {

@@ -12,6 +12,7 @@
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
 #include "tests/support/ScopedDataFolder.h"
+#include "vemodll/Progress.h"
 #include "vemowin/data/CorrectObservation.h"
 #include "vemowin/data/Read.h"
 
@@ -118,6 +119,9 @@ protected:
     }
 
     vemo::FakePlatform m_platform;
+    // Every step shown, so that the test sees each line and station pass.
+    std::unique_ptr<vemo::Progress> m_progress =
+        vemo::MakeWindowProgress(std::chrono::milliseconds{0});
     ScopedDataFolder m_folder{"net"};  // restores the settings when the test ends
     const std::string m_dir = strDataPath;
 };
@@ -132,7 +136,7 @@ TEST_F(CorrectObservationTest, LinesOnTheEllipsoidBecomePlaneLines) {
             readPlane.m_dObs[Obs(k, 1)] = Chord(kSites[0], kSites[k], H);
         }
         WriteFile("net.xyh", SiteLines(H));
-        ASSERT_EQ(CorrectObservation(), 1) << m_platform.MessageLog();
+        ASSERT_EQ(CorrectObservation(*m_progress), 1) << m_platform.MessageLog();
         // A target 500 m above the ellipsoid is seen in another azimuth than
         // its foot: directions are compared for marks on the ellipsoid.
         for (int k = 2; k <= 3 && H == 0.0; ++k) {
@@ -167,7 +171,7 @@ TEST_F(CorrectObservationTest, ChordToArcOnTheCentralMeridian) {
     readPlane.m_dObs[Obs(1, 1)] = 2 * M * std::sin(arc / (2 * M));
     readPlane.m_dObs[Obs(1, 0)] = 0.25;
     WriteFile("net.xyh", "A 3400000 500000\nB 3410000 500000\n");
-    ASSERT_EQ(CorrectObservation(), 1) << m_platform.MessageLog();
+    ASSERT_EQ(CorrectObservation(*m_progress), 1) << m_platform.MessageLog();
     EXPECT_NEAR(readPlane.m_dObs[Obs(1, 1)], arc, 1e-5);
     EXPECT_DOUBLE_EQ(readPlane.m_dObs[Obs(1, 0)], 0.25);
 }
@@ -178,7 +182,7 @@ TEST_F(CorrectObservationTest, DeflectionOfTheVerticalAlongTheMeridian) {
     MakeStar({"A", "B"});
     readPlane.m_dObs[Obs(1, 0)] = 0.5;
     WriteFile("net.xyh", "A 3400000 500000 20 1.5 0 3 10\nB 3410000 500000 120 1.5\n");
-    ASSERT_EQ(CorrectObservation(), 1) << m_platform.MessageLog();
+    ASSERT_EQ(CorrectObservation(*m_progress), 1) << m_platform.MessageLog();
     EXPECT_NEAR(readPlane.m_dObs[Obs(1, 0)] - 0.5, 0.1 * 4.848132257047972e-6, 1e-15);
 }
 
@@ -188,7 +192,7 @@ TEST_F(CorrectObservationTest, TargetHeightCorrection) {
     auto reduceWithTargetHeight = [&](double H) {
         MakeStar({"I", "K1"});
         WriteFile("net.xyh", "I 3400000 600000\nK1 3408000 604000 " + std::to_string(H) + "\n");
-        EXPECT_EQ(CorrectObservation(), 1) << m_platform.MessageLog();
+        EXPECT_EQ(CorrectObservation(*m_progress), 1) << m_platform.MessageLog();
         return readPlane.m_dObs[Obs(1, 0)];
     };
     const double change = reduceWithTargetHeight(1000.0) - reduceWithTargetHeight(0.0);
@@ -210,7 +214,7 @@ TEST_F(CorrectObservationTest, FixedNegativeDistancesAndAzimuthsStay) {
     readPlane.m_cObsType[Obs(2, 0)] = 'A';
     readPlane.m_dObs[Obs(2, 0)] = 1.9;
     WriteFile("net.xyh", "I 3400000 600000\nK1 3408000 604000\nK2 3397000 609000\n");
-    ASSERT_EQ(CorrectObservation(), 1) << m_platform.MessageLog();
+    ASSERT_EQ(CorrectObservation(*m_progress), 1) << m_platform.MessageLog();
     EXPECT_EQ(readPlane.m_dObs[Obs(1, 1)], 8943.0);
     EXPECT_EQ(readPlane.m_dObs[Obs(2, 1)], -1.0);
     EXPECT_EQ(readPlane.m_dObs[Obs(2, 0)], 1.9);
@@ -243,7 +247,7 @@ TEST_F(CorrectObservationTest, Centring) {
         "P 3400000 500000\nN 3401000 500000\nR 3400000 501000\nQ 3399000 500000\n";
     WriteFile("net.xyh", xyh);
     build();
-    ASSERT_EQ(CorrectObservation(), 1);
+    ASSERT_EQ(CorrectObservation(*m_progress), 1);
     const CRead plain = readPlane;
 
     struct Case {
@@ -265,7 +269,7 @@ TEST_F(CorrectObservationTest, Centring) {
     for (const Case& c : cases) {
         WriteFile("net.ct", c.ct);
         build();
-        ASSERT_EQ(CorrectObservation(), 1) << c.ct << m_platform.MessageLog();
+        ASSERT_EQ(CorrectObservation(*m_progress), 1) << c.ct << m_platform.MessageLog();
         const CRead& r = readPlane;
         EXPECT_NEAR(r.m_dObs[Obs(1, 0)] - plain.m_dObs[Obs(1, 0)], c.dirN, 1e-12) << c.ct;
         EXPECT_NEAR(r.m_dObs[Obs(1, 1)] / plain.m_dObs[Obs(1, 1)], 1 + c.distN / 1000.0, 1e-12)
@@ -278,7 +282,7 @@ TEST_F(CorrectObservationTest, Centring) {
 TEST_F(CorrectObservationTest, MissingXyhFile) {
     MakeStar({"I", "K1"});
     readPlane.m_dObs[0] = 0.7;
-    EXPECT_EQ(CorrectObservation(), -1);
+    EXPECT_EQ(CorrectObservation(*m_progress), -1);
     ASSERT_EQ(m_platform.messages.size(), 1u);
     EXPECT_EQ(m_platform.messages[0].text, "概算用文件:net.xyh不存在!");
     EXPECT_EQ(m_platform.messages[0].caption, "观测值概算 VEMO-PLORIN");
@@ -315,7 +319,7 @@ TEST_F(CorrectObservationTest, BadInputLeavesTheRecordAlone) {
         fs::remove(m_dir + "net.ct");
         if (!c.ct.empty()) WriteFile("net.ct", c.ct);
         m_platform.messages.clear();
-        EXPECT_EQ(CorrectObservation(), -1) << c.what;
+        EXPECT_EQ(CorrectObservation(*m_progress), -1) << c.what;
         ASSERT_EQ(m_platform.messages.size(), 1u) << c.what;
         EXPECT_EQ(m_platform.messages[0].text, c.message) << c.what;
         EXPECT_EQ(readPlane.m_dObs[0], 0.7) << c.what;
@@ -341,7 +345,7 @@ TEST_F(CorrectObservationTest, ExampleNetworkAsReadFromItsFile) {
         xyh += std::string(20 - name.size(), ' ') + name + "   " + x + "   " + y + "\n";
     WriteFile("plane.xyh", xyh);
     const std::vector<double> before = readPlane.m_dObs;
-    ASSERT_EQ(CorrectObservation(), 1) << m_platform.MessageLog();
+    ASSERT_EQ(CorrectObservation(*m_progress), 1) << m_platform.MessageLog();
     for (int j = 0; j < readPlane.m_nObs; ++j) {
         const double change = readPlane.m_dObs[j] - before[j];
         if (readPlane.m_cObsType[j] == 'S')

@@ -1,10 +1,12 @@
 // The question every adjustment engine asks when the user presses cancel on
-// its progress dialog.
+// its progress window.
 #pragma once
 
-class CDisplayMessageDlg;
+namespace vemo {
+class ProgressScope;
+}
 
-// True when the cancel button of the dialog was pressed and the user confirms
-// stopping the adjustment; on No the dialog's flag is cleared and the run goes
-// on. The question box carries the engine's caption.
-bool ConfirmStopAdjustment(CDisplayMessageDlg& dialog, const char* caption);
+// Steps scope to pos; true when cancel was pressed and the user confirms
+// stopping the adjustment. On No the run goes on. The question box carries
+// the engine's caption.
+bool StepOrStopAdjustment(vemo::ProgressScope& scope, int pos, const char* caption);

@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "platform/Settings.h"
 #include "platform/TextFormat.h"
+#include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/ConfirmStop.h"
 #include "vemowin/adjust/ProfileMatrix.h"
@@ -18,9 +19,10 @@ constexpr double kUnsetHeight = -100000.0;
 
 }  // namespace
 
-CLevelAdjust::CLevelAdjust() : CLevelAdjust(readLevel) {}
+CLevelAdjust::CLevelAdjust(vemo::Progress& progress) : CLevelAdjust(progress, readLevel) {}
 
-CLevelAdjust::CLevelAdjust(CReadLevel& record) : m_record(record) {
+CLevelAdjust::CLevelAdjust(vemo::Progress& progress, CReadLevel& record)
+    : m_progress(progress), m_record(record) {
     m_nDecimal = vemo::AppSettings().m_nDecimalH;
     m_strReportPath = strDataPath + strNetName + ".ou1";
     m_report.Open(m_strReportPath);
@@ -131,21 +133,11 @@ int CLevelAdjust::ApplySolution(int datumDefect) {
 
 int CLevelAdjust::ForEachCofactorRow(const std::function<void(int)>& row) {
     int n = m_nUnknown;
-    CDisplayMessageDlg dialog;
-    dialog.Create();
-    dialog.SetTitle("计算协因数阵 VEMO-PLORIN");
-    dialog.SetRange(0, n - 1);
+    vemo::ProgressScope scope(m_progress, "计算协因数阵 VEMO-PLORIN", 0, n - 1);
     for (int i = 0; i < n; ++i) {
-        GetWindowMessage();
-        dialog.SetPosition(i);
-        dialog.SetBarPosition(static_cast<int>(101LL * i / n));
-        if (ConfirmStopAdjustment(dialog, vemo::kAppTitle)) {
-            dialog.DestroyWindow();
-            return 0;
-        }
+        if (StepOrStopAdjustment(scope, i, vemo::kAppTitle)) return 0;
         row(i);
     }
-    dialog.DestroyWindow();
     return 1;
 }
 
@@ -154,8 +146,7 @@ int CLevelAdjust::ComputeCofactors() {
     return ForEachCofactorRow([this](int i) {
         std::fill(m_dRightSide.begin(), m_dRightSide.end(), 0.0);
         m_dRightSide[i] = 1.0;
-        // Events are let through once per column here, not once per row.
-        vemo::BackSubstituteProfile(m_nDiagAddress, m_dNormal, m_dRightSide, i + 1, false);
+        vemo::BackSubstituteProfile(m_nDiagAddress, m_dNormal, m_dRightSide, i + 1);
         for (int j = i; j < m_nUnknown; ++j) m_dCofactor[Packed(i, j)] = m_dRightSide[j];
     });
 }

@@ -12,10 +12,15 @@
 #include "platform/TextFile.h"
 #include "vemowin/data/ReadLevel.h"
 
+namespace vemo {
+class Progress;
+}
+
 class CLevelAdjust {
 public:
-    // Works on readLevel; creates the report "%s%s.ou1".
-    CLevelAdjust();
+    // Works on readLevel; creates the report "%s%s.ou1". Every phase of the
+    // run shows its progress on progress, which must outlive the engine.
+    explicit CLevelAdjust(vemo::Progress& progress);
     virtual ~CLevelAdjust();
     CLevelAdjust(const CLevelAdjust&) = delete;
     CLevelAdjust& operator=(const CLevelAdjust&) = delete;
@@ -59,8 +64,9 @@ protected:
     static constexpr const char* kCaption = "高程网平差 VEMO-PLORIN";  // string 25016
 
     // For the free engine, which works on its own record.
-    explicit CLevelAdjust(CReadLevel& record);
+    CLevelAdjust(vemo::Progress& progress, CReadLevel& record);
 
+    vemo::Progress& m_progress;
     CReadLevel& m_record;
     std::string m_strReportPath;
 

@@ -16,7 +16,8 @@ int FindRoot(std::vector<int>& parent, int p) {
 
 }  // namespace
 
-CLevelFreeAdjust::CLevelFreeAdjust() : CLevelAdjust(readLevelFree), m_free(readLevelFree) {}
+CLevelFreeAdjust::CLevelFreeAdjust(vemo::Progress& progress)
+    : CLevelAdjust(progress, readLevelFree), m_free(readLevelFree) {}
 
 int CLevelFreeAdjust::SectionsUsed() const {
     int used = 0;

@@ -13,7 +13,7 @@
 class CLevelFreeAdjust : public CLevelAdjust {
 public:
     // Works on readLevelFree; creates the report "%s%s.ou1".
-    CLevelFreeAdjust();
+    explicit CLevelFreeAdjust(vemo::Progress& progress);
     ~CLevelFreeAdjust() override = default;
 
     // Packed N + g·g', inverted in place into Qd.

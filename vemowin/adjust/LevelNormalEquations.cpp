@@ -4,6 +4,7 @@
 #include <climits>
 #include <new>
 
+#include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/LevelAdjust.h"
 #include "vemowin/adjust/ProfileMatrix.h"
@@ -43,14 +44,9 @@ void CLevelAdjust::FormNormalEquations(const SectionVisitor& addToNormal) {
     std::fill(m_dRightSide.begin(), m_dRightSide.end(), 0.0);
     m_dPVV = 0.0;
     m_nRedundancy = 0;
-    CDisplayMessageDlg dialog;
-    dialog.Create();
-    dialog.SetTitle("组成法方程 VEMO-PLORIN");
-    dialog.SetRange(0, r.m_nObs - 1);
+    vemo::ProgressScope scope(m_progress, "组成法方程 VEMO-PLORIN", 0, r.m_nObs - 1);
     for (int i = 0; i < r.m_nObs; ++i) {
-        GetWindowMessage();
-        dialog.SetPosition(i);
-        dialog.SetBarPosition(static_cast<int>(100LL * i / r.m_nObs));
+        scope.Step(i);
         if (r.m_dWeightBase[i] < 0.0) continue;  // merged into its reverse run
         ++m_nRedundancy;
         int start = UnknownOf(r.m_nFrom[i]), end = UnknownOf(r.m_nTo[i]);
@@ -62,7 +58,6 @@ void CLevelAdjust::FormNormalEquations(const SectionVisitor& addToNormal) {
         if (end >= 0) m_dRightSide[end] += p * l;
         addToNormal(start, end, p, l);
     }
-    dialog.DestroyWindow();
 }
 
 int CLevelAdjust::NormalEquation() {
@@ -83,7 +78,8 @@ int CLevelAdjust::NormalEquation() {
 int CLevelAdjust::SolveNormalEquation() {
     vemo::ProfileFactorOptions options;
     options.progressTitle = "正在解算法方程 QRUM";
-    vemo::ProfileFactorResult result = vemo::FactoriseProfile(m_nDiagAddress, m_dNormal, options);
+    vemo::ProfileFactorResult result =
+        vemo::FactoriseProfile(m_nDiagAddress, m_dNormal, m_progress, options);
     if (result.ok) return 1;
     ReportSingular(result.failedRow - 1);
     return 0;

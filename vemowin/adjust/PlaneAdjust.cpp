@@ -7,6 +7,7 @@
 
 #include "platform/Settings.h"
 #include "platform/TextFormat.h"
+#include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/Breakthrough.h"
 #include "vemowin/adjust/ConfirmStop.h"
@@ -29,7 +30,8 @@ int CPlaneAdjust::CoordinateUnknowns() {
     return 2 * UnknownPoints();
 }
 
-CPlaneAdjust::CPlaneAdjust(int nMode) : m_nMode(nMode) {
+CPlaneAdjust::CPlaneAdjust(vemo::Progress& progress, int nMode)
+    : m_progress(progress), m_nMode(nMode) {
     m_nDecimal = vemo::AppSettings().m_nDecimalXY;
     const std::string path = strDataPath + strNetName + ".ou2";
     m_pReport = std::make_unique<vemo::CTextWriter>();
@@ -103,7 +105,7 @@ int CPlaneAdjust::SolveNormalEquation() {
     const int g = CoordinateUnknowns();
     options.firstConditionRow = m_nUnknown > g ? g + 1 : 0;
     const vemo::ProfileFactorResult result =
-        vemo::FactoriseProfile(m_nDiagAddress, m_dNormal, options);
+        vemo::FactoriseProfile(m_nDiagAddress, m_dNormal, m_progress, options);
     if (result.ok) return 1;
     const int row = result.failedRow - 1;  // unknown index
     std::string what;
@@ -140,25 +142,15 @@ int CPlaneAdjust::ComputeCofactorMatrix() {
         OutOfMemory();
         return 0;
     }
-    CDisplayMessageDlg dlg;
-    dlg.Create();
-    dlg.SetTitle("计算协因数阵 VEMO-PLORIN");
-    dlg.SetRange(0, g - 1);
+    vemo::ProgressScope scope(m_progress, "计算协因数阵 VEMO-PLORIN", 0, g - 1);
     size_t at = 0;
     for (int t = 0; t < g; ++t) {
-        GetWindowMessage();
-        if (ConfirmStopAdjustment(dlg, kCaption)) {
-            dlg.DestroyWindow();
-            return 0;
-        }
+        if (StepOrStopAdjustment(scope, t, kCaption)) return 0;
         std::fill(m_dRightSide.begin(), m_dRightSide.end(), 0.0);
         m_dRightSide[t] = 1.0;
         BackSubstitute(m_dRightSide, t + 1);
         for (int i = t; i < g; ++i) m_fCofactor[at++] = static_cast<float>(m_dRightSide[i]);
-        dlg.SetPosition(t);
-        dlg.SetBarPosition(static_cast<int>(101LL * t / g));
     }
-    dlg.DestroyWindow();
     return 1;
 }
 
@@ -166,16 +158,15 @@ int CPlaneAdjust::ComputeCofactorMatrix() {
 // optional answer, stake and break-through files.
 int CPlaneAdjust::WriteResultFiles() {
     vemo::WaitCursor wait;
-    CDisplayMessageDlg dlg;
-    dlg.Create();
-    dlg.SetTitle("输出计算成果 VEMO-PLORIN");
-    WriteResults();
-    if (!WriteCoordinateFile()) return 0;
-    if (!WriteMapFile()) return 0;
-    WriteInformationFile();
-    if (m_nMode == 1) WriteStakeHandoverSheet();
-    MakeBreakthroughFile(this);
-    dlg.DestroyWindow();
+    {
+        vemo::ProgressScope scope(m_progress, "输出计算成果 VEMO-PLORIN", 0, 0);
+        WriteResults();
+        if (!WriteCoordinateFile()) return 0;
+        if (!WriteMapFile()) return 0;
+        WriteInformationFile();
+        if (m_nMode == 1) WriteStakeHandoverSheet();
+        MakeBreakthroughFile(this);
+    }
     vemo::ShowMessage("平差完毕!", kCaption, vemo::MsgIcon::Information);
     return 1;
 }

@@ -23,6 +23,10 @@
 
 #include "platform/TextFile.h"
 
+namespace vemo {
+class Progress;
+}
+
 // Unit-weight standard deviation used by every precision figure (arc
 // seconds); set by the direction listing and by the report (see
 // CPlaneAdjust::WriteDirections and WriteResults). Read by the free engine and
@@ -55,8 +59,9 @@ public:
     static constexpr const char* kCaption = "平面网平差 VEMO-PLORIN";
 
     // Opens the report "%s%s.ou2" (strDataPath, strNetName). nMode 1 adds the
-    // stake handover sheet at the end of a successful run.
-    explicit CPlaneAdjust(int nMode = 0);
+    // stake handover sheet at the end of a successful run. Every phase of the
+    // run shows its progress on progress, which must outlive the engine.
+    explicit CPlaneAdjust(vemo::Progress& progress, int nMode = 0);
     virtual ~CPlaneAdjust();
     CPlaneAdjust(const CPlaneAdjust&) = delete;
     CPlaneAdjust& operator=(const CPlaneAdjust&) = delete;
@@ -179,6 +184,7 @@ public:
     void WriteStakeHandoverSheet();
 
     // --- data (declaration order of the engine's data model) ---
+    vemo::Progress& m_progress;
     int m_nIndex[4] = {-1, -1, -1, -1};  // unknowns of the current equation, negative for known
     int m_nFixedAzimuth = 0;
     int m_nAzimuth = 0;

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "platform/TextFormat.h"
+#include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/PlaneAdjust.h"
 #include "vemowin/adjust/ProfileMatrix.h"
@@ -425,19 +426,13 @@ int CPlaneAdjust::NormalEquation() {
     m_nDistance = m_nDirection = m_nStation = m_nEquation = 0;
     if (!CheckCoincidentPoints()) return 0;
 
-    CDisplayMessageDlg dlg;
-    dlg.Create();
-    dlg.SetTitle("组成法方程 VEMO-PLORIN");
-    dlg.SetRange(0, readPlane.m_nPoint - 1);
+    vemo::ProgressScope scope(m_progress, "组成法方程 VEMO-PLORIN", 0, readPlane.m_nPoint - 1);
     int fixedAzimuth = 0, fixedSide = 0;
     for (int i = 0; i < readPlane.m_nPoint; ++i) {
-        GetWindowMessage();
-        dlg.SetPosition(i);
+        scope.Step(i);
         if (readPlane.IsStation(i)) FormStation(i, fixedAzimuth, fixedSide);
-        dlg.SetBarPosition(static_cast<int>(100LL * i / readPlane.m_nPoint));
     }
     m_nSetPoint.clear(), m_fSetCoefX.clear(), m_fSetCoefY.clear();
-    dlg.DestroyWindow();
     return 1;
 }
 

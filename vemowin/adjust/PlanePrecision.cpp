@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/Settings.h"
+#include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
@@ -101,8 +102,7 @@ int CPlaneAdjust::GetObservationCount() {
 
 // The orientation cofactors of every direction set s (b_s its row of
 // m_fSetRow, w_s = 1/[p]_s): Qzx(s, ·) = −w_s·b_s'·Qxx (Qxz is its transpose,
-// read from it) and Qzz(s) = w_s + w_s²·b_s'·Qxx·b_s. The progress bar keeps
-// nine steps.
+// read from it) and Qzz(s) = w_s + w_s²·b_s'·Qxx·b_s.
 int CPlaneAdjust::ComputeVarianceComponents() {
     const size_t g = CoordinateUnknowns();
     const size_t S = m_nDirectionSet;
@@ -113,41 +113,25 @@ int CPlaneAdjust::ComputeVarianceComponents() {
         OutOfMemory();
         return 0;
     }
-    CDisplayMessageDlg dlg;
-    dlg.Create();
-    dlg.SetTitle("计算方差分量 VEMO-PLORIN");
-    dlg.SetRange(0, 9);
-    int step = 0;
-    auto done = [&] {
-        ++step;
-        dlg.SetPosition(step);
-        dlg.SetBarPosition(step == 9 ? 100 : 11 * step);
-        GetWindowMessage();
-    };
-    done();
-    done();
-    done();  // the rows are weighted as Qzx is formed
+    vemo::ProgressScope scope(m_progress, "计算方差分量 VEMO-PLORIN", 0, 9);
+    scope.Flush(3);  // the rows are weighted as Qzx is formed
     for (size_t s = 0; s < S; ++s)
         for (size_t i = 0; i < g; ++i) {
             const float row = m_fSetRow[s * g + i] * m_fSetWeight[s];
             if (row == 0.0f) continue;
             for (size_t f = 0; f < g; ++f) m_fSetQzx[s * g + f] += GetCofactor(i, f) * row;
         }
-    done();
+    scope.Flush(4);
     for (size_t s = 0; s < S; ++s) {
         double sum = 0.0;
         for (size_t f = 0; f < g; ++f) sum += m_fSetQzx[s * g + f] * m_fSetRow[s * g + f];
         m_fSetQzz[s] = static_cast<float>(sum);
     }
-    done();
+    scope.Flush(5);
     for (size_t s = 0; s < S; ++s) m_fSetQzz[s] *= m_fSetWeight[s];
-    done();
     for (size_t s = 0; s < S; ++s) m_fSetQzz[s] += m_fSetWeight[s];
-    done();
     for (float& q : m_fSetQzx) q = -q;
-    done();
-    done();
-    dlg.DestroyWindow();
+    scope.Flush(9);
     return 1;
 }
 

@@ -3,9 +3,9 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
-#include <memory>
+#include <optional>
 
-#include "vemodll/VemoDll.h"
+#include "vemodll/Progress.h"
 
 namespace vemo {
 
@@ -41,46 +41,21 @@ double DefaultTolerance() {
     return sizeof(T) >= sizeof(double) ? 1e-10 : 1e-4;
 }
 
-// The progress dialog of the factorisation, when one is asked for.
-class FactorProgress {
-public:
-    FactorProgress(const std::string& title, int n) : m_n(n) {
-        if (title.empty()) return;
-        m_dlg = std::make_unique<CDisplayMessageDlg>();
-        m_dlg->Create();
-        m_dlg->SetTitle(title);
-        m_dlg->SetRange(1, n);
-    }
-    ~FactorProgress() {
-        if (m_dlg) m_dlg->DestroyWindow();
-    }
-    void Row(int r) {
-        if (m_dlg) m_dlg->SetPosition(r);
-    }
-    void RowDone(int r) {
-        if (m_dlg) m_dlg->SetBarPosition(static_cast<int>(101LL * r / m_n));
-    }
-
-private:
-    std::unique_ptr<CDisplayMessageDlg> m_dlg;
-    int m_n;
-};
-
 }  // namespace
 
 template <class T>
 ProfileFactorResult FactoriseProfile(const std::vector<int>& diag, std::vector<T>& a,
-                                     const ProfileFactorOptions& options) {
+                                     Progress& progress, const ProfileFactorOptions& options) {
     const int n = static_cast<int>(diag.size()) - 1;
     const double tol =
         options.pivotTolerance < 0.0 ? DefaultTolerance<T>() : options.pivotTolerance;
-    FactorProgress progress(options.progressTitle, n);
+    std::optional<ProgressScope> scope;
+    if (!options.progressTitle.empty()) scope.emplace(progress, options.progressTitle, 1, n);
     // g(k) = d(k)·l(r,k): the row before division, so that each element needs
     // one dot product with a stored row.
     std::vector<T> g(static_cast<size_t>(n) + 1);
     for (int r = 1; r <= n; ++r) {
-        if (options.pumpEvents) GetWindowMessage();
-        progress.Row(r);
+        if (scope) scope->Step(r);
         const int fr = ProfileFirstColumn(diag, r);
         const ptrdiff_t row = RowOffset(diag, r);  // a(r, c) is a[row + c]
         for (int c = fr; c < r; ++c) {
@@ -105,14 +80,13 @@ ProfileFactorResult FactoriseProfile(const std::vector<int>& diag, std::vector<T
         const bool good = condition ? pivot < -tol * size
                                     : original > 0 && pivot > tol * static_cast<double>(original);
         if (!good || !std::isfinite(pivot)) return {false, r};
-        progress.RowDone(r);
     }
     return {};
 }
 
 template <class T>
 void BackSubstituteProfile(const std::vector<int>& diag, const std::vector<T>& a, std::vector<T>& b,
-                           int first, bool pumpEvents) {
+                           int first) {
     const int n = static_cast<int>(diag.size()) - 1;
     // b is 0-based: b[r - 1] belongs to row r.
     for (int r = first; r <= n; ++r) {
@@ -121,24 +95,22 @@ void BackSubstituteProfile(const std::vector<int>& diag, const std::vector<T>& a
         T s = 0;
         for (int c = fr; c < r; ++c) s += a[diag[c] - 1] * a[row + c] * b[c - 1];
         b[r - 1] = (b[r - 1] - s) / a[row + r];
-        if (pumpEvents) GetWindowMessage();
     }
     for (int r = n; r >= first; --r) {
         const int fr = ProfileFirstColumn(diag, r);
         const ptrdiff_t row = RowOffset(diag, r);
         const T x = b[r - 1];
         for (int c = fr; c < r; ++c) b[c - 1] -= x * a[row + c];
-        if (pumpEvents) GetWindowMessage();
     }
 }
 
 template ProfileFactorResult FactoriseProfile<double>(const std::vector<int>&, std::vector<double>&,
-                                                      const ProfileFactorOptions&);
+                                                      Progress&, const ProfileFactorOptions&);
 template ProfileFactorResult FactoriseProfile<float>(const std::vector<int>&, std::vector<float>&,
-                                                     const ProfileFactorOptions&);
+                                                     Progress&, const ProfileFactorOptions&);
 template void BackSubstituteProfile<double>(const std::vector<int>&, const std::vector<double>&,
-                                            std::vector<double>&, int, bool);
+                                            std::vector<double>&, int);
 template void BackSubstituteProfile<float>(const std::vector<int>&, const std::vector<float>&,
-                                           std::vector<float>&, int, bool);
+                                           std::vector<float>&, int);
 
 }  // namespace vemo

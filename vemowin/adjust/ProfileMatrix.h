@@ -21,6 +21,8 @@
 
 namespace vemo {
 
+class Progress;
+
 // First stored column of row r (1-based).
 inline int ProfileFirstColumn(const std::vector<int>& diag, int r) {
     return r - (diag[r] - diag[r - 1]) + 1;
@@ -38,10 +40,9 @@ inline size_t ProfileIndex(const std::vector<int>& diag, int r, int c) {
 bool BuildProfile(const std::vector<int>& firstColumn, std::vector<int>& diag);
 
 struct ProfileFactorOptions {
-    // Title of the progress dialog (range 1 .. n, bar 101·r/n); empty shows none.
+    // Title of the progress phase, stepped once per row (range 1 .. n); empty
+    // opens none.
     std::string progressTitle;
-    // Lets one window event through before each row.
-    bool pumpEvents = true;
     // First 1-based row of condition unknowns; 0 when there are none.
     int firstConditionRow = 0;
     // Relative pivot tolerance; negative takes the default of the element type
@@ -59,17 +60,19 @@ struct ProfileFactorResult {
 // pivot is below −tolerance × Σ|d(k)|·l(r,k)² (the size of what was
 // subtracted), which fails a condition whose row holds no coefficient. The
 // factorisation stops at the first failing row; the elements are then unusable.
+// Progress is shown on progress under options.progressTitle; the run cannot
+// be cancelled.
 template <class T>
 ProfileFactorResult FactoriseProfile(const std::vector<int>& diag, std::vector<T>& a,
-                                     const ProfileFactorOptions& options = {});
+                                     Progress& progress, const ProfileFactorOptions& options = {});
 
 // Overwrites b with the solution of N·x = b from the factors. first is the
 // 1-based row from which b may be non-zero (entries above it must be zero on
 // entry); entries first .. n of the result are exact, the others are not
-// meaningful. With pumpEvents one window event is let through after each row
-// of each pass.
+// meaningful. One solution costs no more than one pass over the profile, so it
+// shows no progress of its own: loops over many solutions step their own.
 template <class T>
 void BackSubstituteProfile(const std::vector<int>& diag, const std::vector<T>& a, std::vector<T>& b,
-                           int first, bool pumpEvents = true);
+                           int first);
 
 }  // namespace vemo

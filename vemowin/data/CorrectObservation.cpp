@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/TextFormat.h"
+#include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/data/GaussKruger.h"
 #include "vemowin/data/ObservationReduction.h"
@@ -23,22 +24,21 @@ int Warn(const std::string& text) {
 
 // Reads the .xyh file into points with their latitude and longitude; false
 // after a warning.
-bool ReadPoints(CDisplayMessageDlg& progress, const std::string& path,
+bool ReadPoints(vemo::Progress& progress, const std::string& path,
                 std::vector<CReductionPoint>& points) {
     const auto& settings = vemo::AppSettings();
-    int lines = 0;
-    const ReductionRead read = ReadReductionPoints(path, readPlane, settings.m_dXConstant,
-                                                   settings.m_dYConstant, points, [&] {
-                                                       GetWindowMessage();
-                                                       progress.SetPosition(++lines);
-                                                   });
+    ReductionRead read;
+    {
+        vemo::ProgressScope scope(progress, kCaption, 0, readPlane.m_nPoint - 1);
+        int lines = 0;
+        read = ReadReductionPoints(path, readPlane, settings.m_dXConstant, settings.m_dYConstant,
+                                   points, [&] { scope.Step(++lines); });
+    }
     if (read == ReductionRead::OpenFailed) {
-        progress.DestroyWindow();
         OpenFileError(path);
         return false;
     }
     if (read == ReductionRead::Malformed) {
-        progress.DestroyWindow();
         Warn(kFormatError);
         return false;
     }
@@ -48,7 +48,6 @@ bool ReadPoints(CDisplayMessageDlg& progress, const std::string& path,
         CReductionPoint& p = points[i];
         GaussXYToBL(p.x, p.y, p.B, p.L, a0, a2, a4, a6, a8);
         if (std::isfinite(p.B) && std::isfinite(p.L)) continue;
-        progress.DestroyWindow();
         Warn(vemo::FormatText("概算用文件中点%s的坐标超出投影范围!",
                               readPlane.m_strNames[i].c_str()));
         return false;
@@ -76,9 +75,9 @@ std::string Centre(const std::vector<CReductionPoint>& points, std::vector<doubl
     return {};
 }
 
-std::string Reduce(CDisplayMessageDlg& progress, const std::vector<CReductionPoint>& points,
+std::string Reduce(vemo::Progress& progress, const std::vector<CReductionPoint>& points,
                    std::vector<double>& obs) {
-    progress.SetRange(0, readPlane.m_nPoint - 1);
+    vemo::ProgressScope scope(progress, kCaption, 0, readPlane.m_nPoint - 1);
     const CRead& r = readPlane;
     for (int i = 0; i < r.m_nPoint; ++i) {
         std::string warning = ReduceStation(r, points, i, obs);
@@ -88,23 +87,18 @@ std::string Reduce(CDisplayMessageDlg& progress, const std::vector<CReductionPoi
             if (!std::isfinite(obs[j]))
                 return vemo::FormatText("测站%s到点%s的观测值概算结果无效!",
                                         r.m_strNames[i].c_str(), r.m_strTargets[j].c_str());
-        GetWindowMessage();
-        progress.SetPosition(i);
+        scope.Step(i);
     }
     return {};
 }
 
 }  // namespace
 
-int CorrectObservation() {
+int CorrectObservation(vemo::Progress& progress) {
     const std::string xyh = vemo::FindFileAnyCase(strDataPath + strNetName + ".xyh");
     if (!vemo::FileExists(xyh))
         return Warn(vemo::FormatText("概算用文件:%s.xyh不存在!", strNetName.c_str()));
 
-    CDisplayMessageDlg progress;
-    progress.Create();
-    progress.SetTitle(kCaption);
-    progress.SetRange(0, readPlane.m_nPoint - 1);
     std::vector<CReductionPoint> points;
     if (!ReadPoints(progress, xyh, points)) return -1;
 
@@ -112,7 +106,6 @@ int CorrectObservation() {
     std::vector<double> obs(readPlane.m_dObs.begin(), readPlane.m_dObs.begin() + readPlane.m_nObs);
     std::string warning = Centre(points, obs);
     if (warning.empty()) warning = Reduce(progress, points, obs);
-    progress.DestroyWindow();
     if (!warning.empty()) return Warn(warning);
     std::copy(obs.begin(), obs.end(), readPlane.m_dObs.begin());
     return 1;

@@ -3,5 +3,10 @@
 // ellipsoid, after the optional centring of eccentric stations and targets.
 #pragma once
 
+namespace vemo {
+class Progress;
+}
+
 // 1 after a full reduction; -1 after a warning, with readPlane unchanged.
-int CorrectObservation();
+// Reading the points and reducing the stations are shown on progress.
+int CorrectObservation(vemo::Progress& progress);

@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 #include "platform/Settings.h"
 #include "platform/TextFormat.h"
+#include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/Breakthrough.h"
 #include "vemowin/adjust/LevelAdjust.h"
@@ -38,7 +39,8 @@ std::string ResultPath(const char* extension) {
 template <class Engine>
 bool AdjustLevelling(CReadLevel& record) {
     if (!record.SelectDataFile("") || !record.ReadData()) return false;
-    Engine adjust;
+    auto progress = MakeWindowProgress();
+    Engine adjust(*progress);
     return adjust.Adjust() != 0;
 }
 
@@ -49,7 +51,8 @@ void CVemowinApp::OnAdjustPlane() {
     TellOrderingUnavailable();
     if (!readPlane.SelectDataFile("")) return;
     if (!readPlane.ReadData()) return;
-    if (AppSettings().m_bCorrectObservation && CorrectObservation() != 1) {
+    auto progress = MakeWindowProgress();
+    if (AppSettings().m_bCorrectObservation && CorrectObservation(*progress) != 1) {
         ShowMessage("概算出错!", kAppTitle, MsgIcon::Error);
         return;
     }
@@ -59,7 +62,7 @@ void CVemowinApp::OnAdjustPlane() {
     {
         // The report is put in place when the engine closes it, so it is
         // shown only after the engine has gone.
-        CPlaneAdjust adjust(0);
+        CPlaneAdjust adjust(*progress, 0);
         written = adjust.Adjust();
     }
     if (written) OpenDocumentFile(ResultPath("ou2"));
