@@ -25,6 +25,35 @@ void PrintedUnitsAndMinutes(double a, int decimals, double& units, double& minut
         point == std::string::npos ? 0.0 : std::strtod(text.substr(point + 1, 2).c_str(), nullptr);
 }
 
+// Packs a non-negative angle a (degrees or gon) as U.MMSS with base minutes
+// to the unit and base seconds to the minute. The guard rounds a value just
+// below a whole minute or unit up to it, so 30.5° stored as 30.4999999999
+// packs as 30.30; what is then left is a slightly negative second. Read back,
+// such a value is still right, but one below a whole unit would carry minute
+// -1 (29.9999995° as 29.9959998, which reads 40' too large), and a negative
+// second beyond the print resolution shows as 99 in the seconds' digits. So
+// either is borrowed from the next place up instead.
+double Packed(double a, double base, double guard) {
+    constexpr double kSecondResolution = 1e-6;  // arc or centesimal seconds
+    double units = std::floor(a + guard);
+    double m = (a - units) * base;
+    double mm = std::floor(m + guard);
+    double s = (m - mm) * base;
+    if (s < -kSecondResolution) {
+        s += base;
+        mm -= 1;
+    }
+    if (mm < 0) {
+        mm += base;
+        units -= 1;
+    }
+    if (mm >= base) {
+        mm -= base;
+        units += 1;
+    }
+    return units + mm * 0.01 + s * 0.0001;
+}
+
 double WithSignOf(double x, double magnitude) {
     return x < 0 ? -magnitude : magnitude;
 }
@@ -46,16 +75,7 @@ double DmsToRadian(double dms) {
 }
 
 double RadianToDms(double rad) {
-    double deg = std::fabs(rad) * 180.0 / PI;
-    double d = std::floor(deg + 0.000001);
-    double m = (deg - d) * 60.0;
-    double mm = std::floor(m + 0.000001);
-    double s = (m - mm) * 60.0;  // arc seconds with their fraction, below 60
-    if (mm >= 60) {
-        mm -= 60;
-        d += 1;
-    }
-    return WithSignOf(rad, d + mm * 0.01 + s * 0.0001);
+    return WithSignOf(rad, Packed(std::fabs(rad) * 180.0 / PI, 60.0, 0.000001));
 }
 
 void DegreeToDms(double* value) {
@@ -90,16 +110,7 @@ double gDmsToRadian(const double& g) {
 }
 
 double gDegreeToDms(const double& gon) {
-    double a = std::fabs(gon);
-    double units = std::floor(a + 0.0000001);
-    double m = (a - units) * 100;
-    double mm = std::floor(m + 0.0000001);
-    double s = (m - mm) * 100;
-    if (mm >= 100) {
-        mm -= 100;
-        units += 1;
-    }
-    return WithSignOf(gon, units + mm * 0.01 + s * 0.0001);
+    return WithSignOf(gon, Packed(std::fabs(gon), 100.0, 0.0000001));
 }
 
 // Never negative: every caller passes an azimuth, a reduced direction or an

@@ -46,9 +46,9 @@ TEST(Angles, RadiansToPackedSexagesimal) {
     EXPECT_NEAR(RadianToDms(PI), 180.0, 1e-12);
     EXPECT_NEAR(RadianToDms(-PI / 2), -90.0, 1e-12);
     EXPECT_NEAR(RadianToDms((30.0 + 30.0 / 60 + 15.25 / 3600) * kDeg), 30.301525, 1e-10);
-    // Just below a whole degree the degree is rounded up and the minute is -1;
-    // the packed value still reads 29°59'59.9982".
-    EXPECT_NEAR(RadianToDms(29.9999995 * kDeg), 29.99599982, 1e-9);
+    // Just below a whole degree: 29°59'59.9982", never a minute of -1.
+    EXPECT_NEAR(RadianToDms(29.9999995 * kDeg), 29.59599982, 1e-9);
+    EXPECT_NEAR(RadianToDms(-359.9999999 * kDeg), -359.595999964, 1e-9);
     for (double deg : {0.0, 0.25, 1.999, 45.123456, 179.999, 271.5, -33.3}) {
         EXPECT_NEAR(DmsToDegree(RadianToDms(deg * kDeg)), deg, 1e-9) << deg;
     }
