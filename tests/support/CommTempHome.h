@@ -1,0 +1,60 @@
+// A temporary folder for one link-program test: it stands for the user's
+// configuration and data folders while it lives, and the program's folders
+// (data, current, start-up) point into it.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/IniProfile.h"
+#include "vemocomm/core/CommGlobals.h"
+
+namespace vemo::comm::test {
+
+class CommTempHome {
+public:
+    CommTempHome() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "vemo-comm-XXXXXX").string();
+        m_dir = mkdtemp(tmpl.data());
+        std::filesystem::create_directories(m_dir / "config");
+        std::filesystem::create_directories(m_dir / "data");
+        setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
+        SetProfileProgram("Vemocomm");  // forget a profile loaded from another folder
+        strDataPath = strCurrentDir = szStartupDir = Dir();
+    }
+    ~CommTempHome() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    CommTempHome(const CommTempHome&) = delete;
+    CommTempHome& operator=(const CommTempHome&) = delete;
+
+    // The folder, ending in '/'.
+    std::string Dir() const { return m_dir.string() + "/"; }
+    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+    std::string IniPath() const { return (m_dir / "config/VEMO Win/Vemocomm.ini").string(); }
+    // Writes bytes exactly as given; returns the path.
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        std::filesystem::path p = m_dir / name;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p.string();
+    }
+
+private:
+    std::filesystem::path m_dir;
+};
+
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace vemo::comm::test

@@ -1,0 +1,186 @@
+// The link program's window, offscreen: menus and their prompts, the About
+// box, the profile round trip and the wiring of the link dialogs.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include "platform/FakePlatform.h"
+#include "tests/support/CommTempHome.h"
+#include "vemocomm/core/CommGlobals.h"
+#include "vemocomm/shell/AboutDlg.h"
+#include "vemocomm/shell/CommandIds.h"
+#include "vemocomm/shell/MainFrame.h"
+#include "vemocomm/shell/VemocommApp.h"
+
+namespace vemo::comm::test {
+namespace {
+
+QApplication& TestApp() {
+    static int argc = 1;
+    static char name[] = "test_vemocomm_shell";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { TestApp(); }
+    void Start(LinkDialogs dialogs = {}) {
+        m_app = std::make_unique<CVemocommApp>(&m_fake, std::move(dialogs));
+        ASSERT_TRUE(m_app->InitInstance());
+    }
+    CMainFrame& Frame() { return *m_app->MainFrame(); }
+
+    CommTempHome m_home;
+    FakePlatform m_fake;
+    std::unique_ptr<CVemocommApp> m_app;
+};
+
+QStringList Titles(const QList<QAction*>& actions) {
+    QStringList titles;
+    for (QAction* a : actions) titles << a->text();
+    return titles;
+}
+
+QMenu* SubMenu(QWidget* parent, const QString& title) {
+    for (QAction* a : parent->actions())
+        if (a->text() == title && a->menu()) return a->menu();
+    return nullptr;
+}
+
+TEST_F(WindowTest, MenuBarHoldsThePortCommandAndFourMenusInOrder) {
+    Start();
+    EXPECT_EQ(Titles(Frame().menuBar()->actions()),
+              (QStringList{"选择串行口(&X)", "接收数据(&R)", "发送数据(&T)", "报表处理(&A)",
+                           "帮助(&H)"}));
+    QMenu* receive = SubMenu(Frame().menuBar(), "接收数据(&R)");
+    ASSERT_NE(receive, nullptr);
+    EXPECT_EQ(Titles(receive->actions()), (QStringList{"控制数据", "水准数据", "碎部数据",
+                                                       "桥墩数据", "道路数据", "放样数据"}));
+    QMenu* send = SubMenu(Frame().menuBar(), "发送数据(&T)");
+    ASSERT_NE(send, nullptr);
+    EXPECT_EQ(Titles(send->actions()),
+              (QStringList{"已知点数据", "二三维测量数据", "水准测量数据", "二维转换数据",
+                           "一维转换数据", "放样点坐标", "任意文本文件"}));
+    QMenu* report = SubMenu(Frame().menuBar(), "报表处理(&A)");
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(Titles(report->actions()), (QStringList{"平差结果", "原始观测值", "水准高差表"}));
+    EXPECT_EQ(Titles(SubMenu(report, "平差结果")->actions()), (QStringList{"平面网", "高程网"}));
+    EXPECT_EQ(Titles(SubMenu(report, "原始观测值")->actions()),
+              (QStringList{"平面高程网", "高  程  网", "平高网测站平差值"}));
+    EXPECT_EQ(Titles(SubMenu(Frame().menuBar(), "帮助(&H)")->actions()),
+              QStringList{"关于vemocomm(&A)..."});
+}
+
+TEST_F(WindowTest, CommandsCarryTheirStatusBarPrompts) {
+    Start();
+    struct Case {
+        int id;
+        const char* prompt;
+    };
+    for (Case c : {Case{cmd::kReportPlaneResult, "生成平面网平差结果报表"},
+                   Case{cmd::kReportLevelResult, "生成高程网的平差结果报表"},
+                   Case{cmd::kReportPlaneFieldBook, "生成平面网及高程网的原始观测值报表"},
+                   Case{cmd::kReportLevelFieldBook, "生成高程网原始观测值报表"},
+                   Case{cmd::kReportStationTable, "生成平高网测站平差值"},
+                   Case{cmd::kReportHeightDifference, "打印往返测水准高差报表"},
+                   Case{cmd::kAppAbout, "显示程序信息，版本号和版权"}, Case{cmd::kSelectPort, ""},
+                   Case{cmd::kSendTextFile, ""}}) {
+        ASSERT_NE(Frame().Action(c.id), nullptr) << c.id;
+        EXPECT_EQ(Frame().Action(c.id)->statusTip(), QString(c.prompt)) << c.id;
+    }
+}
+
+TEST_F(WindowTest, StatusBarHasTheThreeIndicatorPanesAndNoToolBar) {
+    Start();
+    QStringList panes;
+    for (QLabel* l : Frame().IndicatorPanes()) panes << l->text();
+    EXPECT_EQ(panes, (QStringList{"大写", "数字", "滚动"}));
+    EXPECT_TRUE(Frame().findChildren<QToolBar*>().isEmpty());
+    EXPECT_EQ(Frame().windowTitle(), "vemocomm");
+}
+
+TEST_F(WindowTest, AboutBoxShowsTitleAndVersion) {
+    Start();
+    QString title;
+    QStringList texts;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        title = dlg->windowTitle();
+        for (QLabel* l : dlg->findChildren<QLabel*>()) texts << l->text();
+        dlg->accept();
+    });
+    ASSERT_TRUE(Frame().Action(cmd::kAppAbout)->isEnabled());
+    Frame().Action(cmd::kAppAbout)->trigger();
+    EXPECT_EQ(title, "关于vemocomm");
+    EXPECT_TRUE(texts.contains("vemocomm 1.0 版"));
+}
+
+TEST_F(WindowTest, LinkCommandsStayDisabledUntilTheirDialogsAreWired) {
+    Start();
+    for (int id : {cmd::kSelectPort, cmd::kReceiveControlData, cmd::kReceiveStakeoutData,
+                   cmd::kSendKnownPoints, cmd::kSendTextFile})
+        EXPECT_FALSE(Frame().Action(id)->isEnabled()) << id;
+}
+
+TEST_F(WindowTest, EachReceiveCommandOpensItsOwnDialog) {
+    std::vector<std::string> opened;
+    LinkDialogs dialogs;
+    dialogs.selectPort = [&] { opened.push_back("port"); };
+    dialogs.receiveControl = [&] { opened.push_back("control"); };
+    dialogs.receiveLevel = [&] { opened.push_back("level"); };
+    dialogs.receiveDetail = [&] { opened.push_back("detail"); };
+    dialogs.receivePier = [&] { opened.push_back("pier"); };
+    dialogs.receiveRoad = [&] { opened.push_back("road"); };
+    dialogs.receiveStakeout = [&] { opened.push_back("stakeout"); };
+    Start(dialogs);
+    for (int id : {cmd::kSelectPort, cmd::kReceiveControlData, cmd::kReceiveLevelData,
+                   cmd::kReceiveDetailData, cmd::kReceivePierData, cmd::kReceiveRoadData,
+                   cmd::kReceiveStakeoutData}) {
+        ASSERT_TRUE(Frame().Action(id)->isEnabled()) << id;
+        Frame().Action(id)->trigger();
+    }
+    EXPECT_EQ(opened, (std::vector<std::string>{"port", "control", "level", "detail", "pier",
+                                                "road", "stakeout"}));
+}
+
+TEST_F(WindowTest, SendCommandsSetTheKindBeforeTheDialogExists) {
+    std::vector<int> kindsSeen;
+    LinkDialogs dialogs;
+    dialogs.sendData = [&] { kindsSeen.push_back(nSendKind); };
+    Start(dialogs);
+    nSendKind = 0;
+    for (int id : {cmd::kSendKnownPoints, cmd::kSendSurveyData, cmd::kSendLevelData,
+                   cmd::kSendPlaneTransformData, cmd::kSendHeightTransformData,
+                   cmd::kSendStakeoutPoints, cmd::kSendTextFile})
+        Frame().Action(id)->trigger();
+    EXPECT_EQ(kindsSeen, (std::vector<int>{23, 24, 25, 26, 27, 28, 29}));
+}
+
+TEST_F(WindowTest, FirstRunStartsInTheStartupFolderAndSavesTheDataPathAtExit) {
+    Start();
+    EXPECT_EQ(strDataPath, szStartupDir);
+    EXPECT_EQ(strCurrentDir, szStartupDir);
+    strDataPath = m_home.Dir() + "survey/";
+    m_app->ExitInstance();
+    std::string ini = ReadBytes(m_home.IniPath());
+    EXPECT_NE(ini.find("[Adjust Option]"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("Recent Data Path=" + m_home.Dir() + "survey/"), std::string::npos) << ini;
+
+    // The next start reads it back.
+    m_app.reset();
+    strDataPath.clear();
+    SetProfileProgram("Vemocomm");
+    Start();
+    EXPECT_EQ(strDataPath, m_home.Dir() + "survey/");
+}
+
+}  // namespace
+}  // namespace vemo::comm::test

@@ -1,0 +1,53 @@
+#include "vemocomm/shell/VemocommApp.h"
+
+#include "platform/IniProfile.h"
+#include "platform/Paths.h"
+#include "vemocomm/core/CommGlobals.h"
+#include "vemocomm/shell/AboutDlg.h"
+#include "vemocomm/shell/CommandIds.h"
+#include "vemocomm/shell/MainFrame.h"
+#include "vemowin/shell/QtPlatform.h"
+
+namespace vemo::comm {
+
+CVemocommApp::CVemocommApp(IPlatform* platform, LinkDialogs dialogs)
+    : m_dialogs(std::move(dialogs)) {
+    if (!platform) {
+        m_platform = std::make_unique<CQtPlatform>();
+        SetPlatform(m_platform.get());
+    }
+}
+
+CVemocommApp::~CVemocommApp() {
+    m_pMainWnd.reset();
+    if (m_platform) SetPlatform(nullptr);
+}
+
+bool CVemocommApp::InitInstance() {
+    SetProfileProgram("Vemocomm");
+    szStartupDir = CurrentFolder();
+    strCurrentDir = szStartupDir;
+    LoadSaveDataPath(true, AppProfile(), szStartupDir);
+    m_bStarted = true;
+    m_pMainWnd = std::make_unique<CMainFrame>(m_dialogs);
+    if (!m_pMainWnd->OnCreate()) return false;
+    m_pMainWnd->SetHandler(cmd::kAppAbout, [this] { OnAppAbout(); });
+    CreateReportHandlers();
+    m_pMainWnd->showMaximized();
+    m_pMainWnd->update();
+    return true;
+}
+
+int CVemocommApp::ExitInstance() {
+    if (m_bStarted) LoadSaveDataPath(false, AppProfile(), szStartupDir);
+    return 0;
+}
+
+void CVemocommApp::OnAppAbout() {
+    CAboutDlg dlg(m_pMainWnd.get());
+    dlg.exec();
+}
+
+void CVemocommApp::CreateReportHandlers() {}
+
+}  // namespace vemo::comm

@@ -1,0 +1,19 @@
+// The field-book link program: start-up, the event loop, and the data folder
+// saved at exit.
+#include <QApplication>
+
+#include <clocale>
+
+#include "vemocomm/shell/VemocommApp.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    // Numbers in files and reports are always written and read with a decimal point.
+    std::setlocale(LC_NUMERIC, "C");
+    app.setApplicationName("vemocomm");
+    vemo::comm::CVemocommApp theApp;
+    if (!theApp.InitInstance()) return 1;
+    int code = app.exec();
+    theApp.ExitInstance();
+    return code;
+}
