@@ -225,7 +225,7 @@ TEST_F(BreakthroughReport, TwoTunnelsGiveTwoLinesAndTheIntermediateFileGoes) {
     two.dSigma0 = 1.0;
     WriteGtt(GttBlock(one) + GttBlock(two));
 
-    CalculateBreakthroughError();
+    EXPECT_EQ(CalculateBreakthroughError(), Path(".gto"));
 
     const auto lines = ReportLines();
     ASSERT_EQ(lines.size(), 5u) << platform.MessageLog();
@@ -240,19 +240,17 @@ TEST_F(BreakthroughReport, TwoTunnelsGiveTwoLinesAndTheIntermediateFileGoes) {
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text, "贯通误差计算完毕");
     EXPECT_EQ(platform.messages[0].caption, kBreakthroughCaption);
-    EXPECT_EQ(platform.openedDocuments, std::vector<std::string>{Path(".gto")});
 }
 
 TEST_F(BreakthroughReport, SecondRunAsksForANewAdjustment) {
     WriteGtt(GttBlock(Tunnel()));
-    CalculateBreakthroughError();
+    EXPECT_TRUE(CalculateBreakthroughError());
     platform.messages.clear();
-    CalculateBreakthroughError();
+    EXPECT_EQ(CalculateBreakthroughError(), std::nullopt);
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text,
               "没建立贯通误差引导文件\n请建立引导文件后重新平差\n然后再计算贯通误差");
     EXPECT_EQ(platform.messages[0].icon, vemo::MsgIcon::Warning);
-    EXPECT_EQ(platform.openedDocuments.size(), 1u);
 }
 
 TEST_F(BreakthroughReport, DamagedBlocksAreNamedByLine) {
@@ -297,9 +295,8 @@ TEST(BreakthroughError, CofactorsThatAreNotPositiveGiveNoNaN) {
 TEST_F(BreakthroughReport, AReportThatCannotBeWrittenKeepsTheIntermediateFile) {
     WriteGtt(GttBlock(Tunnel()));
     fs::create_directory(Path(".gto"));
-    CalculateBreakthroughError();
+    EXPECT_EQ(CalculateBreakthroughError(), std::nullopt);
     ASSERT_EQ(platform.messages.size(), 1u) << platform.MessageLog();
     EXPECT_EQ(platform.messages[0].text, "打开文件'" + Path(".gto") + "'出错!");
     EXPECT_TRUE(fs::exists(Path(".gtt")));
-    EXPECT_TRUE(platform.openedDocuments.empty());
 }

@@ -1,10 +1,10 @@
 // The example plane network from its .IN2 file to the report, the coordinate
-// file and the network-graph file: read, approximate coordinates, adjust.
+// file and the network-graph file through the plane command: read,
+// approximate coordinates, adjust.
 // The adjusted coordinates must come back near the true ones, the report's
 // interface sections must stand where its readers look for them, and the
 // .map must repeat the report's lines.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
 #include <filesystem>
@@ -17,9 +17,10 @@
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
 #include "tests/support/ScopedDataFolder.h"
+#include "tests/support/ScopedEnv.h"
 #include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
-#include "vemowin/adjust/PlaneAdjust.h"
+#include "vemowin/adjust/AdjustCommands.h"
 #include "vemowin/data/Read.h"
 
 namespace fs = std::filesystem;
@@ -28,44 +29,26 @@ namespace {
 
 class PlaneEndToEnd : public ::testing::Test {
 protected:
-    // The reader keeps its folder in the profile: a profile of the test's own.
     void SetUp() override {
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-            const char* value = getenv(name);
-            savedEnv.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-        }
-        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
         fs::copy_file(std::string(VEMO_EXAMPLES) + "/plane.IN2", dir / "plane.IN2");
         vemo::AppSettings().m_nAngleUnitType = 1;
         vemo::AppSettings().m_fIterationLimit = 0.1f;
-    }
-    void TearDown() override {
-        for (const auto& [name, value] : savedEnv) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
     }
     std::vector<std::string> Lines(const char* ext) const {
         std::vector<std::string> lines;
         vemo::ReadTextLines((dir / ("plane" + std::string(ext))).string(), lines);
         return lines;
     }
-    // Runs the plane command's steps; the result of Adjust.
-    int RunCommand() {
-        const std::string in2 = (dir / "plane.IN2").string();
-        if (!readPlane.SelectDataFile(in2.c_str()) || !readPlane.ReadData()) return -1;
-        SetPathAndReaddataObject(strDataPath, strNetName, &readPlane);
-        if (!CalculateApproximateXY()) return -2;
-        CPlaneAdjust adjust(vemo::SilentProgress(), 0);
-        return adjust.Adjust();
+    // Runs the plane command on the example, chosen in its file dialog; the
+    // path of the report it returns.
+    std::optional<std::string> RunCommand() {
+        platform.dialogPaths = {(dir / "plane.IN2").string()};
+        return RunPlaneAdjustment(vemo::SilentProgress());
     }
 
-    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv;
     ScopedDataFolder folder{"plane"};
     const fs::path& dir = folder.Dir();
+    ScopedXdgFolders xdg{dir};  // the reader keeps its folder in the profile
     vemo::FakePlatform platform;
 };
 
@@ -79,7 +62,7 @@ size_t Find(const std::vector<std::string>& lines, const std::string& text, size
 }  // namespace
 
 TEST_F(PlaneEndToEnd, ExampleNetworkGivesReportCoordinatesAndGraphFile) {
-    ASSERT_EQ(RunCommand(), 1) << platform.MessageLog();
+    ASSERT_EQ(RunCommand(), folder.Path(".ou2")) << platform.MessageLog();
     EXPECT_TRUE(platform.HasMessage("平差完毕!"));
 
     // The .cor against the true coordinates: the observations carry errors of
@@ -137,10 +120,10 @@ TEST_F(PlaneEndToEnd, ExampleNetworkGivesReportCoordinatesAndGraphFile) {
 }
 
 TEST_F(PlaneEndToEnd, ResultsRepeatWhenTheNetworkIsAdjustedAgain) {
-    ASSERT_EQ(RunCommand(), 1) << platform.MessageLog();
+    ASSERT_EQ(RunCommand(), folder.Path(".ou2")) << platform.MessageLog();
     const auto first = Lines(".ou2");
     const auto firstMap = Lines(".map");
-    ASSERT_EQ(RunCommand(), 1) << platform.MessageLog();
+    ASSERT_EQ(RunCommand(), folder.Path(".ou2")) << platform.MessageLog();
     EXPECT_EQ(Lines(".ou2"), first);
     EXPECT_EQ(Lines(".map"), firstMap);
 }

@@ -13,8 +13,11 @@
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
 #include "tests/adjust/PlaneTestNetwork.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ScopedDataFolder.h"
+#include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
+#include "vemowin/adjust/AdjustCommands.h"
 #include "vemowin/adjust/Breakthrough.h"
 #include "vemowin/adjust/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
@@ -22,11 +25,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // First differing line, for a readable failure.
 std::string FirstDifference(const std::string& got, const std::string& want) {
@@ -198,7 +196,7 @@ TEST(PlaneBreakthrough, GuideAdjustmentAndReport) {
     fs::copy_file(std::string(VEMO_FIXTURES) + "/golden.gti", folder.Path(".gti"));
     vemo::FakePlatform platform;
     ASSERT_EQ(testnet::AdjustGoldenNetwork(), 1) << platform.MessageLog();
-    CalculateBreakthroughError();
+    EXPECT_EQ(RunBreakthroughError(vemo::SilentProgress()), folder.Path(".gto"));
     std::vector<std::string> lines;
     ASSERT_TRUE(vemo::ReadTextLines(folder.Path(".gto"), lines));
     ASSERT_EQ(lines.size(), 5u);
@@ -208,5 +206,4 @@ TEST(PlaneBreakthrough, GuideAdjustmentAndReport) {
     EXPECT_EQ(lines[4].substr(0, names.size()), names);
     EXPECT_NE(lines[3], lines[4]);  // another break-through point and direction
     EXPECT_FALSE(fs::exists(folder.Path(".gtt")));
-    EXPECT_EQ(platform.openedDocuments.back(), folder.Path(".gto"));
 }

@@ -9,6 +9,7 @@
 #include "platform/FakePlatform.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ScopedDataFolder.h"
 #include "vemodll/Progress.h"
 #include "vemowin/adjust/PlaneAdjust.h"
@@ -124,10 +125,7 @@ TEST_F(StakeSheet, FifteenPointsAndAnEmptyFileFillOnePage) {
     EXPECT_EQ(lines[8],
               "┃            │ 类     型│  （米）    │   （米）   │                      ┃");
     // The page ends with the signature lines and a form feed.
-    const std::string bytes = [&] {
-        std::ifstream in(strDataPath + "stakes.JZB", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }();
+    const std::string bytes = ReadBytes(strDataPath + "stakes.JZB");
     ASSERT_GE(bytes.size(), 7u);
     EXPECT_EQ(bytes.substr(bytes.size() - 7), "\r\n\r\n\r\n\f");
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\f'), 1);

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/Encoding.h"
+#include "tests/support/FileBytes.h"
 #include "vemowin/data/ReadLevel.h"
 #include "vemowin/data/ReadLevelFree.h"
 
@@ -63,11 +64,6 @@ inline std::string NewFolder(const std::string& name) {
 inline void WriteFile(const std::string& path, const std::string& utf8, bool gb18030 = false) {
     std::ofstream out(path, std::ios::binary);
     out << (gb18030 ? vemo::EncodeText(utf8, vemo::TextEncoding::Gb18030) : utf8);
-}
-
-inline std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Reads an .IN1 text through SelectDataFile and ReadData; returns ReadData's result.

@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
+#include "tests/support/FileBytes.h"
 
 using namespace vemo;
 namespace fs = std::filesystem;
@@ -17,11 +18,6 @@ std::string TempDir() {
     std::string dir = fs::temp_directory_path() / ("vemo-platform-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     return dir + "/";
-}
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {

@@ -272,9 +272,9 @@ TEST_F(CommandTest, TheBreakthroughCommandReportsFromTheLastPlaneAdjustment) {
     Frame().Action(kAdjustPlane)->trigger();
     ASSERT_TRUE(FileExists(m_home->Path("nets/plane.gtt"))) << m_fake->MessageLog();
     Frame().Action(kBreakthroughError)->trigger();
-    // The report is shown through the platform, which the test platform records.
-    ASSERT_EQ(m_fake->openedDocuments.size(), 1u) << m_fake->MessageLog();
-    EXPECT_EQ(m_fake->openedDocuments[0], m_home->Path("nets/plane.gto"));
+    // The report opens in the editor beside the plane report.
+    ASSERT_EQ(m_app->Documents().size(), 2u) << m_fake->MessageLog();
+    EXPECT_EQ(m_app->Documents()[1]->PathName(), CanonicalPath(m_home->Path("nets/plane.gto")));
     EXPECT_TRUE(FileExists(m_home->Path("nets/plane.gto")));
     EXPECT_FALSE(m_app->IsBusy());
 }

@@ -27,8 +27,7 @@ TempHome::TempHome() {
     m_dir = mkdtemp(tmpl.data());
     std::filesystem::create_directories(m_dir / "config");
     std::filesystem::create_directories(m_dir / "data");
-    setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
+    m_xdg = std::make_unique<ScopedXdgFolders>(m_dir);
     SetProfileProgram("Vemowin");  // forget a profile loaded from another folder
 }
 
@@ -46,13 +45,6 @@ std::string TempHome::Write(const std::string& name, const std::string& bytes) c
 
 std::string TempHome::IniPath() const {
     return (m_dir / "config/VEMO Win/Vemowin.ini").string();
-}
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 void ShellTest::SetUp() {

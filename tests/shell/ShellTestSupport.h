@@ -11,6 +11,8 @@
 #include <string>
 
 #include "platform/FakePlatform.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/ScopedEnv.h"
 #include "vemowin/shell/VemowinApp.h"
 
 namespace vemo::test {
@@ -31,9 +33,8 @@ public:
 
 private:
     std::filesystem::path m_dir;
+    std::unique_ptr<ScopedXdgFolders> m_xdg;  // the environment comes back with the home
 };
-
-std::string ReadBytes(const std::string& path);
 
 // A started program: temporary home, scripted platform, no splash.
 class ShellTest : public ::testing::Test {

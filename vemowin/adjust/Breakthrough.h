@@ -5,6 +5,7 @@
 // into the report "<net>.gto" with CalculateBreakthroughError.
 #pragma once
 
+#include <optional>
 #include <string>
 
 class CPlaneAdjust;
@@ -41,5 +42,6 @@ bool ComputeBreakthroughError(const CBreakthroughBlock& block, CBreakthroughErro
 // Writes "<net>.gtt" when "<net>.gti" exists; 1 when written, 0 otherwise.
 int MakeBreakthroughFile(CPlaneAdjust* pAdjust);
 
-// The tools command: "<net>.gtt" into the report "<net>.gto".
-void CalculateBreakthroughError();
+// "<net>.gtt" into the report "<net>.gto"; the path of the report, or nullopt
+// after a message when there was nothing to report or it could not be written.
+std::optional<std::string> CalculateBreakthroughError();

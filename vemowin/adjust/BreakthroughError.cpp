@@ -176,32 +176,32 @@ void WriteBlocks(CTokenStream& in, const std::string& path, vemo::CTextWriter& o
 
 }  // namespace
 
-void CalculateBreakthroughError() {
+std::optional<std::string> CalculateBreakthroughError() {
     const std::string base = strDataPath + strNetName;
     const std::string gtt = base + ".gtt", gto = base + ".gto";
     if (!vemo::FileExists(gtt)) {
         Warn(kGuideMissing);
-        return;
+        return std::nullopt;
     }
     std::vector<std::string> lines;
     if (!vemo::ReadTextLines(gtt, lines)) {
         OpenFileError(gtt);
-        return;
+        return std::nullopt;
     }
     vemo::CTextWriter out;
     if (!out.Open(gto)) {
         OpenFileError(gto);
-        return;
+        return std::nullopt;
     }
     WriteHeading(out);
     CTokenStream in(lines);
     WriteBlocks(in, gtt, out);
     if (!out.Close()) {
         OpenFileError(gto);
-        return;
+        return std::nullopt;
     }
     std::error_code ec;
     std::filesystem::remove(gtt, ec);
     vemo::ShowMessage("贯通误差计算完毕", kBreakthroughCaption, vemo::MsgIcon::Information);
-    vemo::Platform().OpenDocumentFile(gto);
+    return gto;
 }

@@ -1,0 +1,86 @@
+// The adjustment commands as the window runs them, with the file chosen in a
+// scripted dialog: each returns its report, or nothing when it stopped.
+#include "vemowin/adjust/AdjustCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/FakePlatform.h"
+#include "platform/Settings.h"
+#include "tests/support/ScopedDataFolder.h"
+#include "tests/support/ScopedEnv.h"
+#include "vemodll/Progress.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Command = std::optional<std::string> (*)(vemo::Progress&);
+
+class AdjustCommandsTest : public ::testing::Test {
+protected:
+    // Copies example files into the data folder; the path of the first.
+    std::string CopyExamples(const std::vector<std::string>& names) {
+        for (const std::string& name : names)
+            fs::copy_file(std::string(VEMO_EXAMPLES) + "/" + name, folder.Dir() / name);
+        return (folder.Dir() / names.front()).string();
+    }
+
+    ScopedDataFolder folder{"net"};
+    ScopedXdgFolders xdg{folder.Dir()};  // the readers keep their folder in the profile
+    vemo::FakePlatform platform;
+};
+
+TEST_F(AdjustCommandsTest, LevellingCommandsReturnTheirReport) {
+    struct Case {
+        const char* name;
+        Command run;
+        std::vector<std::string> files;
+        const char* report;
+    } cases[] = {
+        {"levelling", RunLevelAdjustment, {"level.IN1"}, "level.ou1"},
+        {"free levelling",
+         RunLevelFreeAdjustment,
+         {"levelfree.IN1", "levelfree.h0"},
+         "levelfree.ou1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.dialogPaths = {CopyExamples(c.files)};
+        const std::string report = (folder.Dir() / c.report).string();
+        EXPECT_EQ(c.run(vemo::SilentProgress()), report) << platform.MessageLog();
+        EXPECT_TRUE(fs::exists(report));
+        EXPECT_TRUE(platform.HasMessage("高程网平差完毕!")) << platform.MessageLog();
+    }
+}
+
+TEST_F(AdjustCommandsTest, ACancelledFileChoiceReturnsNothingAndSaysNothing) {
+    for (Command run : {RunPlaneAdjustment, RunLevelAdjustment, RunLevelFreeAdjustment}) {
+        platform.dialogPaths = {""};
+        EXPECT_EQ(run(vemo::SilentProgress()), std::nullopt);
+        EXPECT_TRUE(platform.messages.empty()) << platform.MessageLog();
+    }
+}
+
+TEST_F(AdjustCommandsTest, AFailedReductionStopsThePlaneCommandBeforeItAdjusts) {
+    vemo::AppSettings().m_bCorrectObservation = 1;
+    platform.dialogPaths = {CopyExamples({"plane.IN2"})};
+    EXPECT_EQ(RunPlaneAdjustment(vemo::SilentProgress()), std::nullopt);
+    EXPECT_TRUE(platform.HasMessage("plane.xyh不存在")) << platform.MessageLog();
+    ASSERT_FALSE(platform.messages.empty());
+    EXPECT_EQ(platform.messages.back().text, "概算出错!");
+    EXPECT_FALSE(fs::exists(folder.Dir() / "plane.ou2"));
+}
+
+TEST_F(AdjustCommandsTest, TheBreakthroughCommandWithoutAnIntermediateFileReturnsNothing) {
+    EXPECT_EQ(RunBreakthroughError(vemo::SilentProgress()), std::nullopt);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].icon, vemo::MsgIcon::Warning);
+    EXPECT_TRUE(platform.openedDocuments.empty());
+}
+
+}  // namespace
