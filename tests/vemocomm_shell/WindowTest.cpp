@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include "vemocomm/core/CommGlobals.h"
 #include "vemocomm/shell/AboutDlg.h"
 #include "vemocomm/shell/CommandIds.h"
+#include "vemocomm/shell/LevelDiffReportDlg.h"
 #include "vemocomm/shell/MainFrame.h"
 #include "vemocomm/shell/VemocommApp.h"
 
@@ -180,6 +182,38 @@ TEST_F(WindowTest, FirstRunStartsInTheStartupFolderAndSavesTheDataPathAtExit) {
     SetProfileProgram("Vemocomm");
     Start();
     EXPECT_EQ(strDataPath, m_home.Dir() + "survey/");
+}
+
+// The table dialog driven through its boxes: focus on the table box proposes
+// the file, OK writes the table and names it in a message.
+TEST_F(WindowTest, HeightDifferenceDialogWritesTheTable) {
+    Start();
+    std::string in = m_home.Write("run.IN1", "A 1\nA B 1.0 1.0\nB A -1.0 1.0\n");
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<CLevelDiffReportDlg*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        shown = dlg->windowTitle() == "水准高差报表";
+        dlg->InputBox()->setText(QString::fromStdString(in));
+        dlg->ProjectBox()->setText("某工程");
+        dlg->ReportBox()->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(dlg->ReportBox()->text().toStdString(), m_home.Path("run.txt"));
+        dlg->accept();
+    });
+    Frame().Action(cmd::kReportHeightDifference)->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(std::filesystem::exists(m_home.Path("run.txt"))) << m_fake.MessageLog();
+    EXPECT_TRUE(m_fake.HasMessage("报表已形成")) << m_fake.MessageLog();
+}
+
+TEST_F(WindowTest, CancellingTheTableDialogWritesNothing) {
+    Start();
+    QTimer::singleShot(0, [] {
+        if (auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dlg->reject();
+    });
+    Frame().Action(cmd::kReportHeightDifference)->trigger();
+    EXPECT_TRUE(m_fake.messages.empty());
 }
 
 }  // namespace

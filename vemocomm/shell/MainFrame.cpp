@@ -5,7 +5,9 @@
 #include <QStatusBar>
 
 #include "vemocomm/core/CommGlobals.h"
+#include "vemocomm/core/LevelDiffTable.h"
 #include "vemocomm/shell/CommandIds.h"
+#include "vemocomm/shell/LevelDiffReportDlg.h"
 #include "vemocomm/shell/MenuTable.h"
 
 namespace vemo::comm {
@@ -94,6 +96,7 @@ void CMainFrame::CreateHandlers() {
                        kSendHeightTransformData, kSendStakeoutPoints, kSendTextFile})
             SetHandler(id, [this, id] { OnSend(id); });
     }
+    SetHandler(kReportHeightDifference, [this] { OnReportHeightDifference(); });
 }
 
 void CMainFrame::OnSelectPort() {
@@ -122,6 +125,18 @@ void CMainFrame::OnSend(int id) {
     // The dialog reads the kind while it is built, so it is set first.
     nSendKind = SendKindOf(id);
     m_dialogs.sendData();
+}
+
+}  // namespace vemo::comm
+
+namespace vemo::comm {
+
+void CMainFrame::OnReportHeightDifference() {
+    CLevelDiffReportForm form;
+    CLevelDiffReportDlg dlg(form);
+    if (dlg.exec() != QDialog::Accepted) return;
+    CLevelDiffTable table;
+    table.CreateReport(form);
 }
 
 }  // namespace vemo::comm

@@ -41,6 +41,7 @@ public:
     void OnReceiveStakeoutData();
     // The seven send commands: nSendKind first, then the send dialog.
     void OnSend(int id);
+    void OnReportHeightDifference();
 
 private:
     void CreateHandlers();
