@@ -91,6 +91,7 @@ public:
         auto t2 = Clock::now();
         if (!ComputeCofactors()) return 0;
         auto t3 = Clock::now();
+        ComputeResults();
         int ok = FinishAdjustment(89);
         auto t4 = Clock::now();
         allocation = Seconds(a0, a1);

@@ -113,6 +113,7 @@ int CLevelAdjust::Adjust() {
     for (int k = 0; k < n; ++k) m_dSolution[k] = -m_dRightSide[k];
     BackSubstitute(m_dSolution, 1);
     if (!ApplySolution(0) || !ComputeCofactors()) return 0;
+    ComputeResults();
     return FinishAdjustment(89);
 }
 

@@ -16,6 +16,16 @@ namespace vemo {
 class Progress;
 }
 
+// A section in use with its adjusted height difference, in file order.
+struct CAdjustedDifference {
+    int section = 0;
+    double adjusted = 0.0;  // metres
+    double sigma = 0.0;     // standard error of the adjusted difference, millimetres
+    // Later runs of its reverse section that the reader merged into it, in
+    // file order (each run listed once).
+    std::vector<int> reverse;
+};
+
 class CLevelAdjust {
 public:
     // Works on readLevel; creates the report "%s%s.ou1". Every phase of the
@@ -29,7 +39,7 @@ public:
     int m_nRedundancy = 0;      // sections used, then sections used minus the unknowns
     int m_nPackedSize = 0;      // n(n+1)/2
     double m_dPVV = 0.0;        // [pll] while forming, then PVV = [pll] + x·b (mm²)
-    double m_dReportPVV = 0.0;  // PVV summed again from the report's residuals
+    double m_dReportPVV = 0.0;  // PVV summed again from the residuals of the listed sections
     float m_fSigma0 = 0.0f;     // unit-weight standard error, millimetres
     // Packed cofactors Q = N⁻¹: (i, j), i <= j, at j(j+1)/2 + i.
     std::vector<double> m_dCofactor;
@@ -39,6 +49,11 @@ public:
     std::vector<int> m_nDiagAddress;   // profile diagonal addresses, entry 0 is 0
     vemo::CTextWriter m_report;        // the .ou1 report
     int m_nDecimal = 4;                // decimals of printed heights
+
+    // Results (ComputeResults), read by the writers.
+    std::vector<CAdjustedDifference> m_differences;
+    std::vector<double> m_dHeightSigma;  // per point, millimetres; 0 for a known point
+    double m_dTotalLength = 0.0;         // of the sections in use, kilometres
 
     virtual int NormalEquation();
     // The whole adjustment; 1 when the results were written, 0 when it stopped.
@@ -121,14 +136,11 @@ protected:
     // Per section in use: the later runs of its reverse section that the
     // reader merged into it, in file order (each run listed once).
     std::vector<std::vector<int>> MergedReverseRuns() const;
-    // Called for each section in use, in file order, with its adjusted
-    // difference (metres), the standard error of that difference (mm) and the
-    // reverse runs merged into it.
-    using DifferenceVisitor = std::function<void(int section, double adjusted, double sigma,
-                                                 const std::vector<int>& reverse)>;
-    // Visits the sections in use; sums m_dReportPVV from their residuals
-    // against the merged values and returns their total length (km).
-    double VisitAdjustedDifferences(const DifferenceVisitor& visit);
+    // After the solution and the cofactors, before any result file: the
+    // adjusted differences with their standard errors, m_dReportPVV from
+    // their residuals against the merged values, the total length and the
+    // standard errors of the heights.
+    void ComputeResults();
 
     // Q = N⁻¹ column by column from the factors; 0 when the user stops it.
     int ComputeCofactors();

@@ -31,20 +31,28 @@ std::vector<std::vector<int>> CLevelAdjust::MergedReverseRuns() const {
     return runs;
 }
 
-double CLevelAdjust::VisitAdjustedDifferences(const DifferenceVisitor& visit) {
+void CLevelAdjust::ComputeResults() {
     const CReadLevel& r = m_record;
     std::vector<std::vector<int>> reverse = MergedReverseRuns();
-    double totalLength = 0.0;  // kilometres
+    m_differences.clear();
+    m_dTotalLength = 0.0;
     m_dReportPVV = 0.0;
     for (int i = 0; i < r.m_nObs; ++i) {
         if (r.m_dWeightBase[i] < 0.0) continue;
-        double adjusted = r.m_dHeight[r.m_nTo[i]] - r.m_dHeight[r.m_nFrom[i]];
-        double v = (adjusted - r.m_dDiff[i]) * 1000.0;  // mm, against the merged value
+        CAdjustedDifference d;
+        d.section = i;
+        d.adjusted = r.m_dHeight[r.m_nTo[i]] - r.m_dHeight[r.m_nFrom[i]];
+        double v = (d.adjusted - r.m_dDiff[i]) * 1000.0;  // mm, against the merged value
         m_dReportPVV += v * v / r.m_dWeightBase[i];
-        totalLength += r.m_fLength[i];
-        visit(i, adjusted, DifferenceSigma(i), reverse[i]);
+        m_dTotalLength += r.m_fLength[i];
+        d.sigma = DifferenceSigma(i);
+        d.reverse = std::move(reverse[i]);
+        m_differences.push_back(std::move(d));
     }
-    return totalLength;
+    m_dHeightSigma.assign(static_cast<size_t>(r.m_nPoint), 0.0);
+    for (int p = 0; p < r.m_nPoint; ++p)
+        if (int k = UnknownOf(p); k >= 0)
+            m_dHeightSigma[p] = std::sqrt(std::fabs(Cofactor(k, k))) * m_fSigma0;
 }
 
 void CLevelAdjust::WriteApproximateHeightRows() {
@@ -71,8 +79,8 @@ void CLevelAdjust::WriteSectionRows(const std::vector<double>& values) {
     }
 }
 
-// Known points with their heights, adjusted points also with the standard
-// error sqrt(|Q(k,k)|)·σ0 in millimetres.
+// Known points with their heights, adjusted points also with their standard
+// error.
 void CLevelAdjust::WriteAdjustedHeightRows() {
     const CReadLevel& r = m_record;
     std::string known = vemo::FormatText("               %%4d %%8s      %%14.%dlf\n", m_nDecimal);
@@ -84,6 +92,6 @@ void CLevelAdjust::WriteAdjustedHeightRows() {
             m_report.Printf(known.c_str(), p + 1, r.m_strNames[p].c_str(), r.m_dHeight[p]);
         else
             m_report.Printf(unknown.c_str(), p + 1, r.m_strNames[p].c_str(), r.m_dHeight[p],
-                            std::sqrt(std::fabs(Cofactor(k, k))) * m_fSigma0);
+                            m_dHeightSigma[p]);
     }
 }

@@ -88,6 +88,7 @@ int CLevelFreeAdjust::Adjust() {
     }
     GetNormalEquation_xx(m_dDatumNormal, m_dRightSide, m_dSolution, n);
     if (!ApplySolution(1) || !ComputeCofactors()) return 0;
+    ComputeResults();
     return FinishAdjustment(70);
 }
 

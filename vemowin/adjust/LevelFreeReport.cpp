@@ -52,16 +52,15 @@ void CLevelFreeAdjust::WriteAdjustedHeights() {
                         static_cast<double>(r.m_fLength[section]));
     };
     // The run itself first, then the reverse runs merged into it.
-    double totalLength = VisitAdjustedDifferences(
-        [&](int i, double adjusted, double sigma, const std::vector<int>& reverse) {
-            writeRow(i, adjusted, sigma);
-            for (int j : reverse) writeRow(j, -adjusted, sigma);
-        });
+    for (const CAdjustedDifference& d : m_differences) {
+        writeRow(d.section, d.adjusted, d.sigma);
+        for (int j : d.reverse) writeRow(j, -d.adjusted, d.sigma);
+    }
     m_report.Write(kLongRule + "                     UNIT WEIGHT AND PVV\n" + kLongRule);
     m_report.Printf("                     PVV=%14.3lf\n", m_dReportPVV);
     m_report.Printf("             Free Degree=%10d\n", m_nRedundancy);
     m_report.Printf("             Unit Weight=%14.3f\n", static_cast<double>(m_fSigma0));
-    m_report.Printf("                     [s]=%14.3lf(km)\n", totalLength);
+    m_report.Printf("                     [s]=%14.3lf(km)\n", m_dTotalLength);
     m_report.Printf("      Total Point Number=%10d\n", r.m_nPoint);
     m_report.Printf("Height Difference Number=%10d\n", SectionsUsed());
     m_report.Write(kLongRule);

@@ -61,17 +61,16 @@ void CLevelAdjust::WriteAdjustedHeights() {
                         static_cast<double>(r.m_fLength[section]));
     };
     // The reverse runs first, then the run itself with its measured value.
-    double totalLength = VisitAdjustedDifferences(
-        [&](int i, double adjusted, double sigma, const std::vector<int>& reverse) {
-            for (int j : reverse)
-                writeRow(j, -adjusted, (-adjusted - r.m_dDiff[j]) * 1000.0, sigma);
-            writeRow(i, adjusted, (adjusted - r.m_dMeasured[i]) * 1000.0, sigma);
-        });
+    for (const CAdjustedDifference& d : m_differences) {
+        for (int j : d.reverse)
+            writeRow(j, -d.adjusted, (-d.adjusted - r.m_dDiff[j]) * 1000.0, d.sigma);
+        writeRow(d.section, d.adjusted, (d.adjusted - r.m_dMeasured[d.section]) * 1000.0, d.sigma);
+    }
     m_report.Write(kDashes + "\n" + std::string(21, ' ') + "单位权中误差和PVV\n" + kDashes + "\n");
     m_report.Printf("                     PVV=%14.3lf\n", m_dReportPVV);
     m_report.Printf("                  自由度=%10d\n", m_nRedundancy);
     m_report.Printf("                  单位权=%14.3f(mm)\n", static_cast<double>(m_fSigma0));
-    m_report.Printf("                  总长度=%14.3lf(km)\n", totalLength);
+    m_report.Printf("                  总长度=%14.3lf(km)\n", m_dTotalLength);
     m_report.Printf("                  总点数=%10d\n", r.m_nPoint);
     m_report.Printf("                  测段数=%10d\n", m_nRedundancy + m_nUnknown);
     m_report.Write(kDashes + "\n");

@@ -68,6 +68,7 @@ int CPlaneAdjust::Adjust() {
         }
         if (!ComputeVarianceComponents() || !ComputeRedundancyNumbers()) return 0;
     }
+    ComputeResults();
     return WriteResultFiles();
 }
 

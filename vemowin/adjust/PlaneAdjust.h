@@ -28,9 +28,9 @@ class Progress;
 }
 
 // Unit-weight standard deviation used by every precision figure (arc
-// seconds); set by the direction listing and by the report (see
-// CPlaneAdjust::WriteDirections and WriteResults). Read by the free engine and
-// by MakeBreakthroughFile.
+// seconds); CPlaneAdjust::ComputeResults sets it to the report's value for the
+// report's figures and leaves it at the listings' value. Read by the free
+// engine, the answer file and MakeBreakthroughFile.
 extern float sigma0;
 
 // Count, sum and extremes of the redundancy numbers of one listing, each
@@ -46,6 +46,47 @@ struct CRedundancyStats {
         sum += r;
         ++count;
     }
+};
+
+// Precision of an unknown point under the report's σ0.
+struct CPointPrecision {
+    double mx = 0, my = 0, mp = 0;  // centimetres
+    double e = 0, f = 0;            // semi-axes of the error ellipse, centimetres
+    double t = 0;                   // azimuth of the major semi-axis, radians
+};
+
+// Rows of the observation listings in listing order (station by station, each
+// station's observations in file order).
+struct CDirectionRow {
+    int station = 0, obs = 0;
+    float v = 0.0f;           // residual, arc seconds
+    double result = 0.0;      // adjusted direction, radians
+    double redundancy = 0.0;  // 0 when no redundancy numbers were computed
+};
+struct CDistanceRow {
+    int station = 0, obs = 0;
+    double v = 0.0;           // residual, centimetres (0 for a fixed side)
+    double adjusted = 0.0;    // metres
+    double redundancy = 0.0;  // 0 for a fixed side, which is a condition
+};
+struct CAzimuthRow {
+    int station = 0, obs = 0;
+    double v = 0.0;         // residual, arc seconds (0 for a fixed azimuth)
+    double adjusted = 0.0;  // radians
+};
+
+// The side listing under one σ0: every side with one unknown end, listed
+// under its station once.
+struct CSideRow {
+    int from = 0, to = 0;
+    double a = 0, ma = 0;        // azimuth (radians), its standard error (arc seconds)
+    double s = 0, ms = 0;        // length (metres), its standard error (centimetres)
+    double e = 0, f = 0, t = 0;  // relative ellipse: semi-axes (cm), azimuth (radians)
+    double n = 0;                // relative precision S/MS
+};
+struct CSideListing {
+    std::vector<CSideRow> rows;
+    int weakest = -1;  // the first row with the smallest S/MS; −1 when there is none
 };
 
 class CPlaneAdjust {
@@ -82,6 +123,11 @@ public:
     // with its cancel button, and the result files. 0 stops the run.
     int Iterate();
     int ComputeCofactorMatrix();
+    // Applies the last solution and computes every figure the result files
+    // print: the listings' residuals and redundancy numbers, [pvv] of the
+    // report, both values of σ0, point and side precision. sigma0 is left at
+    // the listings' value, which the answer and break-through files use.
+    void ComputeResults();
     int WriteResultFiles();
 
     // --- error and normal equations (PlaneNormalEquations.cpp) ---
@@ -152,14 +198,13 @@ public:
     int GetObservationCount();
     // r: error equations plus conditions minus unknowns minus orientations.
     int Redundancy() const;
-    // sigma0 at the start of every direction listing: sqrt(m_dPVV/r) with the
-    // a-posteriori unit weight and r > 0, else the first group's direction
-    // sigma (arc seconds).
+    // sigma0 of the listings: sqrt(m_dPVV/r) with the a-posteriori unit
+    // weight and r > 0, else the first group's direction sigma (arc seconds).
     void SetListingSigma0();
-    // sigma0 in the report after the azimuth listing: sqrt(m_dReportPVV/r)
-    // with the a-posteriori unit weight and r > 0, else the first group's
-    // direction sigma. m_dReportPVV must be summed in arc seconds (and
-    // centimetres) under either angle unit.
+    // sigma0 of the report's precision figures: sqrt(m_dReportPVV/r) with the
+    // a-posteriori unit weight and r > 0, else the first group's direction
+    // sigma. m_dReportPVV must be summed in arc seconds (and centimetres)
+    // under either angle unit.
     void SetReportSigma0();
 
     // --- report .ou2 (PlaneReport*.cpp) ---
@@ -169,7 +214,9 @@ public:
     void WriteDistances();
     void WriteAzimuths();
     void WriteCoordinates();
-    void WriteWeakestSides();
+    // The side listing and its weakest side: the report's (report σ0) or the
+    // .map's (listing σ0).
+    void WriteWeakestSides(const CSideListing& sides);
     void WriteUnitWeight();
 
     // --- result files (PlaneResultFiles.cpp, InformationRequest.cpp, StakeSheet.cpp) ---
@@ -223,7 +270,26 @@ public:
     std::vector<int> m_nDiagAddress;  // n + 1 diagonal addresses of the profile
 
     // Coordinates (metres) of the last linearisation point, kept when the
-    // iteration ends so that every listing (report and .map) forms its
-    // residuals from the same point after the report has applied the solution.
+    // iteration ends so that the direction residuals are formed from the
+    // point the last solution belongs to.
     std::vector<double> m_dLinearX, m_dLinearY;
+
+    // --- results (ComputeResults, PlaneResults.cpp), read by the writers ---
+    // σ0 (arc seconds) of the listings, from m_dPVV, and of the report, from
+    // m_dReportPVV.
+    float m_fListingSigma0 = 0.0f, m_fReportSigma0 = 0.0f;
+    std::vector<CDirectionRow> m_directionRows;
+    std::vector<CDistanceRow> m_distanceRows;
+    std::vector<CAzimuthRow> m_azimuthRows;
+    std::vector<CPointPrecision> m_pointPrecision;  // per point, zero for a known point
+    int m_nWeakestPoint = -1;  // first unknown point with the largest MP, −1 for none
+    CSideListing m_reportSides, m_mapSides;
+
+private:
+    // Steps of ComputeResults.
+    void ComputeDirectionRows();
+    void ComputeDistanceRows();
+    void ComputeAzimuthRows();
+    void ComputePointPrecision();
+    CSideListing ComputeSides();
 };

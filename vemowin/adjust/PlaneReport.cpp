@@ -127,8 +127,7 @@ void CoordinateSection(CPlaneAdjust& adj) {
     Title(out, 36, "最弱点及其精度");
     out.Write(Line(89));
     CoordinateHeader(out);
-    const int weakest = WeakestPoint(adj);
-    if (weakest >= 0) WritePointLine(adj, weakest);
+    if (adj.m_nWeakestPoint >= 0) WritePointLine(adj, adj.m_nWeakestPoint);
     out.Write(Line(89));
 }
 
@@ -138,7 +137,7 @@ void SideSection(CPlaneAdjust& adj) {
     out.Write(Line(101));
     WriteSideHeader(adj);
     out.Write(Line(101));
-    adj.WriteWeakestSides();
+    adj.WriteWeakestSides(adj.m_reportSides);
 }
 
 void SummarySection(CPlaneAdjust& adj) {
@@ -185,10 +184,8 @@ void CPlaneAdjust::WriteUnitWeight() {
 
 void CPlaneAdjust::WriteResults() {
     DirectionSection(*this);
-    UpdateCoordinates();
     DistanceSection(*this);
     AzimuthSection(*this);
-    SetReportSigma0();
     CoordinateSection(*this);
     SideSection(*this);
     WriteUnitWeight();

@@ -1,6 +1,7 @@
 // The coordinate file "<net>.cor" and the network-graph file "<net>.map",
-// written after the report. The .map repeats the report's point, observation
-// and side lines through the same routines, so its figures are the report's.
+// written after the report. The .map repeats the report's point and
+// observation lines through the same routines, so its figures are the
+// report's; its sides carry the listings' σ0.
 #include <memory>
 
 #include "platform/TextFile.h"
@@ -53,6 +54,6 @@ int CPlaneAdjust::WriteMapFile() {
     WriteDistances();
     WriteAzimuths();
     out.Write("end1  end1\n");
-    WriteWeakestSides();
+    WriteWeakestSides(m_mapSides);
     return Finish(out) ? 1 : 0;
 }
