@@ -57,4 +57,11 @@ inline std::string ReadBytes(const std::string& path) {
     return ss.str();
 }
 
+#ifdef VEMO_FIXTURES
+// The bytes of a fixture file of the test program's folder.
+inline std::string Fixture(const std::string& name) {
+    return ReadBytes(std::string(VEMO_FIXTURES) + "/" + name);
+}
+#endif
+
 }  // namespace vemo::comm::test

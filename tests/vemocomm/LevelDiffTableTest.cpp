@@ -13,10 +13,6 @@
 namespace vemo::comm::test {
 namespace {
 
-std::string Fixture(const std::string& name) {
-    return ReadBytes(std::string(VEMO_FIXTURES) + "/" + name);
-}
-
 class LevelDiffTableTest : public ::testing::Test {
 protected:
     CLevelDiffReportForm Form(const std::string& input, const std::string& project = "",

@@ -216,5 +216,16 @@ TEST_F(WindowTest, CancellingTheTableDialogWritesNothing) {
     EXPECT_TRUE(m_fake.messages.empty());
 }
 
+TEST_F(WindowTest, LevelResultReportIsShownInTheTextViewer) {
+    Start();
+    std::string ou1 = m_home.Write("net.OU1", "no sections here\n");
+    m_home.Write("net.cv1", "x\n");
+    m_home.Write("net.nm1", "A B\n");
+    m_fake.dialogPaths.push_back(ou1);
+    Frame().Action(cmd::kReportLevelResult)->trigger();
+    EXPECT_EQ(m_fake.shownTextFiles, std::vector<std::string>{m_home.Path("net.rt1")})
+        << m_fake.MessageLog();
+}
+
 }  // namespace
 }  // namespace vemo::comm::test

@@ -4,8 +4,11 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
+#include "platform/Platform.h"
+
 #include "vemocomm/core/CommGlobals.h"
 #include "vemocomm/core/LevelDiffTable.h"
+#include "vemocomm/core/ReportCommands.h"
 #include "vemocomm/shell/CommandIds.h"
 #include "vemocomm/shell/LevelDiffReportDlg.h"
 #include "vemocomm/shell/MenuTable.h"
@@ -97,6 +100,7 @@ void CMainFrame::CreateHandlers() {
             SetHandler(id, [this, id] { OnSend(id); });
     }
     SetHandler(kReportHeightDifference, [this] { OnReportHeightDifference(); });
+    SetHandler(kReportLevelResult, [this] { OnReportLevelResult(); });
 }
 
 void CMainFrame::OnSelectPort() {
@@ -127,16 +131,16 @@ void CMainFrame::OnSend(int id) {
     m_dialogs.sendData();
 }
 
-}  // namespace vemo::comm
-
-namespace vemo::comm {
-
 void CMainFrame::OnReportHeightDifference() {
     CLevelDiffReportForm form;
     CLevelDiffReportDlg dlg(form);
     if (dlg.exec() != QDialog::Accepted) return;
     CLevelDiffTable table;
     table.CreateReport(form);
+}
+
+void CMainFrame::OnReportLevelResult() {
+    if (auto report = RunLevelResultReport()) Platform().ShowTextFile(*report);
 }
 
 }  // namespace vemo::comm

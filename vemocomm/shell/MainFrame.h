@@ -42,6 +42,7 @@ public:
     // The seven send commands: nSendKind first, then the send dialog.
     void OnSend(int id);
     void OnReportHeightDifference();
+    void OnReportLevelResult();
 
 private:
     void CreateHandlers();

@@ -1,0 +1,104 @@
+// The text levelling report from the English result layout: the free
+// engine's own .ou1 and a 25-row file against hand-built reports, and the
+// cover, name and file failures.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/FakePlatform.h"
+#include "tests/support/CommTempHome.h"
+#include "vemocomm/core/CommGlobals.h"
+#include "vemocomm/core/LevelResultReport.h"
+#include "vemocomm/core/ReportCommands.h"
+
+namespace vemo::comm::test {
+namespace {
+
+class LevelResultReportTest : public ::testing::Test {
+protected:
+    CommTempHome m_home;
+    FakePlatform m_fake;
+};
+
+TEST_F(LevelResultReportTest, FreeEngineResultGivesTheHandBuiltReport) {
+    // The free levelling engine's result file, as its own tests hold it.
+    std::string ou1 =
+        m_home.Write("loop.OU1", ReadBytes(VEMO_FIXTURES "/../../adjust/fixtures/loopfree.ou1"));
+    m_home.Write("loop.cv1", Fixture("loopfree.cv1"));
+    m_home.Write("loop.NM1", Fixture("loopfree.nm1"));
+    m_fake.dialogPaths.push_back(ou1);
+    auto rt1 = RunLevelResultReport();
+    ASSERT_TRUE(rt1) << m_fake.MessageLog();
+    EXPECT_EQ(*rt1, m_home.Path("loop.rt1"));
+    EXPECT_TRUE(m_fake.messages.empty()) << m_fake.MessageLog();
+    EXPECT_EQ(ReadBytes(*rt1), Fixture("loopfree.rt1.golden"));
+    EXPECT_EQ(m_fake.dialogTitles.back(), "输入高程网平差结果文件 VEMOWIN98");
+    EXPECT_EQ(m_fake.dialogFilters.back().front().pattern, "*.OU1");
+    EXPECT_EQ(strCurrentDir, m_home.Dir());
+}
+
+// 24 rows fill a page, the 25th opens the next; a known point has no
+// precision; without cover (answered Yes) and names the ids stand.
+TEST_F(LevelResultReportTest, TwentyFiveRowsMakeTwoPages) {
+    std::string ou1 = m_home.Write("pages.ou1", Fixture("pages.ou1"));
+    m_fake.answers.push_back(MsgAnswer::Yes);
+    auto rt1 = CLevelResultReport().CreateReport(ou1);
+    ASSERT_TRUE(rt1);
+    EXPECT_EQ(ReadBytes(*rt1), Fixture("pages.rt1.golden"));
+    ASSERT_EQ(m_fake.messages.size(), 2u) << m_fake.MessageLog();
+    EXPECT_EQ(m_fake.messages[0].text,
+              "封面文件:" + m_home.Path("pages.cv1") + "不存在, 将不生成封面, 继续？");
+    EXPECT_EQ(m_fake.messages[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(m_fake.messages[0].caption, "高程平差结果报表");
+    EXPECT_EQ(m_fake.messages[1].text, "点名文件:" + m_home.Path("pages.nm1") + "不存在!");
+}
+
+TEST_F(LevelResultReportTest, NoToTheMissingCoverKeepsAnEarlierReport) {
+    std::string ou1 = m_home.Write("pages.ou1", Fixture("pages.ou1"));
+    m_home.Write("pages.rt1", "earlier report");
+    m_fake.answers.push_back(MsgAnswer::No);
+    EXPECT_FALSE(CLevelResultReport().CreateReport(ou1));
+    EXPECT_EQ(ReadBytes(m_home.Path("pages.rt1")), "earlier report");
+}
+
+TEST_F(LevelResultReportTest, AMissingResultIsReportedTwiceAndWritesNothing) {
+    EXPECT_FALSE(CLevelResultReport().CreateReport(m_home.Path("none.ou1")));
+    ASSERT_EQ(m_fake.messages.size(), 2u);
+    EXPECT_EQ(m_fake.messages[0].text, "文件:" + m_home.Path("none.ou1") + "不存在!");
+    EXPECT_EQ(m_fake.messages[1].text, "打开文件:" + m_home.Path("none.ou1") + "出错!");
+    EXPECT_FALSE(std::filesystem::exists(m_home.Path("none.rt1")));
+}
+
+// A foreign or truncated file: empty summary lines, tables without rows.
+TEST_F(LevelResultReportTest, ForeignAndTruncatedResultsGiveEmptyTables) {
+    std::string pages = Fixture("pages.ou1");
+    for (std::string text : {std::string("高差观测值平差结果\n1 A B 1.0\n"), std::string(),
+                             pages.substr(0, pages.size() / 3)}) {
+        std::string ou1 = m_home.Write("odd.ou1", text);
+        m_fake.answers.push_back(MsgAnswer::Yes);
+        auto rt1 = CLevelResultReport().CreateReport(ou1);
+        ASSERT_TRUE(rt1);
+        std::string report = ReadBytes(*rt1);
+        EXPECT_NE(report.find("\f"), std::string::npos);
+        EXPECT_EQ(report.find("2.83"), std::string::npos);
+    }
+}
+
+TEST_F(LevelResultReportTest, AnUnwritableReportIsNamed) {
+    std::string ou1 = m_home.Write("ro/net.ou1", Fixture("pages.ou1"));
+    m_home.Write("ro/net.cv1", "x\n");
+    m_home.Write("ro/net.nm1", "x y\n");
+    std::filesystem::permissions(
+        m_home.Path("ro"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (::access(m_home.Path("ro").c_str(), W_OK) == 0) GTEST_SKIP() << "running as root";
+    EXPECT_FALSE(CLevelResultReport().CreateReport(ou1));
+    EXPECT_TRUE(m_fake.HasMessage("打开文件:" + m_home.Path("ro/net.rt1") + "出错!"));
+    std::filesystem::permissions(m_home.Path("ro"), std::filesystem::perms::owner_all);
+}
+
+TEST_F(LevelResultReportTest, CancellingTheDialogWritesNothing) {
+    EXPECT_FALSE(RunLevelResultReport());
+    EXPECT_TRUE(m_fake.messages.empty());
+}
+
+}  // namespace
+}  // namespace vemo::comm::test

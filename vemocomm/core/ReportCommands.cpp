@@ -1,0 +1,29 @@
+#include "vemocomm/core/ReportCommands.h"
+
+#include "platform/Paths.h"
+#include "platform/Platform.h"
+#include "vemocomm/core/CommGlobals.h"
+#include "vemocomm/core/LevelResultReport.h"
+
+namespace vemo::comm {
+namespace {
+
+// The chosen file, whose folder becomes the current one; nullopt on cancel.
+std::optional<std::string> ChooseReportInput(const std::string& title, const FileFilter& type) {
+    auto chosen = Platform().OpenFileDialog(title, {type, {"所有文件(*.*)", "*.*"}}, strCurrentDir);
+    if (!chosen || chosen->empty()) return std::nullopt;
+    strCurrentDir = DirectoryOf(*chosen);
+    return chosen;
+}
+
+}  // namespace
+
+std::optional<std::string> RunLevelResultReport() {
+    auto input = ChooseReportInput("输入高程网平差结果文件 VEMOWIN98",
+                                   {"高程网平差结果文件(*.OU1)", "*.OU1"});
+    if (!input) return std::nullopt;
+    CLevelResultReport report;
+    return report.CreateReport(*input);
+}
+
+}  // namespace vemo::comm

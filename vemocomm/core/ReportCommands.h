@@ -1,0 +1,14 @@
+// The report commands of the link program's menu: choose the result file in
+// the open dialog (starting in the folder last chosen), write the report, and
+// return its path for the text viewer; nullopt on cancel or after a message.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace vemo::comm {
+
+std::optional<std::string> RunPlaneResultReport();
+std::optional<std::string> RunLevelResultReport();
+
+}  // namespace vemo::comm

@@ -1,0 +1,83 @@
+#include "vemocomm/core/ReportText.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace vemo::comm {
+namespace {
+constexpr int kRowsPerPage = 24;
+}  // namespace
+
+std::vector<std::string> BlankFields(std::string_view line) {
+    std::vector<std::string> fields;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && line[i] == ' ') ++i;
+        size_t start = i;
+        while (i < line.size() && line[i] != ' ') ++i;
+        if (i > start) fields.emplace_back(line.substr(start, i - start));
+    }
+    return fields;
+}
+
+std::string FieldOr(const std::vector<std::string>& fields, size_t i) {
+    return i < fields.size() ? fields[i] : std::string();
+}
+
+double FieldNumber(const std::vector<std::string>& fields, size_t i) {
+    return i < fields.size() ? std::strtod(fields[i].c_str(), nullptr) : 0.0;
+}
+
+void SeekSection(CTextReader& file, const std::vector<const char*>& keys) {
+    file.Seek(0);
+    std::string line;
+    bool found = false;
+    while (!found && file.ReadLine(line))
+        for (const char* key : keys) found = found || line.find(key) != std::string::npos;
+    for (int i = 0; i < 3; ++i) file.ReadLine(line);
+}
+
+std::vector<std::string> ReadCoverLines(const std::string& path) {
+    CTextReader reader;
+    std::vector<std::string> lines;
+    if (!reader.Open(path)) return lines;
+    std::string line;
+    while (reader.ReadLine(line)) lines.push_back(line + "\n");
+    // The last line keeps no line end when the file has none there.
+    std::ifstream raw(path, std::ios::binary | std::ios::ate);
+    if (!lines.empty() && raw && raw.tellg() > 0) {
+        raw.seekg(-1, std::ios::end);
+        if (raw.get() != '\n') lines.back().pop_back();
+    }
+    return lines;
+}
+
+CTablePager::CTablePager(CTextWriter& out, int indent, const char* separator, const char* bottom,
+                         std::function<void()> writeHead)
+    : m_out(out),
+      m_indent(static_cast<size_t>(indent), ' '),
+      m_separator(separator),
+      m_bottom(bottom),
+      m_writeHead(std::move(writeHead)) {}
+
+void CTablePager::Row(const std::string& text) {
+    if (m_rows > 0) {
+        m_out.Write(m_indent);
+        if (m_rows == kRowsPerPage) {
+            m_out.Write(m_bottom);
+            m_writeHead();
+            m_rows = 0;
+        } else {
+            m_out.Write(m_separator);
+        }
+    }
+    m_out.Write(m_indent + text);
+    ++m_rows;
+}
+
+void CTablePager::End() {
+    m_out.Write(m_indent + m_bottom);
+}
+
+}  // namespace vemo::comm

@@ -1,0 +1,51 @@
+// Pieces the text result reports share: taking a result line apart at blanks,
+// finding a section of a result file, reading a user's cover file, and a
+// boxed table that starts a new page after 24 rows.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/TextFile.h"
+
+namespace vemo::comm {
+
+// Fields cut at blanks, a run of blanks separating like one; a tab is text.
+std::vector<std::string> BlankFields(std::string_view line);
+// Field i (0-based) of fields, empty when the line has fewer.
+std::string FieldOr(const std::vector<std::string>& fields, size_t i);
+// The number a field's text starts with; 0 when it starts with none.
+double FieldNumber(const std::vector<std::string>& fields, size_t i);
+
+// Reads from the start of the file until a line that contains one of the
+// keys (or the end), then three more lines: the file stands on the first
+// data line of that section.
+void SeekSection(CTextReader& file, const std::vector<const char*>& keys);
+
+// The lines of a user's cover file, each with its line end as it stood
+// ("\n"; the last line may have none). Empty when the file cannot be read.
+std::vector<std::string> ReadCoverLines(const std::string& path);
+
+// Rows of a boxed table, 24 a page: each row but the first of a page is
+// preceded by the separator, or after 24 rows by the bottom border and a new
+// page head; every line of the box is indented.
+class CTablePager {
+public:
+    CTablePager(CTextWriter& out, int indent, const char* separator, const char* bottom,
+                std::function<void()> writeHead);
+    void Row(const std::string& text);
+    // Writes the bottom border under the last page.
+    void End();
+
+private:
+    CTextWriter& m_out;
+    std::string m_indent;
+    const char* m_separator;
+    const char* m_bottom;
+    std::function<void()> m_writeHead;
+    int m_rows = 0;
+};
+
+}  // namespace vemo::comm
