@@ -57,7 +57,7 @@ TEST(ReadLevelFree, FailuresAreReported) {
         const char* h0;  // nullptr: no .h0 file
         std::vector<std::string> messages;
     } cases[] = {
-        {"A B 1 1\n", nullptr, {"打开近似高程文件错误!", "没有秩亏自由高程网用近似高程文件!"}},
+        {"A B 1 1\n", nullptr, {"没有秩亏自由高程网用近似高程文件!\n"}},
         {"A B 1 1\n", "A 0\n", {"点:B在近似高程文件中不存在!"}},
         {"Z B 1 1\n", "A 0\nB 1\n", {"点:Z在近似高程文件中不存在!"}},
         {"A B 1 1\n", "A 0\n\nB\n", {"第 3 行数据错误!\nB"}},
@@ -87,6 +87,16 @@ TEST(ReadLevelFree, FailuresAreReported) {
             EXPECT_NE(fake.messages[k].text.find(c.messages[k]), std::string::npos)
                 << fake.messages[k].text;
     }
+}
+
+TEST(ReadLevelFree, AMissingApproximateHeightFileIsNamed) {
+    vemo::FakePlatform fake;
+    CReadLevelFree level;
+    std::string dir = NewFolder("noh0");
+    EXPECT_EQ(ReadLevelText(level, dir, "A B 1 1\n", "net"), 0);
+    ASSERT_EQ(fake.messages.size(), 1u) << fake.MessageLog();
+    EXPECT_NE(fake.messages[0].text.find(dir + "net.h0"), std::string::npos)
+        << fake.messages[0].text;
 }
 
 TEST(ReadLevelFree, ApproximateHeightFileIsFoundWhateverTheCaseOfItsExtension) {

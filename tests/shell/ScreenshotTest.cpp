@@ -1,13 +1,18 @@
 // A picture of the main window after a plane adjustment, for a person to look
 // at: written only when VEMO_SCREENSHOT names the PNG file (run the tests
 // under Xvfb with QT_QPA_PLATFORM=xcb to see the desktop's own rendering).
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QPixmap>
+#include <QTranslator>
 #include <cstdlib>
 #include <filesystem>
 
 #include "ShellTestSupport.h"
 #include "vemowin/shell/CommandIds.h"
 #include "vemowin/shell/MainFrame.h"
+#include "vemowin/shell/QtPlatform.h"
+#include "vemowin/shell/Translations.h"
 
 namespace vemo::test {
 namespace {
@@ -25,6 +30,33 @@ TEST_F(ScreenshotTest, MainWindowWithAPlaneReport) {
     Frame().Action(cmd::kAdjustPlane)->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(Frame().grab().save(QString::fromLocal8Bit(target)));
+}
+
+// The same folder and name as VEMO_SCREENSHOT, with a suffix.
+QString Beside(const char* target, const char* suffix) {
+    QString path = QString::fromLocal8Bit(target);
+    return path.left(path.lastIndexOf('.')) + suffix + ".png";
+}
+
+TEST_F(ScreenshotTest, QtStandardDialogsInChinese) {
+    const char* target = std::getenv("VEMO_SCREENSHOT");
+    if (!target || !*target) GTEST_SKIP() << "VEMO_SCREENSHOT not set";
+    QTranslator* translator = InstallQtTranslations(TestApp());
+    ASSERT_NE(translator, nullptr);
+    ASSERT_TRUE(Start());
+    auto box = MakeMessageBox("确认中断平差处理?", "平面网平差 VEMO-PLORIN", MsgIcon::Question,
+                              MsgButtons::YesNo);
+    box->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(box->grab().save(Beside(target, "-question")));
+    auto files = MakeFileDialog(true, "打开平面观测文件", {{"平面观测文件(*.IN2)", "*.IN2"}},
+                                m_home->Dir().string());
+    files->resize(800, 500);
+    files->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(files->grab().save(Beside(target, "-filedialog")));
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
 }
 
 }  // namespace

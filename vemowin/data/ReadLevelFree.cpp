@@ -41,9 +41,9 @@ int CReadLevelFree::ReadApproxHeights() {
     std::string path = vemo::FindFileAnyCase(strDataPath + strNetName + ".h0");
     vemo::CTextReader h0;
     if (!h0.Open(path)) {
-        vemo::ShowMessage("打开近似高程文件错误!", vemo::kAppTitle, vemo::MsgIcon::Warning);
-        vemo::ShowMessage("没有秩亏自由高程网用近似高程文件!", vemo::kAppTitle,
-                          vemo::MsgIcon::Warning);
+        // One message that names the file looked for.
+        vemo::ShowMessage(vemo::FormatText("没有秩亏自由高程网用近似高程文件!\n%s", path.c_str()),
+                          vemo::kAppTitle, vemo::MsgIcon::Warning);
         return 0;
     }
     m_nPoint = 0;

@@ -1,10 +1,12 @@
 #include "vemowin/shell/FileEditView.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <algorithm>
 #include <memory>
 
 #include "vemowin/shell/FileEditDoc.h"
@@ -38,9 +40,33 @@ QFont CFileEditView::EditorFont() {
     return font;
 }
 
+namespace {
+
+// The editor's font, made smaller when the widest line would not fit the
+// printable width: report tables are never wrapped or cut.
+QFont PrintFont(const QTextDocument& text, QPrinter& printer) {
+    QFont font = CFileEditView::EditorFont();
+    const QFontMetricsF metrics(font, &printer);
+    double widest = 0;
+    for (QTextBlock b = text.begin(); b.isValid(); b = b.next())
+        widest = std::max(widest, metrics.horizontalAdvance(b.text()));
+    // QTextDocument::print lays the page out with 2 cm margins.
+    const double margins = 2 * 2.0 / 2.54 * printer.resolution();
+    const double room =
+        printer.pageLayout().paintRectPixels(printer.resolution()).width() - margins;
+    // A little to spare for the rounding of font sizes.
+    if (widest > 0 && widest > room) font.setPointSizeF(font.pointSizeF() * room / widest * 0.97);
+    return font;
+}
+
+}  // namespace
+
 void CFileEditView::PrintTo(QPrinter* printer) const {
     std::unique_ptr<QTextDocument> copy(document()->clone());
-    copy->setDefaultFont(EditorFont());
+    copy->setDefaultFont(PrintFont(*copy, *printer));
+    QTextOption option = copy->defaultTextOption();
+    option.setWrapMode(QTextOption::NoWrap);
+    copy->setDefaultTextOption(option);
     copy->print(printer);
 }
 

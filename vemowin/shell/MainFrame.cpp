@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -10,17 +11,22 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QStyle>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
 
+#include "vemowin/data/Read.h"
 #include "vemowin/shell/Artwork.h"
 #include "vemowin/shell/ChildFrame.h"
 #include "vemowin/shell/CommandIds.h"
 #include "vemowin/shell/FileEditDoc.h"
 #include "vemowin/shell/FileEditView.h"
 #include "vemowin/shell/MarqueeStatusBar.h"
+#include "vemowin/shell/ProgressWindow.h"
 #include "vemowin/shell/ReportProgressDlg.h"
 #include "vemowin/shell/SplashWnd.h"
 #include "vemowin/shell/VemowinApp.h"
@@ -28,6 +34,36 @@
 namespace vemo {
 
 using namespace cmd;
+
+namespace {
+
+// A menu text without its mnemonic and trailing dots: "打开...", "工具栏(&T)".
+QString PlainMenuText(QString text) {
+    text.remove(QRegularExpression("\\(&.\\)"));
+    text.remove('&');
+    while (text.endsWith('.')) text.chop(1);
+    return text.trimmed();
+}
+
+// A sub-menu is usable only when one of its items is.
+bool AnyEnabled(const QMenu* menu) {
+    for (const QAction* a : menu->actions()) {
+        if (a->isSeparator()) continue;
+        if (a->menu() ? AnyEnabled(a->menu()) : a->isEnabled()) return true;
+    }
+    return false;
+}
+
+// The PDF a printout proposes: beside the document's file, or in the data
+// folder for a document not yet saved.
+std::string PdfPathFor(const CFileEditDoc& doc) {
+    QFileInfo file(QString::fromStdString(doc.PathName()));
+    if (!doc.PathName().empty())
+        return (file.absolutePath() + "/" + file.completeBaseName() + ".pdf").toStdString();
+    return strDataPath + doc.Title() + ".pdf";
+}
+
+}  // namespace
 
 CMainFrame::CMainFrame(CVemowinApp& app) : m_app(app), m_mdiArea(new QMdiArea(this)) {
     setWindowTitle("VEMO-PLORIN－控制网平差软件 (2.0)");
@@ -73,7 +109,9 @@ void CMainFrame::CreateActions() {
         connect(action, &QAction::triggered, this, [this, id = c.id] { OnCommand(id); });
         m_actions[c.id] = action;
     }
-    // The free-network commands have prompts of their own.
+    // The free-network commands have prompts of their own; every other
+    // command shows its menu text in the message pane while it is hovered.
+    for (auto& [id, action] : m_actions) action->setStatusTip(PlainMenuText(action->text()));
     Action(kAdjustPlaneFree)->setStatusTip("用于平面秩亏自由网平差");
     Action(kAdjustLevelFree)->setStatusTip("用于高程秩亏自由网平差");
     for (int id : {kViewToolbar, kViewStatusBar}) {
@@ -220,14 +258,16 @@ CChildFrame* CMainFrame::AddChild(CFileEditView* view) {
     connect(view, &QWidget::customContextMenuRequested, this,
             [this, view](const QPoint& pos) { ShowEditPopup(view, pos); });
     // A new window takes most of the client area, or all of it when the
-    // window it follows is maximised.
+    // window it follows is maximised; it opens inside the area whatever the
+    // other windows' arrangement, on top and active.
     QMdiSubWindow* previous = m_mdiArea->activeSubWindow();
-    QSize area = m_mdiArea->viewport()->size();
-    child->resize(std::max(400, area.width() * 3 / 4), std::max(300, area.height() * 3 / 4));
-    if (previous && previous->isMaximized())
+    if (previous && previous->isMaximized()) {
         child->showMaximized();
-    else
+    } else {
+        child->setGeometry(QRect(QPoint(0, 0), UsableChildSize()));
         child->show();
+    }
+    child->raise();
     m_mdiArea->setActiveSubWindow(child);
     view->setFocus();
     return child;
@@ -277,6 +317,8 @@ void CMainFrame::UpdateCommandUI() {
         action->setEnabled(enabled);
     }
     for (QAction* a : m_recentActions) a->setEnabled(!busy);
+    for (auto& [title, menu] : m_menus)
+        if (qobject_cast<QMenu*>(menu->parent())) menu->menuAction()->setEnabled(AnyEnabled(menu));
 }
 
 void CMainFrame::OnShowCaretLine(int zeroBasedLine) {
@@ -313,7 +355,7 @@ void CMainFrame::CreateHandlers() {
         {kFilePrint, [this] { OnPrint(false); }},
         {kFilePrintPreview, [this] { OnPrint(true); }},
         {kWindowNew, onView([this](CFileEditView* v) { m_app.OnWindowNew(v->GetDocument()); })},
-        {kWindowCascade, [this] { m_mdiArea->cascadeSubWindows(); }},
+        {kWindowCascade, [this] { OnCascade(); }},
         {kWindowTile, [this] { m_mdiArea->tileSubWindows(); }},
         {kWindowArrange, [this] { OnArrangeIcons(); }},
         {kViewToolbar, [this] { m_wndToolBar->setVisible(!m_wndToolBar->isVisible()); }},
@@ -382,6 +424,8 @@ void CMainFrame::OnPrint(bool preview) {
     if (!view) return;
     auto print = [view](QPrinter* printer) { view->PrintTo(printer); };
     m_printer.setDocName(QString::fromStdString(view->GetDocument()->Title()));
+    // Print to PDF proposes a file beside the data, not in the home folder.
+    m_printer.setOutputFileName(QString::fromStdString(PdfPathFor(*view->GetDocument())));
     if (preview) {
         QPrintPreviewDialog dlg(&m_printer, this);
         connect(&dlg, &QPrintPreviewDialog::paintRequested, this, print);
@@ -389,6 +433,30 @@ void CMainFrame::OnPrint(bool preview) {
     } else {
         QPrintDialog dlg(&m_printer, this);
         if (dlg.exec() == QDialog::Accepted) print(&m_printer);
+    }
+}
+
+QSize CMainFrame::UsableChildSize() const {
+    const QSize area = m_mdiArea->viewport()->size();
+    return QSize(std::min(area.width(), std::max(400, area.width() * 3 / 4)),
+                 std::min(area.height(), std::max(300, area.height() * 3 / 4)));
+}
+
+void CMainFrame::OnCascade() {
+    // Each window three quarters of the area, stepped down by a title bar,
+    // so every title stays readable and every window usable.
+    const QList<QMdiSubWindow*> subs = m_mdiArea->subWindowList(QMdiArea::StackingOrder);
+    const QSize size = UsableChildSize();
+    const QSize area = m_mdiArea->viewport()->size();
+    const int step = std::max(20, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    int at = 0;
+    for (QMdiSubWindow* sub : subs) {
+        if (sub->isMinimized()) continue;
+        if (sub->isMaximized()) sub->showNormal();
+        if (at + size.height() > area.height() || at + size.width() > area.width()) at = 0;
+        sub->setGeometry(QRect(QPoint(at, at), size));
+        sub->raise();
+        at += step;
     }
 }
 
@@ -430,9 +498,12 @@ void CMainFrame::ShowReportProgress(int nPercent, const std::string& text) {
 void CMainFrame::closeEvent(QCloseEvent* e) {
     if (m_app.IsBusy()) {
         m_app.RequestQuit();
+        m_wndStatusBar->showMessage(QString::fromUtf8(CProgressWindow::ClosingNotice()));
+        CProgressWindow::SetClosingNotice(true);
         e->ignore();
         return;
     }
+    CProgressWindow::SetClosingNotice(false);
     if (!m_app.SaveAllModified()) {
         e->ignore();
         return;

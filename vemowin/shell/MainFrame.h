@@ -42,6 +42,7 @@ public:
     QToolBar* ToolBar() const { return m_wndToolBar; }
     CMarqueeStatusBar* StatusBar() const { return m_wndStatusBar; }
     QMenu* Menu(const char* title) const;
+    const QPrinter& Printer() const { return m_printer; }
 
     // Puts a view in a new child window and activates it.
     CChildFrame* AddChild(CFileEditView* view);
@@ -84,6 +85,9 @@ private:
     void OnFindReplace(bool replace);
     void OnPrint(bool preview);
     void OnArrangeIcons();
+    void OnCascade();
+    // Three quarters of the client area, never more than all of it.
+    QSize UsableChildSize() const;
     void ShowEditPopup(CFileEditView* view, const QPoint& pos);
 
     CVemowinApp& m_app;

@@ -5,8 +5,35 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <vector>
 
 namespace vemo {
+namespace {
+
+bool g_closingNotice = false;
+
+std::vector<CProgressWindow*>& LiveWindows() {
+    static std::vector<CProgressWindow*> windows;
+    return windows;
+}
+
+}  // namespace
+
+void CProgressWindow::SetClosingNotice(bool on) {
+    g_closingNotice = on;
+    for (CProgressWindow* w : LiveWindows()) w->ShowTitle();
+}
+
+const char* CProgressWindow::ClosingNotice() {
+    return "（计算结束或取消后程序将关闭）";
+}
+
+void CProgressWindow::ShowTitle() {
+    if (!m_dlg) return;
+    QString title = QString::fromStdString(m_title);
+    if (g_closingNotice) title += QString::fromUtf8(ClosingNotice());
+    m_dlg->setWindowTitle(title);
+}
 
 CProgressWindow::CProgressWindow(QWidget* parent) : m_dlg(new QDialog(parent)) {
     m_dlg->setAttribute(Qt::WA_DeleteOnClose);
@@ -28,14 +55,18 @@ CProgressWindow::CProgressWindow(QWidget* parent) : m_dlg(new QDialog(parent)) {
     QObject::connect(m_dlg, &QDialog::rejected, [cancelled] { *cancelled = true; });
     m_dlg->resize(320, 140);
     m_dlg->show();
+    LiveWindows().push_back(this);
 }
 
 CProgressWindow::~CProgressWindow() {
     Close();
+    auto& live = LiveWindows();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
 void CProgressWindow::SetTitle(const std::string& title) {
-    if (m_dlg) m_dlg->setWindowTitle(QString::fromStdString(title));
+    m_title = title;
+    ShowTitle();
 }
 
 void CProgressWindow::SetText(const std::string& text) {

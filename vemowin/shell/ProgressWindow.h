@@ -28,7 +28,15 @@ public:
 
     QDialog* Window() const { return m_dlg.data(); }
 
+    // While the program waits for a computation to end before it closes,
+    // every progress window says so in its title.
+    static void SetClosingNotice(bool on);
+    static const char* ClosingNotice();
+
 private:
+    void ShowTitle();
+
+    std::string m_title;
     QPointer<QDialog> m_dlg;
     QLabel* m_percent;
     QProgressBar* m_bar;

@@ -5,12 +5,14 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -73,6 +75,9 @@ std::optional<std::string> Chosen(const QString& path) {
 // *.IN2 also shows net.in2; the desktop's own dialogs may not.
 constexpr QFileDialog::Options kDialogOptions = QFileDialog::DontUseNativeDialog;
 
+// Room for a title bar's icon and its close button, in pixels.
+constexpr int kTitleBarButtons = 96;
+
 }  // namespace
 
 QStringList QtNameFilters(const std::vector<FileFilter>& filters) {
@@ -91,10 +96,23 @@ QStringList QtNameFilters(const std::vector<FileFilter>& filters) {
     return list;
 }
 
+std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& text, const std::string& caption,
+                                            MsgIcon icon, MsgButtons buttons) {
+    auto box = std::make_unique<QMessageBox>(ToQt(icon), Q(caption), Q(text), ToQt(buttons),
+                                             QApplication::activeWindow());
+    // A message box is as wide as its text; a long caption would be cut in
+    // the title bar. A spacer under the text makes room for the caption and
+    // the title bar's buttons.
+    const int captionWidth = box->fontMetrics().horizontalAdvance(Q(caption)) + kTitleBarButtons;
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    return box;
+}
+
 MsgAnswer CQtPlatform::MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
                                   MsgButtons buttons) {
-    QMessageBox box(ToQt(icon), Q(caption), Q(text), ToQt(buttons), QApplication::activeWindow());
-    return FromQt(box.exec());
+    return FromQt(MakeMessageBox(text, caption, icon, buttons)->exec());
 }
 
 std::unique_ptr<QFileDialog> MakeFileDialog(bool open, const std::string& title,

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QFileDialog;
+class QMessageBox;
 
 #include "platform/Platform.h"
 
@@ -47,6 +48,9 @@ public:
 QStringList QtNameFilters(const std::vector<FileFilter>& filters);
 
 // The program's open (or save) file dialog, not yet shown.
+// The message box of MessageBox, wide enough to show its whole caption.
+std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& text, const std::string& caption,
+                                            MsgIcon icon, MsgButtons buttons);
 std::unique_ptr<QFileDialog> MakeFileDialog(bool open, const std::string& title,
                                             const std::vector<FileFilter>& filters,
                                             const std::string& startDir);
