@@ -8,11 +8,11 @@
 #include "vemowin/data/Read.h"
 
 bool ChooseDataFile(const char* path, const std::string& title, const vemo::FileFilter& type,
-                    std::string& chosen) {
+                    std::string& chosen, const char* section) {
     using namespace vemo::profile;
     std::string file = path ? path : "";
     if (file.empty()) {
-        std::string start = vemo::AppProfile().GetProfileString(kAdjustOption, kRecentDataPath,
+        std::string start = vemo::AppProfile().GetProfileString(section, kRecentDataPath,
                                                                 vemo::CurrentFolder());
         auto picked =
             vemo::Platform().OpenFileDialog(title, {type, {"所有文件(*.*)", "*.*"}}, start);
@@ -23,6 +23,6 @@ bool ChooseDataFile(const char* path, const std::string& title, const vemo::File
     chosen = file;
     strDataPath = vemo::DirectoryOf(file);
     strNetName = vemo::TitleOf(file);
-    vemo::AppProfile().WriteProfileString(kAdjustOption, kRecentDataPath, strDataPath);
+    vemo::AppProfile().WriteProfileString(section, kRecentDataPath, strDataPath);
     return true;
 }
