@@ -113,8 +113,11 @@ TEST_F(CommandTest, CommandsWithoutABuiltHandlerAreDisabled) {
     ASSERT_TRUE(Start());
     for (int id : {kAdjustPlane, kAdjustLevel, kAdjustLevelFree, kFileOpen, kFileNew, kAppAbout})
         EXPECT_TRUE(Frame().Action(id)->isEnabled()) << id;
+    for (int id : {kXyzToBlh, kBlhToXyz, kBlToXy, kXyToBl, kThreeParameter, kHelmert, kAffine,
+                   kXyzToXyz, kGeometricTransform})
+        EXPECT_TRUE(Frame().Action(id)->isEnabled()) << id;
     for (int id : {kVarianceComponent, kLocateGrossErrors, kOverlayAnalysis, kNetworkGraph,
-                   kOptions, kAdjustPlaneFree, kGenerateRandom, kXyzToBlh, kZoomIn})
+                   kOptions, kAdjustPlaneFree, kGenerateRandom, kZoomIn})
         EXPECT_FALSE(Frame().Action(id)->isEnabled()) << id;
     // Editor commands need an editor window.
     EXPECT_FALSE(Frame().Action(kFileSave)->isEnabled());

@@ -114,6 +114,15 @@ void CMainFrame::CreateActions() {
     for (auto& [id, action] : m_actions) action->setStatusTip(PlainMenuText(action->text()));
     Action(kAdjustPlaneFree)->setStatusTip("用于平面秩亏自由网平差");
     Action(kAdjustLevelFree)->setStatusTip("用于高程秩亏自由网平差");
+    // The coordinate commands' prompts (赫尔默特法 and 仿射变换法 have none).
+    Action(kXyzToBlh)->setStatusTip("from XYZ to BLH");
+    Action(kBlhToXyz)->setStatusTip("Transfer BLH to XYZ for the same elipsoid");
+    Action(kBlToXy)->setStatusTip("Transfer BL to XY");
+    Action(kXyToBl)->setStatusTip("Transfer XY to BL");
+    Action(kThreeParameter)
+        ->setStatusTip("对两个坐标系统下的平面直角坐标(X,Y)按两个平移和一个旋转参数进行变换");
+    Action(kXyzToXyz)->setStatusTip("Transfer from XYZ System1 to XYZ System2");
+    Action(kGeometricTransform)->setStatusTip("通过公共点对两个不同坐标系进行三维几何变换");
     for (int id : {kViewToolbar, kViewStatusBar}) {
         m_actions[id]->setCheckable(true);
         m_actions[id]->setChecked(true);
@@ -340,6 +349,15 @@ void CMainFrame::CreateHandlers() {
         {kAdjustLevel, [this] { m_app.OnAdjustLevel(); }},
         {kAdjustLevelFree, [this] { m_app.OnAdjustLevelFree(); }},
         {kBreakthroughError, [this] { m_app.OnBreakthroughError(); }},
+        {kXyzToBlh, [this] { m_app.OnXyzToBlh(); }},
+        {kBlhToXyz, [this] { m_app.OnBlhToXyz(); }},
+        {kBlToXy, [this] { m_app.OnBlToXy(); }},
+        {kXyToBl, [this] { m_app.OnXyToBl(); }},
+        {kThreeParameter, [this] { m_app.OnThreeParameterTransform(); }},
+        {kHelmert, [this] { m_app.OnHelmertTransform(); }},
+        {kAffine, [this] { m_app.OnAffineTransform(); }},
+        {kXyzToXyz, [this] { m_app.OnXyzToXyz(); }},
+        {kGeometricTransform, [this] { m_app.OnGeometricTransform(); }},
         {kAppExit, [this] { close(); }},
         {kFileClose,
          [this] {

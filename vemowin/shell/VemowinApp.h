@@ -55,6 +55,16 @@ public:
     void OnAdjustLevel();
     void OnAdjustLevelFree();
     void OnBreakthroughError();
+    // The 坐标转换 menu.
+    void OnXyzToBlh();
+    void OnBlhToXyz();
+    void OnBlToXy();
+    void OnXyToBl();
+    void OnThreeParameterTransform();
+    void OnHelmertTransform();
+    void OnAffineTransform();
+    void OnXyzToXyz();
+    void OnGeometricTransform();
     // True for the commands disabled while a computation runs.
     static bool IsGuardedWhileBusy(int id);
 
