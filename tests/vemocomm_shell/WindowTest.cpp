@@ -216,15 +216,31 @@ TEST_F(WindowTest, CancellingTheTableDialogWritesNothing) {
     EXPECT_TRUE(m_fake.messages.empty());
 }
 
-TEST_F(WindowTest, LevelResultReportIsShownInTheTextViewer) {
+// Each result report: the chosen file's report opens in the text viewer.
+TEST_F(WindowTest, ResultReportsAreShownInTheTextViewer) {
     Start();
-    std::string ou1 = m_home.Write("net.OU1", "no sections here\n");
-    m_home.Write("net.cv1", "x\n");
-    m_home.Write("net.nm1", "A B\n");
-    m_fake.dialogPaths.push_back(ou1);
-    Frame().Action(cmd::kReportLevelResult)->trigger();
-    EXPECT_EQ(m_fake.shownTextFiles, std::vector<std::string>{m_home.Path("net.rt1")})
-        << m_fake.MessageLog();
+    struct Case {
+        int id;
+        const char* ext;
+    };
+    for (Case c : {Case{cmd::kReportLevelResult, "1"}, Case{cmd::kReportPlaneResult, "2"}}) {
+        const std::string ext = c.ext;
+        m_home.Write("net.cv" + ext, "x\n");
+        m_home.Write("net.nm" + ext, "A B\n");
+        m_fake.dialogPaths.push_back(m_home.Write("net.OU" + ext, "no sections here\n"));
+        m_fake.shownTextFiles.clear();
+        Frame().Action(c.id)->trigger();
+        EXPECT_EQ(m_fake.shownTextFiles, std::vector<std::string>{m_home.Path("net.rt" + ext)})
+            << m_fake.MessageLog();
+    }
+}
+
+// The field-book report commands belong to later work and stay disabled.
+TEST_F(WindowTest, ReportCommandsWithoutAReportStayDisabled) {
+    Start();
+    for (int id :
+         {cmd::kReportPlaneFieldBook, cmd::kReportLevelFieldBook, cmd::kReportStationTable})
+        EXPECT_FALSE(Frame().Action(id)->isEnabled()) << id;
 }
 
 }  // namespace

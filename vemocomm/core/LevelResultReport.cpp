@@ -24,10 +24,6 @@ const char* const kDiffBottom = "┗━━━━━┷━━━━━┷━━�
 const char* const kHeightSeparator = "┠─────────┼─────┼───────┼─────┼─────────┨\n";
 const char* const kHeightBottom = "┗━━━━━━━━━┷━━━━━┷━━━━━━━┷━━━━━┷━━━━━━━━━┛\n\n\f\n";
 
-bool Contains(const std::string& line, const char* key) {
-    return line.find(key) != std::string::npos;
-}
-
 // The cover's value behind a key: the token at index, with the line end when
 // it is the line's last (so an empty line follows it in the report).
 std::string SummaryToken(const std::string& line, size_t index) {

@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "vemocomm/core/CommGlobals.h"
 #include "vemocomm/core/LevelResultReport.h"
+#include "vemocomm/core/PlaneResultReport.h"
 
 namespace vemo::comm {
 namespace {
@@ -17,6 +18,14 @@ std::optional<std::string> ChooseReportInput(const std::string& title, const Fil
 }
 
 }  // namespace
+
+std::optional<std::string> RunPlaneResultReport() {
+    auto input = ChooseReportInput("输入平面网平差结果文件 VEMOWIN98",
+                                   {"平面网平差结果文件(*.OU2)", "*.OU2"});
+    if (!input) return std::nullopt;
+    CPlaneResultReport report;
+    return report.CreateReport(*input);
+}
 
 std::optional<std::string> RunLevelResultReport() {
     auto input = ChooseReportInput("输入高程网平差结果文件 VEMOWIN98",

@@ -12,6 +12,11 @@
 
 namespace vemo::comm {
 
+// True when the line holds the key anywhere.
+inline bool Contains(const std::string& line, const char* key) {
+    return line.find(key) != std::string::npos;
+}
+
 // Fields cut at blanks, a run of blanks separating like one; a tab is text.
 std::vector<std::string> BlankFields(std::string_view line);
 // Field i (0-based) of fields, empty when the line has fewer.

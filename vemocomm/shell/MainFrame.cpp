@@ -101,6 +101,7 @@ void CMainFrame::CreateHandlers() {
     }
     SetHandler(kReportHeightDifference, [this] { OnReportHeightDifference(); });
     SetHandler(kReportLevelResult, [this] { OnReportLevelResult(); });
+    SetHandler(kReportPlaneResult, [this] { OnReportPlaneResult(); });
 }
 
 void CMainFrame::OnSelectPort() {
@@ -137,6 +138,10 @@ void CMainFrame::OnReportHeightDifference() {
     if (dlg.exec() != QDialog::Accepted) return;
     CLevelDiffTable table;
     table.CreateReport(form);
+}
+
+void CMainFrame::OnReportPlaneResult() {
+    if (auto report = RunPlaneResultReport()) Platform().ShowTextFile(*report);
 }
 
 void CMainFrame::OnReportLevelResult() {

@@ -43,6 +43,7 @@ public:
     void OnSend(int id);
     void OnReportHeightDifference();
     void OnReportLevelResult();
+    void OnReportPlaneResult();
 
 private:
     void CreateHandlers();

@@ -1,0 +1,255 @@
+#include "vemocomm/core/PlaneResultReport.h"
+
+#include <cstdlib>
+#include <initializer_list>
+
+#include "platform/Paths.h"
+#include "platform/Platform.h"
+#include "platform/TextFormat.h"
+#include "vemocomm/core/CommGlobals.h"
+#include "vemocomm/core/ReportText.h"
+#include "vemowin/data/SplitString.h"
+
+namespace vemo::comm {
+namespace {
+
+const std::string kIndent(10, ' ');
+
+const char* const kObsSeparator = "┠────┼────┼───────┼────┼───────┼────┨\n";
+const char* const kObsBottom = "┗━━━━┷━━━━┷━━━━━━━┷━━━━┷━━━━━━━┷━━━━┛\n\n\f\n";
+const char* const kCoordSeparator = "┠───────┼────┼──────┼──────┼───┼───┼───┨\n";
+const char* const kCoordBottom = "┗━━━━━━━┷━━━━┷━━━━━━┷━━━━━━┷━━━┷━━━┷━━━┛\n\n\f\n";
+const char* const kSideSeparator = "┠────┼────┼──────┼───┼──────┼────┼──────┨\n";
+const char* const kSideBottom = "┗━━━━┷━━━━┷━━━━━━┷━━━┷━━━━━━┷━━━━┷━━━━━━┛\n\n\f\n";
+
+// Fields 2 and 3 of a count line as integers, split at ':' when the line
+// holds the Chinese key and at '=' otherwise (a missing field counts 0).
+std::pair<long, long> Counts(const std::string& line, const char* chineseKey) {
+    std::vector<std::string> fields;
+    int n = SplitString(line, fields, Contains(line, chineseKey) ? ':' : '=');
+    auto value = [&](int i) { return i < n ? std::strtol(fields[i].c_str(), nullptr, 10) : 0L; };
+    return {value(1), value(2)};
+}
+
+}  // namespace
+
+std::optional<std::string> CPlaneResultReport::CreateReport(const std::string& ou2Path) {
+    const std::string base = DirectoryOf(ou2Path) + TitleOf(ou2Path);
+    if (!FileExists(ou2Path)) {
+        ShowMessage("平差结果文件：" + ou2Path + "不存在！", kPlaneReportCaption);
+        return std::nullopt;
+    }
+    // Read only: printing a result never needs to write it.
+    if (!m_in.Open(ou2Path)) {
+        ShowOpenFileError(ou2Path);
+        return std::nullopt;
+    }
+    const std::string rt2 = base + ".rt2";
+    const std::string cv2 = FindFileAnyCase(base + ".cv2");
+    const std::string nm2 = FindFileAnyCase(base + ".nm2");
+    // Asked before the report is opened, so No leaves an earlier report as it was.
+    if (!FileExists(cv2)) {
+        if (ShowMessage("封面文件:" + cv2 + "不存在，将不生存封面文件，继续？", kPlaneReportCaption,
+                        MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
+            return std::nullopt;
+    } else {
+        CTextReader cover;
+        if (!cover.Open(cv2)) {
+            ShowOpenFileError(cv2);
+            return std::nullopt;
+        }
+        m_cover = ReadCoverLines(cv2);
+    }
+    if (!m_out.Open(rt2)) {
+        ShowOpenFileError(rt2);
+        return std::nullopt;
+    }
+    if (!FileExists(nm2))
+        ShowMessage("点名文件:" + nm2 + "不存在！", kPlaneReportCaption);
+    else
+        ReadTextLines(nm2, m_names);
+
+    WriteCover();
+    WriteSummary();
+    WriteCoordinateTableHeader();
+    SeekSection(m_in, {"平差坐标及其精度", "COORDINATES"});
+    WriteCoordinateTable();
+    WriteSideAzimuthTableHeader();
+    SeekSection(m_in, {"网点间边长、方位角及其相对精度", "RELATIVE"});
+    WriteSideAzimuthTable();
+    WriteDirectionTableHeader();
+    SeekSection(m_in, {"方向平差结果", "DIRECTIONS"});
+    WriteDirectionTable();
+    WriteDistanceTableHeader();
+    SeekSection(m_in, {"距离平差结果", "SIDE"});
+    WriteDistanceTable();
+    if (!m_out.Close()) {
+        ShowOpenFileError(rt2);
+        return std::nullopt;
+    }
+    ShowMessage("处理完毕,已生成表格文件:" + rt2, kPlaneReportCaption);
+    return rt2;
+}
+
+std::string CPlaneResultReport::Cover(size_t i) const {
+    return i < m_cover.size() ? m_cover[i] : std::string();
+}
+
+void CPlaneResultReport::WriteCover() {
+    const std::string indent37(37, ' ');
+    m_out.Write(indent37 + "平面控制网平差成果表\n" + indent37 + "━━━━━━━━━━ \n\n");
+    const char* labels[] = {
+        "网名:", "等级:", "测量单位:", "测量时间:", "测量人员:", "仪器:", "平差参考系:"};
+    for (size_t i = 0; i < 7; ++i) m_out.Write(kIndent + labels[i] + Cover(i) + "\n \n");
+    m_out.Write(kIndent + PadRight("中央子午线:" + Cover(7), 29) + "投影高程面:" + Cover(8) +
+                "\n\n");
+}
+
+void CPlaneResultReport::WriteSummary() {
+    std::string prior, posterior, redundancy, conditions, azimuths, sides;
+    for (const std::string& line : m_in.Lines()) {
+        if (Contains(line, "先验单位权中误差") || Contains(line, "Previous")) prior = Trim(line);
+        if (Contains(line, "后验单位权中误差") || Contains(line, "Post")) posterior = Trim(line);
+        if (Contains(line, "多余观测值总数") || Contains(line, "Free")) redundancy = Trim(line);
+        if (Contains(line, "已知点数") || Contains(line, "Known")) {
+            auto [known, unknown] = Counts(line, "已知点数");
+            m_out.Write(kIndent + "平差类型:约束平差\n \n" + kIndent + "网型:" + Cover(9) + "\n\n");
+            m_out.Write(kIndent + PadRight(FormatText("总点数:%ld", known + unknown), 29) +
+                        FormatText("已知点数:%ld", known) + "\n \n");
+        }
+        if (Contains(line, "方向角数") || Contains(line, "Azimuth")) {
+            auto [azimuth, side] = Counts(line, "方向角数");
+            conditions = FormatText("条件总数:%ld", azimuth + side);
+            azimuths = FormatText("方位角条件:%ld", azimuth);
+            sides = FormatText("边长条件:%ld", side);
+        }
+        if (Contains(line, "方向观测值数") || Contains(line, "Observation")) {
+            auto [directions, distances] = Counts(line, "方向观测值数");
+            m_out.Write(kIndent +
+                        PadRight(FormatText("观测值总数:%ld", directions + distances), 29) +
+                        PadRight(FormatText("方向数:%ld", directions), 32) +
+                        FormatText("测边数:%ld", distances) + "\n");
+        }
+    }
+    m_out.Write(kIndent + PadRight(conditions, 29) + PadRight(azimuths, 32) + sides + "\n");
+    m_out.Write(kIndent + redundancy + "\n" + kIndent + prior + "\n" + kIndent + posterior +
+                "\n \n\n\f");
+}
+
+namespace {
+
+// A page head: a blank line, two title lines, a line of one blank, and the
+// five lines of the box head, each indented by 5 blanks.
+std::string PageHead(int titleIndent, const char* title, const char* rule,
+                     std::initializer_list<const char*> box) {
+    const std::string indent(static_cast<size_t>(titleIndent), ' ');
+    std::string head = "\n" + indent + title + indent + rule + " \n";
+    for (const char* line : box) head += std::string(5, ' ') + line;
+    return head;
+}
+
+const char* const kObsTop = "┏━━━━┯━━━━┯━━━━━━━┯━━━━┯━━━━━━━┯━━━━┓\n";
+const char* const kObsRule = "┃────┼────┼───────┼────┼───────┼────┨\n";
+const char* const kObsHeadEnd = "┣━━━━┿━━━━┿━━━━━━━┿━━━━┿━━━━━━━┿━━━━┫\n";
+
+}  // namespace
+
+void CPlaneResultReport::WriteDirectionTableHeader() {
+    m_out.Write(PageHead(
+        13, "                   方向观测值平差成果表 \n",
+        "                   -------------------- \n",
+        {kObsTop, "┃测站点号│照准点号│ 方向观测值   │ 改正数 │ 方向平差值   │ 中误差 ┃\n", kObsRule,
+         "┃   Nc   │   Nz   │  (度.分秒)   │  (秒)  │  (度.分秒)   │ ml(秒) ┃\n", kObsHeadEnd}));
+}
+
+void CPlaneResultReport::WriteDistanceTableHeader() {
+    m_out.Write(PageHead(
+        17, "                边长观测值平差成果表 \n", "                --------------------\n",
+        {kObsTop, "┃测站点号│照准点号│  边长观测值  │ 改正数 │  边长平差值  │ 中误差 ┃\n", kObsRule,
+         "┃   Nc   │   Nz   │     (米)     │ (厘米) │     (米)     │ (厘米) ┃\n", kObsHeadEnd}));
+}
+
+void CPlaneResultReport::WriteCoordinateTableHeader() {
+    m_out.Write(
+        PageHead(13, "                      坐标和点位精度成果表\n",
+                 "                      --------------------\n",
+                 {"┏━━━━━━━┯━━━━┯━━━━━━━━━━━━━┯━━━━━━━━━━━┓\n",
+                  "┃              │        │        坐 标 (米)        │     点位误差(厘米)   ┃\n",
+                  "┃    点  名    │ 点  号 ├──────┬──────┼───┬───┬───┨\n",
+                  "┃              │        │     X      │      Y     │  Mx  │  MY  │  Mp  ┃\n",
+                  "┣━━━━━━━┿━━━━┿━━━━━━┿━━━━━━┿━━━┿━━━┿━━━┫\n"}));
+}
+
+void CPlaneResultReport::WriteSideAzimuthTableHeader() {
+    m_out.Write(
+        PageHead(7, "                        边长方位角和相对精度成果表 \n",
+                 "                        --------------------------\n",
+                 {"┏━━━━┯━━━━┯━━━━━━┯━━━┯━━━━━━┯━━━━┯━━━━━━┓\n",
+                  "┃        │        │   方位角   │中误差│   边  长   │中误差  │ 相对中误差 ┃\n",
+                  "┃ 起  点 │ 终  点 ├──────┼───┼──────┼────┼──────┨\n",
+                  "┃        │        │ A(度.分秒) │Ma(秒)│    S(米)   │Ms(厘米)│   S/Ms     ┃\n",
+                  "┣━━━━┿━━━━┿━━━━━━┿━━━┿━━━━━━┿━━━━┿━━━━━━┫\n"}));
+}
+
+template <typename FormatRow>
+void CPlaneResultReport::WriteTable(const char* stop, const char* separator, const char* bottom,
+                                    void (CPlaneResultReport::*head)(), FormatRow formatRow) {
+    CTablePager table(m_out, 5, separator, bottom, [this, head] { (this->*head)(); });
+    std::string line;
+    while (m_in.ReadLine(line) && !Contains(line, stop)) table.Row(formatRow(BlankFields(line)));
+    table.End();
+}
+
+void CPlaneResultReport::WriteDirectionTable() {
+    WriteTable("----------", kObsSeparator, kObsBottom,
+               &CPlaneResultReport::WriteDirectionTableHeader, [](const auto& f) {
+                   return FormatText("┃%7s │%7s │  %9.5lf   │ %5.2f  │  %9.5lf   │ %5.2f  ┃\n",
+                                     FieldOr(f, 0).c_str(), FieldOr(f, 1).c_str(),
+                                     FieldNumber(f, 3), FieldNumber(f, 5), FieldNumber(f, 6),
+                                     FieldNumber(f, 4));
+               });
+}
+
+void CPlaneResultReport::WriteDistanceTable() {
+    WriteTable("------", kObsSeparator, kObsBottom, &CPlaneResultReport::WriteDistanceTableHeader,
+               [](const auto& f) {
+                   return FormatText("┃%8s│%8s│  %10.4lf  │%8.2f│  %10.4lf  │ %5.2f  ┃\n",
+                                     FieldOr(f, 0).c_str(), FieldOr(f, 1).c_str(),
+                                     FieldNumber(f, 3), FieldNumber(f, 5), FieldNumber(f, 6),
+                                     FieldNumber(f, 4));
+               });
+}
+
+void CPlaneResultReport::WriteCoordinateTable() {
+    WriteTable("------", kCoordSeparator, kCoordBottom,
+               &CPlaneResultReport::WriteCoordinateTableHeader, [this](const auto& f) {
+                   const std::string label = FieldOr(f, 0);
+                   return FormatText("┃ %12s │%7s │%11.4lf │%11.4lf │%5.2f │%5.2f │%5.2f ┃\n",
+                                     NameOf(label).c_str(), label.c_str(), FieldNumber(f, 1),
+                                     FieldNumber(f, 2), FieldNumber(f, 3), FieldNumber(f, 4),
+                                     FieldNumber(f, 5));
+               });
+}
+
+void CPlaneResultReport::WriteSideAzimuthTable() {
+    WriteTable("------", kSideSeparator, kSideBottom,
+               &CPlaneResultReport::WriteSideAzimuthTableHeader, [](const auto& f) {
+                   return FormatText("┃%7s │%7s │ %9.5lf  │%5.2f │ %10.4lf │ %5.2f  │  %7ld   ┃\n",
+                                     FieldOr(f, 0).c_str(), FieldOr(f, 1).c_str(),
+                                     FieldNumber(f, 2), FieldNumber(f, 3), FieldNumber(f, 4),
+                                     FieldNumber(f, 5),
+                                     std::strtol(FieldOr(f, 6).c_str(), nullptr, 10));
+               });
+}
+
+std::string CPlaneResultReport::NameOf(const std::string& label) const {
+    // The first field must be the label itself: A1 never takes A12's name.
+    for (const std::string& line : m_names) {
+        std::vector<std::string> fields = BlankFields(line);
+        if (fields.size() < 2 || fields[0] != label) continue;
+        return fields[1].substr(0, fields[1].find(','));
+    }
+    return label;
+}
+
+}  // namespace vemo::comm
