@@ -7,22 +7,16 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ScopedDataFolder.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace coordtest {
-
-inline std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 inline std::vector<std::string> ReadLines(const std::string& path) {
     std::vector<std::string> lines;
@@ -32,12 +26,7 @@ inline std::vector<std::string> ReadLines(const std::string& path) {
 
 class CoordCommandTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // The file dialogs keep their folder in the profile: one of the test's own.
-        setenv("XDG_CONFIG_HOME", (folder.Dir() / "config").c_str(), 0);
-        setenv("XDG_DATA_HOME", (folder.Dir() / "data").c_str(), 0);
-        vemo::AppSettings() = vemo::CVemowinSettings();
-    }
+    void SetUp() override { vemo::AppSettings() = vemo::CVemowinSettings(); }
     // Copies a file of examples/ (or of the fixtures when fixture is true)
     // into the folder and scripts the next file dialog to pick it.
     std::string Pick(const std::string& name, bool fixture = false) {
@@ -59,6 +48,9 @@ protected:
     }
 
     ScopedDataFolder folder{"coords"};
+    // The file dialogs keep their folder in the profile: one of the test's own.
+    ScopedEnv config{"XDG_CONFIG_HOME", (folder.Dir() / "config").string()};
+    ScopedEnv data{"XDG_DATA_HOME", (folder.Dir() / "data").string()};
     vemo::FakePlatform fake;
 };
 
