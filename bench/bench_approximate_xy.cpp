@@ -21,7 +21,7 @@ void BM_ApproximateXY(benchmark::State& state) {
         net.Fill(record);
         SetPathAndReaddataObject("/nonexistent/", "bench", &record);
         state.ResumeTiming();
-        result = CalculateApproximateXY();
+        result = CalculateApproximateXY(true);
         benchmark::DoNotOptimize(record.m_dX.data());
     }
     if (result != -1) state.SkipWithError("the network was not placed");

@@ -15,7 +15,7 @@ void CChangedPoints::MarkAll() {
 }
 
 void CChangedPoints::MarkStatusChanged(int p) {
-    const CRead& r = Record();
+    const CPlaneRecord& r = Record();
     m_points.insert(p);
     for (int j = FirstObs(p); j < EndObs(p); ++j) m_points.insert(r.m_nTarget[j]);
     const IncomingObservations& in = Incoming();

@@ -31,7 +31,7 @@ FileRead ReadWordLines(const std::string& path, int& errorLine, OnLine onLine) {
 }  // namespace
 
 NameIndex IndexPointNames() {
-    const CRead& r = Record();
+    const CPlaneRecord& r = Record();
     NameIndex index;
     for (int i = 0; i < r.m_nPoint; ++i) index[r.m_strNames[i]] = i;
     return index;

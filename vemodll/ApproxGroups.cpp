@@ -13,7 +13,7 @@ namespace {
 // A point of group k and an unplaced point with a measured distance between
 // them (t over i's own targets, or over the unplaced stations observing i).
 bool FindMeasuredStart(int k, int& i, int& t, double& d) {
-    const CRead& r = Record();
+    const CPlaneRecord& r = Record();
     for (i = 0; i < r.m_nPoint; ++i) {
         if (nPointStatus[i] != k) continue;
         if (r.IsStation(i)) {
@@ -34,7 +34,7 @@ bool FindMeasuredStart(int k, int& i, int& t, double& d) {
 
 // A station of group k with any observation of an unplaced point.
 bool FindObservedStart(int k, int& i, int& t) {
-    const CRead& r = Record();
+    const CPlaneRecord& r = Record();
     for (i = 0; i < r.m_nPoint; ++i) {
         if (nPointStatus[i] != k) continue;
         for (int j = FirstObs(i); j < EndObs(i); ++j) {
@@ -48,7 +48,7 @@ bool FindObservedStart(int k, int& i, int& t) {
 // The first distance measured between two points of group k, divided by
 // their distance as built; false when there is none.
 bool FindMeasuredScale(int k, double& ratio) {
-    const CRead& r = Record();
+    const CPlaneRecord& r = Record();
     for (int i = 0; i < r.m_nPoint; ++i) {
         if (nPointStatus[i] != k) continue;
         for (int j = FirstObs(i); j < EndObs(i); ++j) {
@@ -77,7 +77,7 @@ bool CLocalGroups::Open() {
         scale = 1000.0;
     }
     m_groups.push_back({i, -5, 0.1, scale});
-    CRead& r = Record();
+    CPlaneRecord& r = Record();
     nPointStatus[i] = nPointStatus[t] = k + 1;
     r.m_dX[t] = r.m_dX[i] + d;
     r.m_dY[t] = r.m_dY[i];
@@ -88,7 +88,7 @@ bool CLocalGroups::Open() {
 void CLocalGroups::Merge(double s, double rotation) {
     const int k = Current();
     const int a = Top().anchor;
-    CRead& r = Record();
+    CPlaneRecord& r = Record();
     const PlanePoint o = PointAt(a);
     const double c = std::cos(rotation), sn = std::sin(rotation);
     for (int p = 0; p < r.m_nPoint; ++p) {

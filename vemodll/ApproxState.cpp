@@ -2,7 +2,8 @@
 
 std::string strReaddataPath;
 std::string strReaddataName;
-CRead* pReaddataObject = nullptr;
+CPlaneRecord* pReaddataObject = nullptr;
+bool bUseDistanceIntersect = true;
 std::vector<int> nPointStatus;
 
 namespace vemo::approx {
@@ -16,7 +17,7 @@ const IncomingObservations& Incoming() {
 }
 
 void IndexIncoming() {
-    const CRead& r = Record();
+    const CPlaneRecord& r = Record();
     g_incoming.byTarget.assign(r.m_nPoint, {});
     g_incoming.station.assign(r.m_nObs, -1);
     for (int s = 0; s < r.m_nPoint; ++s)

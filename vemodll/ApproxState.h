@@ -7,14 +7,16 @@
 #include <vector>
 
 #include "vemodll/PlaneGeometry.h"
+#include "vemodll/PlaneRecord.h"
 #include "vemodll/VemoDll.h"
-#include "vemowin/data/Read.h"
 
 // Data folder (ending in '/') and network name of the record handed over.
 extern std::string strReaddataPath;
 extern std::string strReaddataName;
 // The observation record; owned by the caller.
-extern CRead* pReaddataObject;
+extern CPlaneRecord* pReaddataObject;
+// The caller's choice for this run: may two distances alone place a point.
+extern bool bUseDistanceIntersect;
 // Per point while CalculateApproximateXY runs: kUnplaced, 0 for the frame of
 // the known points, k >= 1 for local group k.
 extern std::vector<int> nPointStatus;
@@ -26,7 +28,7 @@ inline constexpr int kNoPoint = -5;           // no neighbour / unknown name
 inline constexpr double kNoAngle = -5.0;      // angle not observed
 inline constexpr double kNoDistance = -50.0;  // distance not measured
 
-inline CRead& Record() {
+inline CPlaneRecord& Record() {
     return *pReaddataObject;
 }
 
@@ -55,7 +57,7 @@ void ClearIncoming();
 
 // True when p owns observations; false also for an index that is no point.
 inline bool HasObservations(int p) {
-    const CRead& r = Record();
+    const CPlaneRecord& r = Record();
     return p >= 0 && p < r.m_nPoint && r.IsStation(p);
 }
 // First and one-past-last observation of point p as a station (empty range

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/Settings.h"
 #include "vemodll/ApproxChanges.h"
 #include "vemodll/ApproxState.h"
 #include "vemodll/TriangleConstructions.h"
@@ -22,7 +21,7 @@ bool ConstructCandidate(const CLocalGroups& groups, int S, int T, int c, int scr
     if (groups.Top().scale > 0.0) return false;  // only angles until the scale is known
     if ((code == 1 || code == -4 || code == -5) && distances > 0)
         return CalculateTrianglePoint(S, T, scratch, data, code);
-    if (AppSettings().m_bUseDistanceIntersect && data[3] > 0.0 && data[4] > 0.0)
+    if (bUseDistanceIntersect && data[3] > 0.0 && data[4] > 0.0)
         return CalculateDistanceIntersection(S, T, scratch, data[3], data[4]);
     return false;
 }
@@ -33,7 +32,7 @@ bool TryCandidate(CLocalGroups& groups, int S, int T, int c) {
     const int k = groups.Current();
     const int status = nPointStatus[c];
     if (status >= 0 && status != k - 1) return false;
-    CRead& r = Record();
+    CPlaneRecord& r = Record();
     const int scratch = r.m_nPoint;
     if (!ConstructCandidate(groups, S, T, c, scratch)) return false;
     if (status >= 0) return groups.MergeThroughLink(c, scratch);
@@ -47,7 +46,7 @@ bool TryCandidate(CLocalGroups& groups, int S, int T, int c) {
 
 // One scan of station i's observations; returns the constructions made.
 int ScanStation(CLocalGroups& groups, int i) {
-    const CRead& r = Record();
+    const CPlaneRecord& r = Record();
     int made = 0;
     for (int j = FirstObs(i); j < EndObs(i); ++j) {
         const int k = groups.Current();
@@ -63,7 +62,7 @@ int ScanStation(CLocalGroups& groups, int i) {
 }  // namespace
 
 int StationSweep(CLocalGroups& groups) {
-    const CRead& r = Record();
+    const CPlaneRecord& r = Record();
     CChangedPoints& changed = ChangedPoints();
     int placed = 0;
     for (int i = changed.Next(-1); i >= 0; i = changed.Next(i)) {
@@ -102,7 +101,7 @@ struct FreePointLists {
 // p's own observations to the group. A target is taken once per list, and a
 // distance only when it was measured (positive).
 void CollectOwnObservations(int p, int group, FreePointLists& lists) {
-    const CRead& r = Record();
+    const CPlaneRecord& r = Record();
     std::vector<int> directionTargets;
     for (int j = FirstObs(p); j < EndObs(p); ++j) {
         const int t = r.m_nTarget[j];
@@ -122,7 +121,7 @@ void CollectOwnObservations(int p, int group, FreePointLists& lists) {
 // Distances measured to p from points of the group, one per point, in the
 // order of the points' indices.
 void CollectDistancesToPoint(int p, int group, FreePointLists& lists) {
-    const CRead& r = Record();
+    const CPlaneRecord& r = Record();
     const IncomingObservations& in = Incoming();
     for (int j : in.byTarget[p]) {
         if (lists.distancePoints.size() >= 3) break;
@@ -135,7 +134,7 @@ void CollectDistancesToPoint(int p, int group, FreePointLists& lists) {
 }
 
 bool PlaceFreePoint(int p, int group) {
-    const CRead& r = Record();
+    const CPlaneRecord& r = Record();
     FreePointLists lists;
     if (r.IsStation(p)) CollectOwnObservations(p, group, lists);
     if (lists.directions.empty() && lists.distancePoints.size() < 3)

@@ -19,7 +19,7 @@ namespace {
 // Sizes X and Y to one element per point plus the scratch slot, and the
 // status to one per point.
 int AllocatePointArrays() {
-    CRead& r = Record();
+    CPlaneRecord& r = Record();
     try {
         r.m_dX.resize(r.m_nPoint + 1);
         r.m_dY.resize(r.m_nPoint + 1);
@@ -35,7 +35,7 @@ int AllocatePointArrays() {
 }
 
 void StartFromKnownPoints() {
-    CRead& r = Record();
+    CPlaneRecord& r = Record();
     for (int i = 0; i < r.m_nPoint; ++i) {
         r.m_dX[i] = r.m_dY[i] = 0.0;
         nPointStatus[i] = kUnplaced;
@@ -70,7 +70,7 @@ Outcome UseApproxFile() {
     const FileRead read = ReadApproxFile(path, lines, errorLine);
     if (!ReportFileRead(read, path, errorLine)) return Outcome::Failed;
     const NameIndex names = IndexPointNames();
-    CRead& r = Record();
+    CPlaneRecord& r = Record();
     for (const ApproxLine& line : lines) {
         const auto found = names.find(line.name);
         if (found == names.end() || nPointStatus[found->second] >= 0) continue;
@@ -93,7 +93,7 @@ bool ReadTriangles(std::vector<std::array<int, 3>>& triangles, bool& inUse) {
 
 // Points of the known frame with an azimuth and a distance to an unplaced point.
 void PlaceByAzimuths() {
-    const CRead& r = Record();
+    const CPlaneRecord& r = Record();
     for (int b = 0; b < r.m_nPoint; ++b) {
         if (nPointStatus[b] != 0) continue;
         for (int j = FirstObs(b); j < EndObs(b); ++j) {
@@ -110,7 +110,7 @@ void PlaceByAzimuths() {
 // A network held entirely by a local group is turned so that its first
 // observed azimuth holds.
 void OrientByFirstAzimuth(CLocalGroups& groups) {
-    const CRead& r = Record();
+    const CPlaneRecord& r = Record();
     for (int s = 0; s < r.m_nPoint; ++s)
         for (int j = FirstObs(s); j < EndObs(s); ++j) {
             if (r.m_cObsType[j] != 'A') continue;
@@ -120,7 +120,7 @@ void OrientByFirstAzimuth(CLocalGroups& groups) {
 }
 
 void ShowUnplacedPoints(const CLocalGroups& groups) {
-    const CRead& r = Record();
+    const CPlaneRecord& r = Record();
     const int k = groups.Current();
     std::string list;
     for (int i = 0; i < r.m_nPoint; ++i) {
@@ -170,14 +170,16 @@ int CalculateWithStatus() {
 
 }  // namespace
 
-void SetPathAndReaddataObject(const std::string& path, const std::string& name, CRead* record) {
+void SetPathAndReaddataObject(const std::string& path, const std::string& name,
+                              CPlaneRecord* record) {
     strReaddataPath = path;
     strReaddataName = name;
     pReaddataObject = record;
 }
 
-int CalculateApproximateXY() {
+int CalculateApproximateXY(bool useDistanceIntersection) {
     if (!pReaddataObject) return 0;  // no record handed over
+    bUseDistanceIntersect = useDistanceIntersection;
     vemo::WaitCursor wait;
     if (!AllocatePointArrays()) return 0;
     int result = 0;

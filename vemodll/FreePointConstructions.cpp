@@ -21,7 +21,7 @@ double DirectionAngle(int u, int v) {
 
 bool CalculateDirectionDistancePoint(int p, const std::vector<int>& directions,
                                      const std::vector<int>& distances) {
-    const CRead& r = Record();
+    const CPlaneRecord& r = Record();
     if (directions.size() < 2) return false;
     int u = -1, v = -1;
     for (size_t a = 0; a < directions.size() && u < 0; ++a)
@@ -47,7 +47,7 @@ bool CalculateDirectionDistancePoint(int p, const std::vector<int>& directions,
 }
 
 bool CalculateResection(int p, const std::vector<int>& directions) {
-    const CRead& r = Record();
+    const CPlaneRecord& r = Record();
     if (directions.size() < 3) return false;
     const PlanePoint t0 = PointAt(r.m_nTarget[directions[0]]);
     const PlanePoint t1 = PointAt(r.m_nTarget[directions[1]]);

@@ -7,7 +7,7 @@ using namespace vemo::approx;
 
 double GetAngle(int from, int station, int to) {
     if (!pReaddataObject) return kNoAngle;
-    const CRead& r = Record();
+    const CPlaneRecord& r = Record();
     // Flags rather than the -5.0 sentinel: a direction reduced to the first
     // one may itself be below -5 radians.
     bool haveFrom = false, haveTo = false;
@@ -31,7 +31,7 @@ double GetAngle(int from, int station, int to) {
 
 double GetDistance(int i, int j) {
     if (!pReaddataObject) return kNoDistance;
-    const CRead& r = Record();
+    const CPlaneRecord& r = Record();
     for (int pass = 0; pass < 2; ++pass) {
         const int station = pass == 0 ? i : j;
         const int target = pass == 0 ? j : i;
@@ -43,7 +43,7 @@ double GetDistance(int i, int j) {
 }
 
 int CountStationTargets(int station) {
-    const CRead& r = Record();
+    const CPlaneRecord& r = Record();
     const int first = FirstObs(station), end = EndObs(station);
     if (end - first <= 1) return 1;
     int count = 1;
@@ -57,7 +57,7 @@ namespace {
 // Walks from start by step until a target outside the group; kNoPoint when
 // the walk meets the target itself again or leaves the list.
 int WalkToOutsideTarget(int start, int step, int first, int last, int target, int group) {
-    const CRead& r = Record();
+    const CPlaneRecord& r = Record();
     for (int j = start; j >= first && j <= last; j += step) {
         const int t = r.m_nTarget[j];
         if (t == target) return kNoPoint;
@@ -71,7 +71,7 @@ int WalkToOutsideTarget(int start, int step, int first, int last, int target, in
 void GetNeighbourTargets(int station, int target, int& prev, int& next, int group) {
     prev = next = kNoPoint;
     if (CountStationTargets(station) < 2) return;
-    const CRead& r = Record();
+    const CPlaneRecord& r = Record();
     const int first = FirstObs(station), last = EndObs(station) - 1;
     int j = first;
     while (j <= last && r.m_nTarget[j] != target) ++j;
@@ -97,7 +97,7 @@ double ReverseAzimuth(double azimuth) {
 // An azimuth that ties P to S (code -4) or T (code -5) through a measured
 // distance; d0 receives the azimuth from S or T to P.
 int FindTyingAzimuth(int S, int T, int P, double d3, double d4, double& d0) {
-    const CRead& r = Record();
+    const CPlaneRecord& r = Record();
     for (int j = FirstObs(P); j < EndObs(P); ++j) {
         if (r.m_cObsType[j] != 'A') continue;
         if (r.m_nTarget[j] == S && d3 > 0.0) {

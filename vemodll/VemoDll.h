@@ -9,7 +9,7 @@
 
 #include "platform/Platform.h"
 
-class CRead;
+class CPlaneRecord;
 
 #define VEMODLL_API __attribute__((visibility("default")))
 
@@ -89,10 +89,12 @@ VEMODLL_API void OutOfMemory();
 // for CalculateApproximateXY, GetAngle and GetDistance; the record stays the
 // caller's.
 VEMODLL_API void SetPathAndReaddataObject(const std::string& path, const std::string& name,
-                                          CRead* record);
+                                          CPlaneRecord* record);
 // Fills m_dX, m_dY of the record: 1 when every point came from the .XY0 file,
 // -1 when coordinates were computed, 0 after a reported failure.
-VEMODLL_API int CalculateApproximateXY();
+// useDistanceIntersection: a point may also be placed from two measured
+// distances alone (the program's "Use Distance Intersect" setting).
+VEMODLL_API int CalculateApproximateXY(bool useDistanceIntersection);
 // Clockwise angle at station from its direction to from to its direction to
 // to, radians in [0, 2π); -5.0 when either direction is missing.
 VEMODLL_API double GetAngle(int from, int station, int to);

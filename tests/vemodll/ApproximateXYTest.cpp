@@ -22,8 +22,6 @@ namespace {
 
 class ApproximateXYTest : public ::testing::Test {
 protected:
-    void SetUp() override { vemo::AppSettings().m_bUseDistanceIntersect = 1; }
-
     void WriteFile(const std::string& name, const std::string& text) {
         std::ofstream(m_dir + name, std::ios::binary) << text;
     }
@@ -31,7 +29,7 @@ protected:
     int Run(const ExactNetwork& net) {
         net.Fill(m_record);
         SetPathAndReaddataObject(m_dir, "net", &m_record);
-        return CalculateApproximateXY();
+        return CalculateApproximateXY(m_useDistanceIntersect);
     }
 
     // Every point except those listed reproduces the truth.
@@ -47,6 +45,7 @@ protected:
     ScopedDataFolder m_folder{"net"};  // restores the settings when the test ends
     const std::string m_dir = strDataPath;
     CRead m_record;
+    bool m_useDistanceIntersect = true;
 };
 
 // Known A and B, unknown P on the left of A → B; C a third known point.
@@ -243,7 +242,7 @@ TEST_F(ApproximateXYTest, TwoDistancesWithoutDistanceIntersection) {
     Triangle t;
     t.net.Station(t.a, {{t.b, 'L'}, {t.p, 'S'}});
     t.net.Station(t.b, {{t.p, 'S'}});
-    vemo::AppSettings().m_bUseDistanceIntersect = 0;
+    m_useDistanceIntersect = false;
     EXPECT_EQ(Run(t.net), 0);
     ASSERT_EQ(m_platform.listDialogs.size(), 1u);
     EXPECT_EQ(m_platform.listDialogs[0].caption, "计算近似坐标失败");

@@ -83,7 +83,7 @@ protected:
 
 TEST_F(ExampleNetworkTest, ExactObservationsGiveTheTrueCoordinates) {
     MakeExact(readPlane, m_truth);
-    EXPECT_EQ(CalculateApproximateXY(), -1) << m_platform.MessageLog();
+    EXPECT_EQ(CalculateApproximateXY(true), -1) << m_platform.MessageLog();
     ExpectTruth(1e-6);
 }
 
@@ -91,7 +91,7 @@ TEST_F(ExampleNetworkTest, RoundedObservationsGiveCloseCoordinates) {
     // The file's directions differ from the truth by up to 2.4" and its
     // distances by up to 4 mm; built from a few of them, the approximate
     // coordinates land within decimetres, close enough to linearise.
-    EXPECT_EQ(CalculateApproximateXY(), -1) << m_platform.MessageLog();
+    EXPECT_EQ(CalculateApproximateXY(true), -1) << m_platform.MessageLog();
     ExpectTruth(0.3);
 }
 

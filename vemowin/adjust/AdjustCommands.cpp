@@ -54,7 +54,8 @@ std::optional<std::string> RunPlaneAdjustment(vemo::Progress& progress) {
         return std::nullopt;
     }
     SetPathAndReaddataObject(strDataPath, strNetName, &readPlane);
-    if (CalculateApproximateXY() == 0) return std::nullopt;
+    if (CalculateApproximateXY(vemo::AppSettings().m_bUseDistanceIntersect != 0) == 0)
+        return std::nullopt;
     if (!RunEngine<CPlaneAdjust>(progress, 0)) return std::nullopt;
     return ResultPath("ou2");
 }
