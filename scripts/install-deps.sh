@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the programs need.
 # Runs apt-get only when something is missing, so repeated runs are quick.
+# With --fuzz, also what the fuzzing build needs.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,11 @@ packages=(
     fonts-noto-cjk qt6-translations-l10n poppler-utils
     libgeographiclib-dev
 )
+# The fuzzing build (scripts/fuzz.sh) adds clang with its libFuzzer and
+# sanitizer runtimes; the normal build and the tests do not need them.
+if [ "${1:-}" = "--fuzz" ]; then
+    packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -284,6 +284,49 @@ TEST_F(BreakthroughReport, DamagedBlocksAreNamedByLine) {
     }
 }
 
+// Values no adjustment gives (a hand-edited or damaged intermediate file)
+// would overflow into values that are not finite: the block is named by its
+// file and line and no report is written, so none can be taken for good.
+TEST_F(BreakthroughReport, OutOfRangeBlocksWriteNoReport) {
+    struct Case {
+        const char* name;
+        void (*damage)(CBreakthroughBlock&);
+    };
+    const Case cases[] = {
+        {"coordinate 1e300", [](CBreakthroughBlock& b) { b.dY[4] = 1e300; }},
+        {"station coordinate 1e300", [](CBreakthroughBlock& b) { b.dX[0] = 1e300; }},
+        {"sigma0 1e300", [](CBreakthroughBlock& b) { b.dSigma0 = 1e300; }},
+        {"direction 1e300", [](CBreakthroughBlock& b) { b.dDirection = 1e300; }},
+    };
+    for (const Case& c : cases) {
+        platform.messages.clear();
+        CBreakthroughBlock bad = Tunnel();
+        c.damage(bad);
+        WriteGtt(GttBlock(Tunnel()) + GttBlock(bad));
+        CalculateBreakthroughError();
+        EXPECT_FALSE(fs::exists(Path(".gto"))) << c.name;
+        EXPECT_TRUE(fs::exists(Path(".gtt"))) << c.name;
+        ASSERT_EQ(platform.messages.size(), 1u) << c.name << platform.MessageLog();
+        EXPECT_EQ(platform.messages[0].text,
+                  "贯通误差中间文件" + Path(".gtt") +
+                      "第15行:数值超出范围,贯通误差不能计算,没有写出结果文件!")
+            << c.name;
+    }
+    // A cofactor beyond the float range it is kept in: the first of the
+    // first cofactor row (line 7 of the block).
+    platform.messages.clear();
+    std::string text = GttBlock(Tunnel());
+    size_t row = 0;
+    for (int line = 0; line < 6; ++line) row = text.find('\n', row) + 1;
+    text.replace(row, text.find(' ', row) - row, "1e40");
+    WriteGtt(text);
+    CalculateBreakthroughError();
+    EXPECT_FALSE(fs::exists(Path(".gto")));
+    ASSERT_EQ(platform.messages.size(), 1u) << platform.MessageLog();
+    EXPECT_NE(platform.messages[0].text.find("第1行:数值超出范围"), std::string::npos)
+        << platform.messages[0].text;
+}
+
 TEST(BreakthroughError, CofactorsThatAreNotPositiveGiveNoNaN) {
     CBreakthroughBlock b = Tunnel();
     for (float& q : b.fQ) q = -q;

@@ -250,6 +250,31 @@ TEST(LevelAdjust, ExtremeValuesNeverReachTheResultsAsNonNumbers) {
     }
 }
 
+// The reader's ranges keep the sums finite; a record that holds a value no
+// reader lets through still stops before anything is written.
+TEST(LevelAdjust, ResultsThatAreNotFiniteStopTheAdjustmentWithNothingWritten) {
+    struct Case {
+        double diff;  // the second section's height difference, metres
+        const char* named;
+    } cases[] = {
+        {1e40, "平差结果超出数值范围(单位权中误差)，高程网平差中止!"},
+        {1e200, "平差结果超出数值范围(单位权中误差)，高程网平差中止!"},
+    };
+    for (const auto& c : cases) {
+        vemo::FakePlatform fake;
+        std::string dir = NewFolder("notfinite");
+        ASSERT_EQ(ReadLevelText(readLevel, dir, "A 10\nB 20\nA C 1 1\nC B 1 1\nA B 10 1\n"), 1);
+        readLevel.m_dDiff[1] = readLevel.m_dMeasured[1] = c.diff;
+        CLevelAdjust engine;
+        EXPECT_EQ(engine.Adjust(), 0) << c.diff;
+        ASSERT_EQ(fake.messages.size(), 1u) << fake.MessageLog();
+        EXPECT_EQ(fake.messages[0].text, c.named);
+        EXPECT_EQ(fake.messages[0].caption, "高程网平差 VEMO-PLORIN");
+        EXPECT_FALSE(fs::exists(dir + "net.lev"));
+        EXPECT_FALSE(fs::exists(dir + "net.ou1"));
+    }
+}
+
 TEST(LevelAdjust, VeryLowKnownHeightsStayKnown) {
     vemo::FakePlatform fake;
     std::string dir = NewFolder("low");

@@ -207,3 +207,25 @@ TEST(PlaneBreakthrough, GuideAdjustmentAndReport) {
     EXPECT_NE(lines[3], lines[4]);  // another break-through point and direction
     EXPECT_FALSE(fs::exists(folder.Path(".gtt")));
 }
+
+// Guide values no survey has would overflow the propagation: each such line
+// is a line error, and only the sound tunnel reaches the intermediate file.
+TEST(PlaneBreakthrough, GuideValuesOutOfRangeAreLineErrors) {
+    ScopedDataFolder folder("golden");
+    vemo::AppSettings().m_nAngleUnitType = 1;
+    vemo::AppSettings().m_fIterationLimit = 10.0f;
+    std::ofstream(folder.Path(".gti"), std::ios::binary) << "A P1 B 隧洞2 GT 3500 1e300 45.3\n"
+                                                            "A P1 B 隧洞2 GT -2e9 2800 45.3\n"
+                                                            "A P1 B 隧洞2 GT 3500 2800 400\n"
+                                                            "A P1 B 隧洞2 GT 3500 2800 45.3\n";
+    vemo::FakePlatform platform;
+    ASSERT_EQ(testnet::AdjustGoldenNetwork(), 1) << platform.MessageLog();
+    std::vector<std::string> texts;
+    for (const auto& m : platform.messages) texts.push_back(m.text);
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"读贯通误差引导文件1行出错", "读贯通误差引导文件2行出错",
+                                        "读贯通误差引导文件3行出错", "平差完毕!"}));
+    std::vector<std::string> lines;
+    ASSERT_TRUE(vemo::ReadTextLines(folder.Path(".gtt"), lines));
+    EXPECT_EQ(lines.size(), 14u);  // one block: sigma0, five points, eight cofactor rows
+}

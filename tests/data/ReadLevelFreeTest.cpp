@@ -69,6 +69,9 @@ TEST(ReadLevelFree, FailuresAreReported) {
         {"A B 1 1\n", "", {"点:A在近似高程文件中不存在!"}},
         {"A B 1 1\n", "\x01\xff\xfe\n", {"第 1 行数据错误!"}},
         {"A B 1 1\n", "A nan\nB 1\n", {"第 1 行数据错误!\nA nan"}},
+        {"A B 1 1\n", "A 0\nB 1e300\n", {"第 2 行数据错误!\nB 1e300"}},
+        {"A B 1 1\n", "A 0 1e40\nB 1\n", {"第 1 行数据错误!\nA 0 1e40"}},
+        {"A B 1e300 1\n", "A 0\nB 1\n", {"在第 1 行读取数据错误!\nA B 1e300 1"}},
     };
     for (const auto& c : cases) {
         vemo::FakePlatform fake;

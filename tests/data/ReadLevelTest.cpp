@@ -97,6 +97,18 @@ TEST(ReadLevel, LineErrorsNameTheLineThatStoppedTheRead) {
         {"A 1.0\nA a 1.0 1.0\n", 2, "A a 1.0 1.0"},              // section from a point to itself
         {"A 1.0\nA B x 1.0\n", 2, "A B x 1.0"},                  // height difference not a number
         {"A 1.0\nA B 1.0 1e999\n", 2, "A B 1.0 1e999"},          // length beyond range
+        // White space other than blanks: the count and the split agree.
+        {"0 \v", 1, "0 \v"},                     // vertical tab at the end
+        {"A\r10\n", 1, "A\r10"},                 // carriage return inside the line
+        {"A 10\nB\r20\nA B 1 1\n", 2, "B\r20"},  // the same on a later line
+        // Values no survey reaches would overflow the results.
+        {"A 10\nA B 3 1e308 1\n", 2, "A B 3 1e308 1"},  // length beyond a float
+        {"A 10\nA B 3 2e5 1 1\n", 2, "A B 3 2e5 1 1"},  // 200 000 km
+        {"A 10\nB 20\nA C 1 1\nC B 1e40 1\nA B 10 1\n", 4, "C B 1e40 1"},
+        {"A 10\nB A -3 1\nA B 1e308 1\n", 3, "A B 1e308 1"},
+        {"A 10\nA B -200000 1\n", 2, "A B -200000 1"},  // 200 km difference
+        {"A 2e6\nA B 1 1\n", 1, "A 2e6"},               // known height
+        {"A nan\nA B 1 1\n", 1, "A nan"},
     };
     for (const auto& c : cases) {
         vemo::FakePlatform fake;
@@ -108,6 +120,16 @@ TEST(ReadLevel, LineErrorsNameTheLineThatStoppedTheRead) {
         EXPECT_EQ(fake.messages[0].caption, kCaption);
         EXPECT_EQ(fake.messages[0].icon, vemo::MsgIcon::Warning);
     }
+}
+
+// A stray carriage return once made the known-height reader take a second
+// word the line did not have.
+TEST(ReadLevel, StrayCarriageReturnWithUndecodableByteIsALineError) {
+    vemo::FakePlatform fake;
+    CReadLevel level;
+    EXPECT_EQ(ReadLevelText(level, NewFolder("cr"), ".\r\xd5"), 0);
+    ASSERT_EQ(fake.messages.size(), 1u) << fake.MessageLog();
+    EXPECT_EQ(fake.messages[0].text.rfind("在第 1 行读取数据错误!\n", 0), 0u);
 }
 
 TEST(ReadLevel, NoPrecisionRecordsAndNamesInAnyCase) {

@@ -49,6 +49,22 @@ TEST(CountWords, BlankSeparatedRuns) {
     for (const auto& c : cases) EXPECT_EQ(CountWords(c.text), c.expected) << c.text;
 }
 
+// The readers count a line's words and then take them apart: both must agree
+// on every line, also where white space other than blanks stands inside a line
+// or at its end.
+TEST(CountWords, AgreesWithTheSplitOnEveryKindOfWhiteSpace) {
+    const std::string texts[] = {
+        "0 \v", ".\r\xd5",          "A\r10",  "A \r 10",   "a \t b", "a\v b", "a \f",
+        "\v\v", "K2\t1 S 707.1068", " x\r\n", "a\tb\tc d",
+    };
+    for (const auto& text : texts) {
+        Fields fields;
+        EXPECT_EQ(CountWords(text), SplitString(text, fields, ' ')) << text;
+    }
+    EXPECT_EQ(CountWords("0 \v"), 1);
+    EXPECT_EQ(CountWords("A\r10"), 1);
+}
+
 TEST(SplitString, EnormousLineHasNoLimit) {
     std::string line(200000, 'x');
     line += " y";

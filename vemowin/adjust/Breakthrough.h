@@ -16,6 +16,16 @@ inline constexpr const char* kBreakthroughCaption = "计算贯通误差影响值
 // Guide sides shorter than this (metres) cannot orient a heading.
 inline constexpr double kMinGuideSide = 0.001;
 
+// The plausible range of the guide's and the intermediate file's values: no
+// survey's coordinate (a zone number before the easting included) passes
+// kMaxGuideCoordinate metres, a packed D.MMSS direction stays within ±360°,
+// and a unit-weight standard deviation beyond kMaxGuideSigma0 is no
+// adjustment's. A value outside is a damaged line: it would overflow the
+// propagation into values that are not finite.
+inline constexpr double kMaxGuideCoordinate = 1.0e9;
+inline constexpr double kMaxGuideDirection = 360.0;
+inline constexpr double kMaxGuideSigma0 = 1.0e6;
+
 // One tunnel as the intermediate file holds it: points 1 entrance,
 // 2 entrance orientation, 3 exit, 4 exit orientation, 5 break-through point.
 struct CBreakthroughBlock {
@@ -38,6 +48,12 @@ struct CBreakthroughError {
 // break-through point. False (nothing computed) when a guide side is shorter
 // than kMinGuideSide.
 bool ComputeBreakthroughError(const CBreakthroughBlock& block, CBreakthroughError& result);
+
+// True when every value of the block lies in the plausible range above and
+// every cofactor is finite.
+bool IsPlausibleBlock(const CBreakthroughBlock& block);
+// True when every value of the result is finite.
+bool IsFiniteResult(const CBreakthroughError& result);
 
 // Writes "<net>.gtt" when "<net>.gti" exists; 1 when written, 0 otherwise.
 int MakeBreakthroughFile(CPlaneAdjust* pAdjust);

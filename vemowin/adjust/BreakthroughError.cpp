@@ -83,6 +83,20 @@ bool ComputeBreakthroughError(const CBreakthroughBlock& b, CBreakthroughError& r
     return true;
 }
 
+bool IsPlausibleBlock(const CBreakthroughBlock& b) {
+    auto within = [](double v, double limit) { return std::fabs(v) <= limit; };  // false for NaN
+    bool ok = within(b.dSigma0, kMaxGuideSigma0) && within(b.dDirection, kMaxGuideDirection);
+    for (int k = 0; k < 5; ++k)
+        ok = ok && within(b.dX[k], kMaxGuideCoordinate) && within(b.dY[k], kMaxGuideCoordinate);
+    for (float q : b.fQ) ok = ok && std::isfinite(q);
+    return ok;
+}
+
+bool IsFiniteResult(const CBreakthroughError& r) {
+    return std::isfinite(r.dMq) && std::isfinite(r.dMl) && std::isfinite(r.dE) &&
+           std::isfinite(r.dF) && std::isfinite(r.dT);
+}
+
 namespace {
 
 const char* kGuideMissing = "没建立贯通误差引导文件\n请建立引导文件后重新平差\n然后再计算贯通误差";
@@ -154,24 +168,34 @@ void WriteBlock(vemo::CTextWriter& out, const CBreakthroughBlock& b, const CBrea
 }
 
 // Writes one report line per block; a damaged block ends the report there, a
-// block whose guide side has no length is reported and skipped.
-void WriteBlocks(CTokenStream& in, const std::string& path, vemo::CTextWriter& out) {
+// block whose guide side has no length is reported and skipped. False after
+// the message when a block's values are out of range or its results are not
+// finite: then no report is to be written at all.
+bool WriteBlocks(CTokenStream& in, const std::string& path, vemo::CTextWriter& out) {
     while (!in.AtEnd()) {
         const int line = in.Line();
         CBreakthroughBlock b;
         if (!ReadBlock(in, b)) {
             Warn(vemo::FormatText("贯通误差中间文件%s第%d行格式错,其后的隧道不再计算!",
                                   path.c_str(), in.Line()));
-            return;
+            return true;
         }
         CBreakthroughError r;
-        if (!ComputeBreakthroughError(b, r)) {
+        const bool plausible = IsPlausibleBlock(b);
+        if (plausible && !ComputeBreakthroughError(b, r)) {
             Warn(vemo::FormatText("贯通误差中间文件%s第%d行:定向边长度为0,该隧道不能计算!",
                                   path.c_str(), line));
             continue;
         }
+        if (!plausible || !IsFiniteResult(r)) {
+            Warn(vemo::FormatText(
+                "贯通误差中间文件%s第%d行:数值超出范围,贯通误差不能计算,没有写出结果文件!",
+                path.c_str(), line));
+            return false;
+        }
         WriteBlock(out, b, r);
     }
+    return true;
 }
 
 }  // namespace
@@ -195,7 +219,10 @@ std::optional<std::string> CalculateBreakthroughError() {
     }
     WriteHeading(out);
     CTokenStream in(lines);
-    WriteBlocks(in, gtt, out);
+    if (!WriteBlocks(in, gtt, out)) {
+        out.Discard();
+        return;
+    }
     if (!out.Close()) {
         OpenFileError(gto);
         return std::nullopt;

@@ -28,12 +28,14 @@ void Warn(const std::string& text) {
 }
 
 // Eight fields of a data line (its commas already blanks); the last three
-// numbers.
+// numbers, each within its plausible range.
 bool ParseGuide(const std::string& line, TunnelGuide& g) {
     const std::vector<std::string> f = BlankFields(line);
     if (f.size() < 8) return false;
     for (int k = 0; k < 5; ++k) g.name[k] = f[k];
-    return FieldNumber(f[5], g.x5) && FieldNumber(f[6], g.y5) && FieldNumber(f[7], g.direction);
+    return FieldNumber(f[5], g.x5) && FieldNumber(f[6], g.y5) && FieldNumber(f[7], g.direction) &&
+           std::fabs(g.x5) <= kMaxGuideCoordinate && std::fabs(g.y5) <= kMaxGuideCoordinate &&
+           std::fabs(g.direction) <= kMaxGuideDirection;
 }
 
 double Distance(int a, int b) {

@@ -152,7 +152,39 @@ int CLevelAdjust::ComputeCofactors() {
     });
 }
 
+bool CLevelAdjust::CheckResultsFinite() const {
+    const CReadLevel& r = m_record;
+    auto refuse = [](const std::string& what) {
+        vemo::ShowMessage(
+            vemo::FormatText("平差结果超出数值范围(%s)，高程网平差中止!", what.c_str()), kCaption,
+            vemo::MsgIcon::Warning);
+        return false;
+    };
+    if (!std::isfinite(m_fSigma0) || !std::isfinite(m_dPVV)) return refuse("单位权中误差");
+    for (int p = 0; p < r.m_nPoint; ++p) {
+        int k = UnknownOf(p);
+        double sigma = k >= 0 ? std::sqrt(std::fabs(Cofactor(k, k))) * m_fSigma0 : 0.0;
+        if (!std::isfinite(r.m_dHeight[p]) || !std::isfinite(sigma))
+            return refuse("点:" + r.m_strNames[p]);
+    }
+    double pvv = 0.0;
+    for (int i = 0; i < r.m_nObs; ++i) {
+        if (r.m_dWeightBase[i] < 0.0) continue;
+        // Residual in millimetres against the value as measured, as listed.
+        double v =
+            (r.m_dHeight[r.m_nTo[i]] - r.m_dHeight[r.m_nFrom[i]] - r.m_dMeasured[i]) * 1000.0;
+        pvv += v * v / r.m_dWeightBase[i];
+        if (!std::isfinite(v) || !std::isfinite(pvv) || !std::isfinite(DifferenceSigma(i)))
+            return refuse("测段:" + r.m_strFrom[i] + "-->" + r.m_strTo[i]);
+    }
+    return true;
+}
+
 int CLevelAdjust::FinishAdjustment(int heightFileRule) {
+    if (!CheckResultsFinite()) {
+        m_report.Discard();
+        return 0;
+    }
     WriteReport();
     if (!CloseReport()) return 0;
     WriteHeightFile(heightFileRule);

@@ -124,8 +124,13 @@ protected:
     // Runs row(i) for every unknown behind the cofactor progress dialog; 0
     // when the user stops it.
     int ForEachCofactorRow(const std::function<void(int)>& row);
+    // True when every number the report and the height file print is finite
+    // (heights and their errors, residuals, [pvv], σ0); otherwise names the
+    // first that is not and returns false.
+    bool CheckResultsFinite() const;
     // Report, height file and completion message; 1, or 0 when the report
-    // could not be written.
+    // could not be written or a result is not finite (then neither file is
+    // written).
     int FinishAdjustment(int heightFileRule);
     // Rows of the approximate and known heights and of every section with the
     // given values (metres), as both report layouts list them.

@@ -1,5 +1,6 @@
 #include "vemowin/data/ReadLevel.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 
@@ -9,11 +10,11 @@
 #include "vemowin/data/DataFile.h"
 #include "vemowin/data/SplitString.h"
 
-bool ReadLevelNumber(const std::string& word, double& value) {
+bool ReadLevelNumber(const std::string& word, double& value, double limit) {
     const char* begin = word.c_str();
     char* end = nullptr;
     value = std::strtod(begin, &end);
-    return end != begin && std::isfinite(value);
+    return end != begin && std::fabs(value) <= limit;  // false for NaN too
 }
 
 long ReadLevelInteger(const std::string& word) {
@@ -102,14 +103,13 @@ int CReadLevel::ReadKnownHeights() {
     size_t start = 0;
     std::vector<std::string> words;
     while (NextDataLine(line, start)) {
-        int count = CountWords(line.c_str());
+        int count = SplitString(line.c_str(), words, ' ');
         if (count >= 3) {
             m_file.Seek(start);
             return 1;
         }
-        SplitString(line.c_str(), words, ' ');
         double height = 0.0;
-        if (count != 2 || !ReadLevelNumber(words[1], height)) return LineError();
+        if (count != 2 || !ReadLevelNumber(words[1], height, kMaxLevelHeight)) return LineError();
         std::string name = vemo::ToUpperAscii(vemo::Trim(words[0]));
         for (int k = 0; k < m_nKnown; ++k)
             if (m_strNames[k] == name) return LineError();
@@ -174,8 +174,8 @@ int CReadLevel::StoreSectionLine(std::vector<std::string>& words, int count) {
     if (count < 4 || count > 6) return 0;
     for (auto& word : words) word = vemo::ToUpperAscii(vemo::Trim(word));
     double dh = 0.0, length = 0.0;
-    if (words[0] == words[1] || !ReadLevelNumber(words[2], dh) ||
-        !ReadLevelNumber(words[3], length))
+    if (words[0] == words[1] || !ReadLevelNumber(words[2], dh, kMaxLevelDifference) ||
+        !ReadLevelNumber(words[3], length, kMaxLevelLength))
         return 0;
     int i = m_nObs;
     m_strFrom[i] = words[0];
@@ -199,8 +199,10 @@ int CReadLevel::ScanSections() {
 
 int CReadLevel::ScanSectionLine(const std::vector<std::string>& words, int count) {
     double values[3] = {0.0, 0.0, -1.0};
+    const double limits[3] = {kMaxLevelDifference, kMaxLevelLength, DBL_MAX};
     int scanned = count < 2 ? count : 2;
-    while (scanned < count && scanned < 5 && ReadLevelNumber(words[scanned], values[scanned - 2]))
+    while (scanned < count && scanned < 5 &&
+           ReadLevelNumber(words[scanned], values[scanned - 2], limits[scanned - 2]))
         ++scanned;
     if (scanned < 4) return 0;
     int i = m_nObs;

@@ -92,9 +92,17 @@ protected:
     int ReportRepeatedSections();
 };
 
+// The largest magnitudes the levelling readers accept. No survey comes near
+// them; a larger value is a damaged line, and would overflow the engines' sums
+// (or, for a length, the float it is kept in) into values that are not finite.
+inline constexpr double kMaxLevelHeight = 1.0e6;      // metres, known and approximate heights
+inline constexpr double kMaxLevelDifference = 1.0e5;  // metres, height difference of a section
+inline constexpr double kMaxLevelLength = 1.0e5;      // kilometres, length of a section
+inline constexpr double kMaxDatumWeight = 1.0e6;      // datum weight of an .h0 point
+
 // Reads a number the way the C library does (longest numeric prefix); false
-// when the word does not begin with a finite number.
-bool ReadLevelNumber(const std::string& word, double& value);
+// when the word does not begin with a number or its magnitude exceeds limit.
+bool ReadLevelNumber(const std::string& word, double& value, double limit);
 // Integer of a word as the C library reads it (0 when it does not begin with
 // one), limited to the range of a long.
 long ReadLevelInteger(const std::string& word);

@@ -21,8 +21,8 @@ int CReadLevelFree::StoreApproxHeight(const std::vector<std::string>& words, int
                                       const std::string& path, int line, const std::string& text) {
     double height = 0.0, weight = 1.0;
     std::string name = count >= 1 ? vemo::ToUpperAscii(vemo::Trim(words[0])) : std::string();
-    bool ok = count >= 2 && ReadLevelNumber(words[1], height) &&
-              (count == 2 || ReadLevelNumber(words[2], weight));
+    bool ok = count >= 2 && ReadLevelNumber(words[1], height, kMaxLevelHeight) &&
+              (count == 2 || ReadLevelNumber(words[2], weight, kMaxDatumWeight));
     for (int k = 0; ok && k < m_nPoint; ++k) ok = m_strNames[k] != name;
     if (!ok) {
         vemo::ShowMessage(vemo::FormatText("近似高程文件'%s'第 %d 行数据错误!\n%s", path.c_str(),

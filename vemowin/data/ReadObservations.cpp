@@ -56,6 +56,12 @@ double DistanceSigma(int weightType, double a, double b, double metres) {
     return std::sqrt(a * a + b * b * metres * metres * 1e-6) * 0.1;
 }
 
+// Both passes tell station lines from observation lines by the words of
+// SplitString: one word, or a name and its group digit, opens a station.
+bool IsStationLine(const std::vector<std::string>& words, int n) {
+    return n == 1 || (n == 2 && IsDigit(words[1].c_str()));
+}
+
 void ShowApplicationMessage(const std::string& text) {
     vemo::ShowMessage(text, vemo::kAppTitle, vemo::MsgIcon::Warning);
 }
@@ -87,7 +93,7 @@ int CRead::CountObservationLines(bool check) {
     std::vector<std::string> words;
     while (NextDataLine(line)) {
         int n = SplitString(line, words, ' ');
-        if (n == 1 || (n == 2 && IsDigit(words[1].c_str()))) {
+        if (IsStationLine(words, n)) {
             std::string name = vemo::ToUpperAscii(vemo::Trim(words[0]));
             if (check && !stations.insert(name).second) {
                 vemo::ShowMessage(vemo::FormatText("测站'%s'的观测数据重复输入!", name.c_str()),
@@ -133,6 +139,13 @@ int CRead::FillObservations(bool check) {
             return 0;
         }
         ObservationLine o = ScanObservationLine(line);
+        // The first pass counted the line by its words; white space inside a
+        // word (a tab, a CR) can make the scan see another kind of line, which
+        // would lose an observation or open a station nobody wrote.
+        if (IsStationLine(words, n) != (o.values == 1 || o.values == 2)) {
+            ReportLineError();
+            return 0;
+        }
         if (o.values >= 4 && o.group > m_nGroup) {
             ShowApplicationMessage(vemo::FormatText("%d行存在无效的数据格式!", m_nLine));
             return 0;

@@ -34,13 +34,8 @@ int SplitString(std::string_view text, std::vector<std::string>& fields, char se
 }
 
 int CountWords(std::string_view text) {
-    int words = 0;
-    bool inWord = false;
-    for (char c : text) {
-        if (c == '\0') break;  // the end of the text, as for a C string
-        bool separator = c == ' ' || c == '\r' || c == '\n';
-        if (!separator && !inWord) ++words;
-        inWord = !separator;
-    }
-    return words;
+    text = text.substr(0, text.find('\0'));
+    if (text.find_first_not_of(" \r\n") == std::string_view::npos) return 0;
+    std::vector<std::string> fields;
+    return SplitString(text, fields, ' ');
 }

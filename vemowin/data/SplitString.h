@@ -12,6 +12,9 @@
 // separator unless it is sep.
 int SplitString(std::string_view text, std::vector<std::string>& fields, char sep);
 
-// Number of words: maximal runs of characters other than blank, CR and LF
-// (a tab belongs to the word around it).
+// Number of words of a data line by the rule SplitString(text, fields, ' ')
+// splits it, so a reader that counts a line's words in one pass and takes them
+// apart in another always finds the words it counted: 0 for an empty line or
+// one of blanks, CR and LF only, otherwise the number of fields. The text ends
+// at its first NUL, as a C string would.
 int CountWords(std::string_view text);

@@ -1,0 +1,87 @@
+// Every file of the fuzz targets' regression corpus (fuzz/corpus/<target>/)
+// runs through its target in the normal build: no crash (the sanitizer build
+// of the suite catches memory errors too), and no result file holds a number
+// that is not finite.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "fuzz/FuzzTarget.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const vemo::fuzz::Target* FindTarget(const std::string& name) {
+    for (const auto& target : vemo::fuzz::Targets())
+        if (target.name == name) return &target;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(FuzzCorpus, EveryFolderNamesATargetAndEveryTargetHasInputs) {
+    std::set<std::string> folders;
+    for (const auto& entry : fs::directory_iterator(VEMO_FUZZ_CORPUS)) {
+        if (!entry.is_directory()) continue;
+        folders.insert(entry.path().filename().string());
+        EXPECT_NE(FindTarget(entry.path().filename().string()), nullptr) << entry.path();
+    }
+    for (const auto& target : vemo::fuzz::Targets())
+        EXPECT_TRUE(folders.count(target.name)) << "no regression corpus for " << target.name;
+}
+
+TEST(FuzzCorpus, EveryInputRunsWithFiniteResults) {
+    int inputs = 0;
+    for (const auto& folder : fs::directory_iterator(VEMO_FUZZ_CORPUS)) {
+        const vemo::fuzz::Target* target = FindTarget(folder.path().filename().string());
+        if (!target) continue;
+        for (const auto& file : fs::directory_iterator(folder.path())) {
+            const auto found = vemo::fuzz::RunInput(target->body, ReadBytes(file.path()));
+            EXPECT_TRUE(found.empty()) << file.path() << ": " << found.front();
+            ++inputs;
+        }
+    }
+    EXPECT_GT(inputs, 0);
+}
+
+// The fixed networks beside the fuzzed files must adjust, or the targets
+// would never reach the code that reads those files: each seed runs through
+// to the file its reader feeds.
+TEST(FuzzCorpus, SeedsReachTheFilesTheirReadersFeed) {
+    const struct {
+        const char* target;
+        const char* seed;
+        std::vector<const char*> results;
+    } cases[] = {
+        {"adjust_plane", "network", {"net.ou2", "net.map"}},
+        {"adjust_level", "example", {"net.ou1", "net.lev"}},
+        {"read_h0", "heights", {"net.ou1", "net.lev"}},
+        {"read_xy0", "coordinates", {"net.ou2"}},
+        {"read_net", "triangles", {"net.ou2"}},
+        {"read_xyh", "points", {"net.ou2"}},
+        {"read_ct", "centring", {"net.ou2"}},
+        {"read_ifi", "request", {"net.IFO"}},
+        {"read_gti", "guide", {"net.gto"}},
+        {"read_gtt", "block", {"net.gto"}},
+        {"read_pin", "stakes", {"net.JZB"}},
+    };
+    for (const auto& c : cases) {
+        const vemo::fuzz::Target* target = FindTarget(c.target);
+        ASSERT_NE(target, nullptr) << c.target;
+        const fs::path seed = fs::path(VEMO_FUZZ_CORPUS) / c.target / c.seed;
+        ASSERT_TRUE(fs::exists(seed)) << seed;
+        EXPECT_TRUE(vemo::fuzz::RunInput(target->body, ReadBytes(seed)).empty()) << c.target;
+        for (const char* result : c.results)
+            EXPECT_TRUE(fs::exists(vemo::fuzz::Workspace().Folder() + result))
+                << c.target << ": " << result;
+    }
+}
