@@ -1,14 +1,12 @@
 #include "fuzz/FuzzNetworks.h"
 
 #include "platform/Settings.h"
+#include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
-#include "vemowin/adjust/LevelAdjust.h"
-#include "vemowin/adjust/LevelFreeAdjust.h"
+#include "vemowin/adjust/AdjustCommands.h"
 #include "vemowin/adjust/PlaneAdjust.h"
 #include "vemowin/data/CorrectObservation.h"
 #include "vemowin/data/Read.h"
-#include "vemowin/data/ReadLevel.h"
-#include "vemowin/data/ReadLevelFree.h"
 
 namespace vemo::fuzz {
 
@@ -49,34 +47,34 @@ const char* const kLevelApproxHeights =
     "B 11.0\n"
     "C 13.0 0\n";
 
-bool RunPlaneCommand(CWorkspace& workspace, int nMode) {
+bool RunPlaneCommand(CWorkspace& workspace) {
+    workspace.AnswerFileDialog(workspace.Folder() + "net.IN2");
+    return RunPlaneAdjustment(SilentProgress()).has_value();
+}
+
+bool RunPlaneCommandWithStakeSheet(CWorkspace& workspace) {
     const std::string path = workspace.Folder() + "net.IN2";
     if (!readPlane.SelectDataFile(path.c_str()) || !readPlane.ReadData()) return false;
-    if (AppSettings().m_bCorrectObservation && CorrectObservation() != 1) return false;
+    if (AppSettings().m_bCorrectObservation && CorrectObservation(SilentProgress()) != 1)
+        return false;
     SetPathAndReaddataObject(strDataPath, strNetName, &readPlane);
     if (CalculateApproximateXY() == 0) return false;
-    CPlaneAdjust adjust(nMode);
+    CPlaneAdjust adjust(SilentProgress(), 1);
     return adjust.Adjust() != 0;
 }
-
-namespace {
-
-template <class Engine>
-bool AdjustLevelling(CWorkspace& workspace, CReadLevel& record) {
-    const std::string path = workspace.Folder() + "net.IN1";
-    if (!record.SelectDataFile(path.c_str()) || !record.ReadData()) return false;
-    Engine adjust;
-    return adjust.Adjust() != 0;
-}
-
-}  // namespace
 
 bool RunLevelCommand(CWorkspace& workspace) {
-    return AdjustLevelling<CLevelAdjust>(workspace, readLevel);
+    workspace.AnswerFileDialog(workspace.Folder() + "net.IN1");
+    return RunLevelAdjustment(SilentProgress()).has_value();
 }
 
 bool RunLevelFreeCommand(CWorkspace& workspace) {
-    return AdjustLevelling<CLevelFreeAdjust>(workspace, readLevelFree);
+    workspace.AnswerFileDialog(workspace.Folder() + "net.IN1");
+    return RunLevelFreeAdjustment(SilentProgress()).has_value();
+}
+
+bool RunBreakthroughCommand(CWorkspace&) {
+    return RunBreakthroughError(SilentProgress()).has_value();
 }
 
 }  // namespace vemo::fuzz

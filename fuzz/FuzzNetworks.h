@@ -17,13 +17,18 @@ extern const char* const kPlaneHeights;
 extern const char* const kLevelLoop;
 extern const char* const kLevelApproxHeights;
 
-// The plane adjustment command on "net.IN2" of the workspace: read, reduce
-// when the option asks for it, approximate, adjust (nMode 1 adds the stake
-// sheet). True when the report was written.
-bool RunPlaneCommand(CWorkspace& workspace, int nMode = 0);
+// The plane adjustment command on "net.IN2" of the workspace (read, reduce
+// when the option asks for it, approximate, adjust). True when the report was
+// written.
+bool RunPlaneCommand(CWorkspace& workspace);
+// The same run with the stake handover sheet (the engine's mode 1), which no
+// menu command runs yet.
+bool RunPlaneCommandWithStakeSheet(CWorkspace& workspace);
 // The levelling command on "net.IN1", with known heights or free (with
 // "net.h0"). True when the report was written.
 bool RunLevelCommand(CWorkspace& workspace);
 bool RunLevelFreeCommand(CWorkspace& workspace);
+// The break-through report from "net.gtt".
+bool RunBreakthroughCommand(CWorkspace& workspace);
 
 }  // namespace vemo::fuzz

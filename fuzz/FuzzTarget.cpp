@@ -87,6 +87,10 @@ std::string CWorkspace::WriteInput(const std::string& fileName, std::string_view
     return path;
 }
 
+void CWorkspace::AnswerFileDialog(const std::string& path) {
+    if (m_platform) m_platform->dialogPaths.push_back(path);
+}
+
 void CWorkspace::Reset() {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(m_folder, ec)) fs::remove_all(entry.path(), ec);
@@ -126,7 +130,9 @@ std::vector<std::string> RunInput(Body body, std::string_view input) {
     FakePlatform platform;
     strDataPath = workspace.Folder();
     strNetName = "net";
+    workspace.m_platform = &platform;
     body(input, workspace);
+    workspace.m_platform = nullptr;
     return workspace.NonFiniteResults();
 }
 

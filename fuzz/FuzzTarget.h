@@ -12,7 +12,14 @@
 #include <string_view>
 #include <vector>
 
+namespace vemo {
+class FakePlatform;
+}
+
 namespace vemo::fuzz {
+
+class CWorkspace;
+using Body = void (*)(std::string_view input, CWorkspace& workspace);
 
 // The data folder of the runs: emptied before each input.
 class CWorkspace {
@@ -24,6 +31,10 @@ public:
     // point named "nan" is no number).
     std::string WriteInput(const std::string& fileName, std::string_view bytes);
 
+    // The path the next file dialog of the run answers with (the commands
+    // choose their input through the platform).
+    void AnswerFileDialog(const std::string& path);
+
     // Empties the folder for the next input.
     void Reset();
     // Each non-finite number in the files the run wrote, as "file: word".
@@ -31,7 +42,9 @@ public:
 
 private:
     friend CWorkspace& Workspace();
+    friend std::vector<std::string> RunInput(Body body, std::string_view input);
     CWorkspace();
+    FakePlatform* m_platform = nullptr;  // the platform of the run
     std::string m_folder;
     std::vector<std::string> m_inputs;      // file names written by WriteInput
     std::vector<std::string> m_inputWords;  // their words, lower case (a run may remove a file)
@@ -39,8 +52,6 @@ private:
 
 // The one workspace of this process (its folder is removed at exit).
 CWorkspace& Workspace();
-
-using Body = void (*)(std::string_view input, CWorkspace& workspace);
 
 struct Target {
     std::string name;  // the name of its corpus folders

@@ -1,8 +1,7 @@
 // The break-through report on a whole intermediate file (.gtt).
-#include "fuzz/FuzzTarget.h"
-#include "vemowin/adjust/Breakthrough.h"
+#include "fuzz/FuzzNetworks.h"
 
 VEMO_FUZZ_TARGET(read_gtt) {
     workspace.WriteInput("net.gtt", input);
-    CalculateBreakthroughError();
+    vemo::fuzz::RunBreakthroughCommand(workspace);
 }

@@ -5,5 +5,5 @@
 VEMO_FUZZ_TARGET(read_pin) {
     workspace.WriteInput("net.IN2", vemo::fuzz::kPlaneNetwork);
     workspace.WriteInput("net.PIN", input);
-    vemo::fuzz::RunPlaneCommand(workspace, 1);
+    vemo::fuzz::RunPlaneCommandWithStakeSheet(workspace);
 }

@@ -265,7 +265,7 @@ TEST(LevelAdjust, ResultsThatAreNotFiniteStopTheAdjustmentWithNothingWritten) {
         std::string dir = NewFolder("notfinite");
         ASSERT_EQ(ReadLevelText(readLevel, dir, "A 10\nB 20\nA C 1 1\nC B 1 1\nA B 10 1\n"), 1);
         readLevel.m_dDiff[1] = readLevel.m_dMeasured[1] = c.diff;
-        CLevelAdjust engine;
+        CLevelAdjust engine(vemo::SilentProgress());
         EXPECT_EQ(engine.Adjust(), 0) << c.diff;
         ASSERT_EQ(fake.messages.size(), 1u) << fake.MessageLog();
         EXPECT_EQ(fake.messages[0].text, c.named);

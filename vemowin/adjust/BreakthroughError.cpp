@@ -221,7 +221,7 @@ std::optional<std::string> CalculateBreakthroughError() {
     CTokenStream in(lines);
     if (!WriteBlocks(in, gtt, out)) {
         out.Discard();
-        return;
+        return std::nullopt;
     }
     if (!out.Close()) {
         OpenFileError(gto);
