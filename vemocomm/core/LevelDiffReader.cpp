@@ -108,8 +108,8 @@ int CLevelDiffReader::ReadSections() {
     for (size_t i = 0; NextLine(line, start); ++i) {
         int count = SplitString(line, fields, ' ');
         double diff = 0.0, length = 0.0;
-        if (count < 4 || count > 6 || !ReadLevelNumber(fields[2], diff) ||
-            !ReadLevelNumber(fields[3], length))
+        if (count < 4 || count > 6 || !ReadLevelNumber(fields[2], diff, kMaxLevelDifference) ||
+            !ReadLevelNumber(fields[3], length, kMaxLevelLength))
             return ReportLineError();
         m_strFrom[i] = ToUpperAscii(fields[0]);
         m_strTo[i] = ToUpperAscii(fields[1]);
