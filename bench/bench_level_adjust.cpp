@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "PeakMemory.h"
 #include "platform/FakePlatform.h"
 #include "platform/TextFormat.h"
 #include "vemodll/Progress.h"
@@ -24,12 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-double PeakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
-}
 
 std::string BenchFolder() {
     std::string dir =

@@ -14,6 +14,8 @@
 #include <map>
 #include <string>
 
+#include "GridNetwork.h"
+#include "PeakMemory.h"
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
 #include "vemodll/Progress.h"
@@ -22,69 +24,6 @@
 #include "vemowin/data/Read.h"
 
 namespace {
-
-// Fills readPlane with an nx × ny grid 500 m apart; observations are exact
-// plus a small deterministic error, approximate coordinates a centimetre off.
-void MakeGrid(int nx, int ny) {
-    CRead& r = readPlane;
-    r = CRead();
-    const int n = nx * ny, last = n - 1;
-    auto index = [&](int k) { return k == 0 ? 0 : k == last ? 1 : k + 1; };
-    r.m_nPoint = n;
-    r.m_nKnown = 2;
-    r.m_nGroup = 1;
-    r.m_fDirSigma = {1.0f};
-    r.m_fDistA = {2.0f};
-    r.m_fDistB = {2.0f};
-    r.m_strNames.resize(n);
-    r.m_dX.resize(n), r.m_dY.resize(n);
-    r.m_nFirstObs.resize(n), r.m_nLastObs.resize(n);
-    std::vector<double> X(n), Y(n);
-    for (int k = 0; k < n; ++k) {
-        const int p = index(k);
-        X[p] = 500.0 * (k / nx), Y[p] = 500.0 * (k % nx);
-        r.m_strNames[p] = "G" + std::to_string(k);
-        const double off = p < 2 ? 0.0 : 0.01;
-        r.m_dX[p] = X[p] + off, r.m_dY[p] = Y[p] - off;
-    }
-    for (int p = 0; p < 2; ++p) {
-        r.m_strKnownNames.push_back(r.m_strNames[p]);
-        r.m_dKnownX.push_back(X[p]), r.m_dKnownY.push_back(Y[p]);
-    }
-    // Stations in point order, so each station's observations are contiguous.
-    std::vector<int> node(n);
-    for (int k = 0; k < n; ++k) node[index(k)] = k;
-    for (int p = 0; p < n; ++p) {
-        const int k = node[p], row = k / nx, col = k % nx;
-        const int around[4][2] = {{row, col + 1}, {row + 1, col}, {row, col - 1}, {row - 1, col}};
-        r.m_nFirstObs[p] = static_cast<int>(r.m_dObs.size());
-        double first = -1;
-        for (int e = 0; e < 4; ++e) {
-            const int rr = around[e][0], cc = around[e][1];
-            if (rr < 0 || rr >= ny || cc < 0 || cc >= nx) continue;
-            const int t = index(rr * nx + cc);
-            const double dx = X[t] - X[p], dy = Y[t] - Y[p];
-            const double noise = ((r.m_dObs.size() * 7919) % 13) / 6.0 - 1.0;  // −1 .. 1
-            double a = Azimuth(dx, dy) + noise / CPlaneAdjust::kRho;
-            if (first < 0) first = a;
-            a -= first;
-            r.m_cObsType.push_back('L');
-            r.m_dObs.push_back(a < 0 ? a + 2 * M_PI : a);
-            r.m_dSigma.push_back(1.0);
-            r.m_nTarget.push_back(t);
-            if (e >= 2) continue;
-            r.m_cObsType.push_back('S');
-            r.m_dObs.push_back(std::hypot(dx, dy) + noise * 0.002);
-            r.m_dSigma.push_back(0.3);
-            r.m_nTarget.push_back(t);
-        }
-        r.m_nLastObs[p] = static_cast<int>(r.m_dObs.size()) - 1;
-    }
-    r.m_nObs = static_cast<int>(r.m_dObs.size());
-    r.m_nObsGroup.assign(r.m_nObs, 1);
-    r.m_fObsA.assign(r.m_nObs, -9999.0f), r.m_fObsB.assign(r.m_nObs, -9999.0f);
-    for (int j = 0; j < r.m_nObs; ++j) r.m_strTargets.push_back(r.m_strNames[r.m_nTarget[j]]);
-}
 
 // Progress that notes the moment each phase opens and closes, and otherwise
 // shows nothing: the time a phase stays open is charged to its title.
@@ -109,12 +48,6 @@ private:
     std::string m_title;
     Clock::time_point m_opened;
 };
-
-double PeakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
-}
 
 void BM_PlaneAdjustGrid(benchmark::State& state) {
     const int nx = static_cast<int>(state.range(0)), ny = static_cast<int>(state.range(1));

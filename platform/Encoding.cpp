@@ -39,6 +39,8 @@ std::string Convert(std::string_view in, const char* to, const char* from,
     return out;
 }
 
+}  // namespace
+
 size_t Utf8SequenceLength(unsigned char c) {
     if (c < 0x80) return 1;
     if ((c & 0xE0) == 0xC0) return 2;
@@ -46,8 +48,6 @@ size_t Utf8SequenceLength(unsigned char c) {
     if ((c & 0xF8) == 0xF0) return 4;
     return 0;
 }
-
-}  // namespace
 
 bool IsValidUtf8(std::string_view s) {
     size_t i = 0;

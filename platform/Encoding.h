@@ -12,6 +12,9 @@ enum class TextEncoding { Gb18030, Utf8, Utf8Bom };
 
 // True when the bytes are valid UTF-8.
 bool IsValidUtf8(std::string_view bytes);
+// Length of the UTF-8 sequence that starts with lead; 0 for a byte that
+// cannot start one.
+size_t Utf8SequenceLength(unsigned char lead);
 
 // Decodes file bytes to UTF-8 and tells which encoding they were in: a BOM
 // means UTF-8; otherwise valid UTF-8 is taken as UTF-8 (plain ASCII included),

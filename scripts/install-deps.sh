@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-noto-cjk qt6-translations-l10n poppler-utils
     libgeographiclib-dev
+    libreoffice-writer-nogui
 )
 # The fuzzing build (scripts/fuzz.sh) adds clang with its libFuzzer and
 # sanitizer runtimes; the normal build and the tests do not need them.

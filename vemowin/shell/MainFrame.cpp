@@ -358,6 +358,8 @@ void CMainFrame::CreateHandlers() {
         {kAffine, [this] { m_app.OnAffineTransform(); }},
         {kXyzToXyz, [this] { m_app.OnXyzToXyz(); }},
         {kGeometricTransform, [this] { m_app.OnGeometricTransform(); }},
+        {kPlaneResultReport, [this] { OnPlaneResultReport(); }},
+        {kLevelResultReport, [this] { OnLevelResultReport(); }},
         {kAppExit, [this] { close(); }},
         {kFileClose,
          [this] {

@@ -56,6 +56,10 @@ public:
     void ShowReportProgress(int nPercent, const std::string& text);
     CReportProgressDlg* ReportProgressDlg() const { return m_pReportProgressDlg; }
 
+    // The report commands of the 报表 menu.
+    void OnPlaneResultReport();
+    void OnLevelResultReport();
+
     // Enables the actions for the active window and the busy state.
     void UpdateCommandUI();
     void RebuildRecentFileMenu();

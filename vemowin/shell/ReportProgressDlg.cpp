@@ -1,11 +1,10 @@
 #include "vemowin/shell/ReportProgressDlg.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
-#include <algorithm>
 
-#include "platform/TextFormat.h"
 #include "vemowin/shell/MainFrame.h"
 
 namespace vemo {
@@ -37,10 +36,10 @@ CReportProgressDlg::~CReportProgressDlg() {
 }
 
 void CReportProgressDlg::SetProgress(int nPercent, const std::string& message) {
-    int percent = std::clamp(nPercent, 0, 100);
-    m_bar->setValue(percent);
-    m_percent->setText(QString::fromStdString(FormatText("%d%%", percent)));
-    if (!message.empty()) m_message->setText(QString::fromStdString(message));
+    m_state.SetProgress(nPercent, message);
+    m_bar->setValue(m_state.Bar());
+    m_percent->setText(QString::fromStdString(m_state.PercentText()));
+    m_message->setText(QString::fromStdString(m_state.Message()));
 }
 
 void CReportProgressDlg::Close() {
@@ -58,6 +57,14 @@ QString CReportProgressDlg::PercentText() const {
 }
 int CReportProgressDlg::BarValue() const {
     return m_bar->value();
+}
+
+void CWindowReportProgress::ShowProgress(int nPercent, const std::string& text) {
+    // A report reports every table row; the window only needs the changes.
+    if (nPercent == m_lastPercent && text.empty()) return;
+    m_lastPercent = nPercent;
+    m_frame.ShowReportProgress(nPercent, text);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 }  // namespace vemo

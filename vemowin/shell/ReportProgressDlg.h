@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <string>
 
+#include "vemowin/report/ReportProgress.h"
+
 class QLabel;
 class QProgressBar;
 
@@ -36,9 +38,22 @@ protected:
 
 private:
     CMainFrame* m_pOwner;
+    CReportProgressState m_state;
     QLabel* m_message;
     QLabel* m_percent;
     QProgressBar* m_bar;
+};
+
+// The report progress of the running program: the main frame's report
+// progress window, repainted whenever what it shows changes.
+class CWindowReportProgress : public IReportProgress {
+public:
+    explicit CWindowReportProgress(CMainFrame& frame) : m_frame(frame) {}
+    void ShowProgress(int nPercent, const std::string& text) override;
+
+private:
+    CMainFrame& m_frame;
+    int m_lastPercent = -2;
 };
 
 }  // namespace vemo

@@ -1,0 +1,45 @@
+#include "vemowin/report/ReportCommands.h"
+
+#include "platform/IniProfile.h"
+#include "platform/Paths.h"
+#include "platform/Platform.h"
+#include "platform/Settings.h"
+#include "vemowin/report/LevelResultReport.h"
+#include "vemowin/report/PlaneResultReport.h"
+
+namespace vemo {
+namespace {
+
+// The result file to report on, from the folder last used for data; the
+// data folder and network name stay as they are.
+std::optional<std::string> ChooseResultFile(const char* title, const FileFilter& type) {
+    std::string start = AppProfile().GetProfileString(profile::kAdjustOption,
+                                                      profile::kRecentDataPath, CurrentFolder());
+    auto path = Platform().OpenFileDialog(title, {type, {"所有文件(*.*)", "*.*"}}, start);
+    if (!path || path->empty()) return std::nullopt;
+    return path;
+}
+
+template <class Report>
+std::optional<std::string> RunReport(IReportProgress& progress, const char* title,
+                                     const FileFilter& type) {
+    std::optional<std::string> path = ChooseResultFile(title, type);
+    if (!path) return std::nullopt;
+    WaitCursor wait;
+    Report report(progress);
+    return report.CreateReport(*path);
+}
+
+}  // namespace
+
+std::optional<std::string> RunPlaneResultReport(IReportProgress& progress) {
+    return RunReport<CWordPlaneResultReport>(progress, "输入平面网平差结果文件 VEMO-PLORIN",
+                                             {"平面网平差结果文件(*.OU2)", "*.OU2"});
+}
+
+std::optional<std::string> RunLevelResultReport(IReportProgress& progress) {
+    return RunReport<CWordLevelResultReport>(progress, "输入高程网平差结果文件 VEMO-PLORIN",
+                                             {"高程网平差结果文件(*.OU1)", "*.OU1"});
+}
+
+}  // namespace vemo
