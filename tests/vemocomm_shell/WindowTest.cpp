@@ -235,6 +235,13 @@ TEST_F(WindowTest, ResultReportsAreShownInTheTextViewer) {
     }
 }
 
+TEST_F(WindowTest, MemoryExhaustionInACommandIsToldNotFatal) {
+    Start();
+    Frame().SetHandler(cmd::kReportHeightDifference, [] { throw std::bad_alloc(); });
+    Frame().Action(cmd::kReportHeightDifference)->trigger();
+    EXPECT_TRUE(m_fake.HasMessage("内存不足")) << m_fake.MessageLog();
+}
+
 // The field-book report commands belong to later work and stay disabled.
 TEST_F(WindowTest, ReportCommandsWithoutAReportStayDisabled) {
     Start();

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <new>
 
 #include "platform/Platform.h"
 
@@ -80,7 +81,12 @@ void CMainFrame::OnCommand(int id) {
     if (it == m_handlers.end()) return;
     // The handler may replace itself; run a copy.
     auto handler = it->second;
-    handler();
+    try {
+        handler();
+    } catch (const std::bad_alloc&) {
+        // Nothing was written: every report is put in place only when whole.
+        ShowMessage("内存不足,请关闭一些应用程序后再试!", kCommTitle, MsgIcon::Warning);
+    }
 }
 
 void CMainFrame::CreateHandlers() {
