@@ -14,7 +14,7 @@ void BM_ApproximateXY(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
     const bool farFirst = state.range(1) != 0;
     const vemo::test::ExactNetwork net = vemo::test::JitteredGrid(side, 300.0, 11, farFirst);
-    CRead record;
+    CPlaneRecord record;
     int result = 0;
     for (auto _ : state) {
         state.PauseTiming();

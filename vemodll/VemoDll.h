@@ -11,43 +11,79 @@
 
 class CPlaneRecord;
 
+// What the shared library exports: it is built with hidden visibility, so
+// only declarations marked VEMODLL_API (here and in Progress.h) are its
+// interface.
 #define VEMODLL_API __attribute__((visibility("default")))
 
 // π to double precision.
 VEMODLL_API extern const double PI;
 
-// --- angles (unprefixed: packed D.MMSS; g-prefixed: packed gon G.MMSS) ---
+// --- angles ---
+// Packed forms: D.MMSS is degrees, minutes and seconds as one number
+// (30°15'20.5" is 30.152050); G.MMSS is the same for gon with 100 centesimal
+// minutes to the gon and 100 centesimal seconds to the minute. The sign of a
+// packed value is the sign of the angle. No function limits its argument to
+// one turn; non-finite values pass through.
+
+// Packed D.MMSS → decimal degrees. The minutes are read as the value prints to
+// five decimals, so a stored value just below a whole minute keeps it.
 VEMODLL_API double DmsToDegree(double dms);
+// Packed D.MMSS → radians.
 VEMODLL_API double DmsToRadian(double dms);
+// Radians → packed D.MMSS, rounded so that a value a hair below a whole minute
+// or degree packs as that minute or degree.
 VEMODLL_API double RadianToDms(double rad);
+// Decimal degrees → packed D.MMSS, in place.
 VEMODLL_API void DegreeToDms(double* value);
+// Decimal degrees → radians.
 VEMODLL_API double DegreeToRadian(const double& deg);
+// Packed G.MMSS → decimal gon.
 VEMODLL_API double gDmsToDegree(const double& g);
+// Packed G.MMSS → radians.
 VEMODLL_API double gDmsToRadian(const double& g);
+// Radians → packed G.MMSS of |rad| (never negative: callers pass azimuths,
+// reduced directions and ellipse orientations).
 VEMODLL_API double gRadianToDms(const double& rad);
+// Decimal gon → packed G.MMSS.
 VEMODLL_API double gDegreeToDms(const double& gon);
+// Decimal gon → radians.
 VEMODLL_API double gDegreeToRadian(const double& gon);
-// Azimuth of a coordinate difference (X north, Y east), radians in [0, 2π).
+// Azimuth of a coordinate difference in metres (dX north, dY east), radians
+// in [0, 2π), clockwise from north.
 VEMODLL_API double Azimuth(const double& dX, const double& dY);
+// x².
 VEMODLL_API double Square(double x);
 
 // --- text and path helpers ---
-VEMODLL_API int IsSpaceString(const char* s);  // -1 blank, 0 otherwise
-VEMODLL_API int IsDigit(const char* s);        // 1 numeric-looking, 0 otherwise
-VEMODLL_API std::string FormatSpace(int n);    // n blanks (none for n < 1)
+// -1 when s is null or holds only blanks, 0 otherwise.
+VEMODLL_API int IsSpaceString(const char* s);
+// 1 when every character of s is a digit, '.', '-' or '+' (or s is null),
+// 0 otherwise; the arrangement is not checked ("1-2" passes, "1e5" not).
+VEMODLL_API int IsDigit(const char* s);
+// n blanks; none for n < 1.
+VEMODLL_API std::string FormatSpace(int n);
+// The folder of file, ending in '/'; 1, or 0 (dir untouched) when file names
+// no folder.
 VEMODLL_API int GetPathFromFileName(const std::string& file, std::string& dir);
+// The folder of the running program, ending in '/'.
 VEMODLL_API void GetLaunchedDir(std::string& dir);
 
 // --- packed symmetric matrices: element (i, j), j <= i, at i(i+1)/2 + j ---
-// Inverts in place; returns 0 (leaving the matrix unusable) when a pivot is
-// zero or not finite, 1 otherwise.
+// Inverts the packed symmetric matrix of order n (a holds at least
+// n(n+1)/2 elements) in place; returns 0 (leaving the matrix unusable) when a
+// pivot is zero or not finite, 1 otherwise.
 VEMODLL_API int MatrixInverse(std::vector<double>& a, int n);
 VEMODLL_API int MatrixInverse(std::vector<long double>& a, int n);
-// x = -q·w for the packed symmetric q of order n.
+// x = -q·w for the packed symmetric q of order n and the vector w (n
+// elements); x is grown to n when shorter. 0 when q or w is too short, 1
+// otherwise (also for n <= 0, leaving x as it is).
 VEMODLL_API int GetNormalEquation_xx(const std::vector<double>& q, const std::vector<double>& w,
                                      std::vector<double>& x, int n);
 
 // --- progress dialog and message pump ---
+// The library's modeless progress window, behind vemo::MakeWindowProgress
+// (Progress.h); computing code takes a vemo::Progress instead of building one.
 class VEMODLL_API CDisplayMessageDlg {
 public:
     explicit CDisplayMessageDlg(void* pParent = nullptr);
@@ -59,11 +95,15 @@ public:
     // of the window's button in, so callers read it directly.
     int m_bCancel = 0;
 
+    // Opens the window (title "处理信息", text "0%"), closing one already open.
     void Create();
     void DestroyWindow();
     void SetTitle(const std::string& title);
     void SetDisplayMessage(const std::string& text);
+    // The range of SetPosition; starts the percentage text again from 0.
     void SetRange(int lower, int upper);
+    // Shows the percentage of pos in the range ("%02d%%", floor); the text
+    // only ever grows, and nothing shows while lower >= upper.
     void SetPosition(int pos);
     // Moves the progress bar (0..100); stands for the bar's set-position message.
     void SetBarPosition(int percent);
@@ -80,14 +120,19 @@ private:
     int m_nLower = 0;
 };
 
+// Lets the waiting window events through once and hands a press of a live
+// dialog's cancel button to its m_bCancel.
 VEMODLL_API void GetWindowMessage();
+// The standard warnings (caption "VEMO-PLORIN"): "打开文件'<path>'出错!" and
+// the out-of-memory notice.
 VEMODLL_API void OpenFileError(const std::string& path);
 VEMODLL_API void OutOfMemory();
 
 // --- approximate plane coordinates ---
 // Keeps the data folder (ending in '/'), the network name and the record
 // for CalculateApproximateXY, GetAngle and GetDistance; the record stays the
-// caller's.
+// caller's and must outlive their calls. The network's .XY0, .net and .tmp
+// files are looked for in that folder under that name.
 VEMODLL_API void SetPathAndReaddataObject(const std::string& path, const std::string& name,
                                           CPlaneRecord* record);
 // Fills m_dX, m_dY of the record: 1 when every point came from the .XY0 file,
@@ -95,8 +140,10 @@ VEMODLL_API void SetPathAndReaddataObject(const std::string& path, const std::st
 // useDistanceIntersection: a point may also be placed from two measured
 // distances alone (the program's "Use Distance Intersect" setting).
 VEMODLL_API int CalculateApproximateXY(bool useDistanceIntersection);
-// Clockwise angle at station from its direction to from to its direction to
-// to, radians in [0, 2π); -5.0 when either direction is missing.
+// Clockwise angle at station (a point index of the record) from its
+// direction to from to its direction to to, radians in [0, 2π); -5.0 when
+// either direction is missing or no record was handed over.
 VEMODLL_API double GetAngle(int from, int station, int to);
-// A measured distance between i and j (either way), metres; -50.0 when none.
+// A measured distance between points i and j (either way, the first found),
+// metres; -50.0 when there is none or no record was handed over.
 VEMODLL_API double GetDistance(int i, int j);

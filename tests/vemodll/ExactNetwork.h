@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "vemowin/data/Read.h"
+#include "vemodll/PlaneRecord.h"
 
 namespace vemo::test {
 
@@ -55,8 +55,8 @@ public:
     }
     double Distance(int i, int j) const { return std::hypot(m_x[j] - m_x[i], m_y[j] - m_y[i]); }
 
-    void Fill(CRead& r) const {
-        r = CRead();
+    void Fill(CPlaneRecord& r) const {
+        r = CPlaneRecord();
         r.m_nKnown = m_known;
         r.m_nPoint = static_cast<int>(m_names.size());
         r.m_strNames = m_names;

@@ -29,7 +29,7 @@ protected:
     }
     void TearDown() override { nPointStatus.clear(); }
 
-    CRead m_record;
+    CPlaneRecord m_record;
 };
 
 TEST_F(TriangleTest, AnglesBetweenDirections) {
