@@ -58,7 +58,7 @@ bool RunPlaneCommandWithStakeSheet(CWorkspace& workspace) {
     if (AppSettings().m_bCorrectObservation && CorrectObservation(SilentProgress()) != 1)
         return false;
     SetPathAndReaddataObject(strDataPath, strNetName, &readPlane);
-    if (CalculateApproximateXY() == 0) return false;
+    if (CalculateApproximateXY(AppSettings().m_bUseDistanceIntersect != 0) == 0) return false;
     CPlaneAdjust adjust(SilentProgress(), 1);
     return adjust.Adjust() != 0;
 }

@@ -76,7 +76,7 @@ public:
 
 protected:
     // Caption of the engines' message boxes.
-    static constexpr const char* kCaption = "高程网平差 VEMO-PLORIN";  // string 25016
+    static constexpr const char* kCaption = "高程网平差 VEMO-PLORIN";
 
     // For the free engine, which works on its own record.
     CLevelAdjust(vemo::Progress& progress, CReadLevel& record);

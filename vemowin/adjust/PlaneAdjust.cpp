@@ -72,9 +72,9 @@ int CPlaneAdjust::Adjust() {
     return WriteResultFiles();
 }
 
-// Step 6: passes until the largest coordinate correction is below the limit
+// Passes until the largest coordinate correction is below the limit
 // or the user stops; the solution of the last pass stays unapplied (the
-// report applies it). 0 when cancelled or the equations are singular.
+// results step applies it). 0 when cancelled or the equations are singular.
 int CPlaneAdjust::Iterate() {
     const double limit = vemo::AppSettings().EffectiveIterationLimit();  // centimetres
     const int g = CoordinateUnknowns();
@@ -133,7 +133,7 @@ void CPlaneAdjust::UpdateCoordinates() {
     }
 }
 
-// Step 8: Qxx column by column from the factors, each forward pass starting
+// Qxx column by column from the factors, each forward pass starting
 // at its own row; the user may stop between columns.
 int CPlaneAdjust::ComputeCofactorMatrix() {
     const int g = CoordinateUnknowns();
@@ -155,7 +155,7 @@ int CPlaneAdjust::ComputeCofactorMatrix() {
     return 1;
 }
 
-// Steps 10 to 17: the report, the coordinate and graph files and the
+// The report, the coordinate and graph files and the
 // optional answer, stake and break-through files.
 int CPlaneAdjust::WriteResultFiles() {
     vemo::WaitCursor wait;
