@@ -74,8 +74,4 @@ int ShellTest::WindowCount() const {
 
 }  // namespace vemo::test
 
-// Fontconfig keeps its font caches for the life of the process; LeakSanitizer
-// would report them as leaks of this program when it ends.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
+#include "tests/support/FontconfigLeaks.h"

@@ -12,6 +12,7 @@
 
 #include "platform/FakePlatform.h"
 #include "tests/support/CommTempHome.h"
+#include "tests/support/FontconfigLeaks.h"
 #include "vemocomm/core/CommGlobals.h"
 #include "vemocomm/shell/AboutDlg.h"
 #include "vemocomm/shell/CommandIds.h"
