@@ -360,6 +360,11 @@ void CMainFrame::CreateHandlers() {
         {kGeometricTransform, [this] { m_app.OnGeometricTransform(); }},
         {kPlaneResultReport, [this] { OnPlaneResultReport(); }},
         {kLevelResultReport, [this] { OnLevelResultReport(); }},
+        {kReduceSlope, [this] { OnReduceSlope(); }},
+        {kConvertFieldBook, [this] { OnConvertFieldBook(); }},
+        {kConvertFieldBookLevel, [this] { OnConvertFieldBookLevel(); }},
+        {kDnaConvert, [this] { OnDnaConvert(); }},
+        {kGtsConvert, [this] { OnGtsConvert(); }},
         {kAppExit, [this] { close(); }},
         {kFileClose,
          [this] {

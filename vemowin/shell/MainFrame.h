@@ -93,6 +93,12 @@ private:
     // Three quarters of the client area, never more than all of it.
     QSize UsableChildSize() const;
     void ShowEditPopup(CFileEditView* view, const QPoint& pos);
+    // The raw-file conversions of the tools menu (ConvertMenuCommands.cpp).
+    void OnReduceSlope();
+    void OnConvertFieldBook();
+    void OnConvertFieldBookLevel();
+    void OnDnaConvert();
+    void OnGtsConvert();
 
     CVemowinApp& m_app;
     QMdiArea* m_mdiArea;
