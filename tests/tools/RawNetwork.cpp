@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/TextFile.h"
+#include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/LevelAdjust.h"
 #include "vemowin/adjust/PlaneAdjust.h"
@@ -322,7 +323,7 @@ std::map<std::string, std::pair<double, double>> AdjustPlane(const std::string& 
     SetPathAndReaddataObject(strDataPath, strNetName, &readPlane);
     if (!CalculateApproximateXY()) return adjusted;
     {
-        CPlaneAdjust adjust(0);
+        CPlaneAdjust adjust(vemo::SilentProgress(), 0);
         if (adjust.Adjust() != 1) return adjusted;
     }
     for (int p = 0; p < readPlane.m_nPoint; ++p)
@@ -341,7 +342,7 @@ std::map<std::string, double> AdjustLevel(const std::string& in1, const TruePoin
     std::map<std::string, double> heights;
     if (!readLevel.SelectDataFile(path.c_str()) || !readLevel.ReadData()) return heights;
     {
-        CLevelAdjust adjust;
+        CLevelAdjust adjust(vemo::SilentProgress());
         if (adjust.Adjust() != 1) return heights;
     }
     for (int p = 0; p < readLevel.m_nPoint; ++p)
