@@ -321,7 +321,7 @@ std::map<std::string, std::pair<double, double>> AdjustPlane(const std::string& 
     std::map<std::string, std::pair<double, double>> adjusted;
     if (!readPlane.SelectDataFile(path.c_str()) || !readPlane.ReadData()) return adjusted;
     SetPathAndReaddataObject(strDataPath, strNetName, &readPlane);
-    if (!CalculateApproximateXY()) return adjusted;
+    if (!CalculateApproximateXY(true)) return adjusted;
     {
         CPlaneAdjust adjust(vemo::SilentProgress(), 0);
         if (adjust.Adjust() != 1) return adjusted;
