@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vemodll/ApproxChanges.h"
+#include "vemodll/ApproxCheck.h"
 #include "vemodll/ApproxState.h"
 #include "vemodll/TriangleConstructions.h"
 
@@ -36,6 +37,7 @@ bool TryCandidate(CLocalGroups& groups, int S, int T, int c) {
     const int scratch = r.m_nPoint;
     if (!ConstructCandidate(groups, S, T, c, scratch)) return false;
     if (status >= 0) return groups.MergeThroughLink(c, scratch);
+    if (!AgreesWithGroup(c, PointAt(scratch), k, groups.Top().scale < 0.0)) return false;
     r.m_dX[c] = r.m_dX[scratch];
     r.m_dY[c] = r.m_dY[scratch];
     nPointStatus[c] = k;
@@ -153,12 +155,12 @@ bool PlaceFreePoint(int p, int group) {
 
 }  // namespace
 
-int FreePointSweep(int group) {
+int FreePointSweep(int group, bool scaleKnown) {
     CChangedPoints& changed = ChangedPoints();
     int placed = 0;
     for (int p = changed.Next(-1); p >= 0; p = changed.Next(p)) {
         if (nPointStatus[p] >= 0) continue;  // left to the station sweep
-        if (!PlaceFreePoint(p, group)) {
+        if (!PlaceFreePoint(p, group) || !AgreesWithGroup(p, PointAt(p), group, scaleKnown)) {
             changed.Done(p);
             continue;
         }
@@ -169,7 +171,7 @@ int FreePointSweep(int group) {
     return placed;
 }
 
-int TriangleSweep(int group, const std::vector<std::array<int, 3>>& triangles) {
+int TriangleSweep(int group, bool scaleKnown, const std::vector<std::array<int, 3>>& triangles) {
     int placed = 0;
     for (const auto& t : triangles) {
         if (t[0] < 0 || t[1] < 0 || t[2] < 0) continue;
@@ -184,7 +186,9 @@ int TriangleSweep(int group, const std::vector<std::array<int, 3>>& triangles) {
         // The two placed points in file order.
         const int A = t[fresh == 0 ? 1 : 0];
         const int B = t[fresh == 2 ? 1 : 2];
-        if (!CalculateTriangleStep(A, B, t[fresh])) continue;
+        if (!CalculateTriangleStep(A, B, t[fresh]) ||
+            !AgreesWithGroup(t[fresh], PointAt(t[fresh]), group, scaleKnown))
+            continue;
         nPointStatus[t[fresh]] = group;
         ChangedPoints().MarkStatusChanged(t[fresh]);
         ++placed;

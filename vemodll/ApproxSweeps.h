@@ -13,9 +13,10 @@ namespace vemo::approx {
 // of the group, the neighbouring targets outside the group.
 int StationSweep(CLocalGroups& groups);
 // Every unplaced point from its own directions and distances to the current
-// group (and distances measured to it from the group).
-int FreePointSweep(int group);
+// group (and distances measured to it from the group). scaleKnown: the
+// group's distances can be compared with measured ones.
+int FreePointSweep(int group, bool scaleKnown);
 // Triangles of the triangle file with two points in the current group.
-int TriangleSweep(int group, const std::vector<std::array<int, 3>>& triangles);
+int TriangleSweep(int group, bool scaleKnown, const std::vector<std::array<int, 3>>& triangles);
 
 }  // namespace vemo::approx

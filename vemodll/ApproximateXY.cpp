@@ -1,11 +1,14 @@
 // Approximate plane coordinates of every point of the record handed over by
 // SetPathAndReaddataObject: from the user's .XY0 file when it covers every
 // point, otherwise built outward from the known points.
+#include <algorithm>
+#include <iterator>
 #include <new>
 
 #include "platform/Paths.h"
 #include "platform/TextFormat.h"
 #include "vemodll/ApproxChanges.h"
+#include "vemodll/ApproxCheck.h"
 #include "vemodll/ApproxFiles.h"
 #include "vemodll/ApproxGroups.h"
 #include "vemodll/ApproxState.h"
@@ -131,6 +134,21 @@ void ShowUnplacedPoints(const CLocalGroups& groups) {
     vemo::Platform().ShowListDialog("计算近似坐标失败", "计算以下点的近似坐标失败", list);
 }
 
+// Coordinates that still contradict the observations far beyond their
+// sigmas are not passed off as computed: the worst observations are listed.
+bool ShowDisagreements() {
+    const std::vector<Disagreement> found = FindDisagreements(Tolerance::Final);
+    if (found.empty()) return false;
+    std::string list;
+    const size_t shown = std::min<size_t>(found.size(), 50);
+    for (size_t i = 0; i < shown; ++i) list += found[i].text + "\n";
+    if (shown < found.size())
+        list += vemo::FormatText("…(共 %d 个)\n", static_cast<int>(found.size()));
+    vemo::Platform().ShowListDialog("计算近似坐标失败",
+                                    "近似坐标与以下观测值严重不符(观测值可能有粗差)", list);
+    return true;
+}
+
 // Passes until every point is in the current frame or nothing more can be reached.
 int BuildCoordinates(const std::vector<std::array<int, 3>>& triangles, bool trianglesInUse) {
     CLocalGroups groups;
@@ -138,12 +156,13 @@ int BuildCoordinates(const std::vector<std::array<int, 3>>& triangles, bool tria
     ChangedPoints().MarkAll();
     for (;;) {
         int count = StationSweep(groups);
-        count += FreePointSweep(groups.Current());
-        if (trianglesInUse) count += TriangleSweep(groups.Current(), triangles);
+        const bool scaleKnown = groups.Top().scale < 0.0;
+        count += FreePointSweep(groups.Current(), scaleKnown);
+        if (trianglesInUse) count += TriangleSweep(groups.Current(), scaleKnown, triangles);
         if (count > 0) continue;
         if (EveryPointIn(groups.Current())) {
             if (groups.Top().orientation >= 0.0) OrientByFirstAzimuth(groups);
-            return -1;
+            return ShowDisagreements() ? 0 : -1;
         }
         if (!groups.Open()) {
             ShowUnplacedPoints(groups);

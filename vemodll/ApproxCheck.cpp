@@ -1,0 +1,133 @@
+#include "vemodll/ApproxCheck.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/TextFormat.h"
+#include "vemodll/ApproxState.h"
+
+namespace vemo::approx {
+namespace {
+
+constexpr double kRho = 206264.80624709636;  // arc seconds per radian
+
+double Wrap(double a) {
+    a = std::fmod(a, 2.0 * PI);
+    if (a > PI) a -= 2.0 * PI;
+    if (a <= -PI) a += 2.0 * PI;
+    return a;
+}
+
+// Tolerances: a multiple of the sigma plus what approximate coordinates
+// carry along a chain of constructions (a part of the length, an angle).
+double DistanceTolerance(int j, double length, Tolerance t) {
+    const double sigma = Record().m_dSigma[j] * 0.01;  // centimetres → metres
+    return t == Tolerance::Construction ? 10.0 * sigma + 1e-4 * length + 0.001
+                                        : 100.0 * sigma + 0.02 * length + 0.01;
+}
+double DirectionTolerance(int j, Tolerance t) {
+    const double sigma = Record().m_dSigma[j] / kRho;  // arc seconds → radians
+    return t == Tolerance::Construction ? 10.0 * sigma + 20.0 / kRho : 100.0 * sigma + 0.02;
+}
+
+// Coordinates of a point, with p put at `at`.
+struct Placement {
+    int p;
+    PlanePoint at;
+    PlanePoint operator()(int i) const { return i == p ? at : PointAt(i); }
+};
+
+// Orientation of station s (bearing of its zero direction) from its placed
+// targets other than `skip`; false when it has none.
+bool Orientation(int s, int group, int skip, const Placement& where, double& orientation) {
+    const CPlaneRecord& r = Record();
+    bool have = false;
+    double reference = 0.0, sum = 0.0;
+    int n = 0;
+    for (int j = FirstObs(s); j < EndObs(s); ++j) {
+        const int t = r.m_nTarget[j];
+        if (r.m_cObsType[j] != 'L' || t == skip || t == s || nPointStatus[t] != group) continue;
+        const double o = Bearing(where(s), where(t)) - r.m_dObs[j];
+        if (!have) reference = o, have = true;
+        sum += Wrap(o - reference);
+        ++n;
+    }
+    if (have) orientation = reference + sum / n;
+    return have;
+}
+
+// Residual of direction j (station s → target t) over its tolerance.
+bool DirectionExcess(int j, int s, int t, int group, const Placement& where, Tolerance tol,
+                     double& excess) {
+    double orientation = 0.0;
+    if (!Orientation(s, group, t, where, orientation)) return false;
+    const double v = Wrap(Bearing(where(s), where(t)) - Record().m_dObs[j] - orientation);
+    excess = std::fabs(v) - DirectionTolerance(j, tol);
+    return true;
+}
+
+double DistanceExcess(int j, int s, int t, const Placement& where, Tolerance tol) {
+    const double measured = Record().m_dObs[j];
+    const double v = PlaneDistance(where(s), where(t)) - measured;
+    return std::fabs(v) - DistanceTolerance(j, measured, tol);
+}
+
+// Observation j between s and t disagrees (excess > 0), agrees (≤ 0), or
+// cannot be checked (false).
+bool Excess(int j, int s, int group, bool scaleKnown, const Placement& where, Tolerance tol,
+            double& excess) {
+    const CPlaneRecord& r = Record();
+    const int t = r.m_nTarget[j];
+    if (t == s || (nPointStatus[s] != group && s != where.p)) return false;
+    if (nPointStatus[t] != group && t != where.p) return false;
+    switch (r.m_cObsType[j]) {
+        case 'S':
+            if (!scaleKnown || !(r.m_dObs[j] > 0.0)) return false;
+            excess = DistanceExcess(j, s, t, where, tol);
+            return true;
+        case 'L':
+            return DirectionExcess(j, s, t, group, where, tol, excess);
+        default:
+            return false;  // azimuths orient the frame; they are used as given
+    }
+}
+
+}  // namespace
+
+bool AgreesWithGroup(int p, PlanePoint at, int group, bool scaleKnown) {
+    const Placement where{p, at};
+    const IncomingObservations& in = Incoming();
+    // A coordinate that is not a number never agrees.
+    auto disagrees = [&](int j, int s) {
+        double excess = 0.0;
+        return Excess(j, s, group, scaleKnown, where, Tolerance::Construction, excess) &&
+               !(excess <= 0.0);
+    };
+    for (int j = FirstObs(p); j < EndObs(p); ++j)
+        if (disagrees(j, p)) return false;
+    for (int j : in.byTarget[p])
+        if (disagrees(j, in.station[j])) return false;
+    return true;
+}
+
+std::vector<Disagreement> FindDisagreements(Tolerance tolerance) {
+    const CPlaneRecord& r = Record();
+    const Placement where{-1, {}};
+    std::vector<Disagreement> found;
+    for (int s = 0; s < r.m_nPoint; ++s) {
+        for (int j = FirstObs(s); j < EndObs(s); ++j) {
+            double excess = 0.0;
+            const int group = nPointStatus[s];
+            if (group < 0 || !Excess(j, s, group, true, where, tolerance, excess) || excess <= 0.0)
+                continue;
+            found.push_back({j, excess,
+                             FormatText("%s -> %s  %c", r.m_strNames[s].c_str(),
+                                        r.m_strNames[r.m_nTarget[j]].c_str(), r.m_cObsType[j])});
+        }
+    }
+    std::sort(found.begin(), found.end(),
+              [](const Disagreement& a, const Disagreement& b) { return a.excess > b.excess; });
+    return found;
+}
+
+}  // namespace vemo::approx

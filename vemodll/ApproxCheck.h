@@ -1,0 +1,35 @@
+// Whether approximate coordinates agree with the observations. A chain of
+// constructions can go wrong without failing: a mirror solution, a nearly
+// degenerate triangle that magnifies rounding, a group rescaled by a bad
+// scale. Every point is checked against its observations to the points
+// already placed before it is kept, and the whole network once more at the
+// end.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "vemodll/PlaneGeometry.h"
+
+namespace vemo::approx {
+
+// How far beyond its sigma an observation may disagree: Loose for the final
+// check, which only catches coordinates gone plainly wrong.
+enum class Tolerance { Construction, Final };
+
+// True when point p, put at `at`, agrees with every observation that ties it
+// to a point of the group (directions after orienting each station on its
+// other placed targets; distances only when the group's scale is known).
+bool AgreesWithGroup(int p, PlanePoint at, int group, bool scaleKnown);
+
+// One observation whose coordinates disagree with it.
+struct Disagreement {
+    int observation;
+    double excess;  // residual over its tolerance
+    std::string text;
+};
+// The observations between placed points of one frame that disagree
+// beyond the tolerance, worst first.
+std::vector<Disagreement> FindDisagreements(Tolerance tolerance);
+
+}  // namespace vemo::approx
