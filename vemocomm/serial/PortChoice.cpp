@@ -1,0 +1,73 @@
+#include "vemocomm/serial/PortChoice.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/IniProfile.h"
+#include "platform/Paths.h"
+
+namespace vemo::comm {
+
+namespace {
+
+const char* const kSection = "Serial Port";
+
+CIniProfile LinkProfile() {
+    return CIniProfile(ConfigFolder() + "Vemocomm.ini");
+}
+
+}  // namespace
+
+std::string PortChoiceFile() {
+    return ConfigFolder() + "SelectCOM.INI";
+}
+
+int ReadPortChoice(std::string* writeError) {
+    const std::string path = PortChoiceFile();
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        std::string error;
+        if (!WritePortChoice(0, &error) && writeError) *writeError = error;
+        return 0;
+    }
+    int byte = std::fgetc(file);
+    std::fclose(file);
+    return byte == 1 ? 1 : 0;
+}
+
+bool WritePortChoice(int choice, std::string* error) {
+    const std::string path = PortChoiceFile();
+    const std::string temp = path + ".tmp";
+    const char byte = choice == 1 ? 1 : 0;
+    FILE* file = std::fopen(temp.c_str(), "wb");
+    bool ok = file && std::fwrite(&byte, 1, 1, file) == 1;
+    int cause = errno;
+    if (file && std::fclose(file) != 0 && ok) {
+        ok = false;
+        cause = errno;
+    }
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        cause = errno;
+    }
+    if (!ok) {
+        std::remove(temp.c_str());
+        if (error) *error = "写文件:" + path + "出错！" + std::strerror(cause);
+    }
+    return ok;
+}
+
+std::string PortDevice(int portNumber) {
+    const char* variable = portNumber == 2 ? "VEMO_COM2" : "VEMO_COM1";
+    if (const char* value = std::getenv(variable); value && *value) return value;
+    return LinkProfile().GetProfileString(kSection, portNumber == 2 ? "COM2" : "COM1",
+                                          portNumber == 2 ? "/dev/ttyS1" : "/dev/ttyS0");
+}
+
+int PortBaudRate() {
+    return LinkProfile().GetProfileInt(kSection, "Baud Rate", 9600);
+}
+
+}  // namespace vemo::comm
