@@ -8,9 +8,6 @@
 
 namespace vemo::comm {
 
-// The caption of the link program's messages.
-inline constexpr const char* kLinkCaption = "vemocomm";
-
 class ITransferObserver {
 public:
     virtual ~ITransferObserver() = default;
