@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <future>
 
+#include "tests/support/FontconfigLeaks.h"
 #include "../serial/FieldBook.h"
 #include "platform/FakePlatform.h"
 #include "vemocomm/dialogs/ReceiveDlg.h"
