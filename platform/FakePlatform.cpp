@@ -57,6 +57,7 @@ MsgAnswer FakePlatform::MessageBox(const std::string& text, const std::string& c
         answers.pop_front();
         return a;
     }
+    if (buttons == MsgButtons::YesNoDefaultNo) return MsgAnswer::No;  // Enter on the default
     return buttons == MsgButtons::OkCancel ? MsgAnswer::Ok : MsgAnswer::Yes;
 }
 

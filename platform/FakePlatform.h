@@ -27,7 +27,7 @@ public:
 
     // --- script ---
     // Answers given to questions in order; when the queue is empty a question
-    // box gets the first button's answer (OK or Yes).
+    // box gets its default button's answer (OK or Yes, No for YesNoDefaultNo).
     std::deque<MsgAnswer> answers;
     // Paths returned by file and folder dialogs in order; an empty string
     // stands for Cancel; an empty queue cancels.

@@ -27,6 +27,7 @@ public:
             case MsgButtons::OkCancel:
                 return MsgAnswer::Cancel;
             case MsgButtons::YesNo:
+            case MsgButtons::YesNoDefaultNo:
                 return MsgAnswer::No;
             case MsgButtons::YesNoCancel:
                 return MsgAnswer::Cancel;

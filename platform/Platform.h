@@ -12,7 +12,8 @@
 namespace vemo {
 
 enum class MsgIcon { Information, Warning, Error, Question };
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo: Yes and No with No as the default button (Enter answers No).
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
 
 // One entry of a file dialog's filter list: "平面观测文件(*.IN2)" with "*.IN2".

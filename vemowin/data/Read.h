@@ -54,6 +54,10 @@ protected:
     void ReduceDirectionsToFirst();
 };
 
+// m_nObsGroup of an observation read for the ordering whose line and station
+// line named no group.
+inline constexpr int kNoGroupGiven = -99999;
+
 // Caption of the reader's own message boxes.
 inline constexpr const char* kReadPlaneCaption = "读取二维观测数据 VEMO-PLORIN";
 

@@ -152,9 +152,9 @@ int CRead::FillObservations(bool check) {
         }
         if (o.values == 1 || o.values == 2) {
             station = StartStation(o.name, station, known);
-            // A one-word line takes group 1 (-1 for the ordering: none given);
+            // A one-word line takes group 1 (none given, for the ordering);
             // a second word gives the digit of its first character.
-            defaultGroup = o.values == 2 ? o.type - '0' : check ? 1 : -1;
+            defaultGroup = o.values == 2 ? o.type - '0' : check ? 1 : kNoGroupGiven;
             continue;
         }
         // An observation needs a station before it and a finite value.

@@ -365,6 +365,8 @@ void CMainFrame::CreateHandlers() {
         {kConvertFieldBookLevel, [this] { OnConvertFieldBookLevel(); }},
         {kDnaConvert, [this] { OnDnaConvert(); }},
         {kGtsConvert, [this] { OnGtsConvert(); }},
+        {kPlaneClosure, [this] { m_app.OnPlaneClosure(); }},
+        {kLevelClosure, [this] { m_app.OnLevelClosure(); }},
         {kAppExit, [this] { close(); }},
         {kFileClose,
          [this] {

@@ -46,6 +46,7 @@ QMessageBox::StandardButtons ToQt(MsgButtons buttons) {
         case MsgButtons::OkCancel:
             return QMessageBox::Ok | QMessageBox::Cancel;
         case MsgButtons::YesNo:
+        case MsgButtons::YesNoDefaultNo:
             return QMessageBox::Yes | QMessageBox::No;
         case MsgButtons::YesNoCancel:
             return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
@@ -112,7 +113,9 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& text, const std::
 
 MsgAnswer CQtPlatform::MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
                                   MsgButtons buttons) {
-    return FromQt(MakeMessageBox(text, caption, icon, buttons)->exec());
+    auto box = MakeMessageBox(text, caption, icon, buttons);
+    if (buttons == MsgButtons::YesNoDefaultNo) box->setDefaultButton(QMessageBox::No);
+    return FromQt(box->exec());
 }
 
 std::unique_ptr<QFileDialog> MakeFileDialog(bool open, const std::string& title,

@@ -65,6 +65,8 @@ public:
     void OnAffineTransform();
     void OnXyzToXyz();
     void OnGeometricTransform();
+    void OnPlaneClosure();
+    void OnLevelClosure();
     // True for the commands disabled while a computation runs.
     static bool IsGuardedWhileBusy(int id);
 

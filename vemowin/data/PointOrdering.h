@@ -1,0 +1,51 @@
+// The point order that keeps the profile of a network's normal matrix small:
+// a front grows from a start point, and the next point is always the one
+// that brings the fewest new points into the front. Shared by the plane and
+// levelling file ordering, which differ only in how they find the start.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vemowin/data/Edge.h"
+
+// The sides of a network and, per point, its neighbours in the order the
+// sides list them (a side joining a point to itself is left out).
+struct OrderingGraph {
+    int points = 0;
+    int known = 0;  // points 0 .. known-1 are known points
+    std::vector<CEdge> edges;
+    std::vector<std::vector<int>> neighbours;
+
+    bool IsKnown(int p) const { return p < known; }
+};
+
+// Keeps the first side of every pair of points, in the order met, and builds
+// the neighbour lists.
+OrderingGraph MakeOrderingGraph(int points, int known, const std::vector<CEdge>& sides);
+
+// The number of sides at every point.
+std::vector<int> PointDegrees(const OrderingGraph& graph);
+
+// Start of the plane ordering: the first side's first point, replaced by any
+// unknown point of lower degree met as the lower end of a side. Nothing when
+// there is no side.
+std::optional<int> FindPlaneStartPoint(const OrderingGraph& graph);
+
+// Start of the levelling ordering: seeded by the unknown end of the last side
+// that has one, then as the plane start. Nothing when no side has an unknown
+// end.
+std::optional<int> FindLevelStartPoint(const OrderingGraph& graph);
+
+// The order from start: the start, the points the front reached, then every
+// unknown point not reached, in index order.
+std::vector<int> OrderPoints(const OrderingGraph& graph, int start);
+
+// Removes the first occurrence of value from list; false when it is not there.
+bool RemoveIntValue(std::vector<int>& list, int value);
+
+// Ordering path of an input: the path without its extension (the last '.'
+// after the last '/'); empty when the path has no extension, since the
+// ordered file would then replace the input.
+std::string OrderedPathOf(const std::string& path);

@@ -1,0 +1,93 @@
+#include "vemowin/data/ReadOrder.h"
+
+#include <climits>
+#include <cmath>
+
+#include "platform/Platform.h"
+#include "platform/Settings.h"
+#include "vemodll/VemoDll.h"
+
+int CReadOrder::OrderFile() {
+    m_strOrderPath = OrderedPathOf(m_strPath);
+    if (m_strOrderPath.empty()) return 0;  // the ordered file would replace the input
+    if (!m_file.Open(m_strPath)) {
+        ReportOpenError();
+        return 0;
+    }
+    vemo::WaitCursor wait;
+    m_nLine = 0;
+    int ok = ReadHeader() && ReadObservationsNoCheck() && ResolveTargets();
+    m_file = vemo::CTextReader();
+    if (!ok) return 0;
+    BuildEdgeList();
+    OrderingGraph graph = MakeOrderingGraph(m_nPoint, m_nKnown, m_edges);
+    std::optional<int> start = FindPlaneStartPoint(graph);
+    if (!start) return 0;
+    m_nOrder = OrderPoints(graph, *start);
+    return WriteOrderedFile(m_strOrderPath);
+}
+
+// Directions and distances join points; azimuths do not.
+void CReadOrder::BuildEdgeList() {
+    std::vector<CEdge> sides;
+    for (int i = 0; i < m_nPoint; ++i) {
+        if (!IsStation(i)) continue;
+        for (int j = m_nFirstObs[i]; j <= m_nLastObs[i]; ++j)
+            if (m_cObsType[j] == 'L' || m_cObsType[j] == 'S')
+                sides.push_back(CEdge{i, m_nTarget[j], m_dObs[j]});
+    }
+    m_edges = MakeOrderingGraph(m_nPoint, m_nKnown, sides).edges;
+}
+
+int CReadOrder::WriteOrderedFile(const std::string& path) {
+    vemo::CTextWriter out;
+    if (!out.Open(path)) {
+        OpenFileError(path);
+        return 0;
+    }
+    bool gon = vemo::AppSettings().m_nAngleUnitType == 2;
+    for (int g = 0; g < m_nGroup; ++g)  // the read scaled gon sigmas to arc seconds
+        out.Printf("%f,%f,%f, %d\n", gon ? m_fDirSigma[g] / 0.324 : m_fDirSigma[g], m_fDistA[g],
+                   m_fDistB[g], g + 1);
+    for (int k = 0; k < m_nKnown; ++k)
+        out.Printf("%s,%lf,%lf\n", m_strNames[k].c_str(), m_dKnownX[k], m_dKnownY[k]);
+    int written = 0;
+    for (int k = 0; k < m_nKnown; ++k) written += WriteStationBlock(out, k);
+    for (int p : m_nOrder)
+        if (p >= m_nKnown) written += WriteStationBlock(out, p);
+    // Every observation must be in the ordered file exactly once; a station
+    // given twice in the input would otherwise lose its first block.
+    if (written != m_nObs) {
+        out.Discard();
+        return 0;
+    }
+    if (!out.Close()) {
+        OpenFileError(path);
+        return 0;
+    }
+    return 1;
+}
+
+// The station line and its observations as the input gave them; the group
+// is written whenever the line (or its station line) named one, so a fixed
+// observation keeps its group 0 or negative group. Returns the number of
+// observations written.
+int CReadOrder::WriteStationBlock(vemo::CTextWriter& out, int station) const {
+    if (!IsStation(station)) return 0;
+    out.Printf("%s\n", m_strNames[station].c_str());
+    for (int j = m_nFirstObs[station]; j <= m_nLastObs[station]; ++j) {
+        const char* target = m_strTargets[j].c_str();
+        char type = m_cObsType[j];
+        int group = m_nObsGroup[j];
+        if (std::trunc(m_fObsB[j]) != -9999.0f)
+            out.Printf("%s, %c, %lf, %d, %.3f, %.3f\n", target, type, m_dObs[j], group, m_fObsA[j],
+                       m_fObsB[j]);
+        else if (std::trunc(m_fObsA[j]) != -9999.0f)
+            out.Printf("%s, %c, %lf, %d, %.3f\n", target, type, m_dObs[j], group, m_fObsA[j]);
+        else if (group == kNoGroupGiven)
+            out.Printf("%s, %c, %lf\n", target, type, m_dObs[j]);
+        else
+            out.Printf("%s, %c, %lf, %d\n", target, type, m_dObs[j], group);
+    }
+    return m_nLastObs[station] - m_nFirstObs[station] + 1;
+}
