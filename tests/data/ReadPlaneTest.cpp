@@ -249,7 +249,8 @@ TEST(ReadPlane, OrderingReadKeepsValuesAsWritten) {
     ASSERT_EQ(r.ReadObservationsNoCheck(), 1) << fake.MessageLog();
     ASSERT_EQ(r.ResolveTargets(), 1);
     EXPECT_EQ(r.m_nObs, 4);
-    EXPECT_EQ(r.m_nObsGroup, (std::vector<int>{-1, 0, 1, 0}));  // g only for n = 4 and distances
+    // g only for n = 4 and distances; the first line and its station named none
+    EXPECT_EQ(r.m_nObsGroup, (std::vector<int>{kNoGroupGiven, 0, 1, 0}));
     EXPECT_EQ(r.m_fObsA, (std::vector<float>{-9999, 4, 3, 6}));
     EXPECT_EQ(r.m_fObsB, (std::vector<float>{-9999, -9999, 2, -9999}));
     EXPECT_EQ(r.m_dObs[1], 0.0);  // azimuth 0 kept

@@ -333,13 +333,28 @@ TEST_F(CommandTest, ACancelledFileChoiceEndsTheCommandQuietly) {
     }
 }
 
-TEST_F(CommandTest, WithFileOrderingOnTheUserIsToldTheFileIsAdjustedAsItStands) {
+TEST_F(CommandTest, WithFileOrderingOnTheOrderedCopyIsAdjusted) {
     ASSERT_TRUE(Start());
     AppSettings().m_bOrderFile = 1;
-    m_fake->dialogPaths = {CopyExample(*m_home, "level.IN1")};
+    std::string input = CopyExample(*m_home, "level.IN1");
+    m_fake->dialogPaths = {input};
     Frame().Action(kAdjustLevel)->trigger();
-    EXPECT_TRUE(m_fake->HasMessage("排序")) << m_fake->MessageLog();
-    EXPECT_EQ(m_app->Documents().size(), 1u);
+    EXPECT_FALSE(m_fake->HasMessage("排序")) << m_fake->MessageLog();
+    EXPECT_TRUE(std::filesystem::exists(input.substr(0, input.size() - 4)));  // the ordered copy
+    ASSERT_EQ(m_app->Documents().size(), 1u);
+    EXPECT_EQ(m_fake->dialogPaths.size(), 0u);  // one file dialog only
+}
+
+TEST_F(CommandTest, ClosureCommandsAreEnabledAndShowTheirReports) {
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(Frame().Action(kPlaneClosure)->isEnabled());
+    EXPECT_TRUE(Frame().Action(kLevelClosure)->isEnabled());
+    m_fake->dialogPaths = {CopyExample(*m_home, "plane.IN2")};
+    Frame().Action(kPlaneClosure)->trigger();
+    m_fake->dialogPaths = {CopyExample(*m_home, "level.IN1")};
+    Frame().Action(kLevelClosure)->trigger();
+    ASSERT_EQ(m_app->Documents().size(), 2u) << m_fake->MessageLog();
+    EXPECT_TRUE(m_fake->HasMessage("条线路推算完成!"));
 }
 
 }  // namespace

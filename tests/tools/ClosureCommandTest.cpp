@@ -2,6 +2,8 @@
 // route search, misclosures and the report handed to the editor.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/FakePlatform.h"
 #include "tests/tools/ToolsTestSupport.h"
 #include "vemowin/tools/ClosureCommands.h"
@@ -17,7 +19,12 @@ TEST(ClosureCommand, PlaneExampleFormsRoutesAndReport) {
     fake.dialogPaths.push_back(folder.CopyExample("plane.IN2"));
     auto report = RunPlaneClosure(vemo::SilentProgress());
     ASSERT_TRUE(report) << fake.MessageLog();
-    std::cout << ReadText(folder.Path("plane.cli")) << ReadText(*report) << fake.MessageLog();
+    EXPECT_EQ(*report, folder.Path("plane.clo"));
+    std::string routes = ReadText(folder.Path("plane.cli"));
+    EXPECT_EQ(routes.rfind("1,DX\n", 0), 0u) << routes;  // traverses first
+    EXPECT_NE(routes.find("1,DBX\n"), std::string::npos);
+    EXPECT_EQ(ReadText(*report).rfind("                   平面闭合差计算结果\n\n", 0), 0u);
+    EXPECT_TRUE(fake.HasMessage("条线路推算完成!"));
 }
 
 TEST(ClosureCommand, LevelExampleFormsRoutesAndReport) {
@@ -26,7 +33,53 @@ TEST(ClosureCommand, LevelExampleFormsRoutesAndReport) {
     fake.dialogPaths.push_back(folder.CopyExample("level.IN1"));
     auto report = RunLevelClosure(vemo::SilentProgress());
     ASSERT_TRUE(report) << fake.MessageLog();
-    std::cout << ReadText(folder.Path("level.gci")) << ReadText(*report) << fake.MessageLog();
+    EXPECT_EQ(*report, folder.Path("level.gco"));
+    std::string gco = ReadText(*report);
+    EXPECT_NE(gco.find("多边形个数:          4\n"), std::string::npos) << gco;
+    EXPECT_TRUE(fake.HasMessage("5条线路推算完成!")) << fake.MessageLog();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClosureCommand, ExistingRouteFileIsKeptOnEnterForPlaneAndFormedAgainForLevelling) {
+    toolstest::TempFolder folder;
+    vemo::FakePlatform fake;
+    vemo::AppSettings().m_nAngleUnitType = 1;
+    std::string in2 = folder.CopyExample("plane.IN2");
+    folder.Write("plane.cli", "1,DBX\nP4\nK2\nP2\n");
+    fake.dialogPaths.push_back(in2);
+    ASSERT_TRUE(RunPlaneClosure(vemo::SilentProgress()));
+    ASSERT_FALSE(fake.messages.empty());
+    EXPECT_EQ(fake.messages[0].text, "闭合环和导线线路文件已存在，重新形成？");
+    EXPECT_EQ(fake.messages[0].buttons, vemo::MsgButtons::YesNoDefaultNo);
+    EXPECT_EQ(ReadText(folder.Path("plane.cli")), "1,DBX\nP4\nK2\nP2\n");
+    EXPECT_TRUE(fake.HasMessage("1条线路推算完成!"));
+
+    fake.messages.clear();
+    std::string in1 = folder.CopyExample("level.IN1");
+    folder.Write("level.gci", "1,DBX\nBM2\nP4\nP6\n");
+    fake.dialogPaths.push_back(in1);
+    ASSERT_TRUE(RunLevelClosure(vemo::SilentProgress()));
+    EXPECT_EQ(fake.messages[0].text, "水准线线路文件已存在，重新形成？");
+    EXPECT_EQ(fake.messages[0].buttons, vemo::MsgButtons::YesNo);
+    EXPECT_TRUE(fake.HasMessage("5条线路推算完成!"));  // formed again
+}
+
+TEST(ClosureCommand, CancelDuringTheLoopSearchKeepsTheRoutesAndShowsNoReport) {
+    toolstest::TempFolder folder;
+    vemo::FakePlatform fake;
+    vemo::AppSettings().m_nAngleUnitType = 1;
+    fake.dialogPaths.push_back(folder.CopyExample("plane.IN2"));
+    fake.cancelWindow = 1;  // the loop phase's window
+    fake.cancelAfterBars = 1;
+    auto progress = vemo::MakeWindowProgress(std::chrono::milliseconds{0});
+    EXPECT_FALSE(RunPlaneClosure(*progress));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("plane.clo")));
+    std::string routes = ReadText(folder.Path("plane.cli"));
+    EXPECT_NE(routes.find("1,DX"), std::string::npos) << routes;
+    EXPECT_EQ(routes.find("6,DBX"), std::string::npos) << routes;
 }
 
 }  // namespace

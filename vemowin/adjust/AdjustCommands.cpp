@@ -1,5 +1,7 @@
 #include "vemowin/adjust/AdjustCommands.h"
 
+#include <memory>
+
 #include "platform/Platform.h"
 #include "platform/Settings.h"
 #include "platform/TextFormat.h"
@@ -12,16 +14,26 @@
 #include "vemowin/data/Read.h"
 #include "vemowin/data/ReadLevel.h"
 #include "vemowin/data/ReadLevelFree.h"
+#include "vemowin/data/ReadLevelOrder.h"
+#include "vemowin/data/ReadOrder.h"
 
 namespace {
 
-// Ordering the observation file before the adjustment is not part of this
-// program yet; with the option on the user is told so and the file is
-// adjusted as it stands.
-void TellOrderingUnavailable() {
-    if (!vemo::AppSettings().m_bOrderFile) return;
-    vemo::ShowMessage("本版本尚不能对观测值文件排序，将直接用未排序数据平差。", vemo::kAppTitle,
-                      vemo::MsgIcon::Information);
+// The file the adjustment reads. Without "Order File" it is empty, so the
+// reader asks for the file. With it the user chooses the file here, and it is
+// ordered; the ordered copy is read, or, when the ordering failed and the
+// user agrees, the chosen file itself. Nothing when the user cancels or
+// declines.
+template <class Order>
+std::optional<std::string> InputPath() {
+    if (!vemo::AppSettings().m_bOrderFile) return std::string();
+    auto order = std::make_unique<Order>();
+    if (!order->SelectDataFile("")) return std::nullopt;
+    if (order->OrderFile()) return order->m_strOrderPath;
+    if (vemo::ShowMessage("排序失败，是否直接用未排序数据平差？", vemo::kAppTitle,
+                          vemo::MsgIcon::Question, vemo::MsgButtons::YesNo) != vemo::MsgAnswer::Yes)
+        return std::nullopt;
+    return order->m_strPath;
 }
 
 std::string ResultPath(const char* extension) {
@@ -38,8 +50,9 @@ bool RunEngine(vemo::Progress& progress, Args... args) {
 
 // Chooses and reads the levelling file into the record and adjusts it.
 template <class Engine>
-std::optional<std::string> AdjustLevelling(vemo::Progress& progress, CReadLevel& record) {
-    if (!record.SelectDataFile("") || !record.ReadData()) return std::nullopt;
+std::optional<std::string> AdjustLevelling(vemo::Progress& progress, CReadLevel& record,
+                                           const std::string& path = std::string()) {
+    if (!record.SelectDataFile(path.c_str()) || !record.ReadData()) return std::nullopt;
     if (!RunEngine<Engine>(progress)) return std::nullopt;
     return ResultPath("ou1");
 }
@@ -47,8 +60,9 @@ std::optional<std::string> AdjustLevelling(vemo::Progress& progress, CReadLevel&
 }  // namespace
 
 std::optional<std::string> RunPlaneAdjustment(vemo::Progress& progress) {
-    TellOrderingUnavailable();
-    if (!readPlane.SelectDataFile("") || !readPlane.ReadData()) return std::nullopt;
+    std::optional<std::string> path = InputPath<CReadOrder>();
+    if (!path) return std::nullopt;
+    if (!readPlane.SelectDataFile(path->c_str()) || !readPlane.ReadData()) return std::nullopt;
     if (vemo::AppSettings().m_bCorrectObservation && CorrectObservation(progress) != 1) {
         vemo::ShowMessage("概算出错!", vemo::kAppTitle, vemo::MsgIcon::Error);
         return std::nullopt;
@@ -61,8 +75,9 @@ std::optional<std::string> RunPlaneAdjustment(vemo::Progress& progress) {
 }
 
 std::optional<std::string> RunLevelAdjustment(vemo::Progress& progress) {
-    TellOrderingUnavailable();
-    return AdjustLevelling<CLevelAdjust>(progress, readLevel);
+    std::optional<std::string> path = InputPath<CReadLevelOrder>();
+    if (!path) return std::nullopt;
+    return AdjustLevelling<CLevelAdjust>(progress, readLevel, *path);
 }
 
 std::optional<std::string> RunLevelFreeAdjustment(vemo::Progress& progress) {

@@ -26,7 +26,7 @@ bool WantNewRouteFile(const std::string& path, const char* question, vemo::MsgBu
 std::optional<std::string> RunPlaneClosure(vemo::Progress& progress) {
     if (!readPlane.SelectDataFile("") || !readPlane.ReadData()) return std::nullopt;
     SetPathAndReaddataObject(strDataPath, strNetName, &readPlane);
-    if (vemo::AppSettings().m_bCorrectObservation && CorrectObservation() != 1) {
+    if (vemo::AppSettings().m_bCorrectObservation && CorrectObservation(progress) != 1) {
         vemo::ShowMessage("概算出错!", vemo::kAppTitle, vemo::MsgIcon::Error);
         return std::nullopt;
     }
