@@ -88,7 +88,7 @@ void BM_ReceiveKnownPoints(benchmark::State& state) {
         CStopSignal stop;
         QuietObserver observer;
         port.Open(pty.path);
-        CReceiveSession session(ControlDataSpec(), port, stop, observer, {0, 0});
+        CReceiveSession session(ControlDataSetup(), port, stop, observer, {0, 0});
         session.SetFilePath(0, dir + "/net.SDX");
         session.SetTicked(0, true);
         const auto start = std::chrono::steady_clock::now();

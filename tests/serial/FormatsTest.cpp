@@ -25,10 +25,10 @@ TEST(BasePathTest, CutsAtTheFirstDotOfTheFileNameOnly) {
 }
 
 TEST(BasePathTest, LevellingRawFileTakesTheNameDirectlyAfterTheBase) {
-    const ReceiveKind& kind = LevelDataSpec().kinds[3];
+    const ReceiveKind& kind = LevelDataSetup().kinds[3];
     EXPECT_EQ(kind.dataSuffix, "one.SZ0");
     EXPECT_EQ(kind.backupSuffix, "one.bak");
-    EXPECT_EQ(ControlDataSpec().kinds[1].backupSuffix, "PG0.BAK");
+    EXPECT_EQ(ControlDataSetup().kinds[1].backupSuffix, "PG0.BAK");
 }
 
 TEST(SendFieldsTest, CommasKeepEmptyFieldsBlanksDoNot) {

@@ -5,7 +5,7 @@ namespace {
 const double kEnd7 = -9999999.0;
 
 TEST_F(ReceiveTest, KnownPointWorkedExampleIsAcknowledgedAfterThePauseAndKept) {
-    CReceiveSession session(ControlDataSpec(), port, stop, observer, {30, 0});
+    CReceiveSession session(ControlDataSetup(), port, stop, observer, {30, 0});
     session.SetFilePath(0, dir.Path("net.dat"));
     session.SetTicked(0, true);
     std::vector<double> ackDelays;
@@ -36,7 +36,7 @@ TEST_F(ReceiveTest, KnownPointWorkedExampleIsAcknowledgedAfterThePauseAndKept) {
 TEST_F(ReceiveTest, BadChecksumLeavesDataFileUnchangedAndNextKindSumsFromZero) {
     const std::string before = "  OLD,     1.0000,     2.0000,     3.0000\n";
     WriteFileBytes(dir.Path("a.SDX"), before);
-    CReceiveSession session(ControlDataSpec(), port, stop, observer, fast);
+    CReceiveSession session(ControlDataSetup(), port, stop, observer, fast);
     session.SetFilePath(0, dir.Path("a.SDX"));
     session.SetFilePath(2, dir.Path("a.SDX"));
     session.SetTicked(0, true);
@@ -67,7 +67,7 @@ TEST_F(ReceiveTest, ObservationsFilterCodesAndSkipHeaderRecordsOfNonEmptyFile) {
     // header and are not written again. A code 'X' record is passed over
     // without acknowledgement.
     WriteFileBytes(dir.Path("b.PG0"), "header\n");
-    CReceiveSession session(ControlDataSpec(), port, stop, observer, fast);
+    CReceiveSession session(ControlDataSetup(), port, stop, observer, fast);
     session.SetFilePath(1, dir.Path("b.xyz"));
     session.SetTicked(1, true);
     auto outcome = Run(session, [&] {
@@ -96,7 +96,7 @@ TEST_F(ReceiveTest, ObservationsFilterCodesAndSkipHeaderRecordsOfNonEmptyFile) {
 TEST_F(ReceiveTest, EmptyExistingObservationFileGetsTheHeaderRecords) {
     // A file left empty by a failed first receive is no header-holding file.
     WriteFileBytes(dir.Path("c.PG0"), "");
-    CReceiveSession session(ControlDataSpec(), port, stop, observer, fast);
+    CReceiveSession session(ControlDataSetup(), port, stop, observer, fast);
     session.SetFilePath(1, dir.Path("c"));
     session.SetTicked(1, true);
     Run(session, [&] {
@@ -112,7 +112,7 @@ TEST_F(ReceiveTest, EmptyExistingObservationFileGetsTheHeaderRecords) {
 }
 
 TEST_F(ReceiveTest, LevellingObservationsEndInCrLfAndHugeValuesBecomeZero) {
-    CReceiveSession session(LevelDataSpec(), port, stop, observer, fast);
+    CReceiveSession session(LevelDataSetup(), port, stop, observer, fast);
     for (int k : {0, 3}) {
         session.SetFilePath(k, dir.Path("lev.dat"));
         session.SetTicked(k, true);
@@ -159,7 +159,7 @@ std::vector<uint8_t> PointCodeRecord(int16_t number, const std::string& code) {
 
 TEST_F(ReceiveTest, DetailPointsInCrLfAndPointCodeStopAddsNothing) {
     WriteFileBytes(dir.Path("d.COD"), "kept\n");
-    CReceiveSession session(DetailDataSpec(), port, stop, observer, fast);
+    CReceiveSession session(DetailDataSetup(), port, stop, observer, fast);
     session.SetFilePath(0, dir.Path("d.XYZ"));
     session.SetFilePath(2, dir.Path("d.COD"));
     session.SetTicked(0, true);
@@ -193,7 +193,7 @@ std::vector<uint8_t> StakeoutRecord(const std::string& name, double v1, double v
 }
 
 TEST_F(ReceiveTest, StakeoutStopRecordEndsPointsAndReportIsStillRequested) {
-    CReceiveSession session(StakeoutDataSpec(), port, stop, observer, fast);
+    CReceiveSession session(StakeoutDataSetup(), port, stop, observer, fast);
     session.SetFilePath(0, dir.Path("s.SDX"));
     session.SetFilePath(1, dir.Path("s.TAB"));
     session.SetTicked(0, true);
@@ -213,7 +213,7 @@ TEST_F(ReceiveTest, StakeoutStopRecordEndsPointsAndReportIsStillRequested) {
 }
 
 TEST_F(ReceiveTest, StakeoutEndRecordIsNotStoredAndChecksumFollows) {
-    CReceiveSession session(StakeoutDataSpec(), port, stop, observer, fast);
+    CReceiveSession session(StakeoutDataSetup(), port, stop, observer, fast);
     session.SetFilePath(0, dir.Path("t.SDX"));
     session.SetTicked(0, true);
     Run(session, [&] {
@@ -245,7 +245,7 @@ TEST_F(ReceiveTest, PierRecordsWithControlBytesAreStoredRawAndUnchanged) {
     std::memcpy(first.data() + 31, tricky, sizeof tricky);
     std::vector<uint8_t> second = PierRecord(2, 2.0, 0.0);
     std::memcpy(second.data() + 39, tricky, sizeof tricky);
-    CReceiveSession session(PierDataSpec(), port, stop, observer, fast);
+    CReceiveSession session(PierDataSetup(), port, stop, observer, fast);
     session.SetFilePath(0, dir.Path("p.DXY"));
     session.SetTicked(0, true);
     auto outcome = Run(session, [&] {
@@ -263,7 +263,7 @@ TEST_F(ReceiveTest, PierRecordsWithControlBytesAreStoredRawAndUnchanged) {
 }
 
 TEST_F(ReceiveTest, PierStopRecordAddsNothing) {
-    CReceiveSession session(PierDataSpec(), port, stop, observer, fast);
+    CReceiveSession session(PierDataSetup(), port, stop, observer, fast);
     session.SetFilePath(0, dir.Path("q.DXY"));
     session.SetTicked(0, true);
     Run(session, [&] {

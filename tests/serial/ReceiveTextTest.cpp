@@ -10,7 +10,7 @@ std::vector<uint8_t> Bytes(const std::string& text) {
 }
 
 TEST_F(ReceiveTest, TextWorkedExampleStoresCrLf) {
-    CReceiveSession session(ControlDataSpec(), port, stop, observer, fast);
+    CReceiveSession session(ControlDataSetup(), port, stop, observer, fast);
     session.SetFilePath(3, dir.Path("r.OU2"));
     session.SetTicked(3, true);
     auto outcome = Run(session, [&] {
@@ -25,7 +25,7 @@ TEST_F(ReceiveTest, TextWorkedExampleStoresCrLf) {
 
 TEST_F(ReceiveTest, TextKeepsCrLfAndBareCrAndEndsAtEot) {
     // CR LF stays one CR LF, a bare CR does not end a line.
-    CReceiveSession session(RoadDataSpec(), port, stop, observer, fast);
+    CReceiveSession session(RoadDataSetup(), port, stop, observer, fast);
     session.SetFilePath(0, dir.Path("road.PM0"));
     session.SetTicked(0, true);
     std::vector<uint8_t> sent;
@@ -45,7 +45,7 @@ TEST_F(ReceiveTest, TextKeepsCrLfAndBareCrAndEndsAtEot) {
 
 TEST_F(ReceiveTest, EtxAfterTextWithGoodChecksumClosesTheKindAndAddsNothing) {
     WriteFileBytes(dir.Path("e.LIN"), "old\r\n");
-    CReceiveSession session(RoadDataSpec(), port, stop, observer, fast);
+    CReceiveSession session(RoadDataSetup(), port, stop, observer, fast);
     session.SetFilePath(2, dir.Path("e.LIN"));
     session.SetFilePath(4, dir.Path("e.TAB"));
     session.SetTicked(2, true);
@@ -66,7 +66,7 @@ TEST_F(ReceiveTest, EtxAfterTextWithGoodChecksumClosesTheKindAndAddsNothing) {
 }
 
 TEST_F(ReceiveTest, PierTextEtxStopsWithoutChecksumAndEotNeedsIt) {
-    CReceiveSession session(PierDataSpec(), port, stop, observer, fast);
+    CReceiveSession session(PierDataSetup(), port, stop, observer, fast);
     session.SetFilePath(1, dir.Path("w.PNT"));
     session.SetFilePath(2, dir.Path("w.SET"));
     session.SetTicked(1, true);
@@ -87,7 +87,7 @@ TEST_F(ReceiveTest, PierTextEtxStopsWithoutChecksumAndEotNeedsIt) {
 }
 
 TEST_F(ReceiveTest, NoTickedKindCompletesAtOnceAndSendsNothing) {
-    CReceiveSession session(ControlDataSpec(), port, stop, observer, fast);
+    CReceiveSession session(ControlDataSetup(), port, stop, observer, fast);
     auto outcome = Run(session, [&] { EXPECT_EQ(book.ReadByte(50), -1); });
     EXPECT_EQ(outcome, TransferOutcome::Completed);
     EXPECT_EQ(observer.messages, std::vector<std::string>{"数据通讯完成"});
@@ -101,7 +101,7 @@ double ThreadCpuMs() {
 
 TEST_F(ReceiveTest, SilentFieldBookThenCancelReturnsPromptlyIdleAndAddsNothing) {
     WriteFileBytes(dir.Path("z.SDX"), "keep\n");
-    CReceiveSession session(ControlDataSpec(), port, stop, observer, {30, 1000});
+    CReceiveSession session(ControlDataSetup(), port, stop, observer, {30, 1000});
     session.SetFilePath(0, dir.Path("z.SDX"));
     session.SetFilePath(2, dir.Path("z.SDX"));
     session.SetTicked(0, true);
@@ -134,7 +134,7 @@ TEST_F(ReceiveTest, SilentFieldBookThenCancelReturnsPromptlyIdleAndAddsNothing) 
 }
 
 TEST_F(ReceiveTest, StopDuringThePauseAfterAKindAbandonsTheRest) {
-    CReceiveSession session(RoadDataSpec(), port, stop, observer, {0, 5000});
+    CReceiveSession session(RoadDataSetup(), port, stop, observer, {0, 5000});
     session.SetFilePath(0, dir.Path("f.PM0"));
     session.SetFilePath(1, dir.Path("f.XY0"));
     session.SetTicked(0, true);
@@ -151,7 +151,7 @@ TEST_F(ReceiveTest, StopDuringThePauseAfterAKindAbandonsTheRest) {
 }
 
 TEST_F(ReceiveTest, HungUpLineEndsTheTransferWithAMessageNamingTheDevice) {
-    CReceiveSession session(RoadDataSpec(), port, stop, observer, fast);
+    CReceiveSession session(RoadDataSetup(), port, stop, observer, fast);
     session.SetFilePath(0, dir.Path("h.PM0"));
     session.SetTicked(0, true);
     auto result = std::async(std::launch::async, [&] { return session.ReceiveSelectedData(); });
@@ -165,7 +165,7 @@ TEST_F(ReceiveTest, HungUpLineEndsTheTransferWithAMessageNamingTheDevice) {
 }
 
 TEST_F(ReceiveTest, DataFileThatCannotBeOpenedIsReportedAndTheKindSkipped) {
-    CReceiveSession session(RoadDataSpec(), port, stop, observer, fast);
+    CReceiveSession session(RoadDataSetup(), port, stop, observer, fast);
     session.SetFilePath(0, dir.Path("missing-folder/g.PM0"));
     session.SetFilePath(1, dir.Path("g.XY0"));
     session.SetTicked(0, true);

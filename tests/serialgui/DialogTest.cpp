@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <future>
 
-#include "tests/support/FontconfigLeaks.h"
 #include "../serial/FieldBook.h"
 #include "platform/FakePlatform.h"
+#include "tests/support/FontconfigLeaks.h"
 #include "vemocomm/dialogs/ReceiveDlg.h"
 #include "vemocomm/dialogs/SelectPortDlg.h"
 #include "vemocomm/dialogs/SendDataDlg.h"
@@ -60,7 +60,7 @@ protected:
 };
 
 TEST_F(DialogTest, ControlDialogReceivesKnownPointsIntoTheTypedFile) {
-    CReceiveDlg dlg(ControlDataSpec(), nullptr, {0, 0});
+    CReceiveDlg dlg(ControlDataSetup(), nullptr, {0, 0});
     ASSERT_TRUE(dlg.StartButton()->isEnabled()) << dlg.StatusLabel()->text().toStdString();
     dlg.FileNameEdit()->setText(QString::fromStdString(dir.Path("net.dat")));
     dlg.KindBox(0)->setChecked(true);

@@ -95,7 +95,7 @@ TEST(CoordinateConversionTest, IterationsStopAtTheirPassLimit) {
     EXPECT_EQ(t.XYToBL(), 0);
 }
 
-// The Part's series is of sixth order in the longitude difference: its error
+// The projection series is of sixth order in the longitude difference: its error
 // grows from well below a millimetre at 3° to centimetres at 6°.
 TEST(CoordinateConversionTest, GaussKrugerAgreesWithGeographicLibWithinTheSeriesAccuracy) {
     std::mt19937 random(4107);

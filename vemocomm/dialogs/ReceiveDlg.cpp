@@ -24,15 +24,15 @@ std::string ExtensionOf(const ReceiveKind& kind) {
 
 }  // namespace
 
-CReceiveDlg::CReceiveDlg(const ReceiveDialogSpec& spec, QWidget* parent, ProtocolTiming timing)
-    : CTransferDlg(spec.caption, parent), m_spec(spec) {
-    m_session = std::make_unique<CReceiveSession>(spec, PortToUse(), StopSignal(), *this, timing);
+CReceiveDlg::CReceiveDlg(const ReceiveDialogSetup& setup, QWidget* parent, ProtocolTiming timing)
+    : CTransferDlg(setup.caption, parent), m_setup(setup) {
+    m_session = std::make_unique<CReceiveSession>(setup, PortToUse(), StopSignal(), *this, timing);
     auto* kinds = new QGridLayout;
-    for (int k = 0; k < static_cast<int>(spec.kinds.size()); ++k) {
-        auto* box = new QCheckBox(Q(spec.kinds[k].label), this);
+    for (int k = 0; k < static_cast<int>(setup.kinds.size()); ++k) {
+        auto* box = new QCheckBox(Q(setup.kinds[k].label), this);
         kinds->addWidget(box, k, 0);
         m_boxes.push_back(box);
-        if (!spec.oneFileName) {
+        if (!setup.oneFileName) {
             auto* name = new QLineEdit(this);
             name->setEnabled(false);  // set only through the check box
             name->setMinimumWidth(360);
@@ -42,7 +42,7 @@ CReceiveDlg::CReceiveDlg(const ReceiveDialogSpec& spec, QWidget* parent, Protoco
         }
     }
     ControlsLayout()->addLayout(kinds);
-    if (spec.oneFileName) {
+    if (setup.oneFileName) {
         auto* group = new QGroupBox("数据文件名", this);
         auto* row = new QHBoxLayout(group);
         m_names.push_back(new QLineEdit(group));
@@ -62,11 +62,11 @@ CReceiveDlg::~CReceiveDlg() {
 }
 
 QLineEdit* CReceiveDlg::FileNameEdit(int kind) const {
-    return m_names.at(m_spec.oneFileName ? 0 : kind);
+    return m_names.at(m_setup.oneFileName ? 0 : kind);
 }
 
 void CReceiveDlg::OnBrowse() {
-    const bool level = m_spec.levelling;
+    const bool level = m_setup.levelling;
     auto path = Platform().SaveFileDialog(
         level ? "输入一个新水准数据文件名" : "输入一个新控制测量文件名",
         {{level ? "水准数据文件(*.*)" : "控制测量文件(*.*)", "*"}}, TransferStartFolder(), "");
@@ -82,11 +82,11 @@ void CReceiveDlg::OnCheckKind(int kind) {
         name->clear();
         return;
     }
-    const ReceiveKind& spec = m_spec.kinds.at(kind);
-    const std::string ext = ExtensionOf(spec);
-    auto path =
-        Platform().SaveFileDialog("请给出一个." + ext + "文件名",
-                                  {{ext + "文件", spec.browsePattern}}, TransferStartFolder(), "");
+    const ReceiveKind& kindSetup = m_setup.kinds.at(kind);
+    const std::string ext = ExtensionOf(kindSetup);
+    auto path = Platform().SaveFileDialog("请给出一个." + ext + "文件名",
+                                          {{ext + "文件", kindSetup.browsePattern}},
+                                          TransferStartFolder(), "");
     if (!path) {
         box->setChecked(false);
         name->clear();
@@ -102,7 +102,7 @@ void CReceiveDlg::OnStart() {
         m_session->SetTicked(k, m_boxes[k]->isChecked());
         m_session->SetFilePath(k, FileNameEdit(k)->text().trimmed().toStdString());
     }
-    if (m_spec.oneFileName && m_session->FilePath(0).empty()) {
+    if (m_setup.oneFileName && m_session->FilePath(0).empty()) {
         ShowMessage("数据目录为空，请输入文件名", kCommTitle, MsgIcon::Warning);
         return;
     }
@@ -115,7 +115,7 @@ void CReceiveDlg::KindUnticked(int kind) {
 
 void CReceiveDlg::SetControlsEnabled(bool enabled) {
     for (QCheckBox* box : m_boxes) box->setEnabled(enabled);
-    if (m_spec.oneFileName) m_names[0]->setEnabled(enabled);
+    if (m_setup.oneFileName) m_names[0]->setEnabled(enabled);
     if (m_browse) m_browse->setEnabled(enabled);
 }
 

@@ -17,7 +17,7 @@ namespace vemo::comm {
 class CReceiveDlg : public CTransferDlg {
     Q_OBJECT
 public:
-    explicit CReceiveDlg(const ReceiveDialogSpec& spec, QWidget* parent = nullptr,
+    explicit CReceiveDlg(const ReceiveDialogSetup& setup, QWidget* parent = nullptr,
                          ProtocolTiming timing = {});
     ~CReceiveDlg() override;
 
@@ -38,7 +38,7 @@ protected:
     void KindUnticked(int kind) override;
 
 private:
-    const ReceiveDialogSpec& m_spec;
+    const ReceiveDialogSetup& m_setup;
     std::unique_ptr<CReceiveSession> m_session;
     std::vector<QCheckBox*> m_boxes;
     std::vector<QLineEdit*> m_names;  // one, or one per kind
@@ -49,28 +49,29 @@ private:
 class CReceiveControlDlg : public CReceiveDlg {
 public:
     explicit CReceiveControlDlg(QWidget* parent = nullptr)
-        : CReceiveDlg(ControlDataSpec(), parent) {}
+        : CReceiveDlg(ControlDataSetup(), parent) {}
 };
 class CReceiveLevelDlg : public CReceiveDlg {
 public:
-    explicit CReceiveLevelDlg(QWidget* parent = nullptr) : CReceiveDlg(LevelDataSpec(), parent) {}
+    explicit CReceiveLevelDlg(QWidget* parent = nullptr) : CReceiveDlg(LevelDataSetup(), parent) {}
 };
 class CReceiveDetailDlg : public CReceiveDlg {
 public:
-    explicit CReceiveDetailDlg(QWidget* parent = nullptr) : CReceiveDlg(DetailDataSpec(), parent) {}
+    explicit CReceiveDetailDlg(QWidget* parent = nullptr)
+        : CReceiveDlg(DetailDataSetup(), parent) {}
 };
 class CReceiveStakeoutDlg : public CReceiveDlg {
 public:
     explicit CReceiveStakeoutDlg(QWidget* parent = nullptr)
-        : CReceiveDlg(StakeoutDataSpec(), parent) {}
+        : CReceiveDlg(StakeoutDataSetup(), parent) {}
 };
 class CReceivePierDlg : public CReceiveDlg {
 public:
-    explicit CReceivePierDlg(QWidget* parent = nullptr) : CReceiveDlg(PierDataSpec(), parent) {}
+    explicit CReceivePierDlg(QWidget* parent = nullptr) : CReceiveDlg(PierDataSetup(), parent) {}
 };
 class CReceiveRoadDlg : public CReceiveDlg {
 public:
-    explicit CReceiveRoadDlg(QWidget* parent = nullptr) : CReceiveDlg(RoadDataSpec(), parent) {}
+    explicit CReceiveRoadDlg(QWidget* parent = nullptr) : CReceiveDlg(RoadDataSetup(), parent) {}
 };
 
 }  // namespace vemo::comm

@@ -14,8 +14,8 @@ ReceiveKind Kind(const char* label, uint8_t command, const std::string& ext, L l
 
 }  // namespace
 
-const ReceiveDialogSpec& ControlDataSpec() {
-    static const ReceiveDialogSpec spec{
+const ReceiveDialogSetup& ControlDataSetup() {
+    static const ReceiveDialogSetup setup{
         "接收控制数据",
         {Kind("已知点坐标", 0x01, "SDX", L::KnownPoint),
          Kind("原始观测值", 0x02, "PG0", L::Observation, "\n", true),
@@ -27,11 +27,11 @@ const ReceiveDialogSpec& ControlDataSpec() {
         true,
         true,
         false};
-    return spec;
+    return setup;
 }
 
-const ReceiveDialogSpec& LevelDataSpec() {
-    static const ReceiveDialogSpec spec{
+const ReceiveDialogSetup& LevelDataSetup() {
+    static const ReceiveDialogSetup setup{
         "接收水准数据",
         {Kind("原始观测值", 0x07, "SZ0", L::Observation, "\r\n", true),
          Kind("水准中间平差结果", 0x08, "IN1", L::Text),
@@ -42,29 +42,29 @@ const ReceiveDialogSpec& LevelDataSpec() {
         true,
         true,
         true};
-    return spec;
+    return setup;
 }
 
-const ReceiveDialogSpec& DetailDataSpec() {
-    static const ReceiveDialogSpec spec{"接收碎部数据",
-                                        {Kind("碎部点坐标", 0x0A, "XYZ", L::DetailPoint, "\r\n"),
-                                         Kind("碎部交会测量数据", 0x0B, "HVS", L::Intersection),
-                                         Kind("碎部点代码", 0x0C, "COD", L::PointCode)}};
-    return spec;
+const ReceiveDialogSetup& DetailDataSetup() {
+    static const ReceiveDialogSetup setup{"接收碎部数据",
+                                          {Kind("碎部点坐标", 0x0A, "XYZ", L::DetailPoint, "\r\n"),
+                                           Kind("碎部交会测量数据", 0x0B, "HVS", L::Intersection),
+                                           Kind("碎部点代码", 0x0C, "COD", L::PointCode)}};
+    return setup;
 }
 
-const ReceiveDialogSpec& StakeoutDataSpec() {
-    static const ReceiveDialogSpec spec{"接收工程放样数据",
-                                        {Kind("放样点坐标", 0x0D, "SDX", L::StakeoutPoint),
-                                         Kind("放样点报表", 0x32, "TAB", L::Text)},
-                                        TextEnd::ChecksumFollows,
-                                        true};
-    return spec;
+const ReceiveDialogSetup& StakeoutDataSetup() {
+    static const ReceiveDialogSetup setup{"接收工程放样数据",
+                                          {Kind("放样点坐标", 0x0D, "SDX", L::StakeoutPoint),
+                                           Kind("放样点报表", 0x32, "TAB", L::Text)},
+                                          TextEnd::ChecksumFollows,
+                                          true};
+    return setup;
 }
 
-const ReceiveDialogSpec& PierDataSpec() {
-    static const ReceiveDialogSpec spec = [] {
-        ReceiveDialogSpec s{
+const ReceiveDialogSetup& PierDataSetup() {
+    static const ReceiveDialogSetup setup = [] {
+        ReceiveDialogSetup s{
             "接收桥墩放样数据",
             {Kind("墩台已知数据", 0x0E, "DXY", L::Pier),
              Kind("墩台工作线主桩点", 0x0F, "PNT", L::Text),
@@ -73,17 +73,17 @@ const ReceiveDialogSpec& PierDataSpec() {
         s.kinds[3].browsePattern = "*.tab";
         return s;
     }();
-    return spec;
+    return setup;
 }
 
-const ReceiveDialogSpec& RoadDataSpec() {
-    static const ReceiveDialogSpec spec{
+const ReceiveDialogSetup& RoadDataSetup() {
+    static const ReceiveDialogSetup setup{
         "接收道路测量数据",
         {Kind("道路曲线元素", 0x11, "PM0", L::Text), Kind("道路主桩点坐标", 0x12, "XY0", L::Text),
          Kind("道路切线定义", 0x13, "LIN", L::Text),
          Kind("道路横断面测量数据", 0x16, "SEC", L::Text),
          Kind("线路曲线报表", 0x33, "TAB", L::Text)}};
-    return spec;
+    return setup;
 }
 
 std::string ReceiveBasePath(const std::string& path) {

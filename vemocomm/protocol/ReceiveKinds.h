@@ -32,7 +32,7 @@ enum class TextEnd {
     EtxStops,         // ETX stops the kind without a checksum; EOT, then the checksum
 };
 
-struct ReceiveDialogSpec {
+struct ReceiveDialogSetup {
     std::string caption;
     std::vector<ReceiveKind> kinds;
     TextEnd textEnd = TextEnd::ChecksumFollows;
@@ -49,12 +49,12 @@ struct ReceiveDialogSpec {
     bool levelling = false;
 };
 
-const ReceiveDialogSpec& ControlDataSpec();
-const ReceiveDialogSpec& LevelDataSpec();
-const ReceiveDialogSpec& DetailDataSpec();
-const ReceiveDialogSpec& StakeoutDataSpec();
-const ReceiveDialogSpec& PierDataSpec();
-const ReceiveDialogSpec& RoadDataSpec();
+const ReceiveDialogSetup& ControlDataSetup();
+const ReceiveDialogSetup& LevelDataSetup();
+const ReceiveDialogSetup& DetailDataSetup();
+const ReceiveDialogSetup& StakeoutDataSetup();
+const ReceiveDialogSetup& PierDataSetup();
+const ReceiveDialogSetup& RoadDataSetup();
 
 // The chosen path up to the first '.' of its file-name part (the folders may
 // hold dots of their own); the whole path when the name holds none.

@@ -21,22 +21,22 @@ void ReportWaiting(void* observer) {
 
 }  // namespace
 
-CReceiveSession::CReceiveSession(const ReceiveDialogSpec& spec, CSerialPort& port,
+CReceiveSession::CReceiveSession(const ReceiveDialogSetup& setup, CSerialPort& port,
                                  const CStopSignal& stop, ITransferObserver& observer,
                                  ProtocolTiming timing)
-    : m_spec(spec),
+    : m_setup(setup),
       m_port(port),
       m_stop(stop),
       m_observer(observer),
       m_timing(timing),
-      m_kinds(spec.kinds.size()) {}
+      m_kinds(setup.kinds.size()) {}
 
 std::string CReceiveSession::DataPath(int kind) const {
-    return ReceiveBasePath(m_kinds.at(kind).filePath) + m_spec.kinds.at(kind).dataSuffix;
+    return ReceiveBasePath(m_kinds.at(kind).filePath) + m_setup.kinds.at(kind).dataSuffix;
 }
 
 std::string CReceiveSession::BackupPath(int kind) const {
-    return ReceiveBasePath(m_kinds.at(kind).filePath) + m_spec.kinds.at(kind).backupSuffix;
+    return ReceiveBasePath(m_kinds.at(kind).filePath) + m_setup.kinds.at(kind).backupSuffix;
 }
 
 TransferOutcome CReceiveSession::ReceiveSelectedData() {
@@ -60,16 +60,16 @@ CReceiveSession::End CReceiveSession::ReceiveOneKind(int kind) {
     }
     // Every kind sums from zero, so a failed kind cannot spoil the next one.
     m_checkSum = 0;
-    if (m_spec.lineCountPerKind) m_lineCount = 0;
-    if (!m_port.WriteByte(m_spec.kinds[kind].command, &m_stop)) return PortFailure();
-    if (m_spec.pauseBeforeReceiver && !m_stop.Pause(m_timing.kindPauseMs)) return End::Stopped;
+    if (m_setup.lineCountPerKind) m_lineCount = 0;
+    if (!m_port.WriteByte(m_setup.kinds[kind].command, &m_stop)) return PortFailure();
+    if (m_setup.pauseBeforeReceiver && !m_stop.Pause(m_timing.kindPauseMs)) return End::Stopped;
     End end =
-        m_spec.kinds[kind].layout == RecordLayout::Text ? ReceiveText(kind) : ReceiveRecords(kind);
+        m_setup.kinds[kind].layout == RecordLayout::Text ? ReceiveText(kind) : ReceiveRecords(kind);
     if (end != End::Done) {
         state.files.Close();  // abandoned: nothing is added
         return end;
     }
-    if (!m_spec.pauseBeforeReceiver && !m_stop.Pause(m_timing.kindPauseMs)) return End::Stopped;
+    if (!m_setup.pauseBeforeReceiver && !m_stop.Pause(m_timing.kindPauseMs)) return End::Stopped;
     return End::Done;
 }
 
@@ -114,15 +114,15 @@ void CReceiveSession::FinishKind(int kind) {
 }
 
 CReceiveSession::End CReceiveSession::ReceiveRecords(int kind) {
-    const ReceiveKind& spec = m_spec.kinds[kind];
+    const ReceiveKind& setup = m_setup.kinds[kind];
     CKindFiles& files = m_kinds[kind].files;
-    const size_t size = RecordSize(spec.layout);
-    const bool skipHeader = spec.headerRule && files.DataHadContent();
+    const size_t size = RecordSize(setup.layout);
+    const bool skipHeader = setup.headerRule && files.DataHadContent();
     uint8_t record[96];
     for (;;) {
         for (size_t i = 0; i < size; ++i)
             if (End end = WaitSummed(record[i]); end != End::Done) return end;
-        switch (ClassifyRecord(spec.layout, record)) {
+        switch (ClassifyRecord(setup.layout, record)) {
             case RecordVerdict::PassOver:
                 continue;
             case RecordVerdict::End:
@@ -139,8 +139,8 @@ CReceiveSession::End CReceiveSession::ReceiveRecords(int kind) {
         ++m_lineCount;
         if (!(skipHeader && m_lineCount <= 14))
             files.WriteBackup(
-                RecordFileLine(spec.layout, record, spec.lineEnd.c_str(), m_spec.levelling));
-        Show(RecordDisplayLine(spec.layout, record, m_lineCount, m_spec.levelling));
+                RecordFileLine(setup.layout, record, setup.lineEnd.c_str(), m_setup.levelling));
+        Show(RecordDisplayLine(setup.layout, record, m_lineCount, m_setup.levelling));
         if (End end = Acknowledge(); end != End::Done) return end;
     }
 }
@@ -155,7 +155,7 @@ CReceiveSession::End CReceiveSession::ReceiveText(int kind) {
         if (End end = WaitSummed(c); end != End::Done) return end;
         if (c == kEot || c == kEtx) {
             files.WriteBackup(staged);
-            if (c == kEtx && m_spec.textEnd == TextEnd::EtxStops) {
+            if (c == kEtx && m_setup.textEnd == TextEnd::EtxStops) {
                 m_lineCount = 0;
                 FinishKind(kind);
                 return End::Done;

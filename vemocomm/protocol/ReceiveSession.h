@@ -22,10 +22,10 @@ class CStopSignal;
 
 class CReceiveSession {
 public:
-    CReceiveSession(const ReceiveDialogSpec& spec, CSerialPort& port, const CStopSignal& stop,
+    CReceiveSession(const ReceiveDialogSetup& setup, CSerialPort& port, const CStopSignal& stop,
                     ITransferObserver& observer, ProtocolTiming timing = {});
 
-    const ReceiveDialogSpec& Spec() const { return m_spec; }
+    const ReceiveDialogSetup& Setup() const { return m_setup; }
     int KindCount() const { return static_cast<int>(m_kinds.size()); }
     void SetTicked(int kind, bool ticked) { m_kinds.at(kind).ticked = ticked; }
     bool Ticked(int kind) const { return m_kinds.at(kind).ticked; }
@@ -66,7 +66,7 @@ private:
     void FinishKind(int kind);
     void Show(const std::string& gbLine);
 
-    const ReceiveDialogSpec& m_spec;
+    const ReceiveDialogSetup& m_setup;
     CSerialPort& m_port;
     const CStopSignal& m_stop;
     ITransferObserver& m_observer;
