@@ -54,6 +54,9 @@ public:
     virtual int ReadData();
     // Numbers the points and rejects repeated sections.
     virtual int CheckObservations();
+    // Numbers the points: the known ones first, then every other name in the
+    // order the sections first give it (names as they stand in m_strFrom/m_strTo).
+    void NumberPoints();
 
     int ReadKnownHeights();
     int ReadSections();

@@ -22,6 +22,11 @@ int CReadLevelOrder::OrderFile() {
     }
     m_file = vemo::CTextReader();
     if (!ok || m_nObs == 0) return 0;
+    // Names as the levelling read compares them.
+    for (int i = 0; i < m_nObs; ++i) {
+        m_strFrom[i] = vemo::ToUpperAscii(vemo::Trim(m_strFrom[i]));
+        m_strTo[i] = vemo::ToUpperAscii(vemo::Trim(m_strTo[i]));
+    }
     NumberPoints();
     std::vector<CEdge> sides;
     sides.reserve(static_cast<size_t>(m_nObs));
@@ -46,25 +51,6 @@ int CReadLevelOrder::ReadSectionWords() {
         if (count > 6) return LineError();
     }
     return 1;
-}
-
-void CReadLevelOrder::NumberPoints() {
-    std::unordered_map<std::string, int> index;
-    m_strNames.resize(static_cast<size_t>(m_nKnown));
-    for (m_nPoint = 0; m_nPoint < m_nKnown; ++m_nPoint) index.emplace(m_strNames[m_nPoint], m_nPoint);
-    auto number = [&](const std::string& word) {
-        std::string name = vemo::ToUpperAscii(vemo::Trim(word));
-        auto [it, added] = index.emplace(name, m_nPoint);
-        if (added) {
-            m_strNames.push_back(name);
-            ++m_nPoint;
-        }
-        return it->second;
-    };
-    for (int i = 0; i < m_nObs; ++i) {
-        m_nFrom[i] = number(m_strFrom[i]);
-        m_nTo[i] = number(m_strTo[i]);
-    }
 }
 
 int CReadLevelOrder::WriteOrderedFile(const std::string& path) {

@@ -26,8 +26,6 @@ public:
 private:
     // The words of every section line as written (5th and 6th values kept).
     int ReadSectionWords();
-    // Numbers the points as the levelling read does, without its messages.
-    void NumberPoints();
     void WriteSection(vemo::CTextWriter& out, int i) const;
 
     std::vector<std::vector<std::string>> m_sectionWords;

@@ -27,7 +27,7 @@ std::unordered_map<uint64_t, std::vector<int>> SectionsByEnds(const CReadLevel& 
 
 }  // namespace
 
-int CReadLevel::CheckObservations() {
+void CReadLevel::NumberPoints() {
     std::unordered_map<std::string, int> index;
     index.reserve(static_cast<size_t>(m_nKnown + m_nObs) + 17);
     m_strNames.resize(static_cast<size_t>(m_nKnown));
@@ -45,6 +45,10 @@ int CReadLevel::CheckObservations() {
         m_nFrom[i] = number(m_strFrom[i]);
         m_nTo[i] = number(m_strTo[i]);
     }
+}
+
+int CReadLevel::CheckObservations() {
+    NumberPoints();
     int repeated = ReportRepeatedSections();
     m_dHeight.resize(static_cast<size_t>(m_nPoint), 0.0);
     return repeated == 0;
