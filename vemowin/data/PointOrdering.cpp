@@ -1,5 +1,8 @@
 #include "vemowin/data/PointOrdering.h"
 
+#include "platform/TextFile.h"
+#include "vemodll/VemoDll.h"
+
 #include <algorithm>
 #include <string>
 #include <unordered_set>
@@ -182,4 +185,16 @@ std::string OrderedPathOf(const std::string& path) {
     size_t dot = path.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
     return path.substr(0, dot);
+}
+
+int FinishOrderedFile(vemo::CTextWriter& out, const std::string& path, int written, int expected) {
+    if (written != expected) {
+        out.Discard();
+        return 0;
+    }
+    if (!out.Close()) {
+        OpenFileError(path);
+        return 0;
+    }
+    return 1;
 }

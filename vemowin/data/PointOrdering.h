@@ -10,6 +10,10 @@
 
 #include "vemowin/data/Edge.h"
 
+namespace vemo {
+class CTextWriter;
+}
+
 // The sides of a network and, per point, its neighbours in the order the
 // sides list them (a side joining a point to itself is left out).
 struct OrderingGraph {
@@ -49,3 +53,8 @@ bool RemoveIntValue(std::vector<int>& list, int value);
 // after the last '/'); empty when the path has no extension, since the
 // ordered file would then replace the input.
 std::string OrderedPathOf(const std::string& path);
+
+// Ends an ordered observation file: kept only when every observation went
+// into it exactly once (written == expected) and it could be closed whole;
+// otherwise discarded (a close failure is reported). 1 when kept.
+int FinishOrderedFile(vemo::CTextWriter& out, const std::string& path, int written, int expected);

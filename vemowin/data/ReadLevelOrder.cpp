@@ -80,15 +80,7 @@ int CReadLevelOrder::WriteOrderedFile(const std::string& path) {
     }
     for (int p : m_nOrder)
         for (int i : atPoint[static_cast<size_t>(p)]) write(i);
-    if (count != m_nObs) {
-        out.Discard();
-        return 0;
-    }
-    if (!out.Close()) {
-        OpenFileError(path);
-        return 0;
-    }
-    return 1;
+    return FinishOrderedFile(out, path, count, m_nObs);
 }
 
 // Four values, or five when the fifth is a set-up count of 0 or more; a line

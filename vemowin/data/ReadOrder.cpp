@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "platform/Settings.h"
 #include "vemodll/VemoDll.h"
+#include "vemowin/data/PointOrdering.h"
 
 int CReadOrder::OrderFile() {
     m_strOrderPath = OrderedPathOf(m_strPath);
@@ -55,17 +56,8 @@ int CReadOrder::WriteOrderedFile(const std::string& path) {
     for (int k = 0; k < m_nKnown; ++k) written += WriteStationBlock(out, k);
     for (int p : m_nOrder)
         if (p >= m_nKnown) written += WriteStationBlock(out, p);
-    // Every observation must be in the ordered file exactly once; a station
-    // given twice in the input would otherwise lose its first block.
-    if (written != m_nObs) {
-        out.Discard();
-        return 0;
-    }
-    if (!out.Close()) {
-        OpenFileError(path);
-        return 0;
-    }
-    return 1;
+    // A station given twice in the input would otherwise lose its first block.
+    return FinishOrderedFile(out, path, written, m_nObs);
 }
 
 // The station line and its observations as the input gave them; the group
