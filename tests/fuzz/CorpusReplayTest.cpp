@@ -73,6 +73,13 @@ TEST(FuzzCorpus, SeedsReachTheFilesTheirReadersFeed) {
         {"read_gti", "guide", {"net.gto"}},
         {"read_gtt", "block", {"net.gto"}},
         {"read_pin", "stakes", {"net.JZB"}},
+        {"read_xyz_i", "example", {"net.BLH_O"}},
+        {"read_blh_i", "example", {"net.XYZ_O"}},
+        {"read_bl_i", "example", {"net.XY_O"}},
+        {"read_xy_i", "example", {"net.BL_O"}},
+        {"read_xyxy_i", "example", {"net.XYXY_O"}},
+        {"read_xyzxyz_i", "example", {"net.XYZXYZ_O"}},
+        {"read_sv", "example", {"net.in2"}},
     };
     for (const auto& c : cases) {
         const vemo::fuzz::Target* target = FindTarget(c.target);

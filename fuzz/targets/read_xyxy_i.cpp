@@ -1,0 +1,9 @@
+// Common and converted plane points (.XYXY_I) through the Helmert transformation.
+#include "fuzz/FuzzTarget.h"
+#include "vemodll/Progress.h"
+#include "vemowin/tools/CoordinateCommands.h"
+
+VEMO_FUZZ_TARGET(read_xyxy_i) {
+    workspace.AnswerFileDialog(workspace.WriteInput("net.XYXY_I", input));
+    vemo::RunHelmertTransform(vemo::SilentProgress());
+}
