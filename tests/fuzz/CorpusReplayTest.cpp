@@ -80,6 +80,10 @@ TEST(FuzzCorpus, SeedsReachTheFilesTheirReadersFeed) {
         {"read_xyxy_i", "example", {"net.XYXY_O"}},
         {"read_xyzxyz_i", "example", {"net.XYZXYZ_O"}},
         {"read_sv", "example", {"net.in2"}},
+        {"read_pg0", "example", {"out.in2"}},
+        {"read_sz0", "example", {"out.in1"}},
+        {"read_dna", "example", {"out.IN1"}},
+        {"read_gts", "example", {"out.in2"}},
     };
     for (const auto& c : cases) {
         const vemo::fuzz::Target* target = FindTarget(c.target);
