@@ -84,6 +84,8 @@ TEST(FuzzCorpus, SeedsReachTheFilesTheirReadersFeed) {
         {"read_sz0", "example", {"out.in1"}},
         {"read_dna", "example", {"out.IN1"}},
         {"read_gts", "example", {"out.in2"}},
+        {"read_ou2", "example", {"net_rt2.doc"}},
+        {"read_ou1", "example", {"net_rt1.doc"}},
     };
     for (const auto& c : cases) {
         const vemo::fuzz::Target* target = FindTarget(c.target);
