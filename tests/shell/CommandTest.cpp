@@ -282,6 +282,19 @@ TEST_F(CommandTest, TheBreakthroughCommandReportsFromTheLastPlaneAdjustment) {
     EXPECT_FALSE(m_app->IsBusy());
 }
 
+TEST_F(CommandTest, TheTraverseBlunderCommandShowsItsFindingsOnTheExampleTraverse) {
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(Frame().Action(kTraverseBlunder)->isEnabled());
+    m_fake->dialogPaths = {CopyExample(*m_home, "traverse.IN2")};
+    Frame().Action(kTraverseBlunder)->trigger();
+    ASSERT_EQ(m_fake->messages.size(), 2u) << m_fake->MessageLog();
+    EXPECT_EQ(m_fake->messages[0].text.rfind("方位角闭合差 =", 0), 0u);
+    EXPECT_NE(m_fake->messages[1].text.find("测站 T2 的角度观测值为 "), std::string::npos)
+        << m_fake->MessageLog();
+    EXPECT_EQ(WindowCount(), 0);
+    EXPECT_FALSE(m_app->IsBusy());
+}
+
 TEST_F(CommandTest, TheLevellingAdjustmentEndsWithItsReportOpenInTheEditor) {
     ASSERT_TRUE(Start());
     std::string data = CopyExample(*m_home, "level.IN1");

@@ -349,6 +349,7 @@ void CMainFrame::CreateHandlers() {
         {kAdjustLevel, [this] { m_app.OnAdjustLevel(); }},
         {kAdjustLevelFree, [this] { m_app.OnAdjustLevelFree(); }},
         {kBreakthroughError, [this] { m_app.OnBreakthroughError(); }},
+        {kTraverseBlunder, [this] { OnTraverseBlunder(); }},
         {kXyzToBlh, [this] { m_app.OnXyzToBlh(); }},
         {kBlhToXyz, [this] { m_app.OnBlhToXyz(); }},
         {kBlToXy, [this] { m_app.OnBlToXy(); }},

@@ -99,6 +99,8 @@ private:
     void OnConvertFieldBookLevel();
     void OnDnaConvert();
     void OnGtsConvert();
+    // Blunder location on one connecting traverse (GrossErrorHandlers.cpp).
+    void OnTraverseBlunder();
 
     CVemowinApp& m_app;
     QMdiArea* m_mdiArea;
