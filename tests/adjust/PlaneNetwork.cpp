@@ -61,6 +61,7 @@ void LoadNetwork(const Network& net, CRead& rec, double shift) {
     std::stable_sort(obs.begin(), obs.end(),
                      [](const NetObs& a, const NetObs& b) { return a.from < b.from; });
     double firstDirection = 0;
+    bool haveFirst = false;  // the first direction may be slightly negative (north with noise)
     for (size_t j = 0; j < obs.size(); ++j) {
         const NetObs& o = obs[j];
         const NetPoint& a = net.points[o.from];
@@ -68,7 +69,7 @@ void LoadNetwork(const Network& net, CRead& rec, double shift) {
         const bool firstOfStation = rec.m_nFirstObs[o.from] < 0;
         if (firstOfStation) {
             rec.m_nFirstObs[o.from] = static_cast<int>(j);
-            firstDirection = -1;
+            haveFirst = false;
         }
         rec.m_nLastObs[o.from] = static_cast<int>(j);
         double value, sigma;
@@ -82,7 +83,7 @@ void LoadNetwork(const Network& net, CRead& rec, double shift) {
             value = Azi(a.x, a.y, b.x, b.y) + o.noise / kRho;
             sigma = o.sigma >= 0 ? o.sigma : net.dirSigma[g - 1];
             if (o.type == 'L') {
-                if (firstDirection < 0) firstDirection = value;
+                if (!haveFirst) firstDirection = value, haveFirst = true;
                 value -= firstDirection;
             }
             value = Normalized(value);

@@ -41,6 +41,9 @@ CPlaneAdjust::CPlaneAdjust(vemo::Progress& progress, int nMode)
     }
 }
 
+CPlaneAdjust::CPlaneAdjust(vemo::Progress& progress, const CFormationRule& rule)
+    : m_progress(progress), m_rule(rule) {}
+
 CPlaneAdjust::~CPlaneAdjust() = default;
 
 int CPlaneAdjust::Adjust() {
@@ -58,7 +61,7 @@ int CPlaneAdjust::Adjust() {
     m_dLinearY = readPlane.m_dY;
     for (int i = 0; i < m_nUnknown; ++i) m_dPVV += m_dRightSide[i] * m_dSolution[i];
     if (!ComputeCofactorMatrix()) return 0;
-    m_bRedundancy = m_nDirectionSet <= kMaxRedundancySets ? 1 : 0;
+    m_bRedundancy = m_nDirectionSet <= m_rule.maxRedundancySets ? 1 : 0;
     if (m_bRedundancy) {
         try {
             m_fDirRedundancy.assign(m_nEquation - m_nFixedAzimuth, 0.0f);
@@ -117,7 +120,7 @@ int CPlaneAdjust::SolveNormalEquation() {
     else
         what = "固定方位角或固定边的条件与已知数据重复或不含未知点";
     vemo::ShowMessage("法方程奇异, 平差无法进行!\n" + what + ":\n控制网缺少起算数据或观测值不足。",
-                      kCaption, vemo::MsgIcon::Error);
+                      m_rule.caption, vemo::MsgIcon::Error);
     return 0;
 }
 
@@ -135,7 +138,7 @@ void CPlaneAdjust::UpdateCoordinates() {
 
 // Qxx column by column from the factors, each forward pass starting
 // at its own row; the user may stop between columns.
-int CPlaneAdjust::ComputeCofactorMatrix() {
+int CPlaneAdjust::ComputeCofactorMatrix(bool mayStop) {
     const int g = CoordinateUnknowns();
     try {
         m_fCofactor.assign(static_cast<size_t>(g) * (g + 1) / 2, 0.0f);
@@ -146,7 +149,10 @@ int CPlaneAdjust::ComputeCofactorMatrix() {
     vemo::ProgressScope scope(m_progress, "计算协因数阵 VEMO-PLORIN", 0, g - 1);
     size_t at = 0;
     for (int t = 0; t < g; ++t) {
-        if (StepOrStopAdjustment(scope, t, kCaption)) return 0;
+        if (!mayStop)
+            scope.Step(t);
+        else if (StepOrStopAdjustment(scope, t, m_rule.caption))
+            return 0;
         std::fill(m_dRightSide.begin(), m_dRightSide.end(), 0.0);
         m_dRightSide[t] = 1.0;
         BackSubstitute(m_dRightSide, t + 1);

@@ -89,6 +89,30 @@ struct CSideListing {
     int weakest = -1;  // the first row with the smallest S/MS; −1 when there is none
 };
 
+// How the formation weighs the observations and which azimuths and distances
+// it holds fixed. The plane engine's own run uses the defaults; the analyses
+// that adjust a network on this formation (variance components, gross
+// errors) choose their own rule.
+struct CFormationRule {
+    enum class Weight {
+        RelativeToFirstGroup,  // p = σ0²/σ², σ0 the first group's direction sigma
+        InverseVariance,       // p = 1/σ² (a-priori unit weight 1)
+        Unit,                  // p = 1 for every observation
+    };
+    Weight weight = Weight::RelativeToFirstGroup;
+    // An azimuth, or a distance above 0, whose sigma (arc seconds or
+    // centimetres) is not above this is a condition, not an observation.
+    double fixedSigma = 0.01;
+    // Reciprocal distances: merged by weights 1/σ² (false) or by the plain
+    // mean with σ = √(σ1²/4 + σ2²/4) (true).
+    bool plainMeanMerge = false;
+    // Direction sets up to which the set rows, and so the orientation
+    // cofactors and redundancy numbers, are kept.
+    int maxRedundancySets = 300;
+    // Caption of the formation's and the solver's messages.
+    const char* caption = "平面网平差 VEMO-PLORIN";
+};
+
 class CPlaneAdjust {
 public:
     static constexpr double kRho = 206264.806223;  // arc seconds per radian
@@ -103,6 +127,11 @@ public:
     // stake handover sheet at the end of a successful run. Every phase of the
     // run shows its progress on progress, which must outlive the engine.
     explicit CPlaneAdjust(vemo::Progress& progress, int nMode = 0);
+    // The formation core alone, under rule: opens no report; Adjust() does
+    // nothing. The caller drives CheckReciprocalDistances, CountObservations,
+    // AllocateArrays, NormalEquation, SolveNormalEquation, BackSubstitute and
+    // the cofactors itself.
+    CPlaneAdjust(vemo::Progress& progress, const CFormationRule& rule);
     virtual ~CPlaneAdjust();
     CPlaneAdjust(const CPlaneAdjust&) = delete;
     CPlaneAdjust& operator=(const CPlaneAdjust&) = delete;
@@ -122,7 +151,9 @@ public:
     // Steps of Adjust: the iteration with its prompt, the cofactor matrix
     // with its cancel button, and the result files. 0 stops the run.
     int Iterate();
-    int ComputeCofactorMatrix();
+    // Qxx into m_fCofactor column by column; with mayStop the user may stop
+    // between columns (0 then). Leaves m_dSolution as it was.
+    int ComputeCofactorMatrix(bool mayStop = true);
     // Applies the last solution and computes every figure the result files
     // print: the listings' residuals and redundancy numbers, [pvv] of the
     // report, both values of σ0, point and side precision. sigma0 is left at
@@ -176,8 +207,8 @@ public:
     static double WrapAngle(double a);
     // True for a distance or azimuth held fixed (a condition, not an observation).
     bool IsFixedObservation(int j) const;
-    // Weight σ0²/σ² of observed distance, azimuth or direction j (σ0 the
-    // direction sigma of the first group); 0 for a fixed one.
+    // Weight of observed distance, azimuth or direction j under the rule's
+    // weight (σ0²/σ², 1/σ² or 1); 0 for a fixed one.
     double ObservationWeight(int j) const;
     // Residuals v (arc seconds, single precision) of the directions of station
     // i in observation order, from the last linearisation point and
@@ -192,6 +223,15 @@ public:
     void ComputeErrorEllipse(double Qxx, double Qxy, double Qyy, double& E, double& F, double& T);
     void ComputeSidePrecision(int a, int b, double& A, double& MA, double& S, double& MS, double& E,
                               double& F, double& T);
+    // The same under the unit-weight standard deviation s0 (arc seconds)
+    // instead of sigma0.
+    void ComputeSidePrecisionUnder(double s0, int a, int b, double& A, double& MA, double& S,
+                                   double& MS, double& E, double& F, double& T);
+    // Point precision of every unknown point and the weakest point under s0
+    // (arc seconds), into m_pointPrecision, m_nWeakestPoint and the means.
+    void ComputePointPrecision(double s0);
+    // The side listing under s0 (arc seconds) at the current coordinates.
+    CSideListing ComputeSides(double s0);
     int ComputeVarianceComponents();
     int ComputeRedundancyNumbers();
     double GetMeanRedundancy();
@@ -232,6 +272,7 @@ public:
 
     // --- data (declaration order of the engine's data model) ---
     vemo::Progress& m_progress;
+    CFormationRule m_rule;
     int m_nIndex[4] = {-1, -1, -1, -1};  // unknowns of the current equation, negative for known
     int m_nFixedAzimuth = 0;
     int m_nAzimuth = 0;
@@ -290,6 +331,4 @@ private:
     void ComputeDirectionRows();
     void ComputeDistanceRows();
     void ComputeAzimuthRows();
-    void ComputePointPrecision();
-    CSideListing ComputeSides();
 };

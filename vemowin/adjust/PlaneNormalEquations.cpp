@@ -10,6 +10,7 @@
 #include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/PlaneAdjust.h"
+#include "vemowin/adjust/PlaneAnalysis.h"
 #include "vemowin/adjust/ProfileMatrix.h"
 #include "vemowin/data/Read.h"
 
@@ -48,8 +49,8 @@ double ReciprocalTolerance(int m) {
 }
 
 // Merges observed distance m (station k) into observed distance j (station i)
-// with weights 1/σ².
-void MergeReciprocal(int i, int j, int k, int m) {
+// with weights 1/σ², or by the plain mean.
+void MergeReciprocal(const CFormationRule& rule, int i, int j, int k, int m) {
     double& Sj = readPlane.m_dObs[j];
     double& Sm = readPlane.m_dObs[m];
     const double d = std::fabs(Sm - Sj) * 1000.0;
@@ -57,8 +58,14 @@ void MergeReciprocal(int i, int j, int k, int m) {
         vemo::ShowMessage(
             vemo::FormatText("%s和%s之间往返测\n距离超限:%.1lfmm", readPlane.m_strNames[i].c_str(),
                              readPlane.m_strNames[k].c_str(), d),
-            CPlaneAdjust::kCaption, vemo::MsgIcon::Warning);
+            rule.caption, vemo::MsgIcon::Warning);
     const double sj = readPlane.m_dSigma[j], sm = readPlane.m_dSigma[m];
+    if (rule.plainMeanMerge) {
+        Sj = (Sm + Sj) / 2.0;
+        Sm = -Sm;
+        readPlane.m_dSigma[j] = std::sqrt(0.25 * sj * sj + 0.25 * sm * sm);
+        return;
+    }
     const double pj = 1.0 / (sj * sj), pm = 1.0 / (sm * sm);
     Sj = (pm * Sm + pj * Sj) / (pj + pm);
     Sm = -Sm;
@@ -67,40 +74,41 @@ void MergeReciprocal(int i, int j, int k, int m) {
 }
 
 // Later observations m (stations k > i) that measure j's side back from k.
-void MergeReciprocals(int i, int j) {
+void MergeReciprocals(const CFormationRule& rule, int i, int j) {
     const int k0 = readPlane.m_nTarget[j];
     for (int k = i + 1; k < readPlane.m_nPoint; ++k) {
         if (k != k0 || !readPlane.IsStation(k)) continue;
         for (int m = readPlane.m_nFirstObs[k]; m <= readPlane.m_nLastObs[k]; ++m) {
             if (readPlane.m_cObsType[m] != 'S' || readPlane.m_nTarget[m] != i) continue;
-            if (readPlane.m_dObs[m] <= 0 || readPlane.m_dSigma[m] <= CPlaneAdjust::kFixedSigma)
+            if (readPlane.m_dObs[m] <= 0 || readPlane.m_dSigma[m] <= rule.fixedSigma)
                 continue;  // merged already, or a fixed side that must stay a condition
-            MergeReciprocal(i, j, k, m);
+            MergeReciprocal(rule, i, j, k, m);
         }
     }
-}
-
-// Distance S (metres) and azimuth A (radians, [0, 2π)) from a to b.
-void DistanceAzimuth(const std::vector<double>& X, const std::vector<double>& Y, int a, int b,
-                     double& S, double& A) {
-    const double dX = X[b] - X[a], dY = Y[b] - Y[a];
-    S = std::sqrt(dX * dX + dY * dY);
-    A = Azimuth(dX, dY);
 }
 
 }  // namespace
 
 bool CPlaneAdjust::IsFixedObservation(int j) const {
     const char type = readPlane.m_cObsType[j];
-    if (type == 'A') return readPlane.m_dSigma[j] <= kFixedSigma;
-    if (type == 'S') return readPlane.m_dObs[j] > 0 && readPlane.m_dSigma[j] <= kFixedSigma;
+    const double limit = m_rule.fixedSigma;
+    if (type == 'A') return readPlane.m_dSigma[j] <= limit;
+    if (type == 'S') return readPlane.m_dObs[j] > 0 && readPlane.m_dSigma[j] <= limit;
     return false;
 }
 
 double CPlaneAdjust::ObservationWeight(int j) const {
     if (IsFixedObservation(j)) return 0.0;
-    const double s0 = readPlane.m_fDirSigma[0];
     const double s = readPlane.m_dSigma[j];
+    switch (m_rule.weight) {
+        case CFormationRule::Weight::Unit:
+            return 1.0;
+        case CFormationRule::Weight::InverseVariance:
+            return 1.0 / (s * s);
+        case CFormationRule::Weight::RelativeToFirstGroup:
+            break;
+    }
+    const double s0 = readPlane.m_fDirSigma[0];
     return s0 * s0 / (s * s);
 }
 
@@ -131,8 +139,7 @@ int CPlaneAdjust::CheckObservations() {
             else if (type == 'S' && readPlane.m_dObs[j] == 0)
                 problem = vemo::FormatText("%s--->%s的距离观测值为0!", from, to);
             if (problem.empty()) continue;
-            vemo::ShowMessage(problem + "\n平差无法进行。", CPlaneAdjust::kCaption,
-                              vemo::MsgIcon::Error);
+            vemo::ShowMessage(problem + "\n平差无法进行。", m_rule.caption, vemo::MsgIcon::Error);
             return 0;
         }
     }
@@ -153,7 +160,7 @@ int CPlaneAdjust::CheckReciprocalDistances() {
                 if (IsFixedObservation(j))
                     ++m_nFixedSide;
                 else
-                    MergeReciprocals(i, j);
+                    MergeReciprocals(m_rule, i, j);
             }
         }
     }
@@ -235,9 +242,10 @@ int CPlaneAdjust::AllocateArrays() {
         m_fSetWeight.assign(readPlane.m_nPoint, 0.0f);
         m_fSetQzz.assign(readPlane.m_nPoint, 0.0f);
         // The set rows only serve the redundancy numbers, which are computed
-        // for at most kMaxRedundancySets sets; larger networks keep none.
+        // for at most the rule's number of sets; larger networks keep none.
         const int sets = DirectionSetCount();
-        m_fSetRow.assign(sets <= kMaxRedundancySets ? static_cast<size_t>(sets) * g : 0, 0.0f);
+        m_fSetRow.assign(sets <= m_rule.maxRedundancySets ? static_cast<size_t>(sets) * g : 0,
+                         0.0f);
     } catch (const std::bad_alloc&) {
         OutOfMemory();
         return 0;
@@ -246,7 +254,7 @@ int CPlaneAdjust::AllocateArrays() {
 }
 
 void CPlaneAdjust::CalculateDistanceAzimuth(int a, int b, double& S, double& A) {
-    DistanceAzimuth(readPlane.m_dX, readPlane.m_dY, a, b, S, A);
+    DistanceAzimuthAt(readPlane.m_dX, readPlane.m_dY, a, b, S, A);
 }
 
 void CPlaneAdjust::ComputeCoefficients(int bDistance, int a, int b, double& S, double& A) {
@@ -255,7 +263,7 @@ void CPlaneAdjust::ComputeCoefficients(int bDistance, int a, int b, double& S, d
 
 void CPlaneAdjust::ComputeCoefficientsAt(const std::vector<double>& X, const std::vector<double>& Y,
                                          int bDistance, int a, int b, double& S, double& A) {
-    DistanceAzimuth(X, Y, a, b, S, A);
+    DistanceAzimuthAt(X, Y, a, b, S, A);
     if (bDistance) {
         m_dCoef[0] = -std::cos(A), m_dCoef[1] = -std::sin(A);
     } else {
@@ -449,7 +457,7 @@ int CPlaneAdjust::CheckCoincidentPoints() {
                 vemo::FormatText("点%s和点%s的坐标相同, 其间的观测无法组成误差方程!\n"
                                  "平差无法进行。",
                                  readPlane.m_strNames[i].c_str(), readPlane.m_strNames[t].c_str()),
-                kCaption, vemo::MsgIcon::Error);
+                m_rule.caption, vemo::MsgIcon::Error);
             return 0;
         }
     }

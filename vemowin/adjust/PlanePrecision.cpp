@@ -9,6 +9,7 @@
 #include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/PlaneAdjust.h"
+#include "vemowin/adjust/PlaneAnalysis.h"
 #include "vemowin/data/Read.h"
 
 namespace {
@@ -56,27 +57,24 @@ void CPlaneAdjust::GetRelativeCofactors(int a, int b, double& Qxx, double& Qxy, 
 
 void CPlaneAdjust::ComputeErrorEllipse(double Qxx, double Qxy, double Qyy, double& E, double& F,
                                        double& T) {
-    const double dx = Qxx - Qyy, dy = 2.0 * Qxy;
-    T = 0.0;
-    if (std::fabs(dx) >= 0.00001 || std::fabs(dy) >= 0.00001) {
-        T = std::atan2(dy, dx) / 2.0;
-        if (T < 0) T += PI;
-    }
-    const double K = std::sqrt(dy * dy + dx * dx) / 2.0;
-    const double m = (Qxx + Qyy) / 2.0;
-    E = std::sqrt(std::fabs(K + m)) * sigma0;
-    F = K < m ? std::sqrt(m - K) * sigma0 : 0.0;
+    ::ComputeErrorEllipse(Qxx, Qxy, Qyy, sigma0, E, F, T);
 }
 
 void CPlaneAdjust::ComputeSidePrecision(int a, int b, double& A, double& MA, double& S, double& MS,
                                         double& E, double& F, double& T) {
+    ComputeSidePrecisionUnder(sigma0, a, b, A, MA, S, MS, E, F, T);
+}
+
+void CPlaneAdjust::ComputeSidePrecisionUnder(double s0, int a, int b, double& A, double& MA,
+                                             double& S, double& MS, double& E, double& F,
+                                             double& T) {
     ComputeCoefficients(0, a, b, S, A);
-    MA = std::sqrt(std::fabs(QuadraticForm())) * sigma0;
+    MA = std::sqrt(std::fabs(QuadraticForm())) * s0;
     ComputeCoefficients(1, a, b, S, A);
-    MS = std::sqrt(std::fabs(QuadraticForm())) * sigma0;
+    MS = std::sqrt(std::fabs(QuadraticForm())) * s0;
     double Qxx, Qxy, Qyy;
     GetRelativeCofactors(a, b, Qxx, Qxy, Qyy);
-    ComputeErrorEllipse(Qxx, Qxy, Qyy, E, F, T);
+    ::ComputeErrorEllipse(Qxx, Qxy, Qyy, s0, E, F, T);
 }
 
 int CPlaneAdjust::Redundancy() const {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "vemowin/adjust/PlaneAdjust.h"
+#include "vemowin/adjust/PlaneAnalysis.h"
 #include "vemowin/adjust/PlaneReportFormat.h"
 #include "vemowin/data/Read.h"
 
@@ -16,10 +17,10 @@ void CPlaneAdjust::ComputeResults() {
     ComputeAzimuthRows();
     SetReportSigma0();
     m_fReportSigma0 = sigma0;
-    ComputePointPrecision();
-    m_reportSides = ComputeSides();
+    ComputePointPrecision(sigma0);
+    m_reportSides = ComputeSides(sigma0);
     sigma0 = m_fListingSigma0;
-    m_mapSides = ComputeSides();
+    m_mapSides = ComputeSides(sigma0);
 }
 
 void CPlaneAdjust::ComputeDirectionRows() {
@@ -94,8 +95,8 @@ void CPlaneAdjust::ComputeAzimuthRows() {
     }
 }
 
-// Under the current sigma0 (the report's); the means run over the unknown points.
-void CPlaneAdjust::ComputePointPrecision() {
+// The means run over the unknown points.
+void CPlaneAdjust::ComputePointPrecision(double s0) {
     m_pointPrecision.assign(readPlane.m_nPoint, CPointPrecision{});
     m_nWeakestPoint = -1;
     double sx = 0, sy = 0, sp = 0;
@@ -104,10 +105,10 @@ void CPlaneAdjust::ComputePointPrecision() {
         const int i = 2 * (p - readPlane.m_nKnown);
         const double qxx = GetCofactor(i, i), qxy = GetCofactor(i, i + 1),
                      qyy = GetCofactor(i + 1, i + 1);
-        pp.mx = std::sqrt(std::fabs(qxx)) * sigma0;
-        pp.my = std::sqrt(std::fabs(qyy)) * sigma0;
+        pp.mx = std::sqrt(std::fabs(qxx)) * s0;
+        pp.my = std::sqrt(std::fabs(qyy)) * s0;
         pp.mp = std::sqrt(pp.mx * pp.mx + pp.my * pp.my);
-        ComputeErrorEllipse(qxx, qxy, qyy, pp.e, pp.f, pp.t);
+        ::ComputeErrorEllipse(qxx, qxy, qyy, s0, pp.e, pp.f, pp.t);
         sx += pp.mx, sy += pp.my, sp += pp.mp;
         if (m_nWeakestPoint < 0 || pp.mp > m_pointPrecision[m_nWeakestPoint].mp)
             m_nWeakestPoint = p;
@@ -133,8 +134,7 @@ bool ListedSide(int station, int j) {
 
 }  // namespace
 
-// Under the current sigma0.
-CSideListing CPlaneAdjust::ComputeSides() {
+CSideListing CPlaneAdjust::ComputeSides(double s0) {
     CSideListing sides;
     for (int i = 0; i < readPlane.m_nPoint; ++i) {
         if (!readPlane.IsStation(i)) continue;
@@ -142,7 +142,8 @@ CSideListing CPlaneAdjust::ComputeSides() {
             if (!ListedSide(i, j)) continue;
             CSideRow row;
             row.from = i, row.to = readPlane.m_nTarget[j];
-            ComputeSidePrecision(i, row.to, row.a, row.ma, row.s, row.ms, row.e, row.f, row.t);
+            ComputeSidePrecisionUnder(s0, i, row.to, row.a, row.ma, row.s, row.ms, row.e, row.f,
+                                      row.t);
             row.n = planereport::RelativePrecision(row.s, row.ms, 0.001);
             if (sides.weakest < 0 || row.n < sides.rows[sides.weakest].n)
                 sides.weakest = static_cast<int>(sides.rows.size());
