@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "DesignTestSupport.h"
+#include "platform/FakePlatform.h"
+#include "vemowin/adjust/AdjustCommands.h"
+#include "vemowin/data/Read.h"
+#include "vemowin/tools/DesignCommands.h"
+
+namespace {
+
+using designtest::PutRandomNumbers;
+using toolstest::TempFolder;
+using vemo::SilentProgress;
+
+TEST(DesignCommandsTest, RandomNumbersAreWrittenAndShownInTheTextEditor) {
+    TempFolder folder;
+    vemo::FakePlatform platform;
+    auto path = vemo::RunGenerateRandomNumbers(SilentProgress(), 6, 500);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(platform.shownTextFiles, std::vector<std::string>{vemo::RandomFilePath()});
+    EXPECT_FALSE(vemo::RunGenerateRandomNumbers(SilentProgress(), 5, 400));
+    EXPECT_EQ(platform.shownTextFiles.size(), 1u);
+}
+
+TEST(DesignCommandsTest, ThePlaneSchemeWithoutNoiseAdjustsOntoItsCoordinates) {
+    TempFolder folder;
+    vemo::FakePlatform platform;
+    PutRandomNumbers(200, 0.0);
+    platform.dialogPaths = {folder.CopyExample("design.FA2")};
+    auto in2 = vemo::RunSimulatePlaneObservations(SilentProgress());
+    ASSERT_TRUE(in2) << platform.MessageLog();
+    EXPECT_EQ(*in2, folder.Path("design.in2"));
+    EXPECT_TRUE(vemo::FileExists(folder.Path("design.ob2")));
+    EXPECT_EQ(strDataPath, folder.Path(""));
+    EXPECT_EQ(platform.dialogFilters[0][0].pattern, "*.FA2");
+
+    platform.dialogPaths = {*in2};
+    auto report = RunPlaneAdjustment(SilentProgress());
+    ASSERT_TRUE(report) << platform.MessageLog();
+    auto adjusted = designtest::AdjustedXY(*report);
+    auto truth = designtest::TruthXY();
+    ASSERT_EQ(adjusted.size(), truth.size());
+    for (const auto& [name, xy] : truth) {
+        EXPECT_NEAR(adjusted[name].first, xy.first, 0.0005) << name;
+        EXPECT_NEAR(adjusted[name].second, xy.second, 0.0005) << name;
+    }
+}
+
+TEST(DesignCommandsTest, ThePlaneSchemeWithTestedNumbersAdjustsNearItsCoordinates) {
+    TempFolder folder;
+    vemo::FakePlatform platform;
+    vemo::CRandomGenerator generator;
+    ASSERT_TRUE(generator.Generate(6, 500));
+    platform.dialogPaths = {folder.CopyExample("design.FA2")};
+    auto in2 = vemo::RunSimulatePlaneObservations(SilentProgress());
+    ASSERT_TRUE(in2) << platform.MessageLog();
+    platform.dialogPaths = {*in2};
+    auto report = RunPlaneAdjustment(SilentProgress());
+    ASSERT_TRUE(report) << platform.MessageLog();
+    auto adjusted = designtest::AdjustedXY(*report);
+    for (const auto& [name, xy] : designtest::TruthXY()) {
+        EXPECT_NEAR(adjusted[name].first, xy.first, 0.03) << name;
+        EXPECT_NEAR(adjusted[name].second, xy.second, 0.03) << name;
+    }
+}
+
+TEST(DesignCommandsTest, TheLevelSchemeWithoutNoiseAdjusts) {
+    TempFolder folder;
+    vemo::FakePlatform platform;
+    PutRandomNumbers(50, 0.0);
+    platform.dialogPaths = {folder.CopyExample("design.ob1")};
+    auto in1 = vemo::RunSimulateLevelObservations(SilentProgress());
+    ASSERT_TRUE(in1) << platform.MessageLog();
+    EXPECT_EQ(*in1, folder.Path("design.in1"));
+    EXPECT_EQ(platform.dialogTitles[0], "输入高程网模拟方案文件名");
+    auto lines = designtest::Lines(*in1);
+    EXPECT_EQ(lines[4].substr(0, 32), "       BM1,        P1,    3.4580");
+
+    platform.dialogPaths = {*in1};
+    auto report = RunLevelAdjustment(SilentProgress());
+    ASSERT_TRUE(report) << platform.MessageLog();
+    EXPECT_EQ(*report, folder.Path("design.ou1"));
+}
+
+TEST(DesignCommandsTest, TheGpsSchemeIsSimulatedBesideIt) {
+    TempFolder folder;
+    vemo::FakePlatform platform;
+    PutRandomNumbers(50, 0.0);
+    platform.dialogPaths = {folder.CopyExample("design.GFA")};
+    auto in2 = vemo::RunSimulateGpsObservations(SilentProgress());
+    ASSERT_TRUE(in2) << platform.MessageLog();
+    EXPECT_EQ(*in2, folder.Path("design_GPS.IN2"));
+    auto lines = designtest::Lines(*in2);
+    EXPECT_EQ(lines[0], "1.000, 3.000, 2.000");
+    EXPECT_EQ(lines[1], "K1, 2000.000, 1000.000");
+    EXPECT_EQ(lines[2], "K2, 2000.000, 2500.000");
+}
+
+TEST(DesignCommandsTest, CancelAndFailureOpenNothing) {
+    TempFolder folder;
+    vemo::FakePlatform platform;
+    platform.dialogPaths = {"", "", ""};
+    EXPECT_FALSE(vemo::RunSimulatePlaneObservations(SilentProgress()));
+    EXPECT_FALSE(vemo::RunSimulateLevelObservations(SilentProgress()));
+    EXPECT_FALSE(vemo::RunSimulateGpsObservations(SilentProgress()));
+    EXPECT_TRUE(platform.messages.empty());
+    // No random.dat: each simulation says so and leaves no result.
+    platform.dialogPaths = {folder.CopyExample("design.FA2"), folder.CopyExample("design.ob1"),
+                            folder.CopyExample("design.GFA")};
+    EXPECT_FALSE(vemo::RunSimulatePlaneObservations(SilentProgress()));
+    EXPECT_FALSE(vemo::RunSimulateLevelObservations(SilentProgress()));
+    EXPECT_FALSE(vemo::RunSimulateGpsObservations(SilentProgress()));
+    EXPECT_EQ(platform.messages.size(), 3u) << platform.MessageLog();
+    EXPECT_FALSE(vemo::FileExists(folder.Path("design.in2")));
+    EXPECT_FALSE(vemo::FileExists(folder.Path("design.in1")));
+    EXPECT_FALSE(vemo::FileExists(folder.Path("design_GPS.IN2")));
+}
+
+}  // namespace
