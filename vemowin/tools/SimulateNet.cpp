@@ -81,8 +81,9 @@ bool CSimulateNetParams::OnOK() const {
         ShowMessage("纵向和横向网格数都不能小于1!", kAppTitle);
         return false;
     }
-    if (static_cast<int64_t>(PointsPerRow()) * RowCount() > kMaxPoints || m_nRows > kMaxPoints ||
-        m_nColumns > kMaxPoints) {
+    // The sizes are checked alone first, so the point count cannot overflow.
+    if (m_nRows > kMaxPoints || m_nColumns > kMaxPoints ||
+        static_cast<int64_t>(PointsPerRow()) * RowCount() > kMaxPoints) {
         ShowMessage("模拟网点数不能超过" + std::to_string(kMaxPoints) + "个!", kAppTitle);
         return false;
     }

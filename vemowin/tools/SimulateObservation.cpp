@@ -161,7 +161,7 @@ public:
         : SimulationFiles(plan, base, ".ob2", ".in2", "ge.inp") {}
 
     bool Run() {
-        if (!Open()) return false;
+        if (!Open()) return Finish(false);
         return Finish(ReadPlaneBlunders(m_blunderPath, m_blunders) && ReadGroups() &&
                       ReadPoints() && ReadStations());
     }
@@ -361,7 +361,7 @@ public:
         : SimulationFiles(plan, base, ".ob1", ".in1", "hge.inp") {}
 
     bool Run() {
-        if (!Open()) return false;
+        if (!Open()) return Finish(false);
         return Finish(ReadLevelBlunders(m_blunderPath, m_blunders) && ReadClasses() &&
                       ReadPoints() && ReadSections());
     }
