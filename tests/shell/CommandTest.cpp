@@ -116,8 +116,11 @@ TEST_F(CommandTest, CommandsWithoutABuiltHandlerAreDisabled) {
     for (int id : {kXyzToBlh, kBlhToXyz, kBlToXy, kXyToBl, kThreeParameter, kHelmert, kAffine,
                    kXyzToXyz, kGeometricTransform})
         EXPECT_TRUE(Frame().Action(id)->isEnabled()) << id;
-    for (int id : {kVarianceComponent, kLocateGrossErrors, kOverlayAnalysis, kNetworkGraph,
-                   kOptions, kAdjustPlaneFree, kGenerateRandom, kZoomIn})
+    for (int id : {kGenerateRandom, kSimulatePlane, kSimulateLevel, kSimulateGps, kSimulatedNet,
+                   kPlaneOptimize, kOverlayAnalysis})
+        EXPECT_TRUE(Frame().Action(id)->isEnabled()) << id;
+    for (int id : {kVarianceComponent, kLocateGrossErrors, kNetworkGraph, kOptions,
+                   kAdjustPlaneFree, kZoomIn})
         EXPECT_FALSE(Frame().Action(id)->isEnabled()) << id;
     // Editor commands need an editor window.
     EXPECT_FALSE(Frame().Action(kFileSave)->isEnabled());

@@ -3,20 +3,10 @@
 #include "vemowin/tools/CoordinateCommands.h"
 
 #include "vemowin/shell/GeometricTransformDlg.h"
+#include "vemowin/shell/RunAndShow.h"
 #include "vemowin/shell/VemowinApp.h"
 
 namespace vemo {
-namespace {
-
-template <class Command>
-void RunAndShow(CVemowinApp& app, Command command) {
-    CBusyScope busy(app);
-    auto progress = MakeWindowProgress();
-    if (auto path = command(*progress)) app.OpenDocumentFile(*path);
-}
-
-}  // namespace
-
 void CVemowinApp::OnXyzToBlh() {
     RunAndShow(*this, RunXyzToBlh);
 }

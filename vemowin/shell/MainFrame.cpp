@@ -368,6 +368,13 @@ void CMainFrame::CreateHandlers() {
         {kGtsConvert, [this] { OnGtsConvert(); }},
         {kPlaneClosure, [this] { m_app.OnPlaneClosure(); }},
         {kLevelClosure, [this] { m_app.OnLevelClosure(); }},
+        {kGenerateRandom, [this] { m_app.OnGenerateRandomNumbers(); }},
+        {kSimulatePlane, [this] { m_app.OnSimulatePlaneObservations(); }},
+        {kSimulateLevel, [this] { m_app.OnSimulateLevelObservations(); }},
+        {kSimulateGps, [this] { m_app.OnSimulateGpsObservations(); }},
+        {kSimulatedNet, [this] { m_app.OnGenerateSimulatedNet(); }},
+        {kPlaneOptimize, [this] { m_app.OnPlaneOptimizeDesign(); }},
+        {kOverlayAnalysis, [this] { m_app.OnOverlayAnalysis(); }},
         {kAppExit, [this] { close(); }},
         {kFileClose,
          [this] {

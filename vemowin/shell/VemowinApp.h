@@ -67,6 +67,14 @@ public:
     void OnGeometricTransform();
     void OnPlaneClosure();
     void OnLevelClosure();
+    // The 设计 menu and 叠置分析.
+    void OnGenerateRandomNumbers();
+    void OnSimulatePlaneObservations();
+    void OnSimulateLevelObservations();
+    void OnSimulateGpsObservations();
+    void OnGenerateSimulatedNet();
+    void OnPlaneOptimizeDesign();
+    void OnOverlayAnalysis();
     // True for the commands disabled while a computation runs.
     static bool IsGuardedWhileBusy(int id);
 
