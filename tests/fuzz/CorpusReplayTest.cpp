@@ -86,6 +86,11 @@ TEST(FuzzCorpus, SeedsReachTheFilesTheirReadersFeed) {
         {"read_gts", "example", {"out.in2"}},
         {"read_ou2", "example", {"net_rt2.doc"}},
         {"read_ou1", "example", {"net_rt1.doc"}},
+        {"read_fa2", "example", {"net.ob2", "net.in2"}},
+        {"read_ob2", "plan", {"net.in2"}},
+        {"read_ob1", "example", {"net.in1"}},
+        {"read_gfa", "example", {"net_GPS.IN2"}},
+        {"overlay_ou2", "report", {"net-net.dxy", "net.sc2", "nety.ob2"}},
     };
     for (const auto& c : cases) {
         const vemo::fuzz::Target* target = FindTarget(c.target);
