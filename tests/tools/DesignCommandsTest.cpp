@@ -84,6 +84,25 @@ TEST(DesignCommandsTest, TheLevelSchemeWithoutNoiseAdjusts) {
     EXPECT_EQ(*report, folder.Path("design.ou1"));
 }
 
+TEST(DesignCommandsTest, TheLevelSchemesBaseNameDropsItsWholeExtension) {
+    TempFolder folder;
+    vemo::FakePlatform platform;
+    PutRandomNumbers(50, 0.0);
+    const std::string scheme = toolstest::ReadText(std::string(VEMO_EXAMPLES) + "/design.ob1");
+    struct Case {
+        const char* chosen;
+        const char* written;  // the plan the base names, then the result
+    };
+    for (Case c : {Case{"net.scheme", "net"}, Case{"plan", "plan"}, Case{"a.b.ob1", "a.b"}}) {
+        folder.Write(c.chosen, scheme);
+        folder.Write(std::string(c.written) + ".ob1", scheme);
+        platform.dialogPaths = {folder.Path(c.chosen)};
+        auto in1 = vemo::RunSimulateLevelObservations(SilentProgress());
+        ASSERT_TRUE(in1) << c.chosen << platform.MessageLog();
+        EXPECT_EQ(*in1, folder.Path(std::string(c.written) + ".in1"));
+    }
+}
+
 TEST(DesignCommandsTest, TheGpsSchemeIsSimulatedBesideIt) {
     TempFolder folder;
     vemo::FakePlatform platform;
@@ -96,6 +115,9 @@ TEST(DesignCommandsTest, TheGpsSchemeIsSimulatedBesideIt) {
     EXPECT_EQ(lines[0], "1.000, 3.000, 2.000");
     EXPECT_EQ(lines[1], "K1, 2000.000, 1000.000");
     EXPECT_EQ(lines[2], "K2, 2000.000, 2500.000");
+    // The plane reader takes it: azimuths and distances of each station.
+    ASSERT_TRUE(readPlane.SelectDataFile(in2->c_str()));
+    EXPECT_TRUE(readPlane.ReadData()) << platform.MessageLog();
 }
 
 TEST(DesignCommandsTest, CancelAndFailureOpenNothing) {
