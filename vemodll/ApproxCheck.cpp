@@ -9,15 +9,6 @@
 namespace vemo::approx {
 namespace {
 
-constexpr double kRho = 206264.80624709636;  // arc seconds per radian
-
-double Wrap(double a) {
-    a = std::fmod(a, 2.0 * PI);
-    if (a > PI) a -= 2.0 * PI;
-    if (a <= -PI) a += 2.0 * PI;
-    return a;
-}
-
 // Tolerances: a multiple of the sigma plus what approximate coordinates
 // carry along a chain of constructions (a part of the length, an angle).
 double DistanceTolerance(int j, double length, Tolerance t) {
@@ -26,8 +17,9 @@ double DistanceTolerance(int j, double length, Tolerance t) {
                                         : 100.0 * sigma + 0.02 * length + 0.01;
 }
 double DirectionTolerance(int j, Tolerance t) {
-    const double sigma = Record().m_dSigma[j] / kRho;  // arc seconds → radians
-    return t == Tolerance::Construction ? 10.0 * sigma + 20.0 / kRho : 100.0 * sigma + 0.02;
+    const double sigma = Record().m_dSigma[j] / kSecondsPerRadian;  // arc seconds → radians
+    return t == Tolerance::Construction ? 10.0 * sigma + 20.0 / kSecondsPerRadian
+                                        : 100.0 * sigma + 0.02;
 }
 
 // Coordinates of a point, with p put at `at`.
@@ -49,7 +41,7 @@ bool Orientation(int s, int group, int skip, const Placement& where, double& ori
         if (r.m_cObsType[j] != 'L' || t == skip || t == s || nPointStatus[t] != group) continue;
         const double o = Bearing(where(s), where(t)) - r.m_dObs[j];
         if (!have) reference = o, have = true;
-        sum += Wrap(o - reference);
+        sum += WrapAngle(o - reference);
         ++n;
     }
     if (have) orientation = reference + sum / n;
@@ -61,7 +53,7 @@ bool DirectionExcess(int j, int s, int t, int group, const Placement& where, Tol
                      double& excess) {
     double orientation = 0.0;
     if (!Orientation(s, group, t, where, orientation)) return false;
-    const double v = Wrap(Bearing(where(s), where(t)) - Record().m_dObs[j] - orientation);
+    const double v = WrapAngle(Bearing(where(s), where(t)) - Record().m_dObs[j] - orientation);
     excess = std::fabs(v) - DirectionTolerance(j, tol);
     return true;
 }
@@ -93,6 +85,10 @@ bool Excess(int j, int s, int group, bool scaleKnown, const Placement& where, To
 }
 
 }  // namespace
+
+bool StationOrientation(int s, int group, int skip, double& orientation) {
+    return Orientation(s, group, skip, Placement{-1, {}}, orientation);
+}
 
 bool AgreesWithGroup(int p, PlanePoint at, int group, bool scaleKnown) {
     const Placement where{p, at};

@@ -22,6 +22,10 @@ enum class Tolerance { Construction, Final };
 // other placed targets; distances only when the group's scale is known).
 bool AgreesWithGroup(int p, PlanePoint at, int group, bool scaleKnown);
 
+// Orientation of station s (bearing of its zero direction, radians) from
+// its targets placed in the group other than `skip`; false when it has none.
+bool StationOrientation(int s, int group, int skip, double& orientation);
+
 // One observation whose coordinates disagree with it.
 struct Disagreement {
     int observation;

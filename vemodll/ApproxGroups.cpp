@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "vemodll/ApproxChanges.h"
+#include "vemodll/ApproxRefine.h"
 #include "vemodll/ApproxState.h"
 #include "vemodll/PlaneGeometry.h"
 
@@ -81,7 +82,9 @@ bool CLocalGroups::Open() {
     nPointStatus[i] = nPointStatus[t] = k + 1;
     r.m_dX[t] = r.m_dX[i] + d;
     r.m_dY[t] = r.m_dY[i];
-    ChangedPoints().MarkAll();
+    // Nothing could be placed before, so only what the two points reach is new.
+    ChangedPoints().MarkStatusChanged(i);
+    ChangedPoints().MarkStatusChanged(t);
     return true;
 }
 
@@ -91,8 +94,10 @@ void CLocalGroups::Merge(double s, double rotation) {
     CPlaneRecord& r = Record();
     const PlanePoint o = PointAt(a);
     const double c = std::cos(rotation), sn = std::sin(rotation);
+    std::vector<char> moved(r.m_nPoint, 0);
     for (int p = 0; p < r.m_nPoint; ++p) {
         if (nPointStatus[p] != k) continue;
+        moved[p] = 1;
         nPointStatus[p] = k - 1;
         if (p == a) continue;
         const double dx = r.m_dX[p] - o.x, dy = r.m_dY[p] - o.y;
@@ -100,7 +105,14 @@ void CLocalGroups::Merge(double s, double rotation) {
         r.m_dY[p] = o.y + s * (dx * sn + dy * c);
     }
     m_groups.pop_back();
-    ChangedPoints().MarkAll();
+    // Points brought in by a few constructions of the small group are fixed
+    // by their ties to the frame they join.
+    const bool scaleKnown = Top().scale < 0.0;
+    for (int p = 0; p < r.m_nPoint; ++p) {
+        if (!moved[p]) continue;
+        if (p != a) PutPoint(p, RefineWithGroup(p, PointAt(p), k - 1, scaleKnown));
+        ChangedPoints().MarkStatusChanged(p);
+    }
 }
 
 bool CLocalGroups::MergeThroughLink(int link, int scratch) {
@@ -127,7 +139,8 @@ void CLocalGroups::RescaleByMeasuredDistance() {
         PutPoint(p, {o.x + (q.x - o.x) * ratio, o.y + (q.y - o.y) * ratio});
     }
     Top().scale = -5.0;
-    ChangedPoints().MarkAll();
+    for (int p = 0; p < Record().m_nPoint; ++p)
+        if (nPointStatus[p] == k) ChangedPoints().MarkStatusChanged(p);
 }
 
 }  // namespace vemo::approx

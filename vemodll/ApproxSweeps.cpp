@@ -4,6 +4,7 @@
 
 #include "vemodll/ApproxChanges.h"
 #include "vemodll/ApproxCheck.h"
+#include "vemodll/ApproxRefine.h"
 #include "vemodll/ApproxState.h"
 #include "vemodll/TriangleConstructions.h"
 
@@ -36,10 +37,11 @@ bool TryCandidate(CLocalGroups& groups, int S, int T, int c) {
     CPlaneRecord& r = Record();
     const int scratch = r.m_nPoint;
     if (!ConstructCandidate(groups, S, T, c, scratch)) return false;
-    if (status >= 0) return groups.MergeThroughLink(c, scratch);
-    if (!AgreesWithGroup(c, PointAt(scratch), k, groups.Top().scale < 0.0)) return false;
-    r.m_dX[c] = r.m_dX[scratch];
-    r.m_dY[c] = r.m_dY[scratch];
+    const bool scaleKnown = groups.Top().scale < 0.0;
+    const PlanePoint at = RefineWithGroup(c, PointAt(scratch), k, scaleKnown);
+    if (status >= 0) return PutPoint(scratch, at) && groups.MergeThroughLink(c, scratch);
+    if (!AgreesWithGroup(c, at, k, scaleKnown)) return false;
+    PutPoint(c, at);
     nPointStatus[c] = k;
     ChangedPoints().MarkStatusChanged(c);
     if (groups.Top().scale > 0.0) groups.RescaleByMeasuredDistance();
@@ -153,6 +155,12 @@ bool PlaceFreePoint(int p, int group) {
     return false;
 }
 
+// Fixes p, just constructed in place, by all its ties to the group.
+PlanePoint Refined(int p, int group, bool scaleKnown) {
+    PutPoint(p, RefineWithGroup(p, PointAt(p), group, scaleKnown));
+    return PointAt(p);
+}
+
 }  // namespace
 
 int FreePointSweep(int group, bool scaleKnown) {
@@ -160,7 +168,8 @@ int FreePointSweep(int group, bool scaleKnown) {
     int placed = 0;
     for (int p = changed.Next(-1); p >= 0; p = changed.Next(p)) {
         if (nPointStatus[p] >= 0) continue;  // left to the station sweep
-        if (!PlaceFreePoint(p, group) || !AgreesWithGroup(p, PointAt(p), group, scaleKnown)) {
+        if (!PlaceFreePoint(p, group) ||
+            !AgreesWithGroup(p, Refined(p, group, scaleKnown), group, scaleKnown)) {
             changed.Done(p);
             continue;
         }
@@ -187,7 +196,7 @@ int TriangleSweep(int group, bool scaleKnown, const std::vector<std::array<int, 
         const int A = t[fresh == 0 ? 1 : 0];
         const int B = t[fresh == 2 ? 1 : 2];
         if (!CalculateTriangleStep(A, B, t[fresh]) ||
-            !AgreesWithGroup(t[fresh], PointAt(t[fresh]), group, scaleKnown))
+            !AgreesWithGroup(t[fresh], Refined(t[fresh], group, scaleKnown), group, scaleKnown))
             continue;
         nPointStatus[t[fresh]] = group;
         ChangedPoints().MarkStatusChanged(t[fresh]);

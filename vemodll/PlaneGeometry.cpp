@@ -2,7 +2,16 @@
 
 #include <cmath>
 
+#include "vemodll/VemoDll.h"
+
 namespace vemo::approx {
+
+double WrapAngle(double radians) {
+    radians = std::fmod(radians, 2.0 * PI);
+    if (radians > PI) radians -= 2.0 * PI;
+    if (radians <= -PI) radians += 2.0 * PI;
+    return radians;
+}
 
 double Bearing(PlanePoint a, PlanePoint b) {
     return std::atan2(b.y - a.y, b.x - a.x);

@@ -11,6 +11,10 @@ struct PlanePoint {
     double y = 0.0;  // metres, east
 };
 
+inline constexpr double kSecondsPerRadian = 206264.80624709636;
+
+// An angle difference brought into (−π, π], radians.
+double WrapAngle(double radians);
 // Bearing from a to b, radians, atan2(ΔY, ΔX).
 double Bearing(PlanePoint a, PlanePoint b);
 double PlaneDistance(PlanePoint a, PlanePoint b);

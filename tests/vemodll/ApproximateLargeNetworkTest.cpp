@@ -23,19 +23,27 @@ double WorstError(const ExactNetwork& net, const CRead& r) {
     return worst;
 }
 
+// Without noise a chain of constructions may only carry rounding; with 1″
+// and 2 mm + 2 ppm it carries the noise, but must not multiply it by a
+// factor per step (before, such grids came out kilometres off and were
+// reported as computed). Worst point error in metres.
 TEST(ApproximateLargeNetworks, GridWithKnownPointsOnItsBorderNumberedAtRandom) {
+    struct Case {
+        int side;
+        bool noise;
+        double worstMetres;
+    };
+    const Case cases[] = {{45, false, 0.001}, {45, true, 1.0}, {71, false, 0.001}, {71, true, 2.0}};
     vemo::FakePlatform platform;
     ScopedDataFolder folder("grid");
-    const ExactNetwork net = vemo::test::BorderKnownGrid(45, 300.0, 3);
-    for (bool noise : {false, true}) {
+    for (const Case& c : cases) {
+        const ExactNetwork net = vemo::test::BorderKnownGrid(c.side, 300.0, 3);
         CRead r;
         net.Fill(r);
-        if (noise) vemo::test::AddNoise(r, 1.0, 2.0, 2.0, 5);
+        if (c.noise) vemo::test::AddNoise(r, 1.0, 2.0, 2.0, 5);
         SetPathAndReaddataObject(strDataPath, "grid", &r);
         ASSERT_EQ(CalculateApproximateXY(true), -1) << platform.MessageLog();
-        // Without the checks this grid came out kilometres off and was
-        // reported as computed.
-        EXPECT_LT(WorstError(net, r), noise ? 2.0 : 0.5) << "noise " << noise;
+        EXPECT_LT(WorstError(net, r), c.worstMetres) << c.side << " noise " << c.noise;
     }
 }
 
