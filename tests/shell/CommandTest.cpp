@@ -373,5 +373,15 @@ TEST_F(CommandTest, ClosureCommandsAreEnabledAndShowTheirReports) {
     EXPECT_TRUE(m_fake->HasMessage("条线路推算完成!"));
 }
 
+TEST_F(CommandTest, VarianceComponentCommandIsEnabledAndShowsItsReport) {
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(Frame().Action(kVarianceComponent)->isEnabled());
+    m_fake->dialogPaths = {CopyExample(*m_home, "varcomp.IN2")};
+    Frame().Action(kVarianceComponent)->trigger();
+    ASSERT_EQ(m_app->Documents().size(), 1u) << m_fake->MessageLog();
+    EXPECT_TRUE(m_fake->HasMessage("方差分量估计完毕!")) << m_fake->MessageLog();
+    EXPECT_FALSE(m_app->IsBusy());
+}
+
 }  // namespace
 }  // namespace vemo::test

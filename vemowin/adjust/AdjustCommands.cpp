@@ -10,6 +10,7 @@
 #include "vemowin/adjust/LevelAdjust.h"
 #include "vemowin/adjust/LevelFreeAdjust.h"
 #include "vemowin/adjust/PlaneAdjust.h"
+#include "vemowin/adjust/VarianceComponentAdjust.h"
 #include "vemowin/data/CorrectObservation.h"
 #include "vemowin/data/Read.h"
 #include "vemowin/data/ReadLevel.h"
@@ -57,21 +58,42 @@ std::optional<std::string> AdjustLevelling(vemo::Progress& progress, CReadLevel&
     return ResultPath("ou1");
 }
 
+// Reads the plane file at path (asks for it when empty), reduces the
+// observations when the settings ask for it and computes the approximate
+// coordinates. approxMessage names the failure of the last step; the plane
+// adjustment leaves that to the computation's own messages.
+bool PreparePlaneNetwork(vemo::Progress& progress, const std::string& path, bool approxMessage) {
+    if (!readPlane.SelectDataFile(path.c_str()) || !readPlane.ReadData()) return false;
+    if (vemo::AppSettings().m_bCorrectObservation && CorrectObservation(progress) != 1) {
+        vemo::ShowMessage("概算出错!", vemo::kAppTitle, vemo::MsgIcon::Error);
+        return false;
+    }
+    SetPathAndReaddataObject(strDataPath, strNetName, &readPlane);
+    if (CalculateApproximateXY(vemo::AppSettings().m_bUseDistanceIntersect != 0) != 0) return true;
+    if (approxMessage) vemo::ShowMessage("计算近似坐标出错！", vemo::kAppTitle, vemo::MsgIcon::Error);
+    return false;
+}
+
 }  // namespace
+
+bool PreparePlaneAnalysis(vemo::Progress& progress) {
+    return PreparePlaneNetwork(progress, std::string(), true);
+}
 
 std::optional<std::string> RunPlaneAdjustment(vemo::Progress& progress) {
     std::optional<std::string> path = InputPath<CReadOrder>();
-    if (!path) return std::nullopt;
-    if (!readPlane.SelectDataFile(path->c_str()) || !readPlane.ReadData()) return std::nullopt;
-    if (vemo::AppSettings().m_bCorrectObservation && CorrectObservation(progress) != 1) {
-        vemo::ShowMessage("概算出错!", vemo::kAppTitle, vemo::MsgIcon::Error);
-        return std::nullopt;
-    }
-    SetPathAndReaddataObject(strDataPath, strNetName, &readPlane);
-    if (CalculateApproximateXY(vemo::AppSettings().m_bUseDistanceIntersect != 0) == 0)
-        return std::nullopt;
+    if (!path || !PreparePlaneNetwork(progress, *path, false)) return std::nullopt;
     if (!RunEngine<CPlaneAdjust>(progress, 0)) return std::nullopt;
     return ResultPath("ou2");
+}
+
+std::optional<std::string> RunVarianceComponentEstimation(vemo::Progress& progress) {
+    if (!PreparePlaneAnalysis(progress)) return std::nullopt;
+    {
+        CVarianceComponentAdjust engine(progress);
+        if (!engine.EstimateVarianceComponents()) return std::nullopt;
+    }
+    return ResultPath("ouf");
 }
 
 std::optional<std::string> RunLevelAdjustment(vemo::Progress& progress) {

@@ -16,6 +16,13 @@ class Progress;
 // settings ask for it, compute approximate coordinates, adjust. The report
 // "<net>.ou2".
 std::optional<std::string> RunPlaneAdjustment(vemo::Progress& progress);
+// Plane network for the analyses: choose and read the .IN2, reduce the
+// observations when the settings ask for it, compute approximate coordinates
+// ("计算近似坐标出错！" when that fails). False when it stopped.
+bool PreparePlaneAnalysis(vemo::Progress& progress);
+// Variance components of a plane network's precision groups: the report
+// "<net>.ouf" (also "XYZ.dat" and, after rescaling, "<net>f.in2").
+std::optional<std::string> RunVarianceComponentEstimation(vemo::Progress& progress);
 // Levelling network with known heights: the report "<net>.ou1".
 std::optional<std::string> RunLevelAdjustment(vemo::Progress& progress);
 // Free levelling network with its datum weights: the report "<net>.ou1".

@@ -32,4 +32,10 @@ void CVemowinApp::OnBreakthroughError() {
     if (auto path = RunBreakthroughError(*progress)) OpenDocumentFile(*path);
 }
 
+void CVemowinApp::OnVarianceComponent() {
+    CBusyScope busy(*this);
+    auto progress = MakeWindowProgress();
+    if (auto path = RunVarianceComponentEstimation(*progress)) OpenDocumentFile(*path);
+}
+
 }  // namespace vemo

@@ -350,6 +350,7 @@ void CMainFrame::CreateHandlers() {
         {kAdjustLevelFree, [this] { m_app.OnAdjustLevelFree(); }},
         {kBreakthroughError, [this] { m_app.OnBreakthroughError(); }},
         {kTraverseBlunder, [this] { OnTraverseBlunder(); }},
+        {kVarianceComponent, [this] { m_app.OnVarianceComponent(); }},
         {kXyzToBlh, [this] { m_app.OnXyzToBlh(); }},
         {kBlhToXyz, [this] { m_app.OnBlhToXyz(); }},
         {kBlToXy, [this] { m_app.OnBlToXy(); }},

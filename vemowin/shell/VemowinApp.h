@@ -55,6 +55,7 @@ public:
     void OnAdjustLevel();
     void OnAdjustLevelFree();
     void OnBreakthroughError();
+    void OnVarianceComponent();
     // The 坐标转换 menu.
     void OnXyzToBlh();
     void OnBlhToXyz();

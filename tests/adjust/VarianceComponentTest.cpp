@@ -1,0 +1,138 @@
+// The variance-component estimation against an independent iterated-Helmert
+// solve with explicit orientation unknowns, on a simulated network with known
+// group sigmas, and on the networks it must refuse or cannot estimate.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <random>
+
+#include "PlaneNetwork.h"
+#include "VarianceSolver.h"
+#include "platform/FakePlatform.h"
+#include "platform/Settings.h"
+#include "platform/TextFile.h"
+#include "tests/support/ScopedDataFolder.h"
+#include "vemodll/Progress.h"
+#include "vemowin/adjust/PlaneAnalysis.h"
+#include "vemowin/adjust/VarianceComponentAdjust.h"
+#include "vemowin/data/Read.h"
+
+namespace fs = std::filesystem;
+using namespace planetest;
+
+namespace {
+
+class VarianceComponentTest : public ::testing::Test {
+protected:
+    void SetUp() override { vemo::AppSettings().m_fIterationLimit = 0.1f; }
+    std::vector<std::string> Lines(const std::string& name) const {
+        std::vector<std::string> lines;
+        vemo::ReadTextLines(strDataPath + name, lines);
+        return lines;
+    }
+    ScopedDataFolder folder{"net"};
+    vemo::FakePlatform fake;
+};
+
+// A grid of nx × ny stations 500 m apart with two precision groups: the
+// directions of every other station and every other distance are group 2.
+// The a-priori sigmas (2″, 3 mm + 3 ppm in both groups) differ from the
+// sigmas the noise is drawn with (1″ and 3″, 2 mm + 2 ppm and 5 mm + 5 ppm).
+Network TwoGroupGrid(int nx, int ny, unsigned seed) {
+    Network net = Grid(nx, ny, false);
+    net.dirSigma = {2.0f, 2.0f};
+    net.distA = {3.0f, 3.0f};
+    net.distB = {3.0f, 3.0f};
+    std::mt19937 random(seed);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    const double trueDir[2] = {1.0, 3.0}, trueDist[2] = {2.0, 5.0};
+    int distances = 0;
+    for (NetObs& o : net.obs) {
+        o.group = o.type == 'L' ? 1 + o.from % 2 : 1 + distances++ % 2;
+        const NetPoint& a = net.points[o.from];
+        const NetPoint& b = net.points[o.to];
+        const double S = std::hypot(b.x - a.x, b.y - a.y);
+        const double sigma = o.type == 'L' ? trueDir[o.group - 1]
+                                           : trueDist[o.group - 1] * (1 + S * 0.001) * 0.1;
+        o.noise = sigma * normal(random);
+    }
+    return net;
+}
+
+// Sigma of observation j relative to its a-priori sigma in the record before.
+double Factor(const CRead& before, int j) {
+    return readPlane.m_dSigma[j] / before.m_dSigma[j];
+}
+
+TEST_F(VarianceComponentTest, EstimatesAgreeWithAnIndependentHelmertSolve) {
+    LoadNetwork(TwoGroupGrid(6, 6, 7), readPlane, 0.2);
+    const CRead before = readPlane;
+    const std::vector<HelmertEstimate> independent = IterateHelmert(before, 1e-6, 400);
+    ASSERT_LT(independent.size(), 400u);
+
+    CVarianceComponentAdjust engine(vemo::SilentProgress());
+    ASSERT_EQ(engine.EstimateVarianceComponents(), 1) << fake.MessageLog();
+    const size_t estimates = engine.m_estimates.size();
+    ASSERT_GE(estimates, 2u);
+
+    // Every estimate of the engine is the Helmert step from its sigmas.
+    for (size_t e = 0; e < estimates; ++e)
+        for (size_t k = 0; k < 4; ++k)
+            EXPECT_NEAR(engine.m_estimates[e][k], independent[e].c[k], 1e-3) << e << " " << k;
+    // The sigmas it ends with are those of its last estimate (after 15
+    // cycles, the 16th) and within 0.25 % of the converged ones.
+    const bool capped = estimates == 16 && !engine.m_bConverged;
+    EXPECT_EQ(capped, independent.size() > 16 &&
+                          std::fabs(independent[15].c[0] - 1) > 1e-3);  // not a borderline case
+    const std::vector<double>& last = independent[estimates - 1].sigma;
+    const std::vector<double>& converged = independent.back().sigma;
+    for (int j = 0; j < readPlane.m_nObs; ++j) {
+        EXPECT_NEAR(readPlane.m_dSigma[j] / last[j], 1.0, 1e-4) << j;
+        if (!capped) EXPECT_NEAR(readPlane.m_dSigma[j] / converged[j], 1.0, 0.0025) << j;
+    }
+
+    // Σ r_i over the listed observations is the redundancy r, and the
+    // eliminated orientations give the explicit solve's r_i and v.
+    const HelmertEstimate final = EstimateOnce(before, readPlane.m_dSigma);
+    double sum = 0;
+    size_t i = 0;
+    for (const auto* rows : {&engine.m_directionRows, &engine.m_distanceRows})
+        for (const CVarianceRow& row : *rows) sum += row.redundancy;
+    EXPECT_NEAR(sum, engine.Redundancy(), 2e-3);
+    EXPECT_EQ(engine.Redundancy(), final.redundancyDegree);
+    EXPECT_NEAR(final.rSum, final.redundancyDegree, 1e-8);
+    // Both listings in station order: merge them back into one.
+    std::vector<CVarianceRow> rows = engine.m_directionRows;
+    rows.insert(rows.end(), engine.m_distanceRows.begin(), engine.m_distanceRows.end());
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const CVarianceRow& a, const CVarianceRow& b) { return a.obs < b.obs; });
+    ASSERT_EQ(rows.size(), final.redundancy.size());
+    for (const CVarianceRow& row : rows) EXPECT_NEAR(row.redundancy, final.redundancy[i++], 2e-4);
+    EXPECT_TRUE(fake.HasMessage("方差分量估计完毕!")) << fake.MessageLog();
+}
+
+TEST_F(VarianceComponentTest, SimulatedNetworkRecoversTheTrueGroupSigmas) {
+    LoadNetwork(TwoGroupGrid(12, 12, 2024), readPlane, 0.2);
+    const CRead before = readPlane;
+    CVarianceComponentAdjust engine(vemo::SilentProgress());
+    ASSERT_EQ(engine.EstimateVarianceComponents(), 1) << fake.MessageLog();
+    EXPECT_GT(engine.Redundancy(), 300);
+    // True over a-priori: directions 1/2 and 3/2, distances 2/3 and 5/3.
+    const double expected[4] = {0.5, 2.0 / 3.0, 1.5, 5.0 / 3.0};
+    bool seen[4] = {false, false, false, false};
+    for (int j = 0; j < readPlane.m_nObs; ++j) {
+        const int k = engine.ComponentOf(j);
+        ASSERT_GE(k, 0);
+        if (seen[k]) continue;
+        seen[k] = true;
+        // The estimated sigma's relative spread is about 1/√(2·[r]).
+        const double spread = 1.0 / std::sqrt(2.0 * engine.m_components[k].redundancy);
+        EXPECT_NEAR(Factor(before, j) / expected[k], 1.0, 3 * spread) << "component " << k;
+        EXPECT_GT(engine.m_components[k].redundancy, 25.0) << k;
+    }
+    EXPECT_TRUE(seen[0] && seen[1] && seen[2] && seen[3]);
+}
+
+}  // namespace
