@@ -54,8 +54,8 @@ Network TwoGroupGrid(int nx, int ny, unsigned seed) {
         const NetPoint& a = net.points[o.from];
         const NetPoint& b = net.points[o.to];
         const double S = std::hypot(b.x - a.x, b.y - a.y);
-        const double sigma = o.type == 'L' ? trueDir[o.group - 1]
-                                           : trueDist[o.group - 1] * (1 + S * 0.001) * 0.1;
+        const double sigma =
+            o.type == 'L' ? trueDir[o.group - 1] : trueDist[o.group - 1] * (1 + S * 0.001) * 0.1;
         o.noise = sigma * normal(random);
     }
     return net;

@@ -70,7 +70,8 @@ bool PreparePlaneNetwork(vemo::Progress& progress, const std::string& path, bool
     }
     SetPathAndReaddataObject(strDataPath, strNetName, &readPlane);
     if (CalculateApproximateXY(vemo::AppSettings().m_bUseDistanceIntersect != 0) != 0) return true;
-    if (approxMessage) vemo::ShowMessage("计算近似坐标出错！", vemo::kAppTitle, vemo::MsgIcon::Error);
+    if (approxMessage)
+        vemo::ShowMessage("计算近似坐标出错！", vemo::kAppTitle, vemo::MsgIcon::Error);
     return false;
 }
 

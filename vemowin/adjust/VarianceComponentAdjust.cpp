@@ -20,7 +20,7 @@ CFormationRule VarianceRule() {
     CFormationRule rule;
     rule.weight = CFormationRule::Weight::InverseVariance;
     rule.fixedSigma = CVarianceComponentAdjust::kConverged;  // 0.001
-    rule.maxRedundancySets = INT_MAX;  // every set takes part in the estimate
+    rule.maxRedundancySets = INT_MAX;                        // every set takes part in the estimate
     rule.caption = CVarianceComponentAdjust::kCaption;
     return rule;
 }

@@ -45,9 +45,9 @@ struct CVarianceRow {
 
 class CVarianceComponentAdjust {
 public:
-    static constexpr int kMaxPasses = 20;      // passes of the first adjustment
-    static constexpr int kCyclePasses = 7;     // passes of every later cycle
-    static constexpr int kMaxCycles = 15;      // estimates after the first
+    static constexpr int kMaxPasses = 20;   // passes of the first adjustment
+    static constexpr int kCyclePasses = 7;  // passes of every later cycle
+    static constexpr int kMaxCycles = 15;   // estimates after the first
     static constexpr double kConverged = 0.001;
     static constexpr const char* kCaption = "平面网平差 VEMO-PLORIN";
 
@@ -108,7 +108,7 @@ public:
     std::unique_ptr<vemo::CTextWriter> m_pTrace;   // "XYZ.dat"
     std::vector<double> m_dKeptX, m_dKeptY;        // approximate coordinates, metres
 
-    std::vector<CComponent> m_components;  // 2·m_nGroup
+    std::vector<CComponent> m_components;          // 2·m_nGroup
     std::vector<std::vector<double>> m_estimates;  // c of every component, per estimate made
     bool m_bConverged = false;
 
@@ -116,8 +116,9 @@ public:
     std::vector<CVarianceRow> m_directionRows, m_distanceRows, m_azimuthRows;
     double m_dReportPVV = 0.0;
     double m_dDirRedundancySum = 0.0, m_dDistRedundancySum = 0.0;
-    std::vector<double> m_dEstSigma;      // per component: sigma of its last listed observation
-    std::vector<double> m_dLastDistance;  // per distance component: its last listed distance, metres
+    std::vector<double> m_dEstSigma;  // per component: sigma of its last listed observation
+    std::vector<double>
+        m_dLastDistance;  // per distance component: its last listed distance, metres
     CSideListing m_sides;
     std::string m_strReportPath, m_strTracePath;
 };

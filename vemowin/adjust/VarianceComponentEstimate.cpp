@@ -54,8 +54,8 @@ int CVarianceComponentAdjust::EstimateComponents() {
                 double S, A;
                 const int t = readPlane.m_nTarget[j];
                 CalculateGlobalDistanceAzimuth(i, t, row.adjusted, A);
-                row.v = readPlane.m_dSigma[j] > 0 ? (row.adjusted - readPlane.m_dObs[j]) * 100.0
-                                                  : 0.0;
+                row.v =
+                    readPlane.m_dSigma[j] > 0 ? (row.adjusted - readPlane.m_dObs[j]) * 100.0 : 0.0;
                 if (p > 0) {
                     m_core.ComputeCoefficientsAt(m_core.m_dLinearX, m_core.m_dLinearY, 1, i, t, S,
                                                  A);

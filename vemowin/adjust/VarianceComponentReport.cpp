@@ -191,7 +191,8 @@ void CVarianceComponentAdjust::WriteComponents() {
                    vemo::FormatText("r%d", g).c_str(), readPlane.m_fDirSigma[g - 1],
                    m_dEstSigma[2 * g - 2]);
     for (int g = 1; g <= readPlane.m_nGroup; ++g)
-        out.Printf("         %s                   %4.2f,%4.2f                       %4.2f     %14.4f\n",
-                   vemo::FormatText("s%d", g).c_str(), readPlane.m_fDistA[g - 1],
-                   readPlane.m_fDistB[g - 1], m_dEstSigma[2 * g - 1], m_dLastDistance[2 * g - 1]);
+        out.Printf(
+            "         %s                   %4.2f,%4.2f                       %4.2f     %14.4f\n",
+            vemo::FormatText("s%d", g).c_str(), readPlane.m_fDistA[g - 1],
+            readPlane.m_fDistB[g - 1], m_dEstSigma[2 * g - 1], m_dLastDistance[2 * g - 1]);
 }
