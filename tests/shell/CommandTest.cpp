@@ -111,7 +111,8 @@ TEST_F(CommandTest, EveryToolbarButtonHasTheSizeOfTheLargestCaptionedButton) {
 
 TEST_F(CommandTest, CommandsWithoutABuiltHandlerAreDisabled) {
     ASSERT_TRUE(Start());
-    for (int id : {kAdjustPlane, kAdjustLevel, kAdjustLevelFree, kFileOpen, kFileNew, kAppAbout})
+    for (int id : {kAdjustPlane, kAdjustLevel, kAdjustLevelFree, kVarianceComponent, kFileOpen,
+                   kFileNew, kAppAbout})
         EXPECT_TRUE(Frame().Action(id)->isEnabled()) << id;
     for (int id : {kXyzToBlh, kBlhToXyz, kBlToXy, kXyToBl, kThreeParameter, kHelmert, kAffine,
                    kXyzToXyz, kGeometricTransform})
@@ -119,8 +120,7 @@ TEST_F(CommandTest, CommandsWithoutABuiltHandlerAreDisabled) {
     for (int id : {kGenerateRandom, kSimulatePlane, kSimulateLevel, kSimulateGps, kSimulatedNet,
                    kPlaneOptimize, kOverlayAnalysis})
         EXPECT_TRUE(Frame().Action(id)->isEnabled()) << id;
-    for (int id : {kVarianceComponent, kLocateGrossErrors, kNetworkGraph, kOptions,
-                   kAdjustPlaneFree, kZoomIn})
+    for (int id : {kLocateGrossErrors, kNetworkGraph, kOptions, kAdjustPlaneFree, kZoomIn})
         EXPECT_FALSE(Frame().Action(id)->isEnabled()) << id;
     // Editor commands need an editor window.
     EXPECT_FALSE(Frame().Action(kFileSave)->isEnabled());
