@@ -1,0 +1,34 @@
+// Messages of the field-book readers and the small helpers they share. The
+// readers show messages through the
+// platform layer under the caption the calling program gives.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vemo {
+
+struct FieldBookMessages {
+    std::string caption;
+    // Shows text with an OK button (warning icon when warning).
+    void Show(const std::string& text, bool warning = true) const;
+};
+
+// Asks whether to go on with a file whose extension is not extension (No is
+// the default): "文件%s可能不是标准<kind>原始观测值文件…继续？". True when it
+// has the extension or the answer is Yes.
+bool ConfirmFieldBookPath(const std::string& path, const char* extension, const char* kind,
+                          const FieldBookMessages& messages);
+
+// The lines of a field book; false after "文件%s不存在!" or "打开文件%s出错!".
+bool ReadFieldBookLines(const std::string& path, std::vector<std::string>& lines,
+                        const FieldBookMessages& messages);
+
+// "文件%s第%d行..." : the file and line a reading fault was found at.
+std::string FieldBookLineText(const std::string& path, int line, const std::string& what);
+
+// The whole part of x (toward zero) as an int, held to the int range so a
+// garbled number never overflows the conversion.
+int TruncatedInt(double x);
+
+}  // namespace vemo
