@@ -1,6 +1,6 @@
 // Messages of the field-book readers and the small helpers they share. The
-// readers show messages through the
-// platform layer under the caption the calling program gives.
+// readers show messages through the platform layer under the caption the
+// calling program gives.
 #pragma once
 
 #include <string>
