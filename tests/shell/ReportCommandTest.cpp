@@ -1,5 +1,7 @@
 // The report commands of the 报表 menu, run from the menu on the example
 // networks' adjustment results.
+#include <gmock/gmock.h>
+
 #include <QAction>
 #include <filesystem>
 
@@ -51,6 +53,41 @@ TEST_F(ReportCommandTest, BothResultReportsRunFromTheMenuOnTheExampleResults) {
         EXPECT_TRUE(std::filesystem::exists(m_home->Path(c.document)));
         EXPECT_EQ(Frame().ReportProgressDlg(), nullptr);  // closed at the end
         EXPECT_EQ(strNetName, net);
+        EXPECT_EQ(m_fake->waitCursorDepth, 0);
+    }
+}
+
+TEST_F(ReportCommandTest, BothRecordBooksRunFromTheMenuOnTheExampleFieldBooks) {
+    ASSERT_TRUE(Start());
+    struct Case {
+        int report;
+        const char* book;
+        std::vector<const char*> companions;
+        const char* document;
+        const char* title;
+    };
+    for (const Case& c : {Case{kPlaneFieldBookReport,
+                               "recordbook.PG0",
+                               {"recordbook.pfm"},
+                               "nets/recordbook_ta1.doc",
+                               "输入平面高程网原始观测值文件 VEMO-PLORIN"},
+                          Case{kLevelFieldBookReport,
+                               "recordbook.SZ0",
+                               {"recordbook.sfm", "recordbook.sdm"},
+                               "nets/recordbook.ta2.doc",
+                               "输入高程网原始观测值文件 VEMO-PLORIN"}}) {
+        SCOPED_TRACE(c.book);
+        for (const char* companion : c.companions) CopyExampleTo(*m_home, companion);
+        ASSERT_TRUE(Frame().Action(c.report)->isEnabled());
+        m_fake->dialogPaths = {CopyExampleTo(*m_home, c.book)};
+        m_fake->dialogTitles.clear();
+        m_fake->desktopOpened.clear();
+        Frame().Action(c.report)->trigger();
+        EXPECT_THAT(m_fake->dialogTitles, ::testing::ElementsAre(c.title));
+        ASSERT_EQ(m_fake->desktopOpened.size(), 1u) << m_fake->MessageLog();
+        EXPECT_EQ(CanonicalPath(m_fake->desktopOpened[0]), CanonicalPath(m_home->Path(c.document)));
+        EXPECT_TRUE(m_fake->messages.empty()) << m_fake->MessageLog();
+        EXPECT_EQ(Frame().ReportProgressDlg(), nullptr);
         EXPECT_EQ(m_fake->waitCursorDepth, 0);
     }
 }

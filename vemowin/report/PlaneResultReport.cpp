@@ -101,10 +101,7 @@ std::optional<std::string> CWordPlaneResultReport::CreateReport(const std::strin
     PlaneResultSummary s = ReadSummary(ou2);
     for (int p = 2; p <= 5; ++p) ShowProgress(p);
 
-    std::optional<std::string> saved;
-    bool built = Guarded([&] {
-        StartDocument();
-        m_range.Collapse(kWordCollapseEnd);
+    return BuildAndHandOver(ou2Path, "_rt2.doc", [&] {
         WriteCover(s);
         WriteCoordinateTable(ou2, s);
         WriteSideTable(ou2, s);
@@ -120,17 +117,7 @@ std::optional<std::string> CWordPlaneResultReport::CreateReport(const std::strin
              "测站点号|照准点号|边长观测值|改正数|边长平差值|中误差",
              "Nc|Nz|(米)|(厘米)|(米)|(厘米)", "距离平差结果"},
             s.distanceCount);
-        ShowProgress(90, "正在保存文件......");
-        saved = Save(ou2Path, "_rt2.doc");
     });
-    if (!built || !saved) {
-        ShowProgress(-1);
-        return std::nullopt;
-    }
-    ShowProgress(100);
-    ShowProgress(-1);
-    HandOver(*saved);
-    return saved;
 }
 
 void CWordPlaneResultReport::WriteCover(const PlaneResultSummary& s) {

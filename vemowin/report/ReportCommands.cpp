@@ -4,7 +4,9 @@
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
+#include "vemowin/report/LevelFieldBookReport.h"
 #include "vemowin/report/LevelResultReport.h"
+#include "vemowin/report/PlaneFieldBookReport.h"
 #include "vemowin/report/PlaneResultReport.h"
 
 namespace vemo {
@@ -40,6 +42,17 @@ std::optional<std::string> RunPlaneResultReport(IReportProgress& progress) {
 std::optional<std::string> RunLevelResultReport(IReportProgress& progress) {
     return RunReport<CWordLevelResultReport>(progress, "输入高程网平差结果文件 VEMO-PLORIN",
                                              {"高程网平差结果文件(*.OU1)", "*.OU1"});
+}
+
+std::optional<std::string> RunPlaneFieldBookReport(IReportProgress& progress) {
+    return RunReport<CWordPlaneFieldBookReport>(progress,
+                                                "输入平面高程网原始观测值文件 VEMO-PLORIN",
+                                                {"平面高程网原始观测值文件(*.PG0)", "*.PG0"});
+}
+
+std::optional<std::string> RunLevelFieldBookReport(IReportProgress& progress) {
+    return RunReport<CWordLevelFieldBookReport>(progress, "输入高程网原始观测值文件 VEMO-PLORIN",
+                                                {"高程网原始观测值文件(*.SZ0)", "*.SZ0"});
 }
 
 }  // namespace vemo

@@ -14,5 +14,9 @@ namespace vemo {
 std::optional<std::string> RunPlaneResultReport(IReportProgress& progress);
 // 报表 > 平差结果 > 高程网.
 std::optional<std::string> RunLevelResultReport(IReportProgress& progress);
+// 报表 > 原始观测值 > 平面高程网: the record book of a plane field book (.PG0).
+std::optional<std::string> RunPlaneFieldBookReport(IReportProgress& progress);
+// 报表 > 原始观测值 > 高程网: the record book of a levelling field book (.SZ0).
+std::optional<std::string> RunLevelFieldBookReport(IReportProgress& progress);
 
 }  // namespace vemo

@@ -92,6 +92,27 @@ void CWordReport::HandOver(const std::string& path) {
     Platform().OpenWithDesktop(path);
 }
 
+std::optional<std::string> CWordReport::BuildAndHandOver(const std::string& inputPath,
+                                                         const char* suffix,
+                                                         const std::function<void()>& build) {
+    std::optional<std::string> saved;
+    bool built = Guarded([&] {
+        StartDocument();
+        m_range.Collapse(kWordCollapseEnd);
+        build();
+        ShowProgress(90, "正在保存文件......");
+        saved = Save(inputPath, suffix);
+    });
+    if (!built || !saved) {
+        ShowProgress(-1);
+        return std::nullopt;
+    }
+    ShowProgress(100);
+    ShowProgress(-1);
+    HandOver(*saved);
+    return saved;
+}
+
 std::string JoinCells(const std::vector<std::string>& cells, std::string_view separator) {
     std::string row;
     for (size_t i = 0; i < cells.size(); ++i) {

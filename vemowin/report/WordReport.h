@@ -89,6 +89,12 @@ protected:
     std::optional<std::string> Save(const std::string& inputPath, const char* suffix);
     // Hands the saved document to the user (the desktop's program for it).
     static void HandOver(const std::string& path);
+    // A new document (StartDocument, collapsed to its end) that build fills,
+    // saved with progress 90 "正在保存文件......" and handed over after 100;
+    // the path, or nullopt after a message. The progress window is closed
+    // either way.
+    std::optional<std::string> BuildAndHandOver(const std::string& inputPath, const char* suffix,
+                                                const std::function<void()>& build);
 
     CWordDocument m_doc;
     CWordRange m_range;  // the working range

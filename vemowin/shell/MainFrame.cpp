@@ -362,6 +362,8 @@ void CMainFrame::CreateHandlers() {
         {kGeometricTransform, [this] { m_app.OnGeometricTransform(); }},
         {kPlaneResultReport, [this] { OnPlaneResultReport(); }},
         {kLevelResultReport, [this] { OnLevelResultReport(); }},
+        {kPlaneFieldBookReport, [this] { OnPlaneFieldBookReport(); }},
+        {kLevelFieldBookReport, [this] { OnLevelFieldBookReport(); }},
         {kReduceSlope, [this] { OnReduceSlope(); }},
         {kConvertFieldBook, [this] { OnConvertFieldBook(); }},
         {kConvertFieldBookLevel, [this] { OnConvertFieldBookLevel(); }},

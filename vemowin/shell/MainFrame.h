@@ -59,6 +59,8 @@ public:
     // The report commands of the 报表 menu.
     void OnPlaneResultReport();
     void OnLevelResultReport();
+    void OnPlaneFieldBookReport();
+    void OnLevelFieldBookReport();
 
     // Enables the actions for the active window and the busy state.
     void UpdateCommandUI();

@@ -20,4 +20,16 @@ void CMainFrame::OnLevelResultReport() {
     RunLevelResultReport(progress);
 }
 
+void CMainFrame::OnPlaneFieldBookReport() {
+    CBusyScope busy(m_app);
+    CWindowReportProgress progress(*this);
+    RunPlaneFieldBookReport(progress);
+}
+
+void CMainFrame::OnLevelFieldBookReport() {
+    CBusyScope busy(m_app);
+    CWindowReportProgress progress(*this);
+    RunLevelFieldBookReport(progress);
+}
+
 }  // namespace vemo
