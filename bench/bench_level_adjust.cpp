@@ -1,8 +1,10 @@
 // Levelling adjustment of generated networks: grids of sections (lines and
-// loops) of 500, 2,000 and 5,000 points with a known height at each corner.
-// Reports the time of each phase (formation, factorisation with the
-// solution, cofactors, output), the normal-matrix profile and the peak
-// resident memory. Run one size per process for a clean peak:
+// loops) of 500, 2,000, 5,000 and 20,000 points, with a known height at each
+// corner (Constrained) or free on datum weights (Free). Reports the total wall
+// and CPU time, the share of each phase of the constrained engine
+// (formation, factorisation with the solution, cofactors, output), the
+// normal-matrix profile and the peak resident memory. Run one size per
+// process for a clean peak:
 //   bench_level_adjust --benchmark_filter='Constrained/5000$'
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -10,6 +12,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -75,7 +78,7 @@ public:
         WriteApproximateHeights();
         SetUnknownCount(m_record.m_nPoint - m_record.m_nKnown);
         auto a0 = Clock::now();
-        AllocateArrays();  // first touch of the n(n+1)/2 cofactor array
+        AllocateArrays();
         auto a1 = Clock::now();
         NormalEquation();
         auto t1 = Clock::now();
@@ -103,9 +106,14 @@ private:
     }
 };
 
+double CpuSeconds() {
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
 void SetPhaseCounters(benchmark::State& state, double allocation, double formation,
                       double factorisation, double cofactors, double output) {
     double total = allocation + formation + factorisation + cofactors + output;
+    state.counters["total_s"] = total;
     state.counters["alloc_%"] = 100.0 * allocation / total;
     state.counters["formation_%"] = 100.0 * formation / total;
     state.counters["factor_%"] = 100.0 * factorisation / total;
@@ -122,7 +130,9 @@ void Constrained(benchmark::State& state) {
         readLevel.SelectDataFile((dir + "grid.IN1").c_str());
         if (!readLevel.ReadData()) state.SkipWithError("read failed");
         TimedLevelAdjust engine;
+        double cpu = CpuSeconds();
         if (!engine.Run()) state.SkipWithError("adjustment failed");
+        state.counters["cpu_s"] = CpuSeconds() - cpu;
         SetPhaseCounters(state, engine.allocation, engine.formation, engine.factorisation,
                          engine.cofactors, engine.output);
         state.counters["profile_elements"] = static_cast<double>(engine.m_dNormal.size());
@@ -138,7 +148,11 @@ void Free(benchmark::State& state) {
         readLevelFree.SelectDataFile((dir + "free.IN1").c_str());
         if (!readLevelFree.ReadData()) state.SkipWithError("read failed");
         CLevelFreeAdjust engine(vemo::SilentProgress());
+        auto start = Clock::now();
+        double cpu = CpuSeconds();
         if (!engine.Adjust()) state.SkipWithError("adjustment failed");
+        state.counters["cpu_s"] = CpuSeconds() - cpu;
+        state.counters["total_s"] = std::chrono::duration<double>(Clock::now() - start).count();
         state.counters["peak_MB"] = PeakMegabytes();
     }
 }
@@ -149,8 +163,15 @@ BENCHMARK(Constrained)
     ->Arg(500)
     ->Arg(2000)
     ->Arg(5000)
+    ->Arg(20000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK(Free)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Free)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 BENCHMARK_MAIN();

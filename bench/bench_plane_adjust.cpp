@@ -1,14 +1,16 @@
-// The plane engine on generated grid networks of 500, 2,000 and 5,000 points:
-// every station observes directions to its four neighbours and distances to
-// the neighbours east and north; two far corners are known. Reported: total
-// time, the share of each phase (formation, factorisation with the solution,
-// cofactors, output), the normal-matrix storage against a full triangle, and
-// the process's peak resident memory (run one size at a time with
+// The plane engine on generated grid networks of 500, 2,000, 5,000 and
+// 20,000 points: every station observes directions to its four neighbours and
+// distances to the neighbours east and north; two far corners are known.
+// Reported: total wall and CPU time, the time of each phase (formation,
+// factorisation with the solution, cofactors, output), the normal-matrix
+// storage against a full triangle, the cofactor elements held, and the
+// process's peak resident memory (run one size at a time with
 // --benchmark_filter for a peak that belongs to that size).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -64,8 +66,10 @@ void BM_PlaneAdjustGrid(benchmark::State& state) {
         PhaseProgress progress;
         state.ResumeTiming();
         const auto start = PhaseProgress::Clock::now();
+        const std::clock_t cpuStart = std::clock();
         CPlaneAdjust adjust(progress, 0);
         const int result = adjust.Adjust();
+        const std::clock_t cpuEnd = std::clock();
         const auto end = PhaseProgress::Clock::now();
         state.PauseTiming();
         std::map<std::string, double>& phase = progress.seconds;
@@ -82,6 +86,8 @@ void BM_PlaneAdjustGrid(benchmark::State& state) {
         state.counters["cofactors_s"] = phase["计算协因数阵 VEMO-PLORIN"];
         state.counters["output_s"] = phase["输出计算成果 VEMO-PLORIN"];
         state.counters["total_s"] = total;
+        state.counters["cpu_s"] = static_cast<double>(cpuEnd - cpuStart) / CLOCKS_PER_SEC;
+        state.counters["cofactor_elements"] = static_cast<double>(adjust.m_fCofactor.StoredElements());
         state.counters["peak_MB"] = PeakMegabytes();
         state.ResumeTiming();
     }
@@ -92,6 +98,7 @@ BENCHMARK(BM_PlaneAdjustGrid)
     ->Args({20, 25})   // 500 points
     ->Args({40, 50})   // 2,000 points
     ->Args({50, 100})  // 5,000 points
+    ->Args({100, 200})  // 20,000 points
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 

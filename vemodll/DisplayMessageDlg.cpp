@@ -91,9 +91,8 @@ int CDisplayMessageDlg::IsCancelled() {
 
 void GetWindowMessage() {
     vemo::Platform().PumpEvents();
-    // A dialog may be destroyed while the pump runs; work on a copy.
-    std::vector<CDisplayMessageDlg*> dialogs = LiveDialogs();
-    for (CDisplayMessageDlg* dialog : dialogs)
-        if (std::find(LiveDialogs().begin(), LiveDialogs().end(), dialog) != LiveDialogs().end())
-            dialog->IsCancelled();
+    // Dialogs the pump destroyed have left the list; taking a press changes
+    // nothing in it. Indexed, so that no copy is made on each call.
+    const std::vector<CDisplayMessageDlg*>& dialogs = LiveDialogs();
+    for (size_t k = 0; k < dialogs.size(); ++k) dialogs[k]->IsCancelled();
 }

@@ -78,7 +78,7 @@ void ExpectAgreement(const Solution& expected, const CLevelAdjust& engine) {
     for (int a = r.m_nKnown; a < r.m_nPoint; ++a)
         for (int b = a; b < r.m_nPoint; ++b) {
             int i = a - r.m_nKnown, j = b - r.m_nKnown;
-            EXPECT_NEAR(engine.m_dCofactor[static_cast<size_t>(j) * (j + 1) / 2 + i],
+            EXPECT_NEAR(engine.Cofactor(i, j),
                         expected.q[row[r.m_strNames[a]]][row[r.m_strNames[b]]], 1e-9);
         }
 }

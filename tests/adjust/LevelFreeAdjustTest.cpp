@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/FakePlatform.h"
 #include "platform/TextFormat.h"
 #include "tests/adjust/LevelSolver.h"
@@ -87,10 +90,12 @@ Matrix Multiply(const Matrix& a, const Matrix& b) {
     return c;
 }
 
-Matrix Unpack(const std::vector<double>& packed, size_t n) {
+// Every cofactor of the engine, both orders asked.
+Matrix Cofactors(const CLevelAdjust& engine, size_t n) {
     Matrix m(n, std::vector<double>(n, 0.0));
-    for (size_t j = 0; j < n; ++j)
-        for (size_t i = 0; i <= j; ++i) m[i][j] = m[j][i] = packed[j * (j + 1) / 2 + i];
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j)
+            m[i][j] = engine.Cofactor(static_cast<int>(i), static_cast<int>(j));
     return m;
 }
 
@@ -120,6 +125,7 @@ TEST(LevelFreeAdjust, DatumWeightsFixTheWeightedSumOfTheCorrections) {
         {"1", "1", "1", "1", "1", "1", "1"},
         {"0", "2.5", "0", "1", "0", "0.5", "0"},
         {"1", "-0.5", "3", "0", "1", "0", "0"},
+        {"0", "0", "0", "0", "0", "0", "1"},
     };
     for (const auto& weights : datums) {
         vemo::FakePlatform fake;
@@ -148,12 +154,24 @@ TEST(LevelFreeAdjust, DatumWeightsFixTheWeightedSumOfTheCorrections) {
         EXPECT_EQ(engine.m_nRedundancy, fixed.redundancy);
 
         // Q·g = 0: the cofactors carry the datum.
-        Matrix q = Unpack(engine.m_dCofactor, net.names.size());
+        Matrix q = Cofactors(engine, net.names.size());
         for (size_t i = 0; i < net.names.size(); ++i) {
             double qg = 0.0;
             for (size_t k = 0; k < net.names.size(); ++k) qg += q[i][k] * std::stod(weights[k]);
             EXPECT_NEAR(qg, 0.0, 1e-9);
         }
+
+        // Q = M⁻¹·N·M⁻¹ with M = N + g·g', formed densely here.
+        const size_t n = net.names.size();
+        Matrix normal = DenseNormal(net), m = normal;
+        for (size_t i = 0; i < n; ++i)
+            for (size_t j = 0; j < n; ++j) m[i][j] += std::stod(weights[i]) * std::stod(weights[j]);
+        const Matrix mi = planetest::DenseInverse(m);
+        const Matrix expected = Multiply(Multiply(mi, normal), mi);
+        double scale = 0.0;
+        for (const auto& row : expected)
+            for (double v : row) scale = std::max(scale, std::fabs(v));
+        ExpectSameMatrix(q, expected, 1e-9 * scale, "M⁻¹·N·M⁻¹");
     }
 }
 
@@ -165,7 +183,7 @@ TEST(LevelFreeAdjust, UnitDatumWeightsGiveThePseudoInverse) {
     ASSERT_EQ(engine.Adjust(), 1) << fake.MessageLog();
     // The four conditions that define the Moore-Penrose inverse (Q is
     // symmetric by its storage).
-    Matrix n = DenseNormal(net), q = Unpack(engine.m_dCofactor, 7);
+    Matrix n = DenseNormal(net), q = Cofactors(engine, 7);
     ExpectSameMatrix(Multiply(Multiply(n, q), n), n, 1e-9, "N·Q·N = N");
     ExpectSameMatrix(Multiply(Multiply(q, n), q), q, 1e-9, "Q·N·Q = Q");
     Matrix nq = Multiply(n, q);

@@ -185,6 +185,79 @@ TEST_F(PlaneAdjustTest, CofactorsAreTheCoordinateBlockOfTheBorderedInverse) {
     }
 }
 
+// N = L·D·L' multiplied out from the engine's profile factors, then inverted
+// by Gauss–Jordan elimination with partial pivoting: the full matrix, formed
+// here without the engine's cofactor code.
+std::vector<std::vector<double>> FullInverseFromFactors(const std::vector<int>& diag,
+                                                        const std::vector<double>& a) {
+    const int n = static_cast<int>(diag.size()) - 1, w = 2 * n;
+    auto at = [&](int r, int c) {  // 0-based element of the stored lower triangle
+        const int first = r + 1 - (diag[r + 1] - diag[r]) + 1;
+        return c + 1 < first ? 0.0 : a[static_cast<size_t>(diag[r + 1]) - (r - c) - 1];
+    };
+    // G = L·D row by row, then N = G·L'; M = [N | I] in one flat array.
+    std::vector<double> G(static_cast<size_t>(n) * n, 0.0), M(static_cast<size_t>(n) * w, 0.0);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c <= r; ++c) G[r * n + c] = (c == r ? 1.0 : at(r, c)) * at(c, c);
+    for (int i = 0; i < n; ++i) {
+        const double* gi = &G[i * n];
+        for (int j = 0; j <= i; ++j) {
+            double s = gi[j];  // L(j, j) = 1
+            for (int k = 0; k < j; ++k) s += gi[k] * at(j, k);
+            M[i * w + j] = M[j * w + i] = s;
+        }
+        M[i * w + n + i] = 1.0;
+    }
+    for (int c = 0; c < n; ++c) {
+        int pivot = c;
+        for (int r = c + 1; r < n; ++r)
+            if (std::fabs(M[r * w + c]) > std::fabs(M[pivot * w + c])) pivot = r;
+        for (int k = 0; k < w; ++k) std::swap(M[c * w + k], M[pivot * w + k]);
+        double* mc = &M[c * w];
+        const double p = mc[c];
+        for (int k = c; k < w; ++k) mc[k] /= p;
+        for (int r = 0; r < n; ++r) {
+            double* mr = &M[r * w];
+            if (r == c || mr[c] == 0.0) continue;
+            const double f = mr[c];
+            for (int k = c; k < w; ++k) mr[k] -= f * mc[k];
+        }
+    }
+    std::vector<std::vector<double>> Q(n);
+    for (int i = 0; i < n; ++i) Q[i].assign(M.begin() + i * w + n, M.begin() + (i + 1) * w);
+    return Q;
+}
+
+TEST_F(PlaneAdjustTest, EveryCofactorIsTheFullInverseInSinglePrecision) {
+    // 210 points, 210 direction sets (redundancy numbers are computed), with
+    // a fixed azimuth and a fixed side bordering the normal matrix.
+    Network net = Grid(15, 14, true);
+    net.obs.push_back({20, 21, 'A', 0.0, 0.0});
+    net.obs.push_back({100, 115, 'S', 0.0, 0.0});
+    ASSERT_EQ(Run(net, 0.3), 1) << fake.MessageLog();
+    ASSERT_GT(engine->m_bRedundancy, 0);
+    const auto Q = FullInverseFromFactors(engine->m_nDiagAddress, engine->m_dNormal);
+    const int g = CPlaneAdjust::CoordinateUnknowns();
+    ASSERT_EQ(static_cast<int>(Q.size()), g + 2);
+    double scale = 0.0;
+    for (int i = 0; i < g; ++i) scale = std::max(scale, Q[i][i]);
+    int outside = 0;
+    for (int i = 0; i < g; ++i)
+        for (int j = 0; j < g; ++j) {
+            const int r = std::max(i, j) + 1, c = std::min(i, j) + 1;
+            const auto& diag = engine->m_nDiagAddress;
+            outside += c < r - (diag[r] - diag[r - 1]) + 1;
+            // The single-precision value of the full inverse: within half a
+            // float step of it, allowing the rounding of two double
+            // computations.
+            const double exact = Q[i][j];
+            const double tolerance = std::fabs(exact) * 0x1p-24 * 1.001 + 1e-11 * scale;
+            ASSERT_NEAR(engine->GetCofactor(i, j), exact, tolerance) << i << "," << j;
+            ASSERT_EQ(engine->GetCofactor(i, j), static_cast<float>(engine->GetCofactor(i, j)));
+        }
+    EXPECT_GT(outside, 0) << "every pair lay inside the profile";
+}
+
 TEST_F(PlaneAdjustTest, DirectionRedundancyNumbersMatchTheDenseModel) {
     for (auto make : {Triangulation, Combined, Traverse}) {
         const Network net = make(true);
@@ -358,7 +431,14 @@ TEST_F(PlaneAdjustTest, DecliningTheCancelGoesOnToTheSameResults) {
     vemo::AppSettings().m_fIterationLimit = 10.0f;
     ASSERT_EQ(Run(Triangulation(true), 0.01), 1);
     const std::vector<double> X = readPlane.m_dX;
-    const std::vector<float> Q = engine->m_fCofactor;
+    auto cofactors = [&] {
+        std::vector<double> q;
+        const int g = CPlaneAdjust::CoordinateUnknowns();
+        for (int i = 0; i < g; ++i)
+            for (int j = 0; j < g; ++j) q.push_back(engine->GetCofactor(i, j));
+        return q;
+    };
+    const std::vector<double> Q = cofactors();
     engine.reset();
     fake.messages.clear();
     fake.cancelWindow = 0;
@@ -367,7 +447,7 @@ TEST_F(PlaneAdjustTest, DecliningTheCancelGoesOnToTheSameResults) {
     ASSERT_EQ(Run(Triangulation(true), 0.01), 1) << fake.MessageLog();
     EXPECT_GE(Count("确认中断平差处理?"), 1);
     EXPECT_EQ(readPlane.m_dX, X);
-    EXPECT_EQ(engine->m_fCofactor, Q);
+    EXPECT_EQ(cofactors(), Q);
 }
 
 // --- networks that cannot be adjusted ---

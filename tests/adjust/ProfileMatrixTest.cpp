@@ -12,6 +12,7 @@
 #include "PlaneNetwork.h"
 #include "platform/FakePlatform.h"
 #include "vemodll/Progress.h"
+#include "vemowin/adjust/ProfileInverse.h"
 
 namespace {
 
@@ -117,6 +118,50 @@ TEST_P(ProfileSolveTest, SinglePrecisionAgreesToItsAccuracy) {
     vemo::BackSubstituteProfile(diag, a, bf, 1);
     for (int i = 0; i < n; ++i) EXPECT_NEAR(bf[i], expected[i], 1e-4) << "row " << i + 1;
     EXPECT_EQ(fake.pumpCount, 0);
+}
+
+// Every element of N⁻¹, inside the profile and out of it, in both index
+// orders, against the dense inverse; then the same for the leading block.
+TEST_P(ProfileSolveTest, InverseElementsAgreeWithDenseInverse) {
+    std::vector<double> a;
+    Factorise(5, a);
+    const Dense inverse = planetest::DenseInverse(A);
+    vemo::ProfileInverse Q;
+    int steps = 0;
+    ASSERT_TRUE(Q.Compute(diag, a, [&](int done) {
+        EXPECT_EQ(done, steps++);
+        return false;
+    }));
+    EXPECT_EQ(steps, n);
+    EXPECT_EQ(Q.Order(), n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) EXPECT_NEAR(Q(i, j), inverse[i][j], 1e-12) << i << "," << j;
+    EXPECT_EQ(Q(-1, 0), 0.0);
+    EXPECT_EQ(Q(0, n), 0.0);
+
+    if (GetParam().firstCondition > 0 || n < 2) return;
+    // The leading block of an ordinary matrix is factorised by the leading
+    // rows of the factors.
+    const int order = n - 1;
+    Dense lead(A.begin(), A.begin() + order);
+    for (auto& row : lead) row.resize(order);
+    const Dense leadInverse = planetest::DenseInverse(lead);
+    ASSERT_TRUE(Q.Compute(diag, a, {}, order));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            EXPECT_NEAR(Q(i, j), i < order && j < order ? leadInverse[i][j] : 0.0, 1e-12)
+                << i << "," << j;
+}
+
+TEST(ProfileInverse, StoppingLeavesItEmpty) {
+    std::vector<int> diag;
+    ASSERT_TRUE(vemo::BuildProfile({1, 1, 2}, diag));
+    std::vector<double> a = {4, 1, 4, 1, 4};
+    ASSERT_TRUE(vemo::FactoriseProfile(diag, a, vemo::SilentProgress()).ok);
+    vemo::ProfileInverse Q;
+    EXPECT_FALSE(Q.Compute(diag, a, [](int done) { return done == 1; }));
+    EXPECT_EQ(Q.Order(), 0);
+    EXPECT_EQ(Q(0, 0), 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, ProfileSolveTest, ::testing::ValuesIn(kCases));

@@ -77,7 +77,6 @@ void ConstantTermSection(CPlaneAdjust& adj, vemo::CTextWriter& out) {
     out.Write("           FROM              TO       TYPE       L0(DMS/M)\n");
     out.Write(Line(124));
     for (int i = 0; i < readPlane.m_nPoint; ++i) {
-        GetWindowMessage();
         if (!readPlane.IsStation(i)) continue;
         int first = -1;
         double firstA = 0.0;

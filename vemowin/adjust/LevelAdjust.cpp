@@ -132,24 +132,16 @@ int CLevelAdjust::ApplySolution(int datumDefect) {
     return 1;
 }
 
-int CLevelAdjust::ForEachCofactorRow(const std::function<void(int)>& row) {
-    int n = m_nUnknown;
-    vemo::ProgressScope scope(m_progress, "计算协因数阵 VEMO-PLORIN", 0, n - 1);
-    for (int i = 0; i < n; ++i) {
-        if (StepOrStopAdjustment(scope, i, vemo::kAppTitle)) return 0;
-        row(i);
-    }
-    return 1;
+int CLevelAdjust::ComputeProfileCofactors(int order) {
+    vemo::ProgressScope scope(m_progress, "计算协因数阵 VEMO-PLORIN", 0, std::max(order - 1, 0));
+    const bool done = m_dCofactor.Compute(
+        m_nDiagAddress, m_dNormal,
+        [&](int row) { return StepOrStopAdjustment(scope, row, vemo::kAppTitle); }, order);
+    return done ? 1 : 0;
 }
 
-// Column i of N⁻¹ from the factors, one column per step.
 int CLevelAdjust::ComputeCofactors() {
-    return ForEachCofactorRow([this](int i) {
-        std::fill(m_dRightSide.begin(), m_dRightSide.end(), 0.0);
-        m_dRightSide[i] = 1.0;
-        vemo::BackSubstituteProfile(m_nDiagAddress, m_dNormal, m_dRightSide, i + 1);
-        for (int j = i; j < m_nUnknown; ++j) m_dCofactor[Packed(i, j)] = m_dRightSide[j];
-    });
+    return ComputeProfileCofactors(m_nUnknown);
 }
 
 bool CLevelAdjust::CheckResultsFinite() const {

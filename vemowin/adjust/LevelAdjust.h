@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/TextFile.h"
+#include "vemowin/adjust/ProfileInverse.h"
 #include "vemowin/data/ReadLevel.h"
 
 namespace vemo {
@@ -37,13 +38,14 @@ public:
 
     int m_nUnknown = 0;         // n: unknown k is point m_nKnown + k
     int m_nRedundancy = 0;      // sections used, then sections used minus the unknowns
-    int m_nPackedSize = 0;      // n(n+1)/2
     double m_dPVV = 0.0;        // [pll] while forming, then PVV = [pll] + x·b (mm²)
     double m_dReportPVV = 0.0;  // PVV summed again from the residuals of the listed sections
     float m_fSigma0 = 0.0f;     // unit-weight standard error, millimetres
-    // Packed cofactors Q = N⁻¹: (i, j), i <= j, at j(j+1)/2 + i.
-    std::vector<double> m_dCofactor;
-    std::vector<double> m_dRightSide;  // b; later the work column of the cofactors
+    // N⁻¹ from the factors in m_dNormal: the profile's elements, any other
+    // on demand. The free engine holds the inverse with its last point fixed
+    // and moves it onto the datum in Cofactor.
+    vemo::ProfileInverse m_dCofactor;
+    std::vector<double> m_dRightSide;  // b
     std::vector<double> m_dSolution;   // x, millimetres
     std::vector<double> m_dNormal;     // N in profile storage, then its factors
     std::vector<int> m_nDiagAddress;   // profile diagonal addresses, entry 0 is 0
@@ -74,6 +76,13 @@ public:
     virtual void WriteKnownHeights();
     virtual void WriteAdjustedHeights();
 
+    // Cofactor (i, j) of two unknowns, either order, on the engine's datum.
+    double Cofactor(int i, int j) const {
+        const double q = m_dCofactor(i, j);
+        if (m_dDatumShift.empty()) return q;
+        return q + m_dDatumConstant - m_dDatumShift[i] - m_dDatumShift[j];
+    }
+
 protected:
     // Caption of the engines' message boxes.
     static constexpr const char* kCaption = "高程网平差 VEMO-PLORIN";
@@ -85,14 +94,12 @@ protected:
     CReadLevel& m_record;
     std::string m_strReportPath;
 
-    // Index of element (i, j), either order, in a packed symmetric matrix
-    // such as Q: (i, j), i <= j, at j(j+1)/2 + i.
-    static size_t Packed(int i, int j) {
-        if (i > j) std::swap(i, j);
-        return static_cast<size_t>(j) * (j + 1) / 2 + static_cast<size_t>(i);
-    }
-    // Cofactor (i, j) of two unknowns, either order.
-    double Cofactor(int i, int j) const { return m_dCofactor[Packed(i, j)]; }
+    // The change of datum of a free network (S-transformation): with h = Qr·g
+    // (Qr the inverse with one point fixed, g the datum weights, c = Σg), the
+    // cofactors on the datum are Qr − (h·1' + 1·h')/c + 1·1'·g'h/c². Holds
+    // h/c and g'h/c²; empty for a network with known heights.
+    std::vector<double> m_dDatumShift;
+    double m_dDatumConstant = 0.0;
     // Unknown index of a point, -1 for a known point.
     int UnknownOf(int point) const {
         return point >= m_record.m_nKnown ? point - m_record.m_nKnown : -1;
@@ -106,7 +113,7 @@ protected:
     void ShowCompletion();
     // Reports a factorisation or solution that broke down at the unknown.
     void ReportSingular(int unknown) const;
-    // Sets n and the packed size n(n+1)/2 (held at INT_MAX beyond it).
+    // Sets n.
     void SetUnknownCount(int n);
     // False (after OpenFileError) when the report could not be created.
     bool ReportIsOpen() const;
@@ -121,9 +128,10 @@ protected:
     // Checks x, adds it to the heights, completes PVV and σ0 for a network
     // with the given datum defect; 0 after a message when x is not finite.
     int ApplySolution(int datumDefect);
-    // Runs row(i) for every unknown behind the cofactor progress dialog; 0
-    // when the user stops it.
-    int ForEachCofactorRow(const std::function<void(int)>& row);
+    // The elements of the inverse of the leading order × order block of the
+    // factors inside its profile, behind the cofactor progress dialog; 0 when
+    // the user stops it.
+    int ComputeProfileCofactors(int order);
     // True when every number the report and the height file print is finite
     // (heights and their errors, residuals, [pvv], σ0); otherwise names the
     // first that is not and returns false.
@@ -147,7 +155,7 @@ protected:
     // standard errors of the heights.
     void ComputeResults();
 
-    // Q = N⁻¹ column by column from the factors; 0 when the user stops it.
+    // Q = N⁻¹ inside the profile; 0 when the user stops it.
     int ComputeCofactors();
 
 private:

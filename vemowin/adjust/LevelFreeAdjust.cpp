@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "platform/TextFormat.h"
 #include "vemodll/VemoDll.h"
+#include "vemowin/adjust/ProfileMatrix.h"
 
 namespace {
 
@@ -23,23 +24,6 @@ int CLevelFreeAdjust::SectionsUsed() const {
     int used = 0;
     for (int i = 0; i < m_free.m_nObs; ++i) used += m_free.m_dWeightBase[i] >= 0.0;
     return used;
-}
-
-int CLevelFreeAdjust::NormalEquation() {
-    int n = m_nUnknown;
-    m_dNormal.assign(static_cast<size_t>(m_nPackedSize), 0.0);
-    FormNormalEquations([this](int start, int end, double p, double) {
-        m_dNormal[Packed(start, start)] += p;
-        m_dNormal[Packed(end, end)] += p;
-        m_dNormal[Packed(start, end)] -= p;
-    });
-    // The datum term g·g', formed directly in double precision.
-    m_dDatumNormal = m_dNormal;
-    for (int j = 0; j < n; ++j) {
-        double gj = m_free.m_fDatumWeight[j];
-        for (int i = 0; i <= j; ++i) m_dDatumNormal[Packed(i, j)] += gj * m_free.m_fDatumWeight[i];
-    }
-    return 1;
 }
 
 bool CLevelFreeAdjust::CheckDatum() const {
@@ -82,27 +66,47 @@ int CLevelFreeAdjust::Adjust() {
 
     AllocateArrays();
     NormalEquation();
-    if (!MatrixInverse(m_dDatumNormal, n)) {
+    if (!SolveOnDatum()) {
         ReportSingular(-1);
         return 0;
     }
-    GetNormalEquation_xx(m_dDatumNormal, m_dRightSide, m_dSolution, n);
     if (!ApplySolution(1) || !ComputeCofactors()) return 0;
     ComputeResults();
     return FinishAdjustment(70);
 }
 
-// Q = Qd·N·Qd. Since N = Qd⁻¹ − g·g', this is Qd − h·h' with h = Qd·g: n²
-// work instead of a triple product.
+bool CLevelFreeAdjust::SolveOnDatum() {
+    const int n = m_nUnknown, m = n - 1;
+    const std::vector<int> lead(m_nDiagAddress.begin(), m_nDiagAddress.begin() + m + 1);
+    if (!vemo::FactoriseProfile(lead, m_dNormal, m_progress).ok) return false;
+    // With the last point fixed: x_r = −N_r⁻¹·b and h = N_r⁻¹·g (0 at the
+    // fixed point); then x = x_r − 1·g'x_r/c.
+    std::vector<double> x(static_cast<size_t>(m)), h(static_cast<size_t>(m));
+    for (int k = 0; k < m; ++k) {
+        x[k] = -m_dRightSide[k];
+        h[k] = m_free.m_fDatumWeight[k];
+    }
+    vemo::BackSubstituteProfile(lead, m_dNormal, x, 1);
+    vemo::BackSubstituteProfile(lead, m_dNormal, h, 1);
+    double c = 0.0, gx = 0.0, gh = 0.0;
+    for (int k = 0; k < n; ++k) c += m_free.m_fDatumWeight[k];
+    for (int k = 0; k < m; ++k) {
+        gx += m_free.m_fDatumWeight[k] * x[k];
+        gh += m_free.m_fDatumWeight[k] * h[k];
+    }
+    m_dDatumShift.assign(static_cast<size_t>(n), 0.0);
+    for (int k = 0; k < n; ++k) {
+        m_dSolution[k] = (k < m ? x[k] : 0.0) - gx / c;
+        if (k < m) m_dDatumShift[k] = h[k] / c;
+    }
+    m_dDatumConstant = gh / (c * c);
+    return true;
+}
+
+// The inverse with the last point fixed, inside the profile; Cofactor moves
+// it onto the datum.
 int CLevelFreeAdjust::ComputeCofactors() {
-    int n = m_nUnknown;
-    std::vector<double> h(static_cast<size_t>(n), 0.0);
-    for (int a = 0; a < n; ++a)
-        for (int k = 0; k < n; ++k) h[a] += m_dDatumNormal[Packed(a, k)] * m_free.m_fDatumWeight[k];
-    return ForEachCofactorRow([&](int a) {
-        for (int c = 0; c <= a; ++c)
-            m_dCofactor[Packed(c, a)] = m_dDatumNormal[Packed(c, a)] - h[a] * h[c];
-    });
+    return ComputeProfileCofactors(m_nUnknown - 1);
 }
 
 int CLevelFreeAdjust::FindSection(const std::string& first, const std::string& second) const {

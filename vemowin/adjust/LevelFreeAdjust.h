@@ -2,6 +2,13 @@
 // datum is fixed by the datum weights g of the .h0 file, so that the weighted
 // sum Σ g·x of the height corrections is zero. Writes the English layout of
 // "<net>.ou1" and "<net>.lev".
+//
+// The normal equations are those of the constrained engine in its profile.
+// They are solved with the last point held fixed (the leading rows of the
+// profile, regular in a connected network), and the solution and cofactors
+// are then moved onto the datum of the weights (S-transformation). For the
+// one defect of a levelling network this gives exactly x = −M⁻¹·b and
+// Q = M⁻¹·N·M⁻¹ with M = N + g·g'.
 #pragma once
 
 #include <string>
@@ -16,11 +23,6 @@ public:
     explicit CLevelFreeAdjust(vemo::Progress& progress);
     ~CLevelFreeAdjust() override = default;
 
-    // Packed N + g·g', inverted in place into Qd.
-    std::vector<double> m_dDatumNormal;
-
-    // Packed N, b and [pll], then the datum term; 1.
-    int NormalEquation() override;
     int Adjust() override;
 
     void WriteApproximateHeights() override;
@@ -39,6 +41,9 @@ private:
     // A datum the weights can fix: one connected network whose weights do
     // not sum to zero. Reports what is wrong.
     bool CheckDatum() const;
+    // Factorises the normal equations with the last point fixed, then sets
+    // the solution and the change of datum; false when a pivot fails.
+    bool SolveOnDatum();
     int ComputeCofactors();
     int SectionsUsed() const;
 };

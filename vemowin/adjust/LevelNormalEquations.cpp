@@ -1,7 +1,6 @@
 // Normal equations of the levelling network in profile storage, their
 // factorisation and solution.
 #include <algorithm>
-#include <climits>
 #include <new>
 
 #include "vemodll/Progress.h"
@@ -28,12 +27,11 @@ void CLevelAdjust::CalculateProfile() {
 
 void CLevelAdjust::SetUnknownCount(int n) {
     m_nUnknown = n;
-    long long packed = static_cast<long long>(n) * (n + 1) / 2;
-    m_nPackedSize = packed > INT_MAX ? INT_MAX : static_cast<int>(packed);
 }
 
 int CLevelAdjust::AllocateArrays() {
-    m_dCofactor.assign(static_cast<size_t>(m_nUnknown) * (m_nUnknown + 1) / 2, 0.0);
+    m_dCofactor.Clear();
+    m_dDatumShift.clear();
     m_dRightSide.assign(static_cast<size_t>(m_nUnknown), 0.0);
     m_dSolution.assign(static_cast<size_t>(m_nUnknown), 0.0);
     return 1;

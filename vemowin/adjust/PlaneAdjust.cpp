@@ -136,29 +136,21 @@ void CPlaneAdjust::UpdateCoordinates() {
     }
 }
 
-// Qxx column by column from the factors, each forward pass starting
-// at its own row; the user may stop between columns.
+// The elements of N⁻¹ inside the profile, row by row from the last; the
+// user may stop between rows when mayStop.
 int CPlaneAdjust::ComputeCofactorMatrix(bool mayStop) {
-    const int g = CoordinateUnknowns();
+    vemo::ProgressScope scope(m_progress, "计算协因数阵 VEMO-PLORIN", 0, m_nUnknown - 1);
     try {
-        m_fCofactor.assign(static_cast<size_t>(g) * (g + 1) / 2, 0.0f);
+        const bool done = m_fCofactor.Compute(m_nDiagAddress, m_dNormal, [&](int row) {
+            if (mayStop) return StepOrStopAdjustment(scope, row, m_rule.caption);
+            scope.Step(row);
+            return false;
+        });
+        return done ? 1 : 0;
     } catch (const std::bad_alloc&) {
         OutOfMemory();
         return 0;
     }
-    vemo::ProgressScope scope(m_progress, "计算协因数阵 VEMO-PLORIN", 0, g - 1);
-    size_t at = 0;
-    for (int t = 0; t < g; ++t) {
-        if (!mayStop)
-            scope.Step(t);
-        else if (StepOrStopAdjustment(scope, t, m_rule.caption))
-            return 0;
-        std::fill(m_dRightSide.begin(), m_dRightSide.end(), 0.0);
-        m_dRightSide[t] = 1.0;
-        BackSubstitute(m_dRightSide, t + 1);
-        for (int i = t; i < g; ++i) m_fCofactor[at++] = static_cast<float>(m_dRightSide[i]);
-    }
-    return 1;
 }
 
 // The report, the coordinate and graph files and the

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/TextFile.h"
+#include "vemowin/adjust/ProfileInverse.h"
 
 namespace vemo {
 class Progress;
@@ -148,11 +149,12 @@ public:
     void BackSubstitute(std::vector<double>& b, int first);
     // Adds m_dSolution (centimetres) to the coordinates of the unknown points.
     void UpdateCoordinates();
-    // Steps of Adjust: the iteration with its prompt, the cofactor matrix
-    // with its cancel button, and the result files. 0 stops the run.
+    // Steps of Adjust: the iteration with its prompt, the cofactors inside
+    // the profile with their cancel button, and the result files. 0 stops the
+    // run.
     int Iterate();
-    // Qxx into m_fCofactor column by column; with mayStop the user may stop
-    // between columns (0 then). Leaves m_dSolution as it was.
+    // N⁻¹ inside the profile into m_fCofactor; with mayStop the user may
+    // stop between rows (0 then). Leaves m_dSolution as it was.
     int ComputeCofactorMatrix(bool mayStop = true);
     // Applies the last solution and computes every figure the result files
     // print: the listings' residuals and redundancy numbers, [pvv] of the
@@ -217,6 +219,8 @@ public:
     void DirectionResiduals(int i, std::vector<float>& v);
 
     // --- precision (PlanePrecision.cpp) ---
+    // Cofactor (i, j) of two coordinate unknowns, either order, rounded to
+    // single precision; 0 for an index outside 0 .. g − 1.
     double GetCofactor(int i, int j);
     double QuadraticForm();
     void GetRelativeCofactors(int a, int b, double& Qxx, double& Qxy, double& Qyy);
@@ -282,7 +286,7 @@ public:
     int m_nStation = 0;                // stations with at least one direction
     int m_nUnknown = 0;                // n
     std::vector<double> m_dNormal;     // profile storage, overwritten by its factors
-    std::vector<double> m_dRightSide;  // w = Σ p·a·l; later the cofactor work column
+    std::vector<double> m_dRightSide;  // w = Σ p·a·l
     std::vector<double> m_dSolution;   // x, centimetres for coordinate unknowns
     double m_dCoef[4] = {0, 0, 0, 0};  // current equation, in the order of m_nIndex
     double m_dL = 0.0;                 // constant term, computed minus observed
@@ -296,7 +300,10 @@ public:
     // network without datum, which the pivot test must see.
     std::vector<double> m_fSetCoefX, m_fSetCoefY;
     std::unique_ptr<vemo::CTextWriter> m_pReport;  // the .ou2, later the .map
-    std::vector<float> m_fCofactor;                // Qxx, row-wise packed upper triangle of order g
+    // N⁻¹ from the factors in m_dNormal; Qxx is its leading g × g block, read
+    // in single precision through GetCofactor. Holds the profile's elements and
+    // computes any other on demand.
+    vemo::ProfileInverse m_fCofactor;
     int m_nMode = 0;
     int m_bRedundancy = 0;                    // 1 when at most 300 direction sets were formed
     std::vector<float> m_fDirRedundancy;      // per direction in listing order

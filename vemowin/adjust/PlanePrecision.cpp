@@ -25,11 +25,9 @@ float UnitWeightSigma(double pvv, int r) {
 }  // namespace
 
 double CPlaneAdjust::GetCofactor(int i, int j) {
-    const long long g = CoordinateUnknowns();
+    const int g = CoordinateUnknowns();
     if (i < 0 || j < 0 || i >= g || j >= g) return 0.0;
-    if (i > j) std::swap(i, j);
-    const long long at = i * g - static_cast<long long>(i) * (i + 1) / 2 + j;
-    return at < static_cast<long long>(m_fCofactor.size()) ? m_fCofactor[at] : 0.0;
+    return static_cast<float>(m_fCofactor(i, j));
 }
 
 double CPlaneAdjust::QuadraticForm() {
@@ -100,25 +98,33 @@ int CPlaneAdjust::GetObservationCount() {
 
 // The orientation cofactors of every direction set s (b_s its row of
 // m_fSetRow, w_s = 1/[p]_s): Qzx(s, ·) = −w_s·b_s'·Qxx (Qxz is its transpose,
-// read from it) and Qzz(s) = w_s + w_s²·b_s'·Qxx·b_s.
+// read from it) and Qzz(s) = w_s + w_s²·b_s'·Qxx·b_s. Qxx·b_s is the leading
+// part of N⁻¹·(b_s, 0): one solution with the factors per set.
 int CPlaneAdjust::ComputeVarianceComponents() {
     const size_t g = CoordinateUnknowns();
     const size_t S = m_nDirectionSet;
+    std::vector<double> column;
     try {
         m_fSetQzx.assign(S * g, 0.0f);
         m_fSetQzz.assign(readPlane.m_nPoint, 0.0f);  // one per set at most
+        column.resize(static_cast<size_t>(m_nUnknown));
     } catch (const std::bad_alloc&) {
         OutOfMemory();
         return 0;
     }
     vemo::ProgressScope scope(m_progress, "计算方差分量 VEMO-PLORIN", 0, 9);
     scope.Flush(3);  // the rows are weighted as Qzx is formed
-    for (size_t s = 0; s < S; ++s)
+    for (size_t s = 0; s < S; ++s) {
+        std::fill(column.begin(), column.end(), 0.0);
+        bool empty = true;
         for (size_t i = 0; i < g; ++i) {
-            const float row = m_fSetRow[s * g + i] * m_fSetWeight[s];
-            if (row == 0.0f) continue;
-            for (size_t f = 0; f < g; ++f) m_fSetQzx[s * g + f] += GetCofactor(i, f) * row;
+            column[i] = m_fSetRow[s * g + i] * m_fSetWeight[s];
+            empty = empty && column[i] == 0.0;
         }
+        if (empty) continue;
+        BackSubstitute(column, 1);
+        for (size_t f = 0; f < g; ++f) m_fSetQzx[s * g + f] = static_cast<float>(column[f]);
+    }
     scope.Flush(4);
     for (size_t s = 0; s < S; ++s) {
         double sum = 0.0;
