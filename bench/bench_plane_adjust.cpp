@@ -10,8 +10,8 @@
 #include <sys/resource.h>
 
 #include <chrono>
-#include <ctime>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -87,7 +87,8 @@ void BM_PlaneAdjustGrid(benchmark::State& state) {
         state.counters["output_s"] = phase["输出计算成果 VEMO-PLORIN"];
         state.counters["total_s"] = total;
         state.counters["cpu_s"] = static_cast<double>(cpuEnd - cpuStart) / CLOCKS_PER_SEC;
-        state.counters["cofactor_elements"] = static_cast<double>(adjust.m_fCofactor.StoredElements());
+        state.counters["cofactor_elements"] =
+            static_cast<double>(adjust.m_fCofactor.StoredElements());
         state.counters["peak_MB"] = PeakMegabytes();
         state.ResumeTiming();
     }
@@ -95,9 +96,9 @@ void BM_PlaneAdjustGrid(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PlaneAdjustGrid)
-    ->Args({20, 25})   // 500 points
-    ->Args({40, 50})   // 2,000 points
-    ->Args({50, 100})  // 5,000 points
+    ->Args({20, 25})    // 500 points
+    ->Args({40, 50})    // 2,000 points
+    ->Args({50, 100})   // 5,000 points
     ->Args({100, 200})  // 20,000 points
     ->Unit(benchmark::kSecond)
     ->Iterations(1);

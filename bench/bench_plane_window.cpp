@@ -65,8 +65,8 @@ void WriteGridFile(const std::string& path) {
     const CRead& r = readPlane;
     std::string text = "1.0 2 2 1\n";
     for (int p : {0, 1, 2})
-        text += vemo::FormatText("%s %.4f %.4f\n", r.m_strNames[p].c_str(), r.m_dX[p] - 0.01 * (p == 2),
-                                 r.m_dY[p] + 0.01 * (p == 2));
+        text += vemo::FormatText("%s %.4f %.4f\n", r.m_strNames[p].c_str(),
+                                 r.m_dX[p] - 0.01 * (p == 2), r.m_dY[p] + 0.01 * (p == 2));
     text += "\n";
     for (int p = 0; p < r.m_nPoint; ++p) {
         text += r.m_strNames[p] + "\n";
@@ -116,13 +116,13 @@ void BM_PlaneCommandThroughTheMainWindow(benchmark::State& state) {
         UsualSettings();
         auto t0 = Clock::now();
         double c0 = CpuSeconds();
-        const bool alone = vemo::RunPlaneAdjustment(vemo::SilentProgress()).has_value();
+        const bool alone = RunPlaneAdjustment(vemo::SilentProgress()).has_value();
         double c1 = CpuSeconds();
         auto t1 = Clock::now();
         // The menu command: busy state, progress window, report in the editor.
         UsualSettings();
         platform.pumps = 0;
-        app->MainFrame()->Action(vemo::kAdjustPlane)->trigger();
+        app->MainFrame()->Action(vemo::cmd::kAdjustPlane)->trigger();
         double c2 = CpuSeconds();
         auto t2 = Clock::now();
         if (!alone) state.SkipWithError("the command alone failed");
