@@ -181,6 +181,26 @@ TEST(OptimizeDesignTest, CyclesThinTheDesignAndKeepTheFirstValues) {
     EXPECT_NE(ReadText(folder.Path("designy.sc2")), "");
 }
 
+TEST(OptimizeDesignTest, ADesignWithoutRedundancyNumbersIsRefused) {
+    TempFolder folder;
+    vemo::FakePlatform platform;
+    strDataPath = folder.Path("");
+    vemo::CSimulateNetParams grid;  // 25 × 13 = 325 stations
+    grid.m_nRows = 6;
+    grid.m_nColumns = 8;
+    auto in2 = vemo::CreateSimulatedNet(grid);
+    ASSERT_TRUE(in2);
+    platform.dialogPaths = {*in2};
+    bool asked = false;
+    auto files = vemo::RunPlaneOptimizeDesign(vemo::SilentProgress(), [&asked](auto&) {
+        asked = true;
+        return true;
+    });
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(files.empty());
+    EXPECT_TRUE(platform.HasMessage("没有计算多余观测分量")) << platform.MessageLog();
+}
+
 TEST(OptimizeDesignTest, CancelAtTheFirstCycleOpensNothingThatIsMissing) {
     TempFolder folder;
     vemo::FakePlatform platform;

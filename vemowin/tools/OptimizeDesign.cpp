@@ -296,6 +296,13 @@ bool AdjustDesign(Progress& progress, CycleFigures& figures) {
     if (CalculateApproximateXY(AppSettings().m_bUseDistanceIntersect != 0) == 0) return false;
     CPlaneAdjust adjust(progress, 0);
     if (!adjust.Adjust()) return false;
+    // The engine forms redundancy numbers only up to a number of stations;
+    // without them there is nothing to choose the removals by.
+    if (!adjust.m_bRedundancy) {
+        ShowMessage("网'" + strNetName + "'的测站太多，平差没有计算多余观测分量，无法进行优化设计!",
+                    kAppTitle, MsgIcon::Warning);
+        return false;
+    }
     figures = {readPlane.m_fDirSigma.empty() ? 0.0 : readPlane.m_fDirSigma[0],
                readPlane.m_fDistA.empty() ? 0.0f : readPlane.m_fDistA[0],
                readPlane.m_fDistB.empty() ? 0.0f : readPlane.m_fDistB[0],

@@ -244,9 +244,7 @@ bool PlaneRun::ReadPoints() {
                 !ParseSchemeNumber(f[3], y))
                 return Fail(pointError);
             const std::string name = ToUpperAscii(RemoveBlanks(f[0]));
-            m_plan.m_strPointNames.push_back(name);
-            m_plan.m_dPointX.push_back(x);
-            m_plan.m_dPointY.push_back(y);
+            m_plan.AddPoint(name, x, y, false);
             if (flag == 0) m_output.Printf("%10s,%13.6f,%13.6f\n", name.c_str(), x, y);
         }
         start = m_scheme.Tell();
@@ -424,8 +422,7 @@ bool LevelRun::ReadPoints() {
         if (count < 3 || name.empty() || !ParseSchemeInt(f[1], flag) ||
             !ParseSchemeNumber(f[2], height))
             return Fail("文件中点坐标部分有错");
-        m_plan.m_strPointNames.push_back(name);
-        m_plan.m_dPointX.push_back(height);
+        m_plan.AddPoint(name, height, 0.0, true);
         if (flag == 0) m_output.Printf("%10s,%12.6f\n", name.c_str(), height);
         start = m_scheme.Tell();
     }
@@ -445,7 +442,7 @@ bool LevelRun::Section(const std::vector<std::string>& f, int count) {
         return Fail("数据文件有错!");
     double v;
     if (!m_random.Next(v)) return false;
-    const int i = m_plan.FindPoint(from, true), j = m_plan.FindPoint(to, true);
+    const int i = m_plan.FindPoint(from), j = m_plan.FindPoint(to);
     if (i < 0 || j < 0) return Fail("点" + (i < 0 ? from : to) + "高程没有输入!");
     double dh = m_plan.m_dPointX[j] - m_plan.m_dPointX[i];
     if (std::fabs(dh) < 1e-7) return Fail("点" + from + "与" + to + "高程相同");
@@ -505,14 +502,20 @@ void CSimulateObservation::ClearArrays() {
     *this = CSimulateObservation();
 }
 
-int CSimulateObservation::FindPoint(const std::string& name, bool lastWins) const {
-    int found = -1;
-    for (size_t k = 0; k < m_strPointNames.size(); ++k)
-        if (m_strPointNames[k] == name) {
-            found = static_cast<int>(k);
-            if (!lastWins) break;
-        }
-    return found;
+void CSimulateObservation::AddPoint(const std::string& name, double x, double y, bool lastWins) {
+    const int index = static_cast<int>(m_strPointNames.size());
+    m_strPointNames.push_back(name);
+    m_dPointX.push_back(x);
+    m_dPointY.push_back(y);
+    if (lastWins)
+        m_pointIndex[name] = index;
+    else
+        m_pointIndex.emplace(name, index);
+}
+
+int CSimulateObservation::FindPoint(const std::string& name) const {
+    auto it = m_pointIndex.find(name);
+    return it == m_pointIndex.end() ? -1 : it->second;
 }
 
 }  // namespace vemo

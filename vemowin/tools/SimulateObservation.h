@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vemo {
@@ -34,9 +35,14 @@ public:
     static double RadToDms(double radians);
     void ClearArrays();
 
-    // Index of the point in the plan; -1 when it is not there. The first of
-    // equal names wins for the plane plan, the last for the levelling plan.
-    int FindPoint(const std::string& name, bool lastWins = false) const;
+    // Adds a point of the plan. Of equal names the first is found for the
+    // plane plan, the last for the levelling plan (lastWins).
+    void AddPoint(const std::string& name, double x, double y, bool lastWins);
+    // Index of the point in the plan; -1 when it is not there.
+    int FindPoint(const std::string& name) const;
+
+private:
+    std::unordered_map<std::string, int> m_pointIndex;
 };
 
 }  // namespace vemo
