@@ -141,3 +141,34 @@ TEST(DesignCommandsTest, CancelAndFailureOpenNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A result path taken by a folder cannot be replaced: every design writer
+// says so, names the file, and leaves the folder as it was.
+TEST(DesignCommandsTest, ResultsThatCannotBeWrittenAreNamed) {
+    struct Case {
+        const char* example;
+        const char* blocked;  // the result the folder stands in for
+        std::optional<std::string> (*run)(vemo::Progress&);
+    };
+    const Case cases[] = {
+        {"design.FA2", "design.ob2", vemo::RunSimulatePlaneObservations},
+        {"design.FA2", "design.in2", vemo::RunSimulatePlaneObservations},
+        {"design.ob1", "design.in1", vemo::RunSimulateLevelObservations},
+        {"design.GFA", "design_GPS.IN2", vemo::RunSimulateGpsObservations},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        vemo::FakePlatform platform;
+        PutRandomNumbers(200, 0.0);
+        std::filesystem::create_directories(folder.Path(c.blocked));
+        platform.dialogPaths = {folder.CopyExample(c.example)};
+        EXPECT_FALSE(c.run(SilentProgress())) << c.blocked;
+        EXPECT_TRUE(platform.HasMessage(folder.Path(c.blocked))) << platform.MessageLog();
+        EXPECT_TRUE(std::filesystem::is_directory(folder.Path(c.blocked)));
+        EXPECT_FALSE(vemo::FileExists(folder.Path(c.blocked) + ".vemo-tmp"));
+    }
+}
+
+}  // namespace
