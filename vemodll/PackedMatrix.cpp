@@ -17,15 +17,25 @@ inline size_t At(size_t i, size_t j) {
 // once and the storage holds the inverse. No pivoting: the normal matrices of
 // the callers are positive definite; a zero or non-finite pivot (a singular or
 // broken system) is reported by returning 0.
+// With a tolerance, a row whose original diagonal d is positive must also
+// keep a pivot above tolerance·d: a smaller one means the row is a
+// combination of the rows before it up to rounding (a singular system whose
+// pivot did not come out exactly zero).
 template <typename T>
-int InvertPacked(std::vector<T>& a, int n) {
+int InvertPacked(std::vector<T>& a, int n, double tolerance = 0.0) {
     if (n <= 0) return 1;
     size_t size = static_cast<size_t>(n);
     if (a.size() < size * (size + 1) / 2) return 0;
     std::vector<T> b(size, T(0));
+    std::vector<T> diagonal(tolerance > 0 ? size : 0);
+    for (size_t k = 0; k < diagonal.size(); ++k) diagonal[k] = a[At(k, k)];
     for (size_t m = size; m >= 1; --m) {
         T p = a[0];
         if (p == T(0) || !std::isfinite(p)) return 0;
+        if (tolerance > 0) {
+            const T d = diagonal[size - m];
+            if (d > T(0) && !(p > T(tolerance) * d)) return 0;
+        }
         for (size_t i = 1; i < size; ++i) {
             T ai0 = a[At(i, 0)];
             b[i] = ai0 / p;
@@ -49,6 +59,10 @@ int MatrixInverse(std::vector<double>& a, int n) {
 
 int MatrixInverse(std::vector<long double>& a, int n) {
     return InvertPacked(a, n);
+}
+
+int MatrixInverse(std::vector<double>& a, int n, double tolerance) {
+    return InvertPacked(a, n, tolerance);
 }
 
 int GetNormalEquation_xx(const std::vector<double>& q, const std::vector<double>& w,

@@ -75,6 +75,10 @@ VEMODLL_API void GetLaunchedDir(std::string& dir);
 // pivot is zero or not finite, 1 otherwise.
 VEMODLL_API int MatrixInverse(std::vector<double>& a, int n);
 VEMODLL_API int MatrixInverse(std::vector<long double>& a, int n);
+// The same with a relative pivot test: also 0 when the pivot of a row whose
+// diagonal was positive falls to tolerance × that diagonal or below (a
+// singular system whose pivot rounding kept from being exactly zero).
+VEMODLL_API int MatrixInverse(std::vector<double>& a, int n, double tolerance);
 // x = -q·w for the packed symmetric q of order n and the vector w (n
 // elements); x is grown to n when shorter. 0 when q or w is too short, 1
 // otherwise (also for n <= 0, leaving x as it is).

@@ -111,8 +111,8 @@ TEST_F(CommandTest, EveryToolbarButtonHasTheSizeOfTheLargestCaptionedButton) {
 
 TEST_F(CommandTest, CommandsWithoutABuiltHandlerAreDisabled) {
     ASSERT_TRUE(Start());
-    for (int id : {kAdjustPlane, kAdjustLevel, kAdjustLevelFree, kVarianceComponent, kFileOpen,
-                   kFileNew, kAppAbout})
+    for (int id : {kAdjustPlane, kAdjustLevel, kAdjustPlaneFree, kAdjustLevelFree,
+                   kVarianceComponent, kFileOpen, kFileNew, kAppAbout})
         EXPECT_TRUE(Frame().Action(id)->isEnabled()) << id;
     for (int id : {kXyzToBlh, kBlhToXyz, kBlToXy, kXyToBl, kThreeParameter, kHelmert, kAffine,
                    kXyzToXyz, kGeometricTransform})
@@ -120,7 +120,7 @@ TEST_F(CommandTest, CommandsWithoutABuiltHandlerAreDisabled) {
     for (int id : {kGenerateRandom, kSimulatePlane, kSimulateLevel, kSimulateGps, kSimulatedNet,
                    kPlaneOptimize, kOverlayAnalysis})
         EXPECT_TRUE(Frame().Action(id)->isEnabled()) << id;
-    for (int id : {kLocateGrossErrors, kNetworkGraph, kOptions, kAdjustPlaneFree, kZoomIn})
+    for (int id : {kLocateGrossErrors, kNetworkGraph, kOptions, kZoomIn})
         EXPECT_FALSE(Frame().Action(id)->isEnabled()) << id;
     // Editor commands need an editor window.
     EXPECT_FALSE(Frame().Action(kFileSave)->isEnabled());
@@ -325,6 +325,21 @@ TEST_F(CommandTest, TheFreeLevellingAdjustmentShowsItsEnglishReport) {
     EXPECT_NE(text.find("ADJUSTED  HEIGHT"), std::string::npos);
 }
 
+TEST_F(CommandTest, TheFreePlaneAdjustmentShowsItsReportInTheXy0System) {
+    ASSERT_TRUE(Start());
+    std::string data = CopyExample(*m_home, "planefree.IN2");
+    CopyExample(*m_home, "planefree.XY0");
+    m_fake->dialogPaths = {data};
+    Frame().Action(kAdjustPlaneFree)->trigger();
+    ASSERT_EQ(m_app->Documents().size(), 1u) << m_fake->MessageLog();
+    CFileEditDoc* report = m_app->Documents()[0];
+    EXPECT_EQ(report->PathName(), CanonicalPath(m_home->Path("nets/planefree.ou2")));
+    std::string text = report->Document()->toPlainText().toStdString();
+    EXPECT_NE(text.find("平差坐标及其精度"), std::string::npos);
+    EXPECT_NE(text.find("30002"), std::string::npos);  // X of the order of 3,000,000 m
+    EXPECT_FALSE(m_app->IsBusy());
+}
+
 TEST_F(CommandTest, WithReductionOnAndNoApproximateFileThePlaneCommandStopsBeforeAdjusting) {
     ASSERT_TRUE(Start());
     AppSettings().m_bCorrectObservation = 1;
@@ -340,7 +355,7 @@ TEST_F(CommandTest, WithReductionOnAndNoApproximateFileThePlaneCommandStopsBefor
 
 TEST_F(CommandTest, ACancelledFileChoiceEndsTheCommandQuietly) {
     ASSERT_TRUE(Start());
-    for (int id : {kAdjustPlane, kAdjustLevel, kAdjustLevelFree}) {
+    for (int id : {kAdjustPlane, kAdjustLevel, kAdjustPlaneFree, kAdjustLevelFree}) {
         m_fake->dialogPaths = {""};
         Frame().Action(id)->trigger();
         EXPECT_EQ(WindowCount(), 0);

@@ -10,9 +10,11 @@
 #include "vemowin/adjust/LevelAdjust.h"
 #include "vemowin/adjust/LevelFreeAdjust.h"
 #include "vemowin/adjust/PlaneAdjust.h"
+#include "vemowin/adjust/PlaneFreeAdjust.h"
 #include "vemowin/adjust/VarianceComponentAdjust.h"
 #include "vemowin/data/CorrectObservation.h"
 #include "vemowin/data/Read.h"
+#include "vemowin/data/ReadFree.h"
 #include "vemowin/data/ReadLevel.h"
 #include "vemowin/data/ReadLevelFree.h"
 #include "vemowin/data/ReadLevelOrder.h"
@@ -95,6 +97,19 @@ std::optional<std::string> RunVarianceComponentEstimation(vemo::Progress& progre
         if (!engine.EstimateVarianceComponents()) return std::nullopt;
     }
     return ResultPath("ouf");
+}
+
+// The .XY0 file gives every point's approximate coordinates: no computation
+// of them runs.
+std::optional<std::string> RunPlaneFreeAdjustment(vemo::Progress& progress) {
+    if (!readPlaneFree.SelectDataFile("") || !readPlaneFree.ReadData()) return std::nullopt;
+    if (vemo::AppSettings().m_bCorrectObservation &&
+        CorrectObservation(progress, readPlaneFree) != 1) {
+        vemo::ShowMessage("概算出错!", vemo::kAppTitle, vemo::MsgIcon::Error);
+        return std::nullopt;
+    }
+    if (!RunEngine<CPlaneFreeAdjust>(progress, 0)) return std::nullopt;
+    return ResultPath("ou2");
 }
 
 std::optional<std::string> RunLevelAdjustment(vemo::Progress& progress) {

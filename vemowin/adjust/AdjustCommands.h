@@ -23,6 +23,9 @@ bool PreparePlaneAnalysis(vemo::Progress& progress);
 // Variance components of a plane network's precision groups: the report
 // "<net>.ouf" (also "XYZ.dat" and, after rescaling, "<net>f.in2").
 std::optional<std::string> RunVarianceComponentEstimation(vemo::Progress& progress);
+// Free plane network with the datum weights of its .XY0 file: the report
+// "<net>.ou2".
+std::optional<std::string> RunPlaneFreeAdjustment(vemo::Progress& progress);
 // Levelling network with known heights: the report "<net>.ou1".
 std::optional<std::string> RunLevelAdjustment(vemo::Progress& progress);
 // Free levelling network with its datum weights: the report "<net>.ou1".

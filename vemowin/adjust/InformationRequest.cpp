@@ -111,19 +111,19 @@ void CPlaneAdjust::OpenFileError(const std::string& path) {
                       vemo::MsgIcon::Warning);
 }
 
-void CPlaneAdjust::WriteInformationFile() {
+int CPlaneAdjust::WriteInformationFile() {
     const std::string base = strDataPath + strNetName;
     const std::string ifi = vemo::FindFileAnyCase(base + ".IFI");
-    if (!vemo::FileExists(ifi)) return;
+    if (!vemo::FileExists(ifi)) return 1;
     std::vector<std::string> lines;
     if (!vemo::ReadTextLines(ifi, lines)) {
         OpenFileError(ifi);
-        return;
+        return 0;
     }
     vemo::CTextWriter out;
     if (!out.Open(base + ".IFO")) {
         OpenFileError(out.Path());
-        return;
+        return 0;
     }
     try {
         for (const CInformationSection& section : ParseInformationRequest(lines)) {
@@ -137,7 +137,9 @@ void CPlaneAdjust::WriteInformationFile() {
     } catch (const std::bad_alloc&) {
         OutOfMemory();
         out.Discard();
-        return;
+        return 0;
     }
-    if (!out.Close()) OpenFileError(out.Path());
+    if (out.Close()) return 1;
+    OpenFileError(out.Path());
+    return 0;
 }

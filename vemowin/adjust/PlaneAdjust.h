@@ -143,10 +143,10 @@ public:
     // --- solution (PlaneAdjust.cpp) ---
     // Factorises m_dNormal in place; 0 after telling the user when a pivot
     // shows the normal equations to be singular.
-    int SolveNormalEquation();
+    virtual int SolveNormalEquation();
     // b := N⁻¹·b from the factors; first is the 1-based row from which b may
     // be non-zero.
-    void BackSubstitute(std::vector<double>& b, int first);
+    virtual void BackSubstitute(std::vector<double>& b, int first);
     // Adds m_dSolution (centimetres) to the coordinates of the unknown points.
     void UpdateCoordinates();
     // Steps of Adjust: the iteration with its prompt, the cofactors inside
@@ -173,7 +173,7 @@ public:
     // Fills m_dCoef and m_nIndex for a direction or azimuth (bDistance 0) or a
     // distance (bDistance 1) from a to b at the current coordinates.
     void ComputeCoefficients(int bDistance, int a, int b, double& S, double& A);
-    int NormalEquation();
+    virtual int NormalEquation();
     void AccumulateObservation();
     void AccumulateNormal();
     void AddConstraintEquation(int column);
@@ -221,10 +221,11 @@ public:
     // --- precision (PlanePrecision.cpp) ---
     // Cofactor (i, j) of two coordinate unknowns, either order, rounded to
     // single precision; 0 for an index outside 0 .. g − 1.
-    double GetCofactor(int i, int j);
+    virtual double GetCofactor(int i, int j);
     double QuadraticForm();
     void GetRelativeCofactors(int a, int b, double& Qxx, double& Qxy, double& Qyy);
-    void ComputeErrorEllipse(double Qxx, double Qxy, double Qyy, double& E, double& F, double& T);
+    virtual void ComputeErrorEllipse(double Qxx, double Qxy, double Qyy, double& E, double& F,
+                                     double& T);
     void ComputeSidePrecision(int a, int b, double& A, double& MA, double& S, double& MS, double& E,
                               double& F, double& T);
     // The same under the unit-weight standard deviation s0 (arc seconds)
@@ -241,7 +242,7 @@ public:
     double GetMeanRedundancy();
     int GetObservationCount();
     // r: error equations plus conditions minus unknowns minus orientations.
-    int Redundancy() const;
+    virtual int Redundancy() const;
     // sigma0 of the listings: sqrt(m_dPVV/r) with the a-posteriori unit
     // weight and r > 0, else the first group's direction sigma (arc seconds).
     void SetListingSigma0();
@@ -261,7 +262,7 @@ public:
     // The side listing and its weakest side: the report's (report σ0) or the
     // .map's (listing σ0).
     void WriteWeakestSides(const CSideListing& sides);
-    void WriteUnitWeight();
+    virtual void WriteUnitWeight();
 
     // --- result files (PlaneResultFiles.cpp, InformationRequest.cpp, StakeSheet.cpp) ---
     // Writes "%s%s.cor"; 0 when the file could not be written.
@@ -270,7 +271,9 @@ public:
     // could not be written (the user has been told); Adjust must then stop
     // without "平差完毕!".
     int WriteMapFile();
-    void WriteInformationFile();
+    // Answers "%s%s.IFI" when it exists; 0 when a file could not be read
+    // or written (the user was told).
+    int WriteInformationFile();
     void OpenFileError(const std::string& path);
     void WriteStakeHandoverSheet();
 
@@ -315,6 +318,11 @@ public:
     CRedundancyStats m_dirStats, m_distStats;
     double m_dMeanMX = 0.0, m_dMeanMY = 0.0, m_dMeanMP = 0.0;  // centimetres
     int m_nDecimal = 4;
+    // Added to every coordinate the result files print (metres): a record
+    // that holds its coordinates reduced by a mean prints them unreduced.
+    double m_dPrintOffsetX = 0.0, m_dPrintOffsetY = 0.0;
+    // The network overview lists the a-priori precision of every group.
+    bool m_bListGroupPrecision = true;
     std::vector<int> m_nDiagAddress;  // n + 1 diagonal addresses of the profile
 
     // Coordinates (metres) of the last linearisation point, kept when the

@@ -309,9 +309,11 @@ void CPlaneAdjust::AccumulateObservation() {
 
 void CPlaneAdjust::AddConstraintEquation(int column) {
     m_dWeight = 1.0;
-    // With a single known point the conditions also hold the coordinate block
-    // regular, so the factorisation needs no pivoting.
-    if (readPlane.m_nKnown == 1) {
+    // With a single known point, or none (a free network), the conditions
+    // also hold the coordinate block regular, so neither the factorisation
+    // nor the inversion needs pivoting. The added c·c' leaves the solution
+    // and the coordinate cofactors as they are: c'·x = −l holds.
+    if (readPlane.m_nKnown <= 1) {
         AccumulateNormal();
         m_dPVV += m_dL * m_dL * m_dWeight;
     }

@@ -63,6 +63,10 @@ void CPlaneAdjust::WriteApproximateCoordinates() {
     out.Write(Line(80, '='));
     out.Write("$                                平面网平差结果                                $\n");
     out.Write(Line(80, '='));
+    WriteApproximateCoordinateBlock(out);
+}
+
+void WriteApproximateCoordinateBlock(vemo::CTextWriter& out) {
     out.Write("\n");
     out.Write(Line(76));
     out.Printf("%s近似坐标\n", FormatSpace(32).c_str());
@@ -153,7 +157,7 @@ void SummarySection(CPlaneAdjust& adj) {
         vemo::FormatText("固定边数:%4d\n", adj.m_nFixedSide));
     row(vemo::FormatText("方向观测值数:%4d", adj.m_nDirection),
         vemo::FormatText("边长观测值数:%4d\n", adj.m_nDistance));
-    for (int g = 0; g < readPlane.m_nGroup; ++g)
+    for (int g = 0; adj.m_bListGroupPrecision && g < readPlane.m_nGroup; ++g)
         row(vemo::FormatText("方向观测先验精度:%.2f", double(readPlane.m_fDirSigma[g])),
             vemo::FormatText("边长观测先验精度(A,B):%.2f,%.2f\n", double(readPlane.m_fDistA[g]),
                              double(readPlane.m_fDistB[g])));

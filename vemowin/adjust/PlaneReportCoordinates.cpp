@@ -13,7 +13,8 @@ using namespace planereport;
 
 void WritePointLine(CPlaneAdjust& adj, int p) {
     const char* name = readPlane.m_strNames[p].c_str();
-    const double x = readPlane.m_dX[p], y = readPlane.m_dY[p];
+    const double x = readPlane.m_dX[p] + adj.m_dPrintOffsetX;
+    const double y = readPlane.m_dY[p] + adj.m_dPrintOffsetY;
     if (p < readPlane.m_nKnown) {
         adj.m_pReport->Printf(KnownPointFormat(adj.m_nDecimal).c_str(), name, x, y);
         return;

@@ -36,7 +36,8 @@ int CPlaneAdjust::WriteCoordinateFile() {
     out.Printf("%5s点名%10sX坐标%10sY坐标%10sH高程%10s代码\n", "", "", "", "", "");
     for (int p = 0; p < readPlane.m_nPoint; ++p)
         out.Printf("%9s %15.4f %15.4f %15.4f        %c\n", readPlane.m_strNames[p].c_str(),
-                   readPlane.m_dX[p], readPlane.m_dY[p], 0.0, p < readPlane.m_nKnown ? 'K' : 'U');
+                   readPlane.m_dX[p] + m_dPrintOffsetX, readPlane.m_dY[p] + m_dPrintOffsetY, 0.0,
+                   p < readPlane.m_nKnown ? 'K' : 'U');
     return Finish(out) ? 1 : 0;
 }
 

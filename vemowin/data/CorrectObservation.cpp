@@ -24,14 +24,14 @@ int Warn(const std::string& text) {
 
 // Reads the .xyh file into points with their latitude and longitude; false
 // after a warning.
-bool ReadPoints(vemo::Progress& progress, const std::string& path,
+bool ReadPoints(vemo::Progress& progress, const CRead& record, const std::string& path,
                 std::vector<CReductionPoint>& points) {
     const auto& settings = vemo::AppSettings();
     ReductionRead read;
     {
-        vemo::ProgressScope scope(progress, kCaption, 0, readPlane.m_nPoint - 1);
+        vemo::ProgressScope scope(progress, kCaption, 0, record.m_nPoint - 1);
         int lines = 0;
-        read = ReadReductionPoints(path, readPlane, settings.m_dXConstant, settings.m_dYConstant,
+        read = ReadReductionPoints(path, record, settings.m_dXConstant, settings.m_dYConstant,
                                    points, [&] { scope.Step(++lines); });
     }
     if (read == ReductionRead::OpenFailed) {
@@ -44,23 +44,23 @@ bool ReadPoints(vemo::Progress& progress, const std::string& path,
     }
     double a0, a2, a4, a6, a8;
     ComputeMeridianArcCoefficients(a0, a2, a4, a6, a8);
-    for (int i = 0; i < readPlane.m_nPoint; ++i) {
+    for (int i = 0; i < record.m_nPoint; ++i) {
         CReductionPoint& p = points[i];
         GaussXYToBL(p.x, p.y, p.B, p.L, a0, a2, a4, a6, a8);
         if (std::isfinite(p.B) && std::isfinite(p.L)) continue;
-        Warn(vemo::FormatText("概算用文件中点%s的坐标超出投影范围!",
-                              readPlane.m_strNames[i].c_str()));
+        Warn(vemo::FormatText("概算用文件中点%s的坐标超出投影范围!", record.m_strNames[i].c_str()));
         return false;
     }
     return true;
 }
 
 // Centring by the .ct file when there is one; an empty string when done.
-std::string Centre(const std::vector<CReductionPoint>& points, std::vector<double>& obs) {
+std::string Centre(const CRead& record, const std::vector<CReductionPoint>& points,
+                   std::vector<double>& obs) {
     const std::string path = vemo::FindFileAnyCase(strDataPath + strNetName + ".ct");
     if (!vemo::FileExists(path)) return {};
     std::vector<CCentringLine> lines;
-    switch (ReadCentringLines(path, readPlane, lines)) {
+    switch (ReadCentringLines(path, record, lines)) {
         case ReductionRead::OpenFailed:
             return vemo::FormatText("打开文件'%s'出错!", path.c_str());
         case ReductionRead::Malformed:
@@ -69,16 +69,16 @@ std::string Centre(const std::vector<CReductionPoint>& points, std::vector<doubl
             break;
     }
     for (const CCentringLine& line : lines) {
-        std::string warning = ApplyCentring(readPlane, points, line, obs);
+        std::string warning = ApplyCentring(record, points, line, obs);
         if (!warning.empty()) return warning;
     }
     return {};
 }
 
-std::string Reduce(vemo::Progress& progress, const std::vector<CReductionPoint>& points,
-                   std::vector<double>& obs) {
-    vemo::ProgressScope scope(progress, kCaption, 0, readPlane.m_nPoint - 1);
-    const CRead& r = readPlane;
+std::string Reduce(vemo::Progress& progress, const CRead& record,
+                   const std::vector<CReductionPoint>& points, std::vector<double>& obs) {
+    vemo::ProgressScope scope(progress, kCaption, 0, record.m_nPoint - 1);
+    const CRead& r = record;
     for (int i = 0; i < r.m_nPoint; ++i) {
         std::string warning = ReduceStation(r, points, i, obs);
         if (!warning.empty()) return warning;
@@ -95,18 +95,22 @@ std::string Reduce(vemo::Progress& progress, const std::vector<CReductionPoint>&
 }  // namespace
 
 int CorrectObservation(vemo::Progress& progress) {
+    return CorrectObservation(progress, readPlane);
+}
+
+int CorrectObservation(vemo::Progress& progress, CRead& record) {
     const std::string xyh = vemo::FindFileAnyCase(strDataPath + strNetName + ".xyh");
     if (!vemo::FileExists(xyh))
         return Warn(vemo::FormatText("概算用文件:%s.xyh不存在!", strNetName.c_str()));
 
     std::vector<CReductionPoint> points;
-    if (!ReadPoints(progress, xyh, points)) return -1;
+    if (!ReadPoints(progress, record, xyh, points)) return -1;
 
     // Work on a copy: the record changes only after every step succeeded.
-    std::vector<double> obs(readPlane.m_dObs.begin(), readPlane.m_dObs.begin() + readPlane.m_nObs);
-    std::string warning = Centre(points, obs);
-    if (warning.empty()) warning = Reduce(progress, points, obs);
+    std::vector<double> obs(record.m_dObs.begin(), record.m_dObs.begin() + record.m_nObs);
+    std::string warning = Centre(record, points, obs);
+    if (warning.empty()) warning = Reduce(progress, record, points, obs);
     if (!warning.empty()) return Warn(warning);
-    std::copy(obs.begin(), obs.end(), readPlane.m_dObs.begin());
+    std::copy(obs.begin(), obs.end(), record.m_dObs.begin());
     return 1;
 }

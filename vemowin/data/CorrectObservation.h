@@ -6,7 +6,10 @@
 namespace vemo {
 class Progress;
 }
+class CRead;
 
 // 1 after a full reduction; -1 after a warning, with readPlane unchanged.
 // Reading the points and reducing the stations are shown on progress.
 int CorrectObservation(vemo::Progress& progress);
+// The same on another record (the free plane network's).
+int CorrectObservation(vemo::Progress& progress, CRead& record);

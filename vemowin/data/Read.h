@@ -39,6 +39,12 @@ protected:
     bool NextDataLine(std::string& line);
     int NextHeaderLine(std::string& line);
     int ReadPrecisionGroups();
+    // One precision group from a line of three or four numbers (the fourth an
+    // integer, ignored); 0 after the line error.
+    int AddPrecisionGroup(const std::string& line, int words);
+    // "没有先验精度!" when no group was read; else the direction sigmas in arc
+    // seconds under the 400-gon unit.
+    int FinishPrecisionGroups();
     int ReadKnownPoints();
     int ReadObservationSection(bool check);
     int CountObservationLines(bool check);

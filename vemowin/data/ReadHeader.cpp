@@ -43,20 +43,29 @@ int CRead::ReadPrecisionGroups() {
             m_file.Seek(start);
             break;
         }
-        vemo::CLineScanner scan(line);
-        float dir = 0, a = 0, b = 0;
-        int ignored = 0;
-        bool ok = (words == 3 || words == 4) && scan.Float(dir) && scan.Float(a) && scan.Float(b) &&
-                  (words == 3 || scan.Int(ignored));
-        if (!ok || !std::isfinite(dir) || !std::isfinite(a) || !std::isfinite(b)) {
-            ReportLineError();
-            return 0;
-        }
-        m_fDirSigma.push_back(dir);
-        m_fDistA.push_back(a);
-        m_fDistB.push_back(b);
-        ++m_nGroup;
+        if (!AddPrecisionGroup(line, words)) return 0;
     }
+    return FinishPrecisionGroups();
+}
+
+int CRead::AddPrecisionGroup(const std::string& line, int words) {
+    vemo::CLineScanner scan(line);
+    float dir = 0, a = 0, b = 0;
+    int ignored = 0;
+    bool ok = (words == 3 || words == 4) && scan.Float(dir) && scan.Float(a) && scan.Float(b) &&
+              (words == 3 || scan.Int(ignored));
+    if (!ok || !std::isfinite(dir) || !std::isfinite(a) || !std::isfinite(b)) {
+        ReportLineError();
+        return 0;
+    }
+    m_fDirSigma.push_back(dir);
+    m_fDistA.push_back(a);
+    m_fDistB.push_back(b);
+    ++m_nGroup;
+    return 1;
+}
+
+int CRead::FinishPrecisionGroups() {
     if (m_nGroup == 0) {
         vemo::ShowMessage("没有先验精度!", kReadPlaneCaption);
         return 0;

@@ -20,6 +20,12 @@ void CVemowinApp::OnAdjustLevel() {
     if (auto path = RunLevelAdjustment(*progress)) OpenDocumentFile(*path);
 }
 
+void CVemowinApp::OnAdjustPlaneFree() {
+    CBusyScope busy(*this);
+    auto progress = MakeWindowProgress();
+    if (auto path = RunPlaneFreeAdjustment(*progress)) OpenDocumentFile(*path);
+}
+
 void CVemowinApp::OnAdjustLevelFree() {
     CBusyScope busy(*this);
     auto progress = MakeWindowProgress();

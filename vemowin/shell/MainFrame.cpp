@@ -347,6 +347,7 @@ void CMainFrame::CreateHandlers() {
         {kAppAbout, [this] { m_app.OnAppAbout(); }},
         {kAdjustPlane, [this] { m_app.OnAdjustPlane(); }},
         {kAdjustLevel, [this] { m_app.OnAdjustLevel(); }},
+        {kAdjustPlaneFree, [this] { m_app.OnAdjustPlaneFree(); }},
         {kAdjustLevelFree, [this] { m_app.OnAdjustLevelFree(); }},
         {kBreakthroughError, [this] { m_app.OnBreakthroughError(); }},
         {kTraverseBlunder, [this] { OnTraverseBlunder(); }},

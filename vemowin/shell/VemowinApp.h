@@ -53,6 +53,7 @@ public:
     void OnOpenRecentFile(int index);
     void OnAdjustPlane();
     void OnAdjustLevel();
+    void OnAdjustPlaneFree();
     void OnAdjustLevelFree();
     void OnBreakthroughError();
     void OnVarianceComponent();

@@ -1,0 +1,87 @@
+// The free plane engine on generated grid networks of 250, 500, 1,000 and
+// 2,000 points (the grid of bench_plane_adjust, every point unknown, every
+// datum weight 1). Reported per phase: formation of N with the datum term,
+// the packed inverse with the solution (all passes), the cofactors Q·N·Q and
+// the output; the packed matrices' size and the process's peak resident
+// memory (run one size at a time with --benchmark_filter for a peak that
+// belongs to that size).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "GridNetwork.h"
+#include "PeakMemory.h"
+#include "PhaseProgress.h"
+#include "platform/FakePlatform.h"
+#include "platform/Settings.h"
+#include "vemowin/adjust/PlaneFreeAdjust.h"
+#include "vemowin/data/ReadFree.h"
+
+namespace {
+
+// The grid moved into the free record: no known points, weights 1,
+// coordinates reduced by their mean, as the .XY0 reader leaves them.
+void MakeFreeGrid(int nx, int ny) {
+    MakeGrid(nx, ny);
+    readPlaneFree = CReadFree();
+    static_cast<CPlaneRecord&>(readPlaneFree) = readPlane;
+    CReadFree& r = readPlaneFree;
+    r.m_nKnown = 0;
+    r.m_strKnownNames.clear();
+    r.m_dKnownX.clear(), r.m_dKnownY.clear();
+    r.m_fDatumWeight.assign(r.m_nPoint, 1.0f);
+    double sx = 0, sy = 0;
+    for (int p = 0; p < r.m_nPoint; ++p) sx += r.m_dX[p], sy += r.m_dY[p];
+    r.m_dMeanX = sx / r.m_nPoint, r.m_dMeanY = sy / r.m_nPoint;
+    for (int p = 0; p < r.m_nPoint; ++p) r.m_dX[p] -= r.m_dMeanX, r.m_dY[p] -= r.m_dMeanY;
+}
+
+void BM_PlaneFreeAdjustGrid(benchmark::State& state) {
+    const int nx = static_cast<int>(state.range(0)), ny = static_cast<int>(state.range(1));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("bench_free_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    strDataPath = dir.string() + "/";
+    strNetName = "grid";
+    vemo::AppSettings().m_fIterationLimit = 0.1f;
+    for (auto _ : state) {
+        state.PauseTiming();
+        MakeFreeGrid(nx, ny);
+        vemo::FakePlatform platform;
+        PhaseProgress progress;
+        state.ResumeTiming();
+        const auto start = PhaseProgress::Clock::now();
+        auto adjust = std::make_unique<CPlaneFreeAdjust>(progress, 0);
+        const int result = adjust->Adjust();
+        const auto end = PhaseProgress::Clock::now();
+        state.PauseTiming();
+        if (result != 1) state.SkipWithError("adjustment failed");
+        std::map<std::string, double>& phase = progress.seconds;
+        const double n = adjust->m_nUnknown;
+        state.counters["points"] = readPlane.m_nPoint;
+        state.counters["unknowns"] = n;
+        state.counters["packed_MB"] = n * (n + 1) / 2 * (8 + 8 + 4) / 1048576.0;
+        state.counters["formation_s"] = phase["组成法方程 VEMO-PLORIN"];
+        state.counters["inverse_solve_s"] = phase["正在解算法方程 VEMO-PLORIN"];
+        state.counters["cofactors_s"] = phase["计算协因数阵 VEMO-PLORIN"];
+        state.counters["output_s"] = phase["输出计算成果 VEMO-PLORIN"];
+        state.counters["total_s"] = std::chrono::duration<double>(end - start).count();
+        state.counters["peak_MB"] = PeakMegabytes();
+        adjust.reset();
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(dir);
+}
+
+BENCHMARK(BM_PlaneFreeAdjustGrid)
+    ->Args({10, 25})  // 250 points
+    ->Args({20, 25})  // 500 points
+    ->Args({25, 40})  // 1,000 points
+    ->Args({40, 50})  // 2,000 points
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
