@@ -18,6 +18,7 @@
 
 #include "GridNetwork.h"
 #include "PeakMemory.h"
+#include "PhaseProgress.h"
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
 #include "vemodll/Progress.h"
@@ -26,30 +27,6 @@
 #include "vemowin/data/Read.h"
 
 namespace {
-
-// Progress that notes the moment each phase opens and closes, and otherwise
-// shows nothing: the time a phase stays open is charged to its title.
-class PhaseProgress final : public vemo::Progress {
-public:
-    using Clock = std::chrono::steady_clock;
-    void Open(const std::string& title, int, int) override {
-        m_title = title;
-        m_opened = Clock::now();
-    }
-    void Close() override {
-        seconds[m_title] += std::chrono::duration<double>(Clock::now() - m_opened).count();
-    }
-    void SetText(const std::string&) override {}
-    void Show(int) override {}
-    void Pump() override {}
-    bool TakeCancel() override { return false; }
-
-    std::map<std::string, double> seconds;  // per title
-
-private:
-    std::string m_title;
-    Clock::time_point m_opened;
-};
 
 void BM_PlaneAdjustGrid(benchmark::State& state) {
     const int nx = static_cast<int>(state.range(0)), ny = static_cast<int>(state.range(1));

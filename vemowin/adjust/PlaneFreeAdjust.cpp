@@ -141,7 +141,12 @@ int CPlaneFreeAdjust::NormalEquation() {
 }
 
 int CPlaneFreeAdjust::SolveNormalEquation() {
-    if (MatrixInverse(m_dDatumNormal, m_nUnknown, kPivotTolerance)) return 1;
+    bool inverted;
+    {
+        vemo::ProgressScope scope(m_progress, "正在解算法方程 VEMO-PLORIN", 0, 0);
+        inverted = MatrixInverse(m_dDatumNormal, m_nUnknown, kPivotTolerance) != 0;
+    }
+    if (inverted) return 1;
     vemo::ShowMessage(
         "自由网法方程奇异或病态, 平差无法进行!\n"
         "基准权不足以确定自由网的基准, 或观测值不足以确定各点的位置。",
