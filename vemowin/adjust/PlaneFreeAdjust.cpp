@@ -105,7 +105,7 @@ bool CPlaneFreeAdjust::CheckDatum() const {
 
 int CPlaneFreeAdjust::NormalEquation() {
     if (!CPlaneAdjust::NormalEquation()) return 0;
-    const int n = m_nUnknown, g = CoordinateUnknowns(), t = DatumRows();
+    const int g = CoordinateUnknowns(), t = DatumRows();
     // The datum rows weighted by the datum weights, P·G', one row per datum
     // parameter over the coordinate unknowns (metres, reduced coordinates).
     std::unique_ptr<CNumberTable> rows = AllocMatrix(t, g);
@@ -119,6 +119,7 @@ int CPlaneFreeAdjust::NormalEquation() {
         return 0;
     }
     CNumberTable& G = *rows;
+    const bool rotation = !HasAzimuth(), scale = !HasDistance();
     for (int k = 0; k < readPlane.m_nPoint; ++k) {
         const float w = m_free.m_fDatumWeight[k];
         const float x = static_cast<float>(readPlane.m_dX[k]);
@@ -126,8 +127,8 @@ int CPlaneFreeAdjust::NormalEquation() {
         G[0][2 * k] = w;
         G[1][2 * k + 1] = w;
         int row = 2;
-        if (!HasAzimuth()) G[row][2 * k] = -y * w, G[row][2 * k + 1] = x * w, ++row;
-        if (!HasDistance()) G[row][2 * k] = x * w, G[row][2 * k + 1] = y * w;
+        if (rotation) G[row][2 * k] = -y * w, G[row][2 * k + 1] = x * w, ++row;
+        if (scale) G[row][2 * k] = x * w, G[row][2 * k + 1] = y * w;
     }
     for (int i = 0; i < g; ++i)
         for (int k = 0; k <= i; ++k) {
@@ -135,7 +136,6 @@ int CPlaneFreeAdjust::NormalEquation() {
             for (int r = 0; r < t; ++r) sum += double(G[r][i]) * G[r][k];
             m_dDatumNormal[At(i, k)] += sum;
         }
-    (void)n;
     m_datumRows = std::move(rows);
     return 1;
 }
