@@ -243,12 +243,31 @@ TEST_F(WindowTest, MemoryExhaustionInACommandIsToldNotFatal) {
     EXPECT_TRUE(m_fake.HasMessage("内存不足")) << m_fake.MessageLog();
 }
 
-// The field-book report commands belong to later work and stay disabled.
-TEST_F(WindowTest, ReportCommandsWithoutAReportStayDisabled) {
+// Each field-book record book: the example field book's book opens in the
+// text viewer, written beside it.
+TEST_F(WindowTest, FieldBookReportsAreShownInTheTextViewer) {
     Start();
-    for (int id :
-         {cmd::kReportPlaneFieldBook, cmd::kReportLevelFieldBook, cmd::kReportStationTable})
-        EXPECT_FALSE(Frame().Action(id)->isEnabled()) << id;
+    for (const char* name :
+         {"recordbook.PG0", "recordbook.pfm", "recordbook.SZ0", "recordbook.sfm", "recordbook.sdm"})
+        m_home.Write(std::string("books/") + name,
+                     ReadBytes(std::string(VEMO_EXAMPLES "/") + name));
+    struct Case {
+        int id;
+        const char* input;
+        const char* book;
+    };
+    for (Case c : {Case{cmd::kReportPlaneFieldBook, "recordbook.PG0", "recordbook.ta2"},
+                   Case{cmd::kReportStationTable, "recordbook.PG0", "recordbook.tab"},
+                   Case{cmd::kReportLevelFieldBook, "recordbook.SZ0", "recordbook.ta1"}}) {
+        EXPECT_TRUE(Frame().Action(c.id)->isEnabled()) << c.id;
+        m_fake.dialogPaths.push_back(m_home.Path(std::string("books/") + c.input));
+        m_fake.shownTextFiles.clear();
+        Frame().Action(c.id)->trigger();
+        const std::string book = m_home.Path(std::string("books/") + c.book);
+        EXPECT_EQ(m_fake.shownTextFiles, std::vector<std::string>{book}) << m_fake.MessageLog();
+        EXPECT_FALSE(ReadBytes(book).empty());
+    }
+    EXPECT_TRUE(m_fake.messages.empty()) << m_fake.MessageLog();
 }
 
 }  // namespace

@@ -108,6 +108,9 @@ void CMainFrame::CreateHandlers() {
     SetHandler(kReportHeightDifference, [this] { OnReportHeightDifference(); });
     SetHandler(kReportLevelResult, [this] { OnReportLevelResult(); });
     SetHandler(kReportPlaneResult, [this] { OnReportPlaneResult(); });
+    SetHandler(kReportPlaneFieldBook, [this] { OnReportPlaneFieldBook(); });
+    SetHandler(kReportLevelFieldBook, [this] { OnReportLevelFieldBook(); });
+    SetHandler(kReportStationTable, [this] { OnReportStationTable(); });
 }
 
 void CMainFrame::OnSelectPort() {
@@ -152,6 +155,18 @@ void CMainFrame::OnReportPlaneResult() {
 
 void CMainFrame::OnReportLevelResult() {
     if (auto report = RunLevelResultReport()) Platform().ShowTextFile(*report);
+}
+
+void CMainFrame::OnReportPlaneFieldBook() {
+    if (auto report = RunPlaneFieldBookReport()) Platform().ShowTextFile(*report);
+}
+
+void CMainFrame::OnReportLevelFieldBook() {
+    if (auto report = RunLevelFieldBookReport()) Platform().ShowTextFile(*report);
+}
+
+void CMainFrame::OnReportStationTable() {
+    if (auto report = RunStationTable()) Platform().ShowTextFile(*report);
 }
 
 }  // namespace vemo::comm

@@ -44,6 +44,9 @@ public:
     void OnReportHeightDifference();
     void OnReportLevelResult();
     void OnReportPlaneResult();
+    void OnReportPlaneFieldBook();
+    void OnReportLevelFieldBook();
+    void OnReportStationTable();
 
 private:
     void CreateHandlers();
