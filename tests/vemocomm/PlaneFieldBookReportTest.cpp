@@ -245,6 +245,10 @@ TEST_F(PlaneFieldBookReportTest, DamagedFieldBooksGiveABookOrAMessage) {
         full.substr(0, full.size() - 20),  // cut in the last result block
         std::string("\x01\x02\xff\xfe binary\0\x7f", 16) + "\n\x03,,,\n!,\xff,x,y,z\n#\n",
         "0,HEAD\n0,EDM\n!,A,1,10299,0\n#,21,1,1,1\n-,A,x\n",  // garbled numbers
+        // Numbers out of every range.
+        "0,HEAD\n0,EDM\n!,A,1e308,10101,0\n#,-99,1e999,-1e999,9e99\n-,A,1,1e999,-1e300\n"
+        "-,A,1,nan,1e300\n@,A,1,10101,0\n-,A,1e999,0,0\n!,A,1,20101,0\n#,1,1,1,1\n"
+        "-,A,1,1e300,-1\n-,A,1,nan,0\n@,A,1,20101,0\n-,A,1e300,1e300,0\n",
         std::string(),
         "only one line\n",
     };
