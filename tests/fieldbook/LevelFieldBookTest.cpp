@@ -312,3 +312,26 @@ TEST(LevelFieldBook, LinkProgramNudgesTheStaffConstantsBeforeTakingTheirWholePar
     EXPECT_EQ(main->runs[0].K1, 4686);
     EXPECT_EQ(link->runs[0].K1, 4687);
 }
+
+TEST(LevelFieldBook, GradeThreeOnBlackAndRedStaffsReadsTwoRecordStations) {
+    FieldBookFolder folder;
+    FakePlatform platform;
+    std::vector<std::string> f = Header(4687, 4787, 3);
+    f.push_back(Rec('#', "X", 0, 0, 0));  // a header block up to the next run
+    f.push_back(Rec('-', "Y", 1, 2, 3));
+    AddRun(f, "A", "B", 2);
+    auto book = ReadLevelFieldBook(folder.Write("g3.SZ0", f), FieldBookVariant::MainProgram,
+                                   kMessages);
+    ASSERT_TRUE(book) << platform.MessageLog();
+    EXPECT_TRUE(platform.HasMessage("代码文件")) << platform.MessageLog();  // only that one
+    EXPECT_EQ(platform.messages.size(), 2u) << platform.MessageLog();    // and the cover's
+    EXPECT_EQ(book->readingMethod, 2);
+    EXPECT_EQ(book->recordsPerStation, 2);
+    EXPECT_EQ(LevelReadingMethod(3, 301.55, 301.55), 1);
+    ASSERT_EQ(book->runs.size(), 1u);
+    const LevelRun& run = book->runs[0];
+    EXPECT_NEAR(run.sectionHeightDifference, 1.0, 1e-12);  // millimetres on black and red staffs
+    ASSERT_EQ(run.stations.size(), 2u);
+    EXPECT_EQ(run.stations[0].value[18], 100);  // 1500 - 1400 on both faces
+    EXPECT_EQ(run.stations[1].value[15], 0);
+}
