@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/FakePlatform.h"
+#include "tests/vemodll/ApproximateLargeNetworks.h"
 #include "tests/vemodll/ExactNetworkGrid.h"
 #include "vemodll/VemoDll.h"
 
@@ -29,9 +30,34 @@ void BM_ApproximateXY(benchmark::State& state) {
     state.counters["observations"] = record.m_nObs;
 }
 
+// The grid with eight known points on its border, numbered at random, with
+// or without 1″ and 2 mm + 2 ppm noise: the way in is a local group, and
+// noise makes the per-point checks turn constructions away.
+void BM_ApproximateBorderGrid(benchmark::State& state) {
+    vemo::FakePlatform platform;
+    const int side = static_cast<int>(state.range(0));
+    const vemo::test::ExactNetwork net = vemo::test::BorderKnownGrid(side, 300.0, 3);
+    CPlaneRecord record;
+    int result = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        net.Fill(record);
+        if (state.range(1) != 0) vemo::test::AddNoise(record, 1.0, 2.0, 2.0, 5);
+        SetPathAndReaddataObject("/nonexistent/", "bench", &record);
+        state.ResumeTiming();
+        result = CalculateApproximateXY(true);
+        benchmark::DoNotOptimize(record.m_dX.data());
+    }
+    if (result != -1) state.SkipWithError("the network was not placed");
+    state.counters["points"] = side * side;
+}
+
 }  // namespace
 
 // Second argument 1: points numbered from the far corner back to the known ones.
 BENCHMARK(BM_ApproximateXY)->ArgsProduct({{18, 36, 71}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// Second argument 1: with noise.
+BENCHMARK(BM_ApproximateBorderGrid)->ArgsProduct({{45, 71}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -214,3 +214,19 @@ int CalculateApproximateXY(bool useDistanceIntersection) {
     ClearIncoming();
     return result;
 }
+
+std::vector<std::string> ContradictedObservations(CPlaneRecord& record) {
+    // The check reads the state of a run; it is set up for this record and
+    // put back as it was.
+    CPlaneRecord* const previous = pReaddataObject;
+    pReaddataObject = &record;
+    std::vector<int> status(record.m_nPoint, 0);
+    nPointStatus.swap(status);
+    std::vector<std::string> lines;
+    IndexIncoming();
+    for (const Disagreement& d : FindDisagreements(Tolerance::Final)) lines.push_back(d.text);
+    ClearIncoming();
+    nPointStatus.swap(status);
+    pReaddataObject = previous;
+    return lines;
+}

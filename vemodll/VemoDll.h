@@ -144,6 +144,12 @@ VEMODLL_API void SetPathAndReaddataObject(const std::string& path, const std::st
 // useDistanceIntersection: a point may also be placed from two measured
 // distances alone (the program's "Use Distance Intersect" setting).
 VEMODLL_API int CalculateApproximateXY(bool useDistanceIntersection);
+// The observations of the record that its present coordinates contradict
+// far beyond their sigmas, worst first, one line each ("station -> target
+// type"); empty when the coordinates agree. Tells a user whose normal
+// equations are singular that the approximate coordinates, not the known
+// data, are at fault.
+VEMODLL_API std::vector<std::string> ContradictedObservations(CPlaneRecord& record);
 // Clockwise angle at station (a point index of the record) from its
 // direction to from to its direction to to, radians in [0, 2π); -5.0 when
 // either direction is missing or no record was handed over.

@@ -450,6 +450,28 @@ TEST_F(PlaneAdjustTest, DecliningTheCancelGoesOnToTheSameResults) {
     EXPECT_EQ(cofactors(), Q);
 }
 
+// A point intersected from K1 and K2 whose approximate coordinates lie on
+// the line K1–K2: the network has all the data it needs, so the message
+// must name the approximate coordinates and the directions they contradict.
+TEST_F(PlaneAdjustTest, SingularFromWrongApproximateCoordinatesNamesThem) {
+    Network net = Triangulation(true);
+    net.points.push_back({"P9", -1000, 1000});
+    net.obs.push_back({0, 8, 'L'});
+    net.obs.push_back({1, 8, 'L'});
+    LoadNetwork(net, readPlane, 0.0);
+    const int p9 =
+        static_cast<int>(std::find(readPlane.m_strNames.begin(), readPlane.m_strNames.end(), "P9") -
+                         readPlane.m_strNames.begin());
+    readPlane.m_dX[p9] = 0.0;  // halfway between K1 (0, 0) and K2 (0, 2000)
+    readPlane.m_dY[p9] = 1000.0;
+    engine = std::make_unique<CPlaneAdjust>(*progress, 0);
+    EXPECT_EQ(engine->Adjust(), 0);
+    EXPECT_TRUE(fake.HasMessage("法方程奇异")) << fake.MessageLog();
+    EXPECT_TRUE(fake.HasMessage("近似坐标可能有误")) << fake.MessageLog();
+    EXPECT_TRUE(fake.HasMessage("K1 -> P9  L")) << fake.MessageLog();
+    EXPECT_FALSE(fake.HasMessage("缺少起算数据")) << fake.MessageLog();
+}
+
 // --- networks that cannot be adjusted ---
 
 Network WithoutDatum(bool) {

@@ -64,7 +64,8 @@ inline ExactNetwork BorderKnownGrid(int side, double spacing, unsigned seed) {
 
 // Adds instrument noise to a filled record: directions σ arc seconds,
 // distances a mm + b ppm; the sigmas are set to match.
-inline void AddNoise(CRead& r, double directionSeconds, double aMm, double bPpm, unsigned seed) {
+inline void AddNoise(CPlaneRecord& r, double directionSeconds, double aMm, double bPpm,
+                     unsigned seed) {
     std::mt19937 random(seed);
     std::normal_distribution<double> unit(0.0, 1.0);
     const double rho = 180.0 * 3600.0 / M_PI;

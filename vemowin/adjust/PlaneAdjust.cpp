@@ -2,6 +2,7 @@
 // solution, the cofactor matrix and the order of the result files.
 #include "vemowin/adjust/PlaneAdjust.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -103,6 +104,22 @@ int CPlaneAdjust::Iterate() {
     return 1;
 }
 
+namespace {
+
+// Coordinates that contradict the observations make a network singular that
+// is not short of data: then the approximate coordinates are named as the
+// cause, with the worst observations, instead of the known data.
+std::string SingularCause(CPlaneRecord& record) {
+    const std::vector<std::string> contradicted = ContradictedObservations(record);
+    if (contradicted.empty()) return "控制网缺少起算数据或观测值不足。";
+    std::string text = "近似坐标可能有误, 以下观测值与近似坐标严重不符:";
+    for (size_t i = 0; i < std::min<size_t>(contradicted.size(), 5); ++i)
+        text += "\n" + contradicted[i];
+    return text;
+}
+
+}  // namespace
+
 int CPlaneAdjust::SolveNormalEquation() {
     vemo::ProfileFactorOptions options;
     options.progressTitle = "正在解算法方程 VEMO-PLORIN";
@@ -119,7 +136,7 @@ int CPlaneAdjust::SolveNormalEquation() {
                                 row % 2 == 0 ? "X" : "Y");
     else
         what = "固定方位角或固定边的条件与已知数据重复或不含未知点";
-    vemo::ShowMessage("法方程奇异, 平差无法进行!\n" + what + ":\n控制网缺少起算数据或观测值不足。",
+    vemo::ShowMessage("法方程奇异, 平差无法进行!\n" + what + ":\n" + SingularCause(readPlane),
                       m_rule.caption, vemo::MsgIcon::Error);
     return 0;
 }

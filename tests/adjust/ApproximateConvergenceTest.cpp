@@ -1,0 +1,72 @@
+// Approximate coordinates built without a .XY0 must be good enough for the
+// plane engine: from them it reaches, in a few passes, the coordinates it
+// reaches from the true ones.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "platform/FakePlatform.h"
+#include "platform/Settings.h"
+#include "tests/support/ScopedDataFolder.h"
+#include "tests/vemodll/ApproximateLargeNetworks.h"
+#include "vemodll/Progress.h"
+#include "vemodll/VemoDll.h"
+#include "vemowin/adjust/PlaneAdjust.h"
+#include "vemowin/data/Read.h"
+
+namespace {
+
+// The grid with 1″ and 2 mm + 2 ppm noise in readPlane, one group of sigmas.
+void LoadNoisyGrid(const vemo::test::ExactNetwork& net) {
+    net.Fill(readPlane);
+    readPlane.m_nGroup = 1;
+    readPlane.m_fDirSigma = {1.0f};
+    readPlane.m_fDistA = {2.0f};
+    readPlane.m_fDistB = {2.0f};
+    vemo::test::AddNoise(readPlane, 1.0, 2.0, 2.0, 4);
+}
+
+struct Adjusted {
+    std::vector<double> X, Y;  // metres
+    int passes = 0;
+};
+
+// Adjusts readPlane from the coordinates it holds, answering Yes at every
+// iteration prompt.
+Adjusted Adjust(vemo::FakePlatform& fake) {
+    fake.messages.clear();
+    fake.answers.assign(20, vemo::MsgAnswer::Yes);
+    CPlaneAdjust engine(vemo::SilentProgress(), 0);
+    EXPECT_EQ(engine.Adjust(), 1) << fake.MessageLog();
+    Adjusted a{readPlane.m_dX, readPlane.m_dY, 1};
+    for (const auto& m : fake.messages) a.passes += m.text.find("继续迭代否?") != std::string::npos;
+    return a;
+}
+
+TEST(ApproximateConvergence, NoisyGridAdjustsFromItsApproximateCoordinatesInFivePasses) {
+    vemo::FakePlatform fake;
+    ScopedDataFolder folder("grid");
+    vemo::AppSettings().m_fIterationLimit = 0.1f;  // centimetres
+    vemo::AppSettings().m_nAngleUnitType = 1;
+    const vemo::test::ExactNetwork net = vemo::test::BorderKnownGrid(15, 300.0, 9);
+
+    LoadNoisyGrid(net);
+    for (int i = 0; i < net.PointCount(); ++i)
+        readPlane.m_dX[i] = net.X(i), readPlane.m_dY[i] = net.Y(i);
+    const Adjusted fromTruth = Adjust(fake);
+
+    LoadNoisyGrid(net);
+    SetPathAndReaddataObject(strDataPath, strNetName, &readPlane);
+    ASSERT_EQ(CalculateApproximateXY(true), -1) << fake.MessageLog();
+    const Adjusted fromApproximate = Adjust(fake);
+
+    EXPECT_LE(fromApproximate.passes, 5);
+    double worst = 0.0;
+    for (size_t i = 0; i < fromTruth.X.size(); ++i)
+        worst = std::max(worst, std::hypot(fromApproximate.X[i] - fromTruth.X[i],
+                                           fromApproximate.Y[i] - fromTruth.Y[i]));
+    EXPECT_LT(worst, 1e-5) << "metres";
+}
+
+}  // namespace
