@@ -1,9 +1,11 @@
 // The plane command on the 5,000-point grid of bench_plane_adjust, run from
 // the main window's menu under the offscreen platform (the real progress
 // window and event loop; only the file dialog and the message boxes answer by
-// themselves), against the same command with no window at all. Reported:
-// wall and CPU time of both, their ratio, how often window events were let
-// through, and the peak resident memory.
+// themselves), against the same command with no window at all and against
+// the engine alone. Reported: wall and CPU time of each, the time the editor
+// takes to open the report (which the menu command does as well), the menu
+// command over the command alone with that opening, how often window events
+// were let through, and the peak resident memory.
 //
 // The grid is written as an .IN2 file with a third known point beside the
 // first corner, so that the approximate coordinates can be found from the
@@ -14,6 +16,8 @@
 #include <QAction>
 #include <QApplication>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -25,6 +29,7 @@
 #include "platform/TextFormat.h"
 #include "vemodll/Progress.h"
 #include "vemowin/adjust/AdjustCommands.h"
+#include "vemowin/adjust/PlaneAdjust.h"
 #include "vemowin/shell/CommandIds.h"
 #include "vemowin/shell/MainFrame.h"
 #include "vemowin/shell/QtPlatform.h"
@@ -41,8 +46,9 @@ class BenchPlatform final : public vemo::CQtPlatform {
 public:
     std::string input;
     long pumps = 0;
-    vemo::MsgAnswer MessageBox(const std::string&, const std::string&, vemo::MsgIcon,
+    vemo::MsgAnswer MessageBox(const std::string& text, const std::string&, vemo::MsgIcon,
                                vemo::MsgButtons buttons) override {
+        std::fprintf(stderr, "%s\n", text.c_str());  // a failed run says why
         return buttons == vemo::MsgButtons::Ok || buttons == vemo::MsgButtons::OkCancel
                    ? vemo::MsgAnswer::Ok
                    : vemo::MsgAnswer::Yes;
@@ -52,30 +58,47 @@ public:
                                               const std::string&) override {
         return input;
     }
+    void ShowListDialog(const std::string&, const std::string& label,
+                        const std::string& text) override {
+        std::fprintf(stderr, "%s\n%.2000s\n", label.c_str(), text.c_str());
+    }
     void PumpEvents() override {
         ++pumps;
         CQtPlatform::PumpEvents();
     }
 };
 
-// readPlane (from MakeGrid) as an .IN2 file: directions packed D.MMSS,
-// distances in metres, one precision group; the known points with the east
-// neighbour of the first corner.
+// readPlane (from MakeGrid) as an .IN2 file with exact observations from the
+// grid's true coordinates (the engine's work is the same; the approximate
+// coordinates are found from the observations as the command does):
+// directions packed D.MMSS, distances in metres, one precision group; the
+// known points with the east neighbour of the first corner (whose distance
+// from the corner is left out: the reader refuses a distance between known
+// points).
 void WriteGridFile(const std::string& path) {
     const CRead& r = readPlane;
+    auto x = [&](int p) { return r.m_dX[p] - (p < 2 ? 0.0 : 0.01); };
+    auto y = [&](int p) { return r.m_dY[p] + (p < 2 ? 0.0 : 0.01); };
     std::string text = "1.0 2 2 1\n";
     for (int p : {0, 1, 2})
-        text += vemo::FormatText("%s %.4f %.4f\n", r.m_strNames[p].c_str(),
-                                 r.m_dX[p] - 0.01 * (p == 2), r.m_dY[p] + 0.01 * (p == 2));
+        text += vemo::FormatText("%s %.4f %.4f\n", r.m_strNames[p].c_str(), x(p), y(p));
     text += "\n";
     for (int p = 0; p < r.m_nPoint; ++p) {
         text += r.m_strNames[p] + "\n";
+        double first = -1.0;
         for (int j = r.m_nFirstObs[p]; j <= r.m_nLastObs[p]; ++j) {
-            const std::string& target = r.m_strNames[r.m_nTarget[j]];
-            if (r.m_cObsType[j] == 'L')
-                text += vemo::FormatText("%s L %.6f\n", target.c_str(), RadianToDms(r.m_dObs[j]));
-            else
-                text += vemo::FormatText("%s S %.4f\n", target.c_str(), r.m_dObs[j]);
+            const int t = r.m_nTarget[j];
+            const double dx = x(t) - x(p), dy = y(t) - y(p);
+            const char* target = r.m_strNames[t].c_str();
+            if (r.m_cObsType[j] == 'L') {
+                double a = Azimuth(dx, dy);
+                if (first < 0) first = a;
+                a -= first;
+                text +=
+                    vemo::FormatText("%s L %.6f\n", target, RadianToDms(a < 0 ? a + 2 * M_PI : a));
+            } else if (p > 2 || t > 2) {
+                text += vemo::FormatText("%s S %.4f\n", target, std::hypot(dx, dy));
+            }
         }
     }
     vemo::CTextWriter out;
@@ -107,37 +130,55 @@ void BM_PlaneCommandThroughTheMainWindow(benchmark::State& state) {
     BenchPlatform platform;
     platform.input = input;
     auto app = std::make_unique<vemo::CVemowinApp>(&platform);
+    vemo::SetPlatform(&platform);
+    platform.openDocument = [&app](const std::string& path) { app->OpenDocumentFile(path); };
     if (!app->InitInstance(QStringList{"vemowin", "--no-splash"})) {
         state.SkipWithError("the program did not start");
         return;
     }
+    auto seconds = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double>(b - a).count();
+    };
     for (auto _ : state) {
-        // The command alone: no window, no event loop.
+        // The engine alone on the record the command read (one pass).
         UsualSettings();
+        bool ok = RunPlaneAdjustment(vemo::SilentProgress()).has_value();
         auto t0 = Clock::now();
         double c0 = CpuSeconds();
-        const bool alone = RunPlaneAdjustment(vemo::SilentProgress()).has_value();
+        ok = ok && CPlaneAdjust(vemo::SilentProgress()).Adjust() == 1;
         double c1 = CpuSeconds();
+        // The command alone (read, approximate coordinates, engine), no window.
         auto t1 = Clock::now();
+        const std::optional<std::string> report = RunPlaneAdjustment(vemo::SilentProgress());
+        double c2 = CpuSeconds();
+        auto t2 = Clock::now();
+        // Opening its report in the editor, which the menu command does too.
+        if (report) app->OpenDocumentFile(*report);
+        auto t3 = Clock::now();
         // The menu command: busy state, progress window, report in the editor.
         UsualSettings();
         platform.pumps = 0;
+        double c3 = CpuSeconds();
         app->MainFrame()->Action(vemo::cmd::kAdjustPlane)->trigger();
-        double c2 = CpuSeconds();
-        auto t2 = Clock::now();
-        if (!alone) state.SkipWithError("the command alone failed");
-        const double aloneWall = std::chrono::duration<double>(t1 - t0).count();
-        const double windowWall = std::chrono::duration<double>(t2 - t1).count();
+        double c4 = CpuSeconds();
+        auto t4 = Clock::now();
+        if (!ok || !report) state.SkipWithError("the engine or the command alone failed");
+        const double editor = seconds(t2, t3), window = seconds(t3, t4);
         state.counters["points"] = readPlane.m_nPoint;
-        state.counters["alone_wall_s"] = aloneWall;
-        state.counters["alone_cpu_s"] = c1 - c0;
-        state.counters["window_wall_s"] = windowWall;
-        state.counters["window_cpu_s"] = c2 - c1;
-        state.counters["window_over_alone"] = windowWall / aloneWall;
+        state.counters["engine_wall_s"] = seconds(t0, t1);
+        state.counters["engine_cpu_s"] = c1 - c0;
+        state.counters["command_wall_s"] = seconds(t1, t2);
+        state.counters["command_cpu_s"] = c2 - c1;
+        state.counters["editor_wall_s"] = editor;
+        state.counters["window_wall_s"] = window;
+        state.counters["window_cpu_s"] = c4 - c3;
+        // The menu command against the command alone with the editor opened.
+        state.counters["window_over_command"] = window / (seconds(t1, t2) + editor);
         state.counters["pumps"] = static_cast<double>(platform.pumps);
         state.counters["peak_MB"] = PeakMegabytes();
     }
     app.reset();
+    vemo::SetPlatform(nullptr);
     QApplication::processEvents();
     fs::remove_all(dir);
 }
