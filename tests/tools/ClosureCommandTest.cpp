@@ -2,7 +2,10 @@
 // route search, misclosures and the report handed to the editor.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "platform/FakePlatform.h"
 #include "tests/tools/ToolsTestSupport.h"
@@ -80,6 +83,44 @@ TEST(ClosureCommand, CancelDuringTheLoopSearchKeepsTheRoutesAndShowsNoReport) {
     std::string routes = ReadText(folder.Path("plane.cli"));
     EXPECT_NE(routes.find("1,DX"), std::string::npos) << routes;
     EXPECT_EQ(routes.find("6,DBX"), std::string::npos) << routes;
+}
+
+}  // namespace
+
+namespace {
+
+// The value printed after the first `label` that follows `after`.
+double ValueAfter(const std::string& text, const std::string& after, const std::string& label) {
+    size_t at = text.find(after);
+    if (at != std::string::npos) at = text.find(label, at);
+    if (at == std::string::npos) return NAN;
+    return std::strtod(text.c_str() + at + label.size(), nullptr);
+}
+
+// The closure examples through the route search: a 100 m square with one
+// angle 10" too large (a loop of 4 angles: |w| = 10", t = 2 * sqrt(2) * 1" *
+// sqrt(4) = 5.7"), and a levelling net whose only loop A P1 P2 closes by
+// 2.004 + 3.000 - 5.000 = 4 mm over 3 km (sqrt(16 / 3) = 2.31 mm per root km).
+TEST(ClosureCommand, ClosureExamplesThroughTheRouteSearch) {
+    toolstest::TempFolder folder;
+    vemo::FakePlatform fake;
+    vemo::AppSettings().m_nAngleUnitType = 1;
+    fake.dialogPaths.push_back(folder.CopyExample("closure.IN2"));
+    auto clo = RunPlaneClosure(vemo::SilentProgress());
+    ASSERT_TRUE(clo) << fake.MessageLog();
+    std::string text = ReadText(*clo);
+    EXPECT_NEAR(std::fabs(ValueAfter(text, "闭合环号:", "角度闭合差:")), 10.0, 0.051) << text;
+    EXPECT_NEAR(ValueAfter(text, "闭合环号:", "限差:"), 5.7, 1e-9) << text;
+    EXPECT_NEAR(ValueAfter(text, "闭合环号:", "总长度:"), 0.4, 1e-9) << text;
+
+    fake.dialogPaths.push_back(folder.CopyExample("closure.IN1"));
+    auto gco = RunLevelClosure(vemo::SilentProgress());
+    ASSERT_TRUE(gco) << fake.MessageLog();
+    text = ReadText(*gco);
+    EXPECT_NEAR(std::fabs(ValueAfter(text, "闭合环号:", "高差闭合差:")), 4.0, 1e-9) << text;
+    EXPECT_NEAR(ValueAfter(text, "闭合环号:", "总长度:"), 3.0, 1e-9) << text;
+    EXPECT_NEAR(ValueAfter(text, "", "每公里高程测量的高差中误差:"), 2.31, 1e-9) << text;
+    EXPECT_NE(text.find("多边形个数:          1\n"), std::string::npos) << text;
 }
 
 }  // namespace
