@@ -73,8 +73,9 @@ public:
     virtual void ShowTextFile(const std::string& path) = 0;
     // Opens a document or a link with the desktop's default program.
     virtual void OpenWithDesktop(const std::string& pathOrUrl) = 0;
-    // Starts a program and waits for it; returns its exit code, or -1 when it
-    // could not be started.
+    // Starts a program (by its path, with an argument list, no shell) and
+    // waits for it; returns its exit code (255 when it crashed), or -1 when
+    // it could not be started.
     virtual int RunProgramAndWait(const std::string& program,
                                   const std::vector<std::string>& args) = 0;
 };

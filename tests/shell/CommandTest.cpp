@@ -120,7 +120,9 @@ TEST_F(CommandTest, CommandsWithoutABuiltHandlerAreDisabled) {
     for (int id : {kGenerateRandom, kSimulatePlane, kSimulateLevel, kSimulateGps, kSimulatedNet,
                    kPlaneOptimize, kOverlayAnalysis})
         EXPECT_TRUE(Frame().Action(id)->isEnabled()) << id;
-    for (int id : {kLocateGrossErrors, kNetworkGraph, kOptions, kZoomIn})
+    for (int id : {kNetworkGraph, kOptions, kMakeApproximateFile, kFieldBookLink})
+        EXPECT_TRUE(Frame().Action(id)->isEnabled()) << id;
+    for (int id : {kLocateGrossErrors, kZoomIn})
         EXPECT_FALSE(Frame().Action(id)->isEnabled()) << id;
     // Editor commands need an editor window.
     EXPECT_FALSE(Frame().Action(kFileSave)->isEnabled());

@@ -8,11 +8,16 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabWidget>
 #include "ShellTestSupport.h"
 #include "vemowin/shell/CommandIds.h"
 #include "vemowin/shell/MainFrame.h"
+#include "vemowin/shell/OptionsSheet.h"
 #include "vemowin/shell/QtPlatform.h"
 #include "vemowin/shell/Translations.h"
+#include "vemowin/shell/VemowinView.h"
 
 namespace vemo::test {
 namespace {
@@ -57,6 +62,32 @@ TEST_F(ScreenshotTest, QtStandardDialogsInChinese) {
     EXPECT_TRUE(files->grab().save(Beside(target, "-filedialog")));
     QCoreApplication::removeTranslator(translator);
     delete translator;
+}
+
+// The options sheet, and the graph of an example network with Chinese point
+// names and its error ellipses.
+TEST_F(ScreenshotTest, OptionsSheetAndNetworkGraph) {
+    const char* target = std::getenv("VEMO_SCREENSHOT");
+    if (!target || !*target) GTEST_SKIP() << "VEMO_SCREENSHOT not set";
+    ASSERT_TRUE(Start());
+    COptionsSheet sheet(&Frame());
+    sheet.show();
+    sheet.Tabs()->setCurrentIndex(2);
+    QApplication::processEvents();
+    EXPECT_TRUE(sheet.grab().save(Beside(target, "-options")));
+    sheet.close();
+
+    Frame().resize(1280, 800);
+    Frame().show();
+    std::filesystem::path data = m_home->Dir() / "tunnel.IN2";
+    std::filesystem::copy_file(std::filesystem::path(VEMO_EXAMPLES) / "tunnel.IN2", data);
+    m_fake->dialogPaths = {data.string(), (m_home->Dir() / "tunnel.map").string()};
+    Frame().Action(cmd::kAdjustPlane)->trigger();
+    Frame().Action(cmd::kNetworkGraph)->trigger();
+    ASSERT_NE(Frame().ActiveGraphView(), nullptr) << m_fake->MessageLog();
+    Frame().MdiArea()->activeSubWindow()->showMaximized();
+    QApplication::processEvents();
+    EXPECT_TRUE(Frame().grab().save(Beside(target, "-graph")));
 }
 
 }  // namespace

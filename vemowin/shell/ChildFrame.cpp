@@ -7,7 +7,7 @@
 
 namespace vemo {
 
-CChildFrame::CChildFrame(CFileEditView* view, QWidget* parent) : QMdiSubWindow(parent) {
+CChildFrame::CChildFrame(QWidget* view, QWidget* parent) : QMdiSubWindow(parent) {
     setWidget(view);
     setAttribute(Qt::WA_DeleteOnClose);
 }

@@ -1,5 +1,5 @@
-// The MDI child window around one editor view. Closing the last window of a
-// document with unsaved edits asks first.
+// The MDI child window around one view (an editor or a network graph).
+// Closing the last window of an editor document with unsaved edits asks first.
 #pragma once
 
 #include <QMdiSubWindow>
@@ -11,8 +11,9 @@ class CFileEditView;
 class CChildFrame : public QMdiSubWindow {
     Q_OBJECT
 public:
-    explicit CChildFrame(CFileEditView* view, QWidget* parent = nullptr);
+    explicit CChildFrame(QWidget* view, QWidget* parent = nullptr);
 
+    // The editor view; null for a graph window.
     CFileEditView* View() const;
 
 protected:

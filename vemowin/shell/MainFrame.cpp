@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "platform/Paths.h"
 #include "vemowin/data/Read.h"
 #include "vemowin/shell/Artwork.h"
 #include "vemowin/shell/ChildFrame.h"
@@ -30,6 +31,7 @@
 #include "vemowin/shell/ReportProgressDlg.h"
 #include "vemowin/shell/SplashWnd.h"
 #include "vemowin/shell/VemowinApp.h"
+#include "vemowin/shell/VemowinView.h"
 
 namespace vemo {
 
@@ -127,6 +129,7 @@ void CMainFrame::CreateActions() {
         m_actions[id]->setCheckable(true);
         m_actions[id]->setChecked(true);
     }
+    for (int id : {kShowEllipses, kShowPointNames, kEqualScale}) m_actions[id]->setCheckable(true);
 }
 
 QAction* CMainFrame::Action(int id) const {
@@ -266,6 +269,22 @@ CChildFrame* CMainFrame::AddChild(CFileEditView* view) {
     connect(view, &CFileEditView::caretLineChanged, this, &CMainFrame::OnShowCaretLine);
     connect(view, &QWidget::customContextMenuRequested, this,
             [this, view](const QPoint& pos) { ShowEditPopup(view, pos); });
+    PlaceChild(child);
+    view->setFocus();
+    return child;
+}
+
+CChildFrame* CMainFrame::AddChild(CVemowinView* view) {
+    auto* child = new CChildFrame(view);
+    m_mdiArea->addSubWindow(child);
+    child->setWindowTitle(
+        QFileInfo(QString::fromStdString(view->GetDocument()->PathName())).fileName());
+    PlaceChild(child);
+    view->setFocus();
+    return child;
+}
+
+void CMainFrame::PlaceChild(CChildFrame* child) {
     // A new window takes most of the client area, or all of it when the
     // window it follows is maximised; it opens inside the area whatever the
     // other windows' arrangement, on top and active.
@@ -278,22 +297,31 @@ CChildFrame* CMainFrame::AddChild(CFileEditView* view) {
     }
     child->raise();
     m_mdiArea->setActiveSubWindow(child);
-    view->setFocus();
-    return child;
 }
 
-CFileEditView* CMainFrame::ActiveEditView() const {
+QMdiSubWindow* CMainFrame::CurrentSubWindow() const {
     QMdiSubWindow* sub = m_mdiArea->activeSubWindow();
     if (!sub) {
         // Without an active window (the frame itself lost focus) the top one counts.
         auto list = m_mdiArea->subWindowList(QMdiArea::StackingOrder);
         sub = list.isEmpty() ? nullptr : list.back();
     }
+    return sub;
+}
+
+CFileEditView* CMainFrame::ActiveEditView() const {
+    QMdiSubWindow* sub = CurrentSubWindow();
     return sub ? qobject_cast<CFileEditView*>(sub->widget()) : nullptr;
 }
 
+CVemowinView* CMainFrame::ActiveGraphView() const {
+    QMdiSubWindow* sub = CurrentSubWindow();
+    return sub ? qobject_cast<CVemowinView*>(sub->widget()) : nullptr;
+}
+
 MenuKind CMainFrame::ActiveMenuKind() const {
-    return ActiveEditView() ? MenuKind::Editor : MenuKind::NoDocument;
+    if (ActiveEditView()) return MenuKind::Editor;
+    return ActiveGraphView() ? MenuKind::Graph : MenuKind::NoDocument;
 }
 
 bool CMainFrame::ShownInMenu(int id, MenuKind kind) {
@@ -318,13 +346,21 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* sub) {
 void CMainFrame::UpdateCommandUI() {
     bool busy = m_app.IsBusy();
     bool editor = ActiveEditView() != nullptr;
+    CVemowinView* graph = ActiveGraphView();
     for (auto& [id, action] : m_actions) {
         bool enabled = m_handlers.contains(id) && !(busy && CVemowinApp::IsGuardedWhileBusy(id));
-        bool needsEditor =
-            IsDocumentCommand(id) || (id >= kEditClear && id <= kEditUndo) || id == kWindowNew;
+        // A graph window is printed and closed like an editor, but it is
+        // never saved: its document is the .MAP it was read from.
+        bool needsEditor = id == kFileSave || id == kFileSaveAs ||
+                           (id >= kEditClear && id <= kEditUndo) || id == kWindowNew;
         if (needsEditor && !editor) enabled = false;
+        if (IsDocumentCommand(id) && !editor && !graph) enabled = false;
+        if (IsGraphCommand(id) && !graph) enabled = false;
         action->setEnabled(enabled);
     }
+    Action(kShowEllipses)->setChecked(graph && graph->Graph().m_bShowEllipses);
+    Action(kShowPointNames)->setChecked(graph && graph->Graph().m_bShowNames);
+    Action(kEqualScale)->setChecked(graph && graph->Graph().m_bEqualScale);
     for (QAction* a : m_recentActions) a->setEnabled(!busy);
     for (auto& [title, menu] : m_menus)
         if (qobject_cast<QMenu*>(menu->parent())) menu->menuAction()->setEnabled(AnyEnabled(menu));
@@ -339,6 +375,12 @@ void CMainFrame::CreateHandlers() {
     auto onView = [this](auto run) {
         return [this, run] {
             if (CFileEditView* view = ActiveEditView()) run(view);
+        };
+    };
+    // The graph's commands work on the active graph window.
+    auto onGraph = [this](void (CVemowinView::*command)()) {
+        return [this, command] {
+            if (CVemowinView* view = ActiveGraphView()) (view->*command)();
         };
     };
     m_handlers = {
@@ -379,6 +421,17 @@ void CMainFrame::CreateHandlers() {
         {kSimulatedNet, [this] { m_app.OnGenerateSimulatedNet(); }},
         {kPlaneOptimize, [this] { m_app.OnPlaneOptimizeDesign(); }},
         {kOverlayAnalysis, [this] { m_app.OnOverlayAnalysis(); }},
+        {kOptions, [this] { OnOptions(); }},
+        {kMakeApproximateFile, [this] { OnMakeApproximateFile(); }},
+        {kFieldBookLink, [this] { OnFieldBookLink(); }},
+        {kNetworkGraph, [this] { m_app.OnNetworkGraph(); }},
+        {kZoomIn, onGraph(&CVemowinView::OnZoomIn)},
+        {kZoomOut, onGraph(&CVemowinView::OnZoomOut)},
+        {kZoomWindow, onGraph(&CVemowinView::OnZoomWindow)},
+        {kZoomPrevious, onGraph(&CVemowinView::OnZoomPrevious)},
+        {kShowEllipses, onGraph(&CVemowinView::OnShowEllipses)},
+        {kShowPointNames, onGraph(&CVemowinView::OnShowNames)},
+        {kEqualScale, onGraph(&CVemowinView::OnEqualScale)},
         {kAppExit, [this] { close(); }},
         {kFileClose,
          [this] {
@@ -459,12 +512,22 @@ void CMainFrame::OnFindReplace(bool replace) {
 }
 
 void CMainFrame::OnPrint(bool preview) {
-    CFileEditView* view = ActiveEditView();
-    if (!view) return;
-    auto print = [view](QPrinter* printer) { view->PrintTo(printer); };
-    m_printer.setDocName(QString::fromStdString(view->GetDocument()->Title()));
+    std::function<void(QPrinter*)> print;
+    std::string title, pdf;
+    if (CFileEditView* view = ActiveEditView()) {
+        print = [view](QPrinter* printer) { view->PrintTo(printer); };
+        title = view->GetDocument()->Title();
+        pdf = PdfPathFor(*view->GetDocument());
+    } else if (CVemowinView* graph = ActiveGraphView()) {
+        print = [graph](QPrinter* printer) { graph->PrintTo(printer); };
+        title = TitleOf(graph->GetDocument()->PathName());
+        pdf = DirectoryOf(graph->GetDocument()->PathName()) + title + ".pdf";
+    } else {
+        return;
+    }
+    m_printer.setDocName(QString::fromStdString(title));
     // Print to PDF proposes a file beside the data, not in the home folder.
-    m_printer.setOutputFileName(QString::fromStdString(PdfPathFor(*view->GetDocument())));
+    m_printer.setOutputFileName(QString::fromStdString(pdf));
     if (preview) {
         QPrintPreviewDialog dlg(&m_printer, this);
         connect(&dlg, &QPrintPreviewDialog::paintRequested, this, print);

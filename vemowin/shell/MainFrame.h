@@ -26,6 +26,7 @@ class CChildFrame;
 class CFileEditView;
 class CMarqueeStatusBar;
 class CReportProgressDlg;
+class CVemowinView;
 class CVemowinApp;
 
 class CMainFrame : public QMainWindow {
@@ -46,7 +47,9 @@ public:
 
     // Puts a view in a new child window and activates it.
     CChildFrame* AddChild(CFileEditView* view);
+    CChildFrame* AddChild(CVemowinView* view);
     CFileEditView* ActiveEditView() const;
+    CVemowinView* ActiveGraphView() const;
     MenuKind ActiveMenuKind() const;
 
     // Shows "当前行:%d" for the zero-based caret line.
@@ -61,6 +64,10 @@ public:
     void OnLevelResultReport();
     void OnPlaneFieldBookReport();
     void OnLevelFieldBookReport();
+    // 平差 > 设置与选项, 平差 > 生成概算文件 and 工具 > 手簿通讯.
+    void OnOptions();
+    void OnMakeApproximateFile();
+    void OnFieldBookLink();
 
     // Enables the actions for the active window and the busy state.
     void UpdateCommandUI();
@@ -92,6 +99,10 @@ private:
     void OnPrint(bool preview);
     void OnArrangeIcons();
     void OnCascade();
+    // The active child window, or the top one while the frame has no focus.
+    QMdiSubWindow* CurrentSubWindow() const;
+    // Places a new child window in the client area, on top and active.
+    void PlaceChild(CChildFrame* child);
     // Three quarters of the client area, never more than all of it.
     QSize UsableChildSize() const;
     void ShowEditPopup(CFileEditView* view, const QPoint& pos);

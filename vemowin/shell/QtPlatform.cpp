@@ -4,11 +4,13 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -211,10 +213,31 @@ int CQtPlatform::RunProgramAndWait(const std::string& program,
     for (const auto& a : args) qargs << Q(a);
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(Q(program), qargs);
-    if (!process.waitForStarted()) return -1;
-    process.waitForFinished(-1);
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    process.setProgram(Q(program));
+    process.setArguments(qargs);
+    // While the other program runs, this program's windows are repainted but
+    // take no input: they are disabled, and the wait sleeps in an event loop
+    // until the process ends (no polling).
+    QList<QPointer<QWidget>> disabled;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->isEnabled()) disabled << w;
+    for (QWidget* w : disabled) w->setEnabled(false);
+    QEventLoop loop;
+    bool started = true;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) {
+            started = false;
+            loop.quit();
+        }
+    });
+    process.start();
+    if (started && process.state() != QProcess::NotRunning) loop.exec();
+    for (QWidget* w : disabled)
+        if (w) w->setEnabled(true);
+    if (!started) return -1;
+    // A program that crashed has no exit code of its own.
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : 255;
 }
 
 }  // namespace vemo

@@ -20,6 +20,7 @@ namespace vemo {
 class CFileEditDoc;
 class CMainFrame;
 class CQtPlatform;
+class CVemowinView;
 class IPlatform;
 
 class CVemowinApp : public QObject {
@@ -77,6 +78,11 @@ public:
     void OnGenerateSimulatedNet();
     void OnPlaneOptimizeDesign();
     void OnOverlayAnalysis();
+    // 工具 > 网图显绘: a new graph window on the chosen .MAP, every time.
+    void OnNetworkGraph();
+    // Reads the .MAP and shows it in a new graph window; null when it could
+    // not be read (the user was told why).
+    CVemowinView* OpenGraphWindow(const std::string& path);
     // True for the commands disabled while a computation runs.
     static bool IsGuardedWhileBusy(int id);
 
