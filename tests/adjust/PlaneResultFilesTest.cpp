@@ -26,20 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// First differing line, for a readable failure.
-std::string FirstDifference(const std::string& got, const std::string& want) {
-    size_t line = 1, i = 0;
-    while (i < got.size() && i < want.size() && got[i] == want[i])
-        if (got[i++] == '\n') ++line;
-    auto lineAt = [](const std::string& s, size_t pos) {
-        size_t b = s.rfind('\n', pos == 0 ? 0 : pos - 1);
-        b = b == std::string::npos ? 0 : b + 1;
-        return s.substr(b, s.find('\n', b) - b);
-    };
-    return "line " + std::to_string(line) + "\n got: " + lineAt(got, i) +
-           "\nwant: " + lineAt(want, i);
-}
-
 // One run: angle unit, unit weight, and the stem of its expected files (the
 // .IFO and .gtt do not depend on the angle unit; the .cor on neither).
 struct Run {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ScopedDataFolder.h"
 #include "tests/support/ScopedEnv.h"
 #include "vemodll/Progress.h"
@@ -231,6 +233,48 @@ TEST_F(VarianceComponentFiles, RefusedRunsLeaveNoResults) {
     CVarianceComponentAdjust engine(vemo::SilentProgress());
     EXPECT_EQ(engine.EstimateVarianceComponents(), 0);
     EXPECT_TRUE(fake.HasMessage("net.ouf")) << fake.MessageLog();
+}
+
+}  // namespace
+
+namespace {
+
+// The report, the trace and the re-weighted file of the small two-group
+// network of fixtures/golden_varcomp.py (which builds the expected files from
+// the file layouts and its own explicit-orientation Helmert solution), byte
+// for byte. The network needs all 15 cycles, so the files hold the 16th
+// estimate.
+TEST_F(VarianceComponentFiles, GoldenNetworkGivesTheExpectedFiles) {
+    vemo::AppSettings().m_nDistanceWeightType = 0;  // A + B·S
+    const std::string fixtures = VEMO_FIXTURES;
+    fs::copy_file(fixtures + "/varcomp_golden.IN2", folder.Dir() / "varcomp_golden.IN2");
+    ASSERT_TRUE(readPlane.SelectDataFile((folder.Dir() / "varcomp_golden.IN2").c_str()));
+    ASSERT_TRUE(readPlane.ReadData()) << fake.MessageLog();
+    // The approximate coordinates the expected files start from.
+    std::vector<std::string> xy;
+    ASSERT_TRUE(vemo::ReadTextLines(fixtures + "/varcomp_golden.xy", xy));
+    ASSERT_EQ(static_cast<int>(xy.size()), readPlane.m_nPoint);
+    for (const std::string& line : xy) {
+        char name[16];
+        double x, y;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%15s %lf %lf", name, &x, &y), 3);
+        int p = 0;
+        while (p < readPlane.m_nPoint && readPlane.m_strNames[p] != name) ++p;
+        ASSERT_LT(p, readPlane.m_nPoint) << name;
+        readPlane.m_dX[p] = x, readPlane.m_dY[p] = y;
+    }
+    {
+        CVarianceComponentAdjust engine(vemo::SilentProgress());
+        ASSERT_EQ(engine.EstimateVarianceComponents(), 1) << fake.MessageLog();
+        EXPECT_EQ(engine.m_estimates.size(), 16u);
+    }
+    for (auto [got, want] : {std::pair{"varcomp_golden.ouf", "varcomp_golden.ouf"},
+                             std::pair{"XYZ.dat", "varcomp_golden.dat"},
+                             std::pair{"varcomp_goldenf.in2", "varcomp_goldenf.in2"}}) {
+        const std::string g = ReadBytes(strDataPath + got), w = ReadBytes(fixtures + "/" + want);
+        ASSERT_FALSE(w.empty()) << want;
+        EXPECT_TRUE(g == w) << got << ": " << FirstDifference(g, w);
+    }
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ int CVarianceComponentAdjust::AdjustPasses(int maxPasses, bool prompt) {
 }
 
 int CVarianceComponentAdjust::ComputeResidualMatrices() {
-    m_core.m_dPVV = 0.0;
+    // [pll] of the last formation becomes [pvv] = [pll] + w'x.
     for (int i = 0; i < m_core.m_nUnknown; ++i)
         m_core.m_dPVV += m_core.m_dRightSide[i] * m_core.m_dSolution[i];
     if (!m_core.ComputeCofactorMatrix(false) || !m_core.ComputeVarianceComponents()) return 0;
