@@ -324,6 +324,9 @@ public:
     // The network overview lists the a-priori precision of every group.
     bool m_bListGroupPrecision = true;
     std::vector<int> m_nDiagAddress;  // n + 1 diagonal addresses of the profile
+    // Per observation: an azimuth or distance held fixed, decided by
+    // CheckReciprocalDistances before any reciprocal pair is merged.
+    std::vector<char> m_bFixedBeforeMerge;
 
     // Coordinates (metres) of the last linearisation point, kept when the
     // iteration ends so that the direction residuals are formed from the

@@ -91,10 +91,14 @@ void MergeReciprocals(const CFormationRule& rule, int i, int j) {
 
 bool CPlaneAdjust::IsFixedObservation(int j) const {
     const char type = readPlane.m_cObsType[j];
-    const double limit = m_rule.fixedSigma;
-    if (type == 'A') return readPlane.m_dSigma[j] <= limit;
-    if (type == 'S') return readPlane.m_dObs[j] > 0 && readPlane.m_dSigma[j] <= limit;
-    return false;
+    if (type == 'L') return false;
+    // Once reciprocal distances are merged the class stands as it was
+    // decided before: a merged sigma may fall to the threshold, and the side
+    // would turn into a condition nobody counted.
+    const bool fixed = j < static_cast<int>(m_bFixedBeforeMerge.size())
+                           ? m_bFixedBeforeMerge[j] != 0
+                           : readPlane.m_dSigma[j] <= m_rule.fixedSigma;
+    return fixed && (type == 'A' || readPlane.m_dObs[j] > 0);
 }
 
 double CPlaneAdjust::ObservationWeight(int j) const {
@@ -148,6 +152,10 @@ int CPlaneAdjust::CheckObservations() {
 
 int CPlaneAdjust::CheckReciprocalDistances() {
     m_nFixedAzimuth = m_nAzimuth = m_nFixedSide = 0;
+    m_bFixedBeforeMerge.clear();
+    std::vector<char> fixed(readPlane.m_nObs, 0);
+    for (int j = 0; j < readPlane.m_nObs; ++j) fixed[j] = IsFixedObservation(j) ? 1 : 0;
+    m_bFixedBeforeMerge = std::move(fixed);
     for (int i = 0; i < readPlane.m_nPoint; ++i) {
         if (!readPlane.IsStation(i)) continue;
         for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
