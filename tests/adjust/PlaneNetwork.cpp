@@ -144,14 +144,17 @@ struct Row {
     std::vector<std::pair<int, double>> coef;
     double l = 0, p = 0;
     bool direction = false;
+    int obs = -1;
 };
 
 struct Model {
     const CRead& rec;
+    bool unitWeights;
     int K, u, nOrient = 0, nCond = 0;
     std::vector<int> orient;  // per point: its orientation unknown, −1 without directions
 
-    explicit Model(const CRead& r) : rec(r), K(r.m_nKnown), u(r.m_nPoint - r.m_nKnown) {
+    Model(const CRead& r, bool unit)
+        : rec(r), unitWeights(unit), K(r.m_nKnown), u(r.m_nPoint - r.m_nKnown) {
         orient.assign(r.m_nPoint, -1);
         for (int i = 0; i < r.m_nPoint; ++i)
             for (int j = r.m_nFirstObs[i]; j >= 0 && j <= r.m_nLastObs[i]; ++j)
@@ -178,6 +181,7 @@ struct Model {
                 const double dX = X[t] - X[i], dY = Y[t] - Y[i];
                 const double S2 = dX * dX + dY * dY, S = std::sqrt(S2);
                 Row row;
+                row.obs = j;
                 // Partial derivatives of the computed value per centimetre.
                 double dI[2], dT[2];
                 if (type == 'S') {
@@ -206,7 +210,7 @@ struct Model {
                 if (type != 'L' && Fixed(rec, j)) {
                     row.p = -1;
                 } else {
-                    row.p = s0 * s0 / (rec.m_dSigma[j] * rec.m_dSigma[j]);
+                    row.p = unitWeights ? 1.0 : s0 * s0 / (rec.m_dSigma[j] * rec.m_dSigma[j]);
                 }
                 rows.push_back(row);
             }
@@ -218,8 +222,8 @@ struct Model {
 }  // namespace
 
 DenseResult DenseAdjust(const CRead& rec, const std::vector<double>& X0,
-                        const std::vector<double>& Y0) {
-    Model model(rec);
+                        const std::vector<double>& Y0, bool unitWeights) {
+    Model model(rec, unitWeights);
     DenseResult res;
     res.X = X0, res.Y = Y0;
     std::vector<double> z(model.Unknowns(), 0.0);
@@ -277,6 +281,8 @@ DenseResult DenseAdjust(const CRead& rec, const std::vector<double>& X0,
         }
         ++observed;
         res.pvv += r.p * r.l * r.l;
+        res.rowObs.push_back(r.obs);
+        res.v.push_back(r.l);
         if (r.direction) {
             double q = 0;
             for (auto [k, a] : r.coef)
@@ -285,6 +291,17 @@ DenseResult DenseAdjust(const CRead& rec, const std::vector<double>& X0,
         }
     }
     res.redundancy = observed + nCond - m;
+    std::vector<const Row*> observedRows;
+    for (const Row& r : rows)
+        if (r.p >= 0) observedRows.push_back(&r);
+    res.Qvv.assign(observed, std::vector<double>(observed));
+    for (int a = 0; a < observed; ++a)
+        for (int b = 0; b < observed; ++b) {
+            double q = a == b ? 1.0 / observedRows[a]->p : 0.0;
+            for (auto [k, x] : observedRows[a]->coef)
+                for (auto [k2, y] : observedRows[b]->coef) q -= x * Q[k][k2] * y;
+            res.Qvv[a][b] = q;
+        }
     const int g = 2 * model.u;
     res.Qxx.assign(g, std::vector<double>(g));
     for (int i = 0; i < g; ++i)

@@ -45,13 +45,20 @@ struct DenseResult {
     int redundancy = 0;
     std::vector<std::vector<double>> Qxx;  // coordinate cofactors, centimetres²
     std::vector<double> dirRedundancy;     // per direction, station and observation order
+    // Every observation that is no condition, station and observation order:
+    // its index in the record, its residual (arc seconds or centimetres) and
+    // the cofactor matrix of these residuals, P⁻¹ − A·Q·A'.
+    std::vector<int> rowObs;
+    std::vector<double> v;
+    std::vector<std::vector<double>> Qvv;
     bool ok = false;
 };
 
 // Solves the network held in the record (merged distances, marked negative,
-// are skipped) from the approximate coordinates X0, Y0.
+// are skipped) from the approximate coordinates X0, Y0. Weights σ0²/σ² (σ0
+// the first group's direction sigma), or 1 for every observation.
 DenseResult DenseAdjust(const CRead& record, const std::vector<double>& X0,
-                        const std::vector<double>& Y0);
+                        const std::vector<double>& Y0, bool unitWeights = false);
 
 // Solves A·x = b by Gaussian elimination with partial pivoting.
 std::vector<double> DenseSolve(std::vector<std::vector<double>> A, std::vector<double> b);

@@ -118,11 +118,11 @@ TEST_F(CommandTest, CommandsWithoutABuiltHandlerAreDisabled) {
                    kXyzToXyz, kGeometricTransform})
         EXPECT_TRUE(Frame().Action(id)->isEnabled()) << id;
     for (int id : {kGenerateRandom, kSimulatePlane, kSimulateLevel, kSimulateGps, kSimulatedNet,
-                   kPlaneOptimize, kOverlayAnalysis})
+                   kPlaneOptimize, kOverlayAnalysis, kLocateGrossErrors, kTraverseBlunder})
         EXPECT_TRUE(Frame().Action(id)->isEnabled()) << id;
     for (int id : {kNetworkGraph, kOptions, kMakeApproximateFile, kFieldBookLink})
         EXPECT_TRUE(Frame().Action(id)->isEnabled()) << id;
-    for (int id : {kLocateGrossErrors, kZoomIn})
+    for (int id : {kZoomIn})
         EXPECT_FALSE(Frame().Action(id)->isEnabled()) << id;
     // Editor commands need an editor window.
     EXPECT_FALSE(Frame().Action(kFileSave)->isEnabled());
@@ -284,6 +284,19 @@ TEST_F(CommandTest, TheBreakthroughCommandReportsFromTheLastPlaneAdjustment) {
     ASSERT_EQ(m_app->Documents().size(), 2u) << m_fake->MessageLog();
     EXPECT_EQ(m_app->Documents()[1]->PathName(), CanonicalPath(m_home->Path("nets/plane.gto")));
     EXPECT_TRUE(FileExists(m_home->Path("nets/plane.gto")));
+    EXPECT_FALSE(m_app->IsBusy());
+}
+
+TEST_F(CommandTest, TheGrossErrorSearchEndsWithItsReportOpenInTheEditor) {
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(Frame().Action(kLocateGrossErrors)->isEnabled());
+    m_fake->dialogPaths = {CopyExample(*m_home, "gross.IN2")};
+    Frame().Action(kLocateGrossErrors)->trigger();
+    ASSERT_EQ(m_app->Documents().size(), 1u) << m_fake->MessageLog();
+    EXPECT_EQ(m_app->Documents()[0]->PathName(), CanonicalPath(m_home->Path("nets/gross.ouc")));
+    const std::string text = m_app->Documents()[0]->Document()->toPlainText().toStdString();
+    EXPECT_NE(text.find("粗差探测结果"), std::string::npos);
+    EXPECT_TRUE(FileExists(m_home->Path("nets/grossc.in2")));
     EXPECT_FALSE(m_app->IsBusy());
 }
 

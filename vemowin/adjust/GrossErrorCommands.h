@@ -4,6 +4,9 @@
 // scripted platform.
 #pragma once
 
+#include <optional>
+#include <string>
+
 namespace vemo {
 class Progress;
 }
@@ -12,3 +15,7 @@ class Progress;
 // shown in message boxes. False when it stopped before the check (cancelled
 // file choice, a file that could not be read, a failed reduction).
 bool RunTraverseBlunder(vemo::Progress& progress);
+// The stepwise gross-error search over a plane network: the report
+// "<net>.ouc" to show, and "<net>c.in2" without the gross errors when some
+// were found. Nothing when it stopped (the user was told, or cancelled).
+std::optional<std::string> RunLocateGrossErrors(vemo::Progress& progress);

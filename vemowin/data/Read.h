@@ -60,6 +60,11 @@ protected:
     void ReduceDirectionsToFirst();
 };
 
+// A distance's a-priori sigma in centimetres from A (millimetres), B
+// (millimetres per kilometre) and the distance (metres): linear A + B·S under
+// distance-weight type 0, else root-sum-square.
+double DistanceSigma(int weightType, double a, double b, double metres);
+
 // m_nObsGroup of an observation read for the ordering whose line and station
 // line named no group.
 inline constexpr int kNoGroupGiven = -99999;

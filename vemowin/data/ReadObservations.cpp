@@ -49,13 +49,6 @@ bool IsObservationType(char type) {
     return type == 'L' || type == 'S' || type == 'A';
 }
 
-// A distance's a-priori sigma in centimetres from A (mm), B (mm/km) and the
-// distance S (m): linear A + B·S, or root-sum-square.
-double DistanceSigma(int weightType, double a, double b, double metres) {
-    if (weightType == 0) return (a + b * metres * 0.001) * 0.1;
-    return std::sqrt(a * a + b * b * metres * metres * 1e-6) * 0.1;
-}
-
 // Both passes tell station lines from observation lines by the words of
 // SplitString: one word, or a name and its group digit, opens a station.
 bool IsStationLine(const std::vector<std::string>& words, int n) {
@@ -67,6 +60,11 @@ void ShowApplicationMessage(const std::string& text) {
 }
 
 }  // namespace
+
+double DistanceSigma(int weightType, double a, double b, double metres) {
+    if (weightType == 0) return (a + b * metres * 0.001) * 0.1;
+    return std::sqrt(a * a + b * b * metres * metres * 1e-6) * 0.1;
+}
 
 int CRead::ReadObservations() {
     return ReadObservationSection(true);

@@ -394,6 +394,7 @@ void CMainFrame::CreateHandlers() {
         {kBreakthroughError, [this] { m_app.OnBreakthroughError(); }},
         {kTraverseBlunder, [this] { OnTraverseBlunder(); }},
         {kVarianceComponent, [this] { m_app.OnVarianceComponent(); }},
+        {kLocateGrossErrors, [this] { m_app.OnLocateGrossErrors(); }},
         {kXyzToBlh, [this] { m_app.OnXyzToBlh(); }},
         {kBlhToXyz, [this] { m_app.OnBlhToXyz(); }},
         {kBlToXy, [this] { m_app.OnBlToXy(); }},

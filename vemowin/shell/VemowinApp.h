@@ -58,6 +58,8 @@ public:
     void OnAdjustLevelFree();
     void OnBreakthroughError();
     void OnVarianceComponent();
+    // The gross-error search over a plane network (GrossErrorHandlers.cpp).
+    void OnLocateGrossErrors();
     // The 坐标转换 menu.
     void OnXyzToBlh();
     void OnBlhToXyz();

@@ -1,0 +1,137 @@
+// Gross-error location in a plane network. The network is adjusted with
+// equal weights on the plane engine's formation; the residuals and their
+// cofactor matrix Qvv then let a stepwise search estimate the gross errors of
+// growing sets of suspect observations, each step keeping the observation
+// whose correction lowers the unit-weight error most, until a variance-ratio
+// test rejects the step. The report "<net>.ouc" lists the adjustment, the
+// search and its result; when gross errors were accepted the observation file
+// is written again with them removed, "<net>c.in2".
+//
+// Units as in the plane engine: coordinates in metres, coordinate unknowns in
+// centimetres, directions in radians, angular residuals and sigmas in arc
+// seconds, distance residuals and sigmas in centimetres.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/TextFile.h"
+
+namespace vemo {
+class Progress;
+}
+
+class CPlaneAdjust;
+
+// One observation of the residual analysis: every direction, and every
+// observed distance that is neither fixed nor merged into its reciprocal.
+struct CGrossErrorRow {
+    int station = 0, obs = 0;  // readPlane indices
+    int set = -1;              // direction set (0-based), −1 for a distance
+    double v = 0.0;            // residual, adjusted minus observed (arc seconds or cm)
+    double sigma = 0.0;        // a-priori sigma, same unit
+    // The design row over the coordinate unknowns with the set's orientation
+    // eliminated (a − c/n for a direction, c the set's coefficient sums and n
+    // its size): sparse, unknown index and coefficient.
+    std::vector<std::pair<int, double>> reduced;
+};
+
+// One step of the search: the unit-weight error after correcting its
+// selected rows (in selection order) by their estimated gross errors.
+struct CGrossErrorStep {
+    double m0 = 0.0;
+    double ratio = 0.0;             // (M0 before / M0 after)²
+    std::vector<int> rows;          // indices into the residual rows
+    std::vector<double> estimates;  // per selected row, arc seconds or centimetres
+};
+
+// Everything the report and the cleaned file print, computed before either
+// is written.
+struct CGrossErrorResult {
+    int redundancy = 0;
+    double m0 = 0.0;                     // M0 of step 0, from all residual rows
+    std::vector<int> candidates;         // rows whose |v| exceeds the candidate factor × σ
+    std::vector<CGrossErrorStep> steps;  // every step tried, the rejected one included
+    int accepted = 0;                    // steps accepted: steps[accepted - 1] is the result
+    bool rejectedFirst = false;          // the first step failed the variance-ratio test
+};
+
+class CGrossErrorAdjust {
+public:
+    static constexpr const char* kCaption = "粗差探测";
+    // Arc seconds to radians, as the search applies its estimates.
+    static constexpr double kRadiansPerSecond = 3.14159265358979323846 * 1.54320987654321e-6;
+
+    // Prepares the network held in readPlane (with its approximate
+    // coordinates) for the run; Ready() tells whether it could.
+    explicit CGrossErrorAdjust(vemo::Progress& progress);
+    ~CGrossErrorAdjust();
+    CGrossErrorAdjust(const CGrossErrorAdjust&) = delete;
+    CGrossErrorAdjust& operator=(const CGrossErrorAdjust&) = delete;
+
+    bool Ready() const { return m_bReady; }
+    // The whole run: 1 when the report was written, 0 when the network could
+    // not be prepared, the user cancelled, or a file could not be written
+    // (the user was told).
+    int LocateGrossErrors();
+
+    // --- steps of the run, open to tests ---
+    // Iterates the equal-weight adjustment until the corrections are below
+    // the limit; 0 when cancelled or the equations are singular.
+    int Iterate();
+    // The residual rows with their residuals and the cofactor matrix Qvv of
+    // the residuals (row-major, N × N); 0 when memory ran out.
+    int ComputeResidualCofactors();
+    // The stepwise search; leaves the accepted corrections in readPlane.
+    int DetectGrossErrors();
+    // One least-squares pass from the adjusted coordinates with the
+    // observations of readPlane as they stand; the PVV of that pass (NaN
+    // when the equations could not be solved).
+    double AdjustIteration();
+    // Inverts the n × n row-major matrix a in place (Gauss–Jordan, full
+    // pivoting); false when a pivot is negligible.
+    static bool InvertMatrix(std::vector<double>& a, int n);
+
+    int Redundancy() const;
+    const std::vector<CGrossErrorRow>& Rows() const { return m_rows; }
+    const std::vector<double>& Qvv() const { return m_dQvv; }
+    const CGrossErrorResult& Result() const { return m_result; }
+    CPlaneAdjust& Core() { return *m_core; }
+
+private:
+    bool CopyCofactors();
+    void CollectDirectionRows(int station, int set, std::vector<CGrossErrorRow>& rows);
+    // Observation values back to where the search started, plus the
+    // corrections (arc seconds or centimetres) of the given rows.
+    void ApplyCorrections(const std::vector<int>& rows, const std::vector<double>& corrections);
+    bool EstimateGrossErrors(const std::vector<int>& selection, std::vector<double>& g) const;
+    bool TryStep(const std::vector<int>& selected, CGrossErrorStep& step);
+    void FinishObservations();
+    // Sections of the report, in the order they are written.
+    void WriteApproximateCoordinates();
+    void WriteResults();
+    void WriteDetectionProcess();
+    void WriteDetectionResult();
+    bool WriteCleanFile();
+    void TellResult();
+
+    vemo::Progress& m_progress;
+    std::unique_ptr<CPlaneAdjust> m_core;
+    bool m_bReady = false;
+    std::string m_strReportPath, m_strCleanPath;
+    vemo::CTextWriter m_report;                  // open from construction, put in place at the end
+    std::vector<double> m_dApproxX, m_dApproxY;  // coordinates at construction, metres
+    std::vector<double> m_dReadValues;           // per observation, as read (metres, radians)
+    std::vector<double> m_dOriginalSigma;        // per observation, before any merge
+    std::vector<double> m_dFinalX, m_dFinalY;    // adjusted coordinates, metres
+    // Σv² of the listings and [pll] + w·x of the equal-weight adjustment.
+    double m_dReportPVV = 0.0, m_dNormalPVV = 0.0;
+    std::vector<double> m_dQxx;  // dense coordinate cofactors, 2u × 2u
+    std::vector<CGrossErrorRow> m_rows;
+    std::vector<double> m_dSetWeight;  // 1/(directions of the set), per set
+    std::vector<double> m_dQvv;        // N × N, row-major
+    std::vector<double> m_dOriginal;   // per observation: value before the search
+    CGrossErrorResult m_result;
+};

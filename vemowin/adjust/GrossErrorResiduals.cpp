@@ -1,0 +1,134 @@
+// The residual rows of the gross-error search and their cofactor matrix.
+//
+// With equal weights and the orientation unknown z_s of each direction set
+// eliminated, the cofactor of two residuals is
+//   Qvv(r, c) = δ(r, c) − [r, c directions of one set s]·w_s − ã_r'·Qxx·ã_c,
+// w_s = 1/n_s and ã = a − w_s·c_s the design row less the set's mean row
+// (a itself for a distance). This is I − A·Q_ext·A' of the extended
+// unknowns (orientations and coordinates) written out block by block; the
+// design rows are sparse, so each element costs a few products once Qxx·ã_r
+// is known.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <new>
+
+#include "vemodll/VemoDll.h"
+#include "vemowin/adjust/GrossErrorAdjust.h"
+#include "vemowin/adjust/PlaneAdjust.h"
+#include "vemowin/data/Read.h"
+
+namespace {
+
+using SparseRow = std::vector<std::pair<int, double>>;
+
+// The core's current equation (m_nIndex, m_dCoef) as a sparse row.
+SparseRow CurrentRow(const CPlaneAdjust& core) {
+    SparseRow row;
+    for (int k = 0; k < 4; ++k)
+        if (core.m_nIndex[k] >= 0) row.emplace_back(core.m_nIndex[k], core.m_dCoef[k]);
+    return row;
+}
+
+// A distance that takes part: observed (not fixed) and not merged into its
+// reciprocal.
+bool IsResidualDistance(const CPlaneAdjust& core, int j) {
+    return readPlane.m_cObsType[j] == 'S' && readPlane.m_dObs[j] > 0 && !core.IsFixedObservation(j);
+}
+
+}  // namespace
+
+// Design rows of one station's directions at the last linearisation point,
+// with the set's mean row taken out.
+void CGrossErrorAdjust::CollectDirectionRows(int station, int set,
+                                             std::vector<CGrossErrorRow>& rows) {
+    CPlaneAdjust& core = *m_core;
+    std::vector<SparseRow> design;
+    std::map<int, double> sum;  // coefficient sums of the set
+    for (int j = readPlane.m_nFirstObs[station]; j <= readPlane.m_nLastObs[station]; ++j) {
+        if (readPlane.m_cObsType[j] != 'L') continue;
+        double S, A;
+        core.ComputeCoefficientsAt(core.m_dLinearX, core.m_dLinearY, 0, station,
+                                   readPlane.m_nTarget[j], S, A);
+        design.push_back(CurrentRow(core));
+        for (const auto& [k, a] : design.back()) sum[k] += a;
+    }
+    const double w = 1.0 / static_cast<double>(design.size());
+    m_dSetWeight.push_back(w);
+    for (size_t d = 0; d < design.size(); ++d) {
+        std::map<int, double> reduced;
+        for (const auto& [k, s] : sum) reduced[k] = -w * s;
+        for (const auto& [k, a] : design[d]) reduced[k] += a;
+        CGrossErrorRow row;
+        row.station = station;
+        row.set = set;
+        row.reduced.assign(reduced.begin(), reduced.end());
+        rows.push_back(std::move(row));
+    }
+}
+
+int CGrossErrorAdjust::ComputeResidualCofactors() {
+    CPlaneAdjust& core = *m_core;
+    // Residuals as the listings computed them: directions from the last
+    // linearisation point and solution, distances at the adjusted coordinates.
+    std::map<int, double> residual;
+    for (const CDirectionRow& row : core.m_directionRows) residual[row.obs] = row.v;
+    for (const CDistanceRow& row : core.m_distanceRows) residual[row.obs] = row.v;
+    m_rows.clear();
+    m_dSetWeight.clear();
+    int set = 0;
+    for (int i = 0; i < readPlane.m_nPoint; ++i) {
+        if (!readPlane.IsStation(i)) continue;
+        std::vector<CGrossErrorRow> directions;
+        bool hasDirections = false;
+        for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j)
+            hasDirections = hasDirections || readPlane.m_cObsType[j] == 'L';
+        if (hasDirections) CollectDirectionRows(i, set++, directions);
+        // Rows in the station's file order: its directions and distances interleaved.
+        size_t d = 0;
+        for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
+            CGrossErrorRow row;
+            if (readPlane.m_cObsType[j] == 'L') {
+                row = std::move(directions[d++]);
+            } else if (IsResidualDistance(core, j)) {
+                row.station = i;
+                double S, A;
+                core.ComputeCoefficientsAt(core.m_dLinearX, core.m_dLinearY, 1, i,
+                                           readPlane.m_nTarget[j], S, A);
+                row.reduced = CurrentRow(core);
+            } else {
+                continue;
+            }
+            row.obs = j;
+            row.v = residual[j];
+            row.sigma = readPlane.m_dSigma[j];
+            m_rows.push_back(std::move(row));
+        }
+    }
+    const size_t N = m_rows.size();
+    const int g = CPlaneAdjust::CoordinateUnknowns();
+    std::vector<double> y;
+    try {
+        m_dQvv.assign(N * N, 0.0);
+        y.assign(g, 0.0);
+    } catch (const std::bad_alloc&) {
+        m_dQvv.clear();
+        OutOfMemory();
+        return 0;
+    }
+    for (size_t r = 0; r < N; ++r) {
+        std::fill(y.begin(), y.end(), 0.0);  // y = Qxx·ã_r
+        for (const auto& [k, a] : m_rows[r].reduced) {
+            const double* column = &m_dQxx[static_cast<size_t>(k) * g];
+            for (int i = 0; i < g; ++i) y[i] += a * column[i];
+        }
+        for (size_t c = r; c < N; ++c) {
+            double q = r == c ? 1.0 : 0.0;
+            const CGrossErrorRow& rc = m_rows[c];
+            if (rc.set >= 0 && rc.set == m_rows[r].set) q -= m_dSetWeight[rc.set];
+            for (const auto& [k, a] : rc.reduced) q -= a * y[k];
+            m_dQvv[r * N + c] = m_dQvv[c * N + r] = q;
+        }
+    }
+    return 1;
+}
