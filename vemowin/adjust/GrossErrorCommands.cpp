@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "platform/Settings.h"
 #include "vemodll/VemoDll.h"
+#include "vemowin/adjust/AdjustCommands.h"
 #include "vemowin/adjust/GrossErrorAdjust.h"
 #include "vemowin/adjust/TraverseBlunder.h"
 #include "vemowin/data/CorrectObservation.h"
@@ -30,13 +31,7 @@ bool RunTraverseBlunder(vemo::Progress& progress) {
 }
 
 std::optional<std::string> RunLocateGrossErrors(vemo::Progress& progress) {
-    if (!readPlane.SelectDataFile("") || !readPlane.ReadData()) return std::nullopt;
-    if (!ReduceWhenAsked(progress)) return std::nullopt;
-    SetPathAndReaddataObject(strDataPath, strNetName, &readPlane);
-    if (CalculateApproximateXY(vemo::AppSettings().m_bUseDistanceIntersect != 0) == 0) {
-        vemo::ShowMessage("计算近似坐标出错！", vemo::kAppTitle, vemo::MsgIcon::Information);
-        return std::nullopt;
-    }
+    if (!PreparePlaneAnalysis(progress)) return std::nullopt;
     CGrossErrorAdjust engine(progress);
     if (!engine.LocateGrossErrors()) return std::nullopt;
     return strDataPath + strNetName + ".ouc";
