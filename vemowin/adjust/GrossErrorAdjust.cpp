@@ -66,18 +66,7 @@ int CGrossErrorAdjust::LocateGrossErrors() {
     if (!Iterate()) return 0;
     {
         vemo::WaitCursor wait;
-        if (!m_core->ComputeCofactorMatrix(false) || !CopyCofactors()) return 0;
-        // The listings, the unit-weight error and the precision figures of
-        // the report; the last solution is applied here.
-        m_core->ComputeResults();
-        sigma0Analysis = m_core->m_fReportSigma0;
-        // The search forms the equations again; the report keeps these.
-        m_dReportPVV = m_core->m_dReportPVV;
-        m_dNormalPVV = m_core->m_dPVV;
-        m_dFinalX = readPlane.m_dX;
-        m_dFinalY = readPlane.m_dY;
-        if (!ComputeResidualCofactors()) return 0;
-        if (!DetectGrossErrors()) return 0;
+        if (!ComputeResults() || !ComputeResidualCofactors() || !DetectGrossErrors()) return 0;
         WriteApproximateCoordinates();
         WriteResults();
         WriteDetectionProcess();
@@ -92,6 +81,20 @@ int CGrossErrorAdjust::LocateGrossErrors() {
     TellResult();
     vemo::ShowMessage("粗差剔除完毕!", kCaption, vemo::MsgIcon::Information);
     return 1;
+}
+
+bool CGrossErrorAdjust::ComputeResults() {
+    if (!m_core->ComputeCofactorMatrix(false) || !CopyCofactors()) return false;
+    // The listings, the unit-weight error and the precision figures of the
+    // report; the last solution is applied here.
+    m_core->ComputeResults();
+    sigma0Analysis = m_core->m_fReportSigma0;
+    // The search forms the equations again; the report keeps these.
+    m_dReportPVV = m_core->m_dReportPVV;
+    m_dNormalPVV = m_core->m_dPVV;
+    m_dFinalX = readPlane.m_dX;
+    m_dFinalY = readPlane.m_dY;
+    return true;
 }
 
 void CGrossErrorAdjust::TellResult() {

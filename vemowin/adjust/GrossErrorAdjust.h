@@ -81,6 +81,9 @@ public:
     // Iterates the equal-weight adjustment until the corrections are below
     // the limit; 0 when cancelled or the equations are singular.
     int Iterate();
+    // The coordinate cofactors, the listings and precision figures of the
+    // report at the adjusted coordinates; false when memory ran out.
+    bool ComputeResults();
     // The residual rows with their residuals and the cofactor matrix Qvv of
     // the residuals (row-major, N × N); 0 when memory ran out.
     int ComputeResidualCofactors();

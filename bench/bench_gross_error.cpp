@@ -1,0 +1,121 @@
+// The gross-error search on grid networks of 100, 300 and 1,000 points with
+// two planted blunders (a direction 20" off, a distance 10 cm long): total
+// time, the residual-cofactor phase, the search (time per step and per
+// trial), the residual rows N and the N × N cofactor matrix Qvv against one
+// dense N × N matrix product of the same size, and the process's peak
+// resident memory (run one size at a time with --benchmark_filter for a peak
+// that belongs to that size).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GridNetwork.h"
+#include "PeakMemory.h"
+#include "platform/FakePlatform.h"
+#include "platform/Settings.h"
+#include "vemodll/Progress.h"
+#include "vemowin/adjust/GrossErrorAdjust.h"
+#include "vemowin/adjust/PlaneAdjust.h"
+#include "vemowin/data/Read.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from) {
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+// The first observation of that type at point p.
+int FirstOfType(int p, char type) {
+    for (int j = readPlane.m_nFirstObs[p]; j <= readPlane.m_nLastObs[p]; ++j)
+        if (readPlane.m_cObsType[j] == type) return j;
+    return -1;
+}
+
+// Seconds for one dense product C = A·B of n × n matrices (i-k-j order,
+// the cache-friendly plain loop).
+double DenseProductSeconds(int n) {
+    std::vector<double> a(static_cast<size_t>(n) * n, 0.5), b(a), c(a.size(), 0.0);
+    const auto start = Clock::now();
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < n; ++k) {
+            const double aik = a[static_cast<size_t>(i) * n + k];
+            const double* bk = &b[static_cast<size_t>(k) * n];
+            double* ci = &c[static_cast<size_t>(i) * n];
+            for (int j = 0; j < n; ++j) ci[j] += aik * bk[j];
+        }
+    benchmark::DoNotOptimize(c.data());
+    return Seconds(start);
+}
+
+void BM_GrossErrorGrid(benchmark::State& state) {
+    const int nx = static_cast<int>(state.range(0)), ny = static_cast<int>(state.range(1));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("bench_gross_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    strDataPath = dir.string() + "/";
+    strNetName = "grid";
+    vemo::AppSettings().m_fIterationLimit = 0.1f;
+    for (auto _ : state) {
+        state.PauseTiming();
+        MakeGrid(nx, ny);
+        const int middle = readPlane.m_nPoint / 2;
+        readPlane.m_dObs[FirstOfType(middle, 'L') + 1] += 20.0 / CPlaneAdjust::kRho;
+        readPlane.m_dObs[FirstOfType(middle + nx + 3, 'S')] += 0.10;
+        vemo::FakePlatform platform;
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        CGrossErrorAdjust engine(vemo::SilentProgress());
+        int result = engine.Ready() ? 1 : 0;
+        double residualSeconds = 0, searchSeconds = 0;
+        // The run's phases one by one, as LocateGrossErrors takes them.
+        if (result && engine.Iterate() && engine.ComputeResults()) {
+            auto phase = Clock::now();
+            result = engine.ComputeResidualCofactors();
+            residualSeconds = Seconds(phase);
+            phase = Clock::now();
+            result = result && engine.DetectGrossErrors();
+            searchSeconds = Seconds(phase);
+        }
+        const double total = Seconds(start);
+        state.PauseTiming();
+        const CGrossErrorResult& found = engine.Result();
+        if (!result || found.accepted != 2) state.SkipWithError("the blunders were not found");
+        const double N = static_cast<double>(engine.Rows().size());
+        int trials = 0;
+        for (size_t k = 0; k < found.steps.size(); ++k)
+            trials += static_cast<int>(found.candidates.size() - k);
+        state.counters["points"] = readPlane.m_nPoint;
+        state.counters["rows_N"] = N;
+        state.counters["candidates"] = static_cast<double>(found.candidates.size());
+        state.counters["steps"] = static_cast<double>(found.steps.size());
+        state.counters["total_s"] = total;
+        state.counters["qvv_s"] = residualSeconds;
+        state.counters["search_s"] = searchSeconds;
+        state.counters["per_step_s"] = searchSeconds / std::max<size_t>(found.steps.size(), 1);
+        state.counters["per_trial_s"] = searchSeconds / std::max(trials, 1);
+        state.counters["qvv_MB"] = N * N * 8 / 1e6;
+        state.counters["dense_product_s"] = DenseProductSeconds(static_cast<int>(N));
+        state.counters["qvv_per_dense_product"] =
+            residualSeconds / state.counters["dense_product_s"];
+        state.counters["peak_MB"] = PeakMegabytes();
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+BENCHMARK(BM_GrossErrorGrid)
+    ->Args({10, 10})
+    ->Args({15, 20})
+    ->Args({25, 40})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+BENCHMARK_MAIN();
