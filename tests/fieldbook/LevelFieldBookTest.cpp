@@ -263,7 +263,7 @@ TEST(LevelFieldBook, StrayCutOffAndGarbledRecordsAreReported) {
     }
     {
         FakePlatform platform;
-        std::string binary("\x00\x01\xff\xfe,,!!\x7f\r\n\x80\x81,@@,\x00\n\n\x90", 24);
+        std::string binary("\x00\x01\xff\xfe,,!!\x7f\r\n\x80\x81,@@,\x00\n\n\x90", 21);
         EXPECT_FALSE(ReadLevelFieldBook(folder.WriteBytes("bin.SZ0", binary),
                                         FieldBookVariant::LinkProgram, kMessages));
         EXPECT_EQ(platform.messages.size(), 1u) << platform.MessageLog();

@@ -349,7 +349,7 @@ TEST(PlaneFieldBook, BadFilesGiveAMessageAndNoBook) {
     }
     {
         FakePlatform platform;
-        std::string binary("\x00\x01\xff\xfe,,!!\x7f\r\n\x80\x81,@@,\x00\n\n\x90", 24);
+        std::string binary("\x00\x01\xff\xfe,,!!\x7f\r\n\x80\x81,@@,\x00\n\n\x90", 21);
         EXPECT_FALSE(ReadPlaneFieldBook(folder.WriteBytes("bin.PG0", binary), kMessages));
         EXPECT_FALSE(platform.messages.empty());
     }

@@ -165,7 +165,7 @@ TEST_F(LevelFieldBookReportTest, DamagedFieldBooksGiveABookOrAMessage) {
     const std::string cases[] = {
         full.substr(0, full.size() - 30),  // the last station cut off
         full.substr(0, full.size() / 3),   // cut in the run block
-        std::string("\x01\x02\xff\xfe binary\0\x7f", 16) + "\n",
+        std::string("\x01\x02\xff\xfe binary\0\x7f", 13) + "\n",
         "#,HEAD,0,0,0\n#,LEVEL,0,0,4\n@,A,x,y,z\n",
         std::string(),
     };

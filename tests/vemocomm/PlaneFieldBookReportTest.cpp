@@ -243,7 +243,7 @@ TEST_F(PlaneFieldBookReportTest, DamagedFieldBooksGiveABookOrAMessage) {
     const std::string cases[] = {
         full.substr(0, full.size() / 2),   // cut in the middle of a set
         full.substr(0, full.size() - 20),  // cut in the last result block
-        std::string("\x01\x02\xff\xfe binary\0\x7f", 16) + "\n\x03,,,\n!,\xff,x,y,z\n#\n",
+        std::string("\x01\x02\xff\xfe binary\0\x7f", 13) + "\n\x03,,,\n!,\xff,x,y,z\n#\n",
         "0,HEAD\n0,EDM\n!,A,1,10299,0\n#,21,1,1,1\n-,A,x\n",  // garbled numbers
         // Numbers out of every range.
         "0,HEAD\n0,EDM\n!,A,1e308,10101,0\n#,-99,1e999,-1e999,9e99\n-,A,1,1e999,-1e300\n"

@@ -16,9 +16,15 @@ template class CWorkTable<char>;
 
 namespace {
 
+// A terabyte: more than any machine this runs on holds. Larger requests are
+// refused before the allocator sees them (some allocators abort instead of
+// throwing on absurd sizes).
+constexpr double kMaxTableBytes = 1099511627776.0;
+
 template <class Cell>
 std::unique_ptr<CWorkTable<Cell>> MakeTable(int rows, int cols, Cell fill) {
     if (rows < 0 || cols < 0) return nullptr;
+    if (static_cast<double>(rows) * cols * sizeof(Cell) > kMaxTableBytes) return nullptr;
     try {
         return std::make_unique<CWorkTable<Cell>>(rows, cols, fill);
     } catch (const std::bad_alloc&) {
