@@ -80,7 +80,7 @@ protected:
     static void MergeHeading(const CWordTable& table, long row1, long col1, long row2, long col2,
                              const std::string& text);
 
-    // Runs the part of the report that builds and saves the document. A
+    // Runs the steps that build and save the document. A
     // failure of a document operation shows "General Exception caught.";
     // false then, and nothing is saved.
     bool Guarded(const std::function<void()>& build);
