@@ -3,10 +3,14 @@
 // east and north; two far corners are known.
 #pragma once
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/Settings.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
@@ -72,4 +76,17 @@ inline void MakeGrid(int nx, int ny) {
     r.m_nObsGroup.assign(r.m_nObs, 1);
     r.m_fObsA.assign(r.m_nObs, -9999.0f), r.m_fObsB.assign(r.m_nObs, -9999.0f);
     for (int j = 0; j < r.m_nObs; ++j) r.m_strTargets.push_back(r.m_strNames[r.m_nTarget[j]]);
+}
+
+// A data folder of its own for one benchmark run (named by prefix and the
+// process), where the engines write the grid's result files at a 0.1 cm
+// iteration limit.
+inline std::filesystem::path GridDataFolder(const std::string& prefix) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / (prefix + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    strDataPath = dir.string() + "/";
+    strNetName = "grid";
+    vemo::AppSettings().m_fIterationLimit = 0.1f;
+    return dir;
 }

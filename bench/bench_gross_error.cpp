@@ -55,12 +55,7 @@ double DenseProductSeconds(int n) {
 
 void BM_GrossErrorGrid(benchmark::State& state) {
     const int nx = static_cast<int>(state.range(0)), ny = static_cast<int>(state.range(1));
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("bench_gross_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    strDataPath = dir.string() + "/";
-    strNetName = "grid";
-    vemo::AppSettings().m_fIterationLimit = 0.1f;
+    const std::filesystem::path dir = GridDataFolder("bench_gross_");
     for (auto _ : state) {
         state.PauseTiming();
         MakeGrid(nx, ny);

@@ -30,12 +30,7 @@ namespace {
 
 void BM_PlaneAdjustGrid(benchmark::State& state) {
     const int nx = static_cast<int>(state.range(0)), ny = static_cast<int>(state.range(1));
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("bench_plane_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    strDataPath = dir.string() + "/";
-    strNetName = "grid";
-    vemo::AppSettings().m_fIterationLimit = 0.1f;
+    const std::filesystem::path dir = GridDataFolder("bench_plane_");
     for (auto _ : state) {
         state.PauseTiming();
         MakeGrid(nx, ny);

@@ -39,12 +39,7 @@ void MakeFreeGrid(int nx, int ny) {
 
 void BM_PlaneFreeAdjustGrid(benchmark::State& state) {
     const int nx = static_cast<int>(state.range(0)), ny = static_cast<int>(state.range(1));
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("bench_free_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    strDataPath = dir.string() + "/";
-    strNetName = "grid";
-    vemo::AppSettings().m_fIterationLimit = 0.1f;
+    const std::filesystem::path dir = GridDataFolder("bench_free_");
     for (auto _ : state) {
         state.PauseTiming();
         MakeFreeGrid(nx, ny);
