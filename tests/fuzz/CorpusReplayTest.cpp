@@ -66,6 +66,7 @@ TEST(FuzzCorpus, SeedsReachTheFilesTheirReadersFeed) {
         {"adjust_level", "example", {"net.ou1", "net.lev"}},
         {"read_h0", "heights", {"net.ou1", "net.lev"}},
         {"read_xy0", "coordinates", {"net.ou2"}},
+        {"read_free_xy0", "example", {"net.ou2", "net.cor"}},
         {"read_net", "triangles", {"net.ou2"}},
         {"read_xyh", "points", {"net.ou2"}},
         {"read_ct", "centring", {"net.ou2"}},
