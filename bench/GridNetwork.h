@@ -50,18 +50,23 @@ inline void MakeGrid(int nx, int ny) {
         const int k = node[p], row = k / nx, col = k % nx;
         const int around[4][2] = {{row, col + 1}, {row + 1, col}, {row, col - 1}, {row - 1, col}};
         r.m_nFirstObs[p] = static_cast<int>(r.m_dObs.size());
-        double first = -1;
+        // Directions are reduced to the set's first one; an azimuth just below
+        // north (0 less the noise) is a valid first direction, so "none yet"
+        // is a flag rather than a negative value.
+        bool haveFirst = false;
+        double first = 0.0;
         for (int e = 0; e < 4; ++e) {
             const int rr = around[e][0], cc = around[e][1];
             if (rr < 0 || rr >= ny || cc < 0 || cc >= nx) continue;
             const int t = index(rr * nx + cc);
             const double dx = X[t] - X[p], dy = Y[t] - Y[p];
             const double noise = ((r.m_dObs.size() * 7919) % 13) / 6.0 - 1.0;  // −1 .. 1
-            double a = Azimuth(dx, dy) + noise / CPlaneAdjust::kRho;
-            if (first < 0) first = a;
-            a -= first;
+            const double a = Azimuth(dx, dy) + noise / CPlaneAdjust::kRho;
+            if (!haveFirst) first = a, haveFirst = true;
+            double reduced = std::fmod(a - first, 2 * M_PI);
+            if (reduced < 0) reduced += 2 * M_PI;
             r.m_cObsType.push_back('L');
-            r.m_dObs.push_back(a < 0 ? a + 2 * M_PI : a);
+            r.m_dObs.push_back(reduced);
             r.m_dSigma.push_back(1.0);
             r.m_nTarget.push_back(t);
             if (e >= 2) continue;
