@@ -47,12 +47,12 @@ void BM_PlaneAdjustGrid(benchmark::State& state) {
         std::map<std::string, double>& phase = progress.seconds;
         const double total = std::chrono::duration<double>(end - start).count();
         if (result != 1) state.SkipWithError("adjustment failed");
-        const double n = adjust.m_nUnknown;
+        const double n = adjust.Counts().unknowns;
         state.counters["points"] = readPlane.m_nPoint;
         state.counters["unknowns"] = n;
-        state.counters["profile_elements"] = adjust.m_nDiagAddress.back();
+        state.counters["profile_elements"] = adjust.DiagonalAddresses().back();
         state.counters["profile_share_of_triangle"] =
-            adjust.m_nDiagAddress.back() / (n * (n + 1) / 2);
+            adjust.DiagonalAddresses().back() / (n * (n + 1) / 2);
         state.counters["formation_s"] = phase["组成法方程 VEMO-PLORIN"];
         state.counters["factor_solve_s"] = phase["正在解算法方程 VEMO-PLORIN"];
         state.counters["cofactors_s"] = phase["计算协因数阵 VEMO-PLORIN"];
@@ -60,7 +60,7 @@ void BM_PlaneAdjustGrid(benchmark::State& state) {
         state.counters["total_s"] = total;
         state.counters["cpu_s"] = static_cast<double>(cpuEnd - cpuStart) / CLOCKS_PER_SEC;
         state.counters["cofactor_elements"] =
-            static_cast<double>(adjust.m_fCofactor.StoredElements());
+            static_cast<double>(adjust.Cofactors().StoredElements());
         state.counters["peak_MB"] = PeakMegabytes();
         state.ResumeTiming();
     }

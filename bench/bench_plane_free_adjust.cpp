@@ -53,7 +53,7 @@ void BM_PlaneFreeAdjustGrid(benchmark::State& state) {
         state.PauseTiming();
         if (result != 1) state.SkipWithError("adjustment failed");
         std::map<std::string, double>& phase = progress.seconds;
-        const double n = adjust->m_nUnknown;
+        const double n = adjust->Counts().unknowns;
         state.counters["points"] = readPlane.m_nPoint;
         state.counters["unknowns"] = n;
         state.counters["packed_MB"] = n * (n + 1) / 2 * (8 + 8 + 4) / 1048576.0;

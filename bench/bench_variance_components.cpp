@@ -103,7 +103,7 @@ void BM_VarianceComponents(benchmark::State& state) {
         const double beforeCycles =
             cycled ? std::chrono::duration<double>(progress.opened - start).count() : total;
         state.counters["points"] = readPlane.m_nPoint;
-        state.counters["unknowns"] = engine.m_core.m_nUnknown;
+        state.counters["unknowns"] = engine.m_core.Counts().unknowns;
         state.counters["estimates"] = cycles + 1;
         state.counters["converged"] = engine.m_bConverged ? 1 : 0;
         state.counters["first_adjustment_and_estimate_s"] = beforeCycles;

@@ -74,9 +74,9 @@ TEST_F(FormationRuleTest, WeightsAndFixedObservationsFollowTheRule) {
         EXPECT_NEAR(core.ObservationWeight(a), c.azimuthWeight, 1e-6);
         EXPECT_NEAR(core.ObservationWeight(l), c.directionWeight, 1e-12);
         core.CheckReciprocalDistances();
-        EXPECT_EQ(core.m_nFixedAzimuth, c.azimuthFixed ? 1 : 0);
-        EXPECT_EQ(core.m_nFixedSide, c.azimuthFixed ? 1 : 0);
-        EXPECT_EQ(core.m_nUnknown, 4 + (c.azimuthFixed ? 2 : 0));
+        EXPECT_EQ(core.Counts().fixedAzimuths, c.azimuthFixed ? 1 : 0);
+        EXPECT_EQ(core.Counts().fixedSides, c.azimuthFixed ? 1 : 0);
+        EXPECT_EQ(core.Counts().unknowns, 4 + (c.azimuthFixed ? 2 : 0));
     }
     // With σ 0.001 every rule holds them fixed.
     LoadNetwork(Square({{2, 3, 'A', 0.0, 0.001}}), readPlane, 0.0);
@@ -97,8 +97,7 @@ TEST_F(FormationRuleTest, FormationCoreOpensNoReportAndSolvesTheNetwork) {
     for (int pass = 0; pass < 6; ++pass) {
         ASSERT_EQ(core.NormalEquation(), 1);
         ASSERT_EQ(core.SolveNormalEquation(), 1);
-        for (int i = 0; i < core.m_nUnknown; ++i) core.m_dSolution[i] = -core.m_dRightSide[i];
-        core.BackSubstitute(core.m_dSolution, 1);
+        core.SolveCorrections();
         core.UpdateCoordinates();
     }
     ASSERT_EQ(core.ComputeCofactorMatrix(false), 1);

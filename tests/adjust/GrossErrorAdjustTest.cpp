@@ -119,7 +119,7 @@ TEST_F(GrossErrorAdjustTest, ResidualCofactorsAreTheDenseOnesAndAProjection) {
     const std::vector<double>& Q = engine->Qvv();
     const size_t N = rows.size();
     const DenseResult dense =
-        DenseAdjust(before, engine->Core().m_dLinearX, engine->Core().m_dLinearY, true);
+        DenseAdjust(before, engine->Core().LinearX(), engine->Core().LinearY(), true);
     ASSERT_TRUE(dense.ok);
     // No azimuths and nothing fixed: every observation is a row.
     ASSERT_EQ(N, dense.rowObs.size());
@@ -150,7 +150,7 @@ TEST_F(GrossErrorAdjustTest, EachStepEstimatesTheGrossErrorsAsDenseLeastSquares)
     net.obs[Find(net, 12, 13, 'S')].noise += 10.0;
     ASSERT_EQ(Run(net), 1) << fake.MessageLog();
     const DenseResult dense =
-        DenseAdjust(before, engine->Core().m_dLinearX, engine->Core().m_dLinearY, true);
+        DenseAdjust(before, engine->Core().LinearX(), engine->Core().LinearY(), true);
     const std::map<int, int> at = DenseRows(dense);
     const CGrossErrorResult& result = engine->Result();
     ASSERT_GE(result.steps.size(), 2u);
@@ -359,14 +359,14 @@ TEST_F(GrossErrorAdjustTest, AMergedReciprocalDistanceWithASmallSigmaStaysAnObse
     net.obs.push_back({2, 10, 'S', 0.0, 0.014});
     net.obs.push_back({10, 2, 'S', 0.0, 0.014});
     ASSERT_EQ(Run(net), 1) << fake.MessageLog();
-    EXPECT_EQ(engine->Core().m_nFixedSide, 0);
+    EXPECT_EQ(engine->Core().Counts().fixedSides, 0);
     EXPECT_GE(RowOf(2, 10, 'S'), 0);
     EXPECT_EQ(engine->Result().accepted, 1);
     // The plane engine's weighted merge gives 1/√(p1 + p2), as small.
     LoadNetwork(net, readPlane, 0.3);
     CPlaneAdjust plane(vemo::SilentProgress(), 0);
     EXPECT_EQ(plane.Adjust(), 1) << fake.MessageLog();
-    EXPECT_EQ(plane.m_nFixedSide, 0);
+    EXPECT_EQ(plane.Counts().fixedSides, 0);
 }
 
 }  // namespace

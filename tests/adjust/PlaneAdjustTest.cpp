@@ -116,8 +116,8 @@ TEST_F(PlaneAdjustTest, ExactNetworksReturnTheirCoordinatesWithNoResiduals) {
             EXPECT_NEAR(readPlane.m_dX[p], net.points[p].x, 1e-5) << net.points[p].name;
             EXPECT_NEAR(readPlane.m_dY[p], net.points[p].y, 1e-5) << net.points[p].name;
         }
-        EXPECT_NEAR(engine->m_dPVV, 0.0, 1e-6);
-        EXPECT_NEAR(engine->m_dReportPVV, 0.0, 1e-6);
+        EXPECT_NEAR(engine->PVV(), 0.0, 1e-6);
+        EXPECT_NEAR(engine->ReportPVV(), 0.0, 1e-6);
         EXPECT_TRUE(fake.HasMessage("平差完毕!"));
         engine.reset();
         fake.messages.clear();
@@ -136,8 +136,8 @@ TEST_F(PlaneAdjustTest, ResidualSumAndUnitWeightDoNotDependOnTheAngleUnit) {
     for (int unit : {1, 2}) {
         vemo::AppSettings().m_nAngleUnitType = unit;
         ASSERT_EQ(Run(Combined(true), 0.3), 1) << fake.MessageLog();
-        pvv[unit - 1] = engine->m_dReportPVV;
-        engine->SetReportSigma0();
+        pvv[unit - 1] = engine->ReportPVV();
+        sigma0 = engine->ReportSigma0();
         mx[unit - 1] = std::sqrt(engine->GetCofactor(0, 0)) * sigma0;
         engine.reset();
     }
@@ -159,11 +159,11 @@ TEST_F(PlaneAdjustTest, NoisyNetworksAgreeWithADenseLeastSquaresSolution) {
         const int r = engine->Redundancy();
         ASSERT_EQ(r, dense.redundancy);
         ASSERT_GT(r, 0);
-        const double s0 = std::sqrt(engine->m_dPVV / r);
+        const double s0 = std::sqrt(engine->PVV() / r);
         const double expected = std::sqrt(dense.pvv / r);
         EXPECT_NEAR(s0, expected, 1e-4 * expected);
         // The report's own sum of the listed residuals gives the same figure.
-        EXPECT_NEAR(engine->m_dReportPVV, dense.pvv, 1e-3 * dense.pvv);
+        EXPECT_NEAR(engine->ReportPVV(), dense.pvv, 1e-3 * dense.pvv);
         engine.reset();
     }
 }
@@ -235,8 +235,8 @@ TEST_F(PlaneAdjustTest, EveryCofactorIsTheFullInverseInSinglePrecision) {
     net.obs.push_back({20, 21, 'A', 0.0, 0.0});
     net.obs.push_back({100, 115, 'S', 0.0, 0.0});
     ASSERT_EQ(Run(net, 0.3), 1) << fake.MessageLog();
-    ASSERT_GT(engine->m_bRedundancy, 0);
-    const auto Q = FullInverseFromFactors(engine->m_nDiagAddress, engine->m_dNormal);
+    ASSERT_TRUE(engine->HasRedundancyNumbers());
+    const auto Q = FullInverseFromFactors(engine->DiagonalAddresses(), engine->NormalMatrix());
     const int g = CPlaneAdjust::CoordinateUnknowns();
     ASSERT_EQ(static_cast<int>(Q.size()), g + 2);
     double scale = 0.0;
@@ -245,7 +245,7 @@ TEST_F(PlaneAdjustTest, EveryCofactorIsTheFullInverseInSinglePrecision) {
     for (int i = 0; i < g; ++i)
         for (int j = 0; j < g; ++j) {
             const int r = std::max(i, j) + 1, c = std::min(i, j) + 1;
-            const auto& diag = engine->m_nDiagAddress;
+            const auto& diag = engine->DiagonalAddresses();
             outside += c < r - (diag[r] - diag[r - 1]) + 1;
             // The single-precision value of the full inverse: within half a
             // float step of it, allowing the rounding of two double
@@ -262,11 +262,11 @@ TEST_F(PlaneAdjustTest, DirectionRedundancyNumbersMatchTheDenseModel) {
     for (auto make : {Triangulation, Combined, Traverse}) {
         const Network net = make(true);
         ASSERT_EQ(Run(net, 0.3), 1) << fake.MessageLog();
-        ASSERT_EQ(engine->m_bRedundancy, 1);
+        ASSERT_TRUE(engine->HasRedundancyNumbers());
         const DenseResult dense = DenseAdjust(readPlane, X0, Y0);
-        ASSERT_EQ(engine->m_fDirRedundancy.size() >= dense.dirRedundancy.size(), true);
+        ASSERT_EQ(engine->DirectionRedundancy().size() >= dense.dirRedundancy.size(), true);
         for (size_t k = 0; k < dense.dirRedundancy.size(); ++k)
-            EXPECT_NEAR(engine->m_fDirRedundancy[k], dense.dirRedundancy[k], 2e-3) << k;
+            EXPECT_NEAR(engine->DirectionRedundancy()[k], dense.dirRedundancy[k], 2e-3) << k;
         engine.reset();
     }
 }
@@ -276,7 +276,7 @@ TEST_F(PlaneAdjustTest, RedundancyNumbersOfAllObservationsSumToTheRedundancy) {
     // redundancy number, and the trace of the redundancy matrix is r.
     for (auto make : {Traverse, Triangulation, Trilateration}) {
         ASSERT_EQ(Run(make(true), 0.3), 1) << fake.MessageLog();
-        const double sum = engine->m_dirStats.sum + engine->m_distStats.sum;
+        const double sum = engine->DirectionStats().sum + engine->DistanceStats().sum;
         EXPECT_NEAR(sum, engine->Redundancy(), 2e-3);
         EXPECT_NEAR(engine->GetMeanRedundancy(), sum / engine->GetObservationCount(), 1e-9);
         engine.reset();

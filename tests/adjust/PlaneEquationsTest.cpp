@@ -70,16 +70,16 @@ TEST_F(PlaneStepsTest, ReciprocalDistancesMergeWithWeightsOneOverSigmaSquared) {
         if (!c.merged) {
             EXPECT_EQ(readPlane.m_dObs[j], Sj);
             EXPECT_EQ(readPlane.m_dObs[m], Sm);
-            EXPECT_EQ(adjust.m_nFixedSide, 1);
-            EXPECT_EQ(adjust.m_nUnknown, 4 + 1);
+            EXPECT_EQ(adjust.Counts().fixedSides, 1);
+            EXPECT_EQ(adjust.Counts().unknowns, 4 + 1);
             continue;
         }
         const double pj = 1 / (sj * sj), pm = 1 / (sm * sm);
         EXPECT_NEAR(readPlane.m_dObs[j], (pj * Sj + pm * Sm) / (pj + pm), 1e-12);
         EXPECT_NEAR(readPlane.m_dSigma[j], 1 / std::sqrt(pj + pm), 1e-12);
         EXPECT_EQ(readPlane.m_dObs[m], -Sm);
-        EXPECT_EQ(adjust.m_nFixedSide, 0);
-        EXPECT_EQ(adjust.m_nUnknown, 4);
+        EXPECT_EQ(adjust.Counts().fixedSides, 0);
+        EXPECT_EQ(adjust.Counts().unknowns, 4);
     }
     EXPECT_TRUE(fake.messages.empty()) << fake.MessageLog();
 }
@@ -121,7 +121,7 @@ TEST_F(PlaneStepsTest, ProfileCoversEveryPointSharingAnObservationOrADirectionSe
     // Row lengths: A 1, 2; B 1, 2; C (from A) 5, 6; D (from B) 5, 6; the
     // fixed azimuth A→C from A's X column: 9.
     const std::vector<int> expected = {0, 1, 3, 4, 6, 11, 17, 22, 28, 37};
-    EXPECT_EQ(adjust.m_nDiagAddress, expected);
+    EXPECT_EQ(adjust.DiagonalAddresses(), expected);
 }
 
 struct EllipseCase {
@@ -161,10 +161,10 @@ TEST_F(PlaneStepsTest, MoreThanThreeHundredDirectionSetsSkipTheRedundancyNumbers
     LoadNetwork(net, readPlane, 0.2);
     CPlaneAdjust adjust(vemo::SilentProgress(), 0);
     ASSERT_EQ(adjust.Adjust(), 1) << fake.MessageLog();
-    EXPECT_EQ(adjust.m_nDirectionSet, 304);
-    EXPECT_EQ(adjust.m_bRedundancy, 0);
-    EXPECT_TRUE(adjust.m_fSetRow.empty());
-    EXPECT_TRUE(adjust.m_fDirRedundancy.empty());
+    EXPECT_EQ(adjust.Counts().directionSets, 304);
+    EXPECT_FALSE(adjust.HasRedundancyNumbers());
+    EXPECT_FALSE(adjust.KeepsSetRows());
+    EXPECT_TRUE(adjust.DirectionRedundancy().empty());
     EXPECT_EQ(adjust.GetObservationCount(), 0);
     EXPECT_EQ(adjust.GetMeanRedundancy(), 0.0);
     for (int p = 0; p < readPlane.m_nPoint; ++p) {

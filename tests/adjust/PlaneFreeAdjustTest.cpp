@@ -138,8 +138,8 @@ TEST_F(PlaneFreeAdjustTest, EqualsTheMinimalDatumSolutionMovedOntoTheFreeDatum) 
         const FreeReference ref = ReferenceSolution(net, 0.3, weights);
         ASSERT_TRUE(ref.ok);
         EXPECT_EQ(engine->Redundancy(), ref.redundancy);
-        EXPECT_NEAR(engine->m_dPVV, ref.pvv, 1e-6 * ref.pvv + 1e-9);
-        EXPECT_NEAR(engine->m_dReportPVV, ref.pvv, 1e-4 * ref.pvv + 1e-6);
+        EXPECT_NEAR(engine->PVV(), ref.pvv, 1e-6 * ref.pvv + 1e-9);
+        EXPECT_NEAR(engine->ReportPVV(), ref.pvv, 1e-4 * ref.pvv + 1e-6);
         EXPECT_NEAR(sigma0, std::sqrt(ref.pvv / ref.redundancy), 1e-4);
         // The shape: every distance between two points, as a ratio to the
         // side 0-1 where the network leaves the scale open.
@@ -176,9 +176,8 @@ TEST_F(PlaneFreeAdjustTest, EveryPassKeepsTheWeightedCorrectionsFreeOfTheDatum) 
         for (int pass = 0; pass < 3; ++pass) {
             ASSERT_EQ(engine->NormalEquation(), 1);
             ASSERT_EQ(engine->SolveNormalEquation(), 1);
-            std::vector<double>& x = engine->m_dSolution;
-            for (int i = 0; i < engine->m_nUnknown; ++i) x[i] = -engine->m_dRightSide[i];
-            engine->BackSubstitute(x, 1);
+            engine->SolveCorrections();
+            const std::vector<double>& x = engine->Solution();
             const auto E = DatumBasis(readPlane.m_dX, readPlane.m_dY, rotation, scale);
             double size = 0;
             for (size_t i = 0; i < E.size(); ++i) size += std::fabs(x[i]);
@@ -203,10 +202,10 @@ TEST_F(PlaneFreeAdjustTest, TheCofactorsMeetThePenroseConditions) {
         if (std::string(nn.name) == "fixed side") continue;  // conditions border N
         SCOPED_TRACE(nn.name);
         ASSERT_EQ(Run(nn.make(true), 0.3), 1) << fake.MessageLog();
-        const int n = engine->m_nUnknown;
+        const int n = engine->Counts().unknowns;
         auto N = [&](int i, int j) {
             if (i < j) std::swap(i, j);
-            return engine->m_dNormal[size_t(i) * (i + 1) / 2 + j];
+            return engine->NormalMatrix()[size_t(i) * (i + 1) / 2 + j];
         };
         auto Q = [&](int i, int j) { return engine->GetCofactor(i, j); };
         std::vector<std::vector<double>> QN(n, std::vector<double>(n, 0.0)), NQ = QN;
@@ -246,13 +245,13 @@ TEST_F(PlaneFreeAdjustTest, ZeroWeightsGiveTheSTransformOfTheAllWeightsSolution)
         ASSERT_EQ(Run(net, 0.3), 1);
         std::vector<double> xAll(2 * u);
         for (size_t p = 0; p < u; ++p)
-            xAll[2 * p] = (readPlane.m_dX[p] + engine->m_dPrintOffsetX) * 100,
-                     xAll[2 * p + 1] = (readPlane.m_dY[p] + engine->m_dPrintOffsetY) * 100;
+            xAll[2 * p] = (readPlane.m_dX[p] + engine->PrintOffsetX()) * 100,
+                     xAll[2 * p + 1] = (readPlane.m_dY[p] + engine->PrintOffsetY()) * 100;
         std::vector<std::vector<double>> QAll(2 * u, std::vector<double>(2 * u));
         for (size_t i = 0; i < 2 * u; ++i)
             for (size_t j = 0; j < 2 * u; ++j) QAll[i][j] = engine->GetCofactor(i, j);
-        const std::vector<double> X0 = engine->m_dLinearX, Y0 = engine->m_dLinearY;
-        const double meanX = engine->m_dPrintOffsetX, meanY = engine->m_dPrintOffsetY;
+        const std::vector<double> X0 = engine->LinearX(), Y0 = engine->LinearY();
+        const double meanX = engine->PrintOffsetX(), meanY = engine->PrintOffsetY();
         engine.reset();
 
         ASSERT_EQ(Run(net, 0.3, weights), 1);
@@ -289,8 +288,8 @@ TEST_F(PlaneFreeAdjustTest, ZeroWeightsGiveTheSTransformOfTheAllWeightsSolution)
             for (size_t j = 0; j < 2 * u; ++j) want += S[i][j] * dAll[j];
             const size_t p = i / 2;
             const double got = i % 2 == 0
-                                   ? (readPlane.m_dX[p] + engine->m_dPrintOffsetX - Xa[p]) * 100
-                                   : (readPlane.m_dY[p] + engine->m_dPrintOffsetY - Ya[p]) * 100;
+                                   ? (readPlane.m_dX[p] + engine->PrintOffsetX() - Xa[p]) * 100
+                                   : (readPlane.m_dY[p] + engine->PrintOffsetY() - Ya[p]) * 100;
             EXPECT_NEAR(got, want, 1e-4) << i;
             for (size_t j = 0; j < 2 * u; ++j) {
                 double q = 0;

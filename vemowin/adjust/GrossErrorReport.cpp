@@ -58,7 +58,7 @@ void PointRow(vemo::CTextWriter& out, const CPlaneAdjust& core, int p) {
         out.Printf("%8s  %15.4lf %15.4lf\n", Name(p), readPlane.m_dX[p], readPlane.m_dY[p]);
         return;
     }
-    const CPointPrecision& pp = core.m_pointPrecision[p];
+    const CPointPrecision& pp = core.PointPrecision()[p];
     out.Printf("%8s  %15.4lf %15.4lf %6.2f %6.2f %6.2f %6.2f %6.2f %10.4f\n", Name(p),
                readPlane.m_dX[p], readPlane.m_dY[p], pp.mx, pp.my, pp.mp, pp.e, pp.f,
                PackedAngle(pp.t));
@@ -73,30 +73,31 @@ void SideRow(vemo::CTextWriter& out, const CSideRow& s) {
 // observed: the values the adjustment used, before any gross error was removed.
 void Listings(vemo::CTextWriter& out, const CPlaneAdjust& core,
               const std::vector<double>& observed) {
-    if (core.m_nStation > 0) {
+    const CFormationCounts c = core.Counts();
+    if (c.stations > 0) {
         ListingHead(out, "方向平差结果",
                     "     FROM      TO  TYPE      VALUE(GRAD)  M(CC)  V(CC)    RESULT(GRAD)\n",
                     "     FROM      TO  TYPE      VALUE(dms)  M(sec)  V(sec)    RESULT(dms)\n");
-        for (const CDirectionRow& r : core.m_directionRows)
+        for (const CDirectionRow& r : core.DirectionRows())
             out.Printf("%8s %8s    %c  %14.6lf  %4.2f  %7.2f %14.6lf\n", Name(r.station),
                        Target(r.obs), 'L', PackedAngle(observed[r.obs]),
                        UnitSeconds(readPlane.m_dSigma[r.obs]), UnitSeconds(r.v),
                        PackedAngle(r.result));
     }
-    if (core.m_nDistance > 0 || core.m_nFixedSide > 0) {
+    if (c.distances > 0 || c.fixedSides > 0) {
         ListingHead(out, "距离平差结果",
                     "     FROM      TO  TYPE     VALUE(m)   M(cm)   V(cm)    RESULT(m)\n",
                     "     FROM      TO  TYPE     VALUE(m)   M(cm)   V(cm)    RESULT(m)\n");
-        for (const CDistanceRow& r : core.m_distanceRows)
+        for (const CDistanceRow& r : core.DistanceRows())
             out.Printf("%8s %8s    %c  %12.4lf  %5.2f  %7.2f %12.4lf\n", Name(r.station),
                        Target(r.obs), 'S', observed[r.obs], readPlane.m_dSigma[r.obs], r.v,
                        r.adjusted);
     }
-    if (core.m_nFixedAzimuth > 0 || core.m_nAzimuth > 0) {
+    if (c.fixedAzimuths > 0 || c.azimuths > 0) {
         ListingHead(out, "方位角平差结果",
                     "     FROM      TO  TYPE      VALUE(GRAD)  M(CC)   V(CC)    RESULT(GRAD)\n",
                     "     FROM      TO  TYPE      VALUE(dms)  M(sec)   V(sec)    RESULT(dms)\n");
-        for (const CAzimuthRow& r : core.m_azimuthRows)
+        for (const CAzimuthRow& r : core.AzimuthRows())
             out.Printf("%8s %8s    %c  %14.6lf  %5.2f  %7.2f %14.6lf\n", Name(r.station),
                        Target(r.obs), 'A', PackedAngle(observed[r.obs]),
                        UnitSeconds(readPlane.m_dSigma[r.obs]), UnitSeconds(r.v),
@@ -115,7 +116,7 @@ void Coordinates(vemo::CTextWriter& out, const CPlaneAdjust& core) {
     out.Write("\n                                    最弱点及其精度\n");
     out.Write(Line(89));
     CoordinateHead(out);
-    if (core.m_nWeakestPoint >= 0) PointRow(out, core, core.m_nWeakestPoint);
+    if (core.WeakestPoint() >= 0) PointRow(out, core, core.WeakestPoint());
     out.Write(Line(89));
 }
 
@@ -153,15 +154,16 @@ void UnitWeight(vemo::CTextWriter& out, const CPlaneAdjust& core, double reportP
 }
 
 void Summary(vemo::CTextWriter& out, const CPlaneAdjust& core) {
+    const CFormationCounts c = core.Counts();
     out.Write(Line(101));
     out.Write(Line(101));
     out.Printf("\n                                    %s网的总体信息\n\n", strNetName.c_str());
     out.Printf("             Known Point Number =%4d          Unknown Point Numbers =%4d\n",
                readPlane.m_nKnown, readPlane.m_nPoint - readPlane.m_nKnown);
     out.Printf("                 Azimuth Number =%4d          Fixed Baseline Number =%4d\n",
-               core.m_nAzimuth + core.m_nFixedAzimuth, core.m_nFixedSide);
+               c.azimuths + c.fixedAzimuths, c.fixedSides);
     out.Printf("   Direction Observation Number =%4d    Distance Observation Number =%4d\n",
-               core.m_nDirection, core.m_nDistance);
+               c.directions, c.distances);
     out.Write(Line(101));
 }
 
@@ -183,7 +185,7 @@ void CGrossErrorAdjust::WriteResults() {
     const CPlaneAdjust& core = *m_core;
     Listings(m_report, core, m_dOriginal);
     Coordinates(m_report, core);
-    Sides(m_report, core.m_reportSides);
+    Sides(m_report, core.ReportSides());
     UnitWeight(m_report, core, m_dReportPVV, m_dNormalPVV);
     Summary(m_report, core);
 }

@@ -22,11 +22,12 @@ namespace {
 
 using SparseRow = std::vector<std::pair<int, double>>;
 
-// The core's current equation (m_nIndex, m_dCoef) as a sparse row.
+// The core's current equation as a sparse row.
 SparseRow CurrentRow(const CPlaneAdjust& core) {
+    const CEquationRow equation = core.CurrentEquation();
     SparseRow row;
     for (int k = 0; k < 4; ++k)
-        if (core.m_nIndex[k] >= 0) row.emplace_back(core.m_nIndex[k], core.m_dCoef[k]);
+        if (equation.index[k] >= 0) row.emplace_back(equation.index[k], equation.coef[k]);
     return row;
 }
 

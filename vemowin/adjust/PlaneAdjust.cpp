@@ -84,8 +84,7 @@ int CPlaneAdjust::Iterate() {
     const int g = CoordinateUnknowns();
     for (int pass = 1; pass <= kMaxPasses; ++pass) {
         if (!NormalEquation() || !SolveNormalEquation()) return 0;
-        for (int i = 0; i < m_nUnknown; ++i) m_dSolution[i] = -m_dRightSide[i];
-        BackSubstitute(m_dSolution, 1);
+        SolveCorrections();
         int largest = 0;
         for (int i = 1; i < g; ++i)
             if (std::fabs(m_dSolution[i]) > std::fabs(m_dSolution[largest])) largest = i;
@@ -143,6 +142,25 @@ int CPlaneAdjust::SolveNormalEquation() {
 
 void CPlaneAdjust::BackSubstitute(std::vector<double>& b, int first) {
     vemo::BackSubstituteProfile(m_nDiagAddress, m_dNormal, b, first);
+}
+
+void CPlaneAdjust::SolveCorrections() {
+    for (int i = 0; i < m_nUnknown; ++i) m_dSolution[i] = -m_dRightSide[i];
+    BackSubstitute(m_dSolution, 1);
+}
+
+CFormationCounts CPlaneAdjust::Counts() const {
+    CFormationCounts c;
+    c.stations = m_nStation, c.directions = m_nDirection, c.distances = m_nDistance;
+    c.azimuths = m_nAzimuth, c.fixedAzimuths = m_nFixedAzimuth, c.fixedSides = m_nFixedSide;
+    c.equations = m_nEquation, c.unknowns = m_nUnknown, c.directionSets = m_nDirectionSet;
+    return c;
+}
+
+CEquationRow CPlaneAdjust::CurrentEquation() const {
+    CEquationRow row;
+    for (int k = 0; k < 4; ++k) row.index[k] = m_nIndex[k], row.coef[k] = m_dCoef[k];
+    return row;
 }
 
 void CPlaneAdjust::UpdateCoordinates() {

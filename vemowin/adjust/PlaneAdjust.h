@@ -114,6 +114,30 @@ struct CFormationRule {
     const char* caption = "平面网平差 VEMO-PLORIN";
 };
 
+// Counts of what the formation formed, for writers and checks outside the
+// engine.
+struct CFormationCounts {
+    int stations = 0;       // stations with at least one direction
+    int directions = 0;     // directions formed
+    int distances = 0;      // observed distances formed
+    int azimuths = 0;       // observed azimuths formed
+    int fixedAzimuths = 0;  // azimuths held fixed (conditions)
+    int fixedSides = 0;     // distances held fixed (conditions)
+    int equations = 0;      // error equations formed, fixed ones included
+    int unknowns = 0;       // n: coordinate unknowns plus one per condition
+    int directionSets = 0;  // direction sets formed
+};
+
+// The last equation ComputeCoefficients(At) formed: the unknowns it touches
+// (negative for a known point's coordinate) and their coefficients.
+struct CEquationRow {
+    int index[4] = {-1, -1, -1, -1};
+    double coef[4] = {0, 0, 0, 0};
+};
+
+class CVarianceComponentAdjust;
+class CGrossErrorAdjust;
+
 class CPlaneAdjust {
 public:
     static constexpr double kRho = 206264.806223;  // arc seconds per radian
@@ -130,8 +154,8 @@ public:
     explicit CPlaneAdjust(vemo::Progress& progress, int nMode = 0);
     // The formation core alone, under rule: opens no report; Adjust() does
     // nothing. The caller drives CheckReciprocalDistances, CountObservations,
-    // AllocateArrays, NormalEquation, SolveNormalEquation, BackSubstitute and
-    // the cofactors itself.
+    // AllocateArrays, NormalEquation, SolveNormalEquation, SolveCorrections
+    // and the cofactors itself.
     CPlaneAdjust(vemo::Progress& progress, const CFormationRule& rule);
     virtual ~CPlaneAdjust();
     CPlaneAdjust(const CPlaneAdjust&) = delete;
@@ -140,22 +164,121 @@ public:
     // The whole adjustment; 1 when the results were written, 0 when it stopped.
     virtual int Adjust();
 
-    // --- solution (PlaneAdjust.cpp) ---
-    // Factorises m_dNormal in place; 0 after telling the user when a pivot
-    // shows the normal equations to be singular.
+    // --- the formation core, step by step (PlaneAdjust.cpp, PlaneNormalEquations.cpp) ---
+    int CheckReciprocalDistances();
+    // Refuses (with a message naming the points) observations the formation
+    // cannot use: a direction without a positive sigma, a distance that is
+    // not above 0, an observation of a point from itself. 0 when refused.
+    int CheckObservations();
+    int CountObservations();
+    int AllocateArrays();
+    virtual int NormalEquation();
+    // Factorises the normal matrix in place; 0 after telling the user when a
+    // pivot shows the normal equations to be singular.
     virtual int SolveNormalEquation();
     // b := N⁻¹·b from the factors; first is the 1-based row from which b may
     // be non-zero.
     virtual void BackSubstitute(std::vector<double>& b, int first);
-    // Adds m_dSolution (centimetres) to the coordinates of the unknown points.
+    // The corrections x = −N⁻¹·w of the last formation into Solution().
+    void SolveCorrections();
+    // Adds Solution() (centimetres) to the coordinates of the unknown points.
     void UpdateCoordinates();
+    // N⁻¹ inside the profile; with mayStop the user may stop between rows
+    // (0 then). Leaves Solution() as it was.
+    int ComputeCofactorMatrix(bool mayStop = true);
+
+    // --- queries at the current state ---
+    // Cofactor (i, j) of two coordinate unknowns, either order, rounded to
+    // single precision; 0 for an index outside 0 .. g − 1.
+    virtual double GetCofactor(int i, int j);
+    // r: error equations plus conditions minus unknowns minus orientations.
+    virtual int Redundancy() const;
+    double GetMeanRedundancy();
+    int GetObservationCount();
+    virtual void ComputeErrorEllipse(double Qxx, double Qxy, double Qyy, double& E, double& F,
+                                     double& T);
+    // Side a→b: azimuth A (radians) and its standard error MA (arc seconds),
+    // length S (metres) and MS (centimetres), relative ellipse E, F (cm), T
+    // (radians), under sigma0.
+    void ComputeSidePrecision(int a, int b, double& A, double& MA, double& S, double& MS, double& E,
+                              double& F, double& T);
+    // Distance S (metres) and azimuth A (radians, [0, 2π)) from a to b at the
+    // current coordinates of readPlane.
+    void CalculateDistanceAzimuth(int a, int b, double& S, double& A);
+    // The coefficients of a direction or azimuth (bDistance 0) or a distance
+    // (bDistance 1) from a to b at the given coordinates (metres, per point),
+    // read back through CurrentEquation().
+    void ComputeCoefficientsAt(const std::vector<double>& X, const std::vector<double>& Y,
+                               int bDistance, int a, int b, double& S, double& A);
+    CEquationRow CurrentEquation() const;
+    // Constant term (arc seconds) of direction j of a station whose first
+    // direction is j0, with computed azimuths A and A0 (radians); the
+    // misclosure is wrapped to (−π, π] so directions near north are right.
+    double DirectionConstant(int j, int j0, double A, double A0) const;
+    // True for a distance or azimuth held fixed (a condition, not an observation).
+    bool IsFixedObservation(int j) const;
+    // Weight of observed distance, azimuth or direction j under the rule's
+    // weight (σ0²/σ², 1/σ² or 1); 0 for a fixed one.
+    double ObservationWeight(int j) const;
+    // Unknown points u of readPlane, and their coordinate unknowns g = 2u.
+    static int UnknownPoints();
+    static int CoordinateUnknowns();
+    // Angle wrapped to (−π, π].
+    static double WrapAngle(double a);
+
+    // --- read-only state and results ---
+    CFormationCounts Counts() const;
+    // x of the last solution, centimetres for coordinate unknowns.
+    const std::vector<double>& Solution() const { return m_dSolution; }
+    // [pll] while forming, then [pll] + w·x.
+    double PVV() const { return m_dPVV; }
+    // Σ p·v·v of the listings (arc seconds and centimetres).
+    double ReportPVV() const { return m_dReportPVV; }
+    // σ0 (arc seconds) of the report's precision figures.
+    float ReportSigma0() const { return m_fReportSigma0; }
+    // Normal-matrix storage: the profile with its n + 1 diagonal addresses,
+    // overwritten by its factors once solved.
+    const std::vector<double>& NormalMatrix() const { return m_dNormal; }
+    const std::vector<int>& DiagonalAddresses() const { return m_nDiagAddress; }
+    // Coordinates (metres) of the last linearisation point.
+    const std::vector<double>& LinearX() const { return m_dLinearX; }
+    const std::vector<double>& LinearY() const { return m_dLinearY; }
+    // Added to every printed coordinate (metres).
+    double PrintOffsetX() const { return m_dPrintOffsetX; }
+    double PrintOffsetY() const { return m_dPrintOffsetY; }
+    // Redundancy numbers: computed (at most kMaxRedundancySets direction
+    // sets), per direction in listing order, and the statistics of the
+    // direction and the distance listing.
+    bool HasRedundancyNumbers() const { return m_bRedundancy != 0; }
+    bool KeepsSetRows() const { return !m_fSetRow.empty(); }
+    const std::vector<float>& DirectionRedundancy() const { return m_fDirRedundancy; }
+    const CRedundancyStats& DirectionStats() const { return m_dirStats; }
+    const CRedundancyStats& DistanceStats() const { return m_distStats; }
+    const std::vector<CDirectionRow>& DirectionRows() const { return m_directionRows; }
+    const std::vector<CDistanceRow>& DistanceRows() const { return m_distanceRows; }
+    const std::vector<CAzimuthRow>& AzimuthRows() const { return m_azimuthRows; }
+    const std::vector<CPointPrecision>& PointPrecision() const { return m_pointPrecision; }
+    int WeakestPoint() const { return m_nWeakestPoint; }
+    const CSideListing& ReportSides() const { return m_reportSides; }
+    const vemo::ProfileInverse& Cofactors() const { return m_fCofactor; }
+
+    // Writes the stake handover sheet "%s%s.JZB" from the coordinates of
+    // readPlane and the stakes listed in "%s%s.PIN" (nMode 1 runs it at the
+    // end of Adjust).
+    void WriteStakeHandoverSheet();
+    // "打开文件%s出错!" under the engine's caption.
+    void OpenFileError(const std::string& path);
+
+protected:
+    // The analyses built on this formation core drive its steps and read
+    // and set its solution state directly.
+    friend class CVarianceComponentAdjust;
+    friend class CGrossErrorAdjust;
+
     // Steps of Adjust: the iteration with its prompt, the cofactors inside
     // the profile with their cancel button, and the result files. 0 stops the
     // run.
     int Iterate();
-    // N⁻¹ inside the profile into m_fCofactor; with mayStop the user may
-    // stop between rows (0 then). Leaves m_dSolution as it was.
-    int ComputeCofactorMatrix(bool mayStop = true);
     // Applies the last solution and computes every figure the result files
     // print: the listings' residuals and redundancy numbers, [pvv] of the
     // report, both values of σ0, point and side precision. sigma0 is left at
@@ -164,16 +287,9 @@ public:
     int WriteResultFiles();
 
     // --- error and normal equations (PlaneNormalEquations.cpp) ---
-    int CheckReciprocalDistances();
-    int CountObservations();
-    int AllocateArrays();
-    // Distance S (metres) and azimuth A (radians, [0, 2π)) from a to b at the
-    // current coordinates of readPlane.
-    void CalculateDistanceAzimuth(int a, int b, double& S, double& A);
     // Fills m_dCoef and m_nIndex for a direction or azimuth (bDistance 0) or a
     // distance (bDistance 1) from a to b at the current coordinates.
     void ComputeCoefficients(int bDistance, int a, int b, double& S, double& A);
-    virtual int NormalEquation();
     void AccumulateObservation();
     void AccumulateNormal();
     void AddConstraintEquation(int column);
@@ -188,30 +304,6 @@ public:
     // 0, after a message naming them, when two points joined by an
     // observation have the same coordinates.
     int CheckCoincidentPoints();
-
-    // The same at the given coordinates (metres, per point).
-    void ComputeCoefficientsAt(const std::vector<double>& X, const std::vector<double>& Y,
-                               int bDistance, int a, int b, double& S, double& A);
-
-    // Helpers shared by the formation, the redundancy numbers and the listings.
-    // Unknown points u of readPlane, and their coordinate unknowns g = 2u.
-    static int UnknownPoints();
-    static int CoordinateUnknowns();
-    // Refuses (with a message naming the points) observations the formation
-    // cannot use: a direction without a positive sigma, a distance that is
-    // not above 0, an observation of a point from itself. 0 when refused.
-    int CheckObservations();
-    // Constant term (arc seconds) of direction j of a station whose first
-    // direction is j0, with computed azimuths A and A0 (radians); the
-    // misclosure is wrapped to (−π, π] so directions near north are right.
-    double DirectionConstant(int j, int j0, double A, double A0) const;
-    // Angle wrapped to (−π, π].
-    static double WrapAngle(double a);
-    // True for a distance or azimuth held fixed (a condition, not an observation).
-    bool IsFixedObservation(int j) const;
-    // Weight of observed distance, azimuth or direction j under the rule's
-    // weight (σ0²/σ², 1/σ² or 1); 0 for a fixed one.
-    double ObservationWeight(int j) const;
     // Residuals v (arc seconds, single precision) of the directions of station
     // i in observation order, from the last linearisation point and
     // m_dSolution, the orientation of the set taken out. Empty when the
@@ -219,17 +311,10 @@ public:
     void DirectionResiduals(int i, std::vector<float>& v);
 
     // --- precision (PlanePrecision.cpp) ---
-    // Cofactor (i, j) of two coordinate unknowns, either order, rounded to
-    // single precision; 0 for an index outside 0 .. g − 1.
-    virtual double GetCofactor(int i, int j);
     double QuadraticForm();
     void GetRelativeCofactors(int a, int b, double& Qxx, double& Qxy, double& Qyy);
-    virtual void ComputeErrorEllipse(double Qxx, double Qxy, double Qyy, double& E, double& F,
-                                     double& T);
-    void ComputeSidePrecision(int a, int b, double& A, double& MA, double& S, double& MS, double& E,
-                              double& F, double& T);
-    // The same under the unit-weight standard deviation s0 (arc seconds)
-    // instead of sigma0.
+    // ComputeSidePrecision under the unit-weight standard deviation s0 (arc
+    // seconds) instead of sigma0.
     void ComputeSidePrecisionUnder(double s0, int a, int b, double& A, double& MA, double& S,
                                    double& MS, double& E, double& F, double& T);
     // Point precision of every unknown point and the weakest point under s0
@@ -239,10 +324,6 @@ public:
     CSideListing ComputeSides(double s0);
     int ComputeVarianceComponents();
     int ComputeRedundancyNumbers();
-    double GetMeanRedundancy();
-    int GetObservationCount();
-    // r: error equations plus conditions minus unknowns minus orientations.
-    virtual int Redundancy() const;
     // sigma0 of the listings: sqrt(m_dPVV/r) with the a-posteriori unit
     // weight and r > 0, else the first group's direction sigma (arc seconds).
     void SetListingSigma0();
@@ -263,8 +344,23 @@ public:
     // .map's (listing σ0).
     void WriteWeakestSides(const CSideListing& sides);
     virtual void WriteUnitWeight();
+    // Sections of WriteResults: each listing with its title and redundancy
+    // lines, the coordinates with their means and the weakest point, the
+    // sides, and the network overview.
+    void WriteDirectionSection();
+    void WriteDistanceSection();
+    void WriteAzimuthSection();
+    void WriteCoordinateSection();
+    void WriteSideSection();
+    void WriteSummarySection();
+    // Point p's line in the coordinate section: name, X, Y, and for an
+    // unknown point its precision.
+    void WritePointLine(int p);
+    // Column titles of the side listing in the report's angle unit.
+    void WriteSideHeader();
+    void WriteSide(const CSideRow& side, const char* format);
 
-    // --- result files (PlaneResultFiles.cpp, InformationRequest.cpp, StakeSheet.cpp) ---
+    // --- result files (PlaneResultFiles.cpp, InformationRequest.cpp) ---
     // Writes "%s%s.cor"; 0 when the file could not be written.
     int WriteCoordinateFile();
     // Closes the report, then writes and closes "%s%s.map". 0 when either file
@@ -274,8 +370,6 @@ public:
     // Answers "%s%s.IFI" when it exists; 0 when a file could not be read
     // or written (the user was told).
     int WriteInformationFile();
-    void OpenFileError(const std::string& path);
-    void WriteStakeHandoverSheet();
 
     // --- data (declaration order of the engine's data model) ---
     vemo::Progress& m_progress;

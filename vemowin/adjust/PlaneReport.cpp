@@ -78,74 +78,72 @@ void WriteApproximateCoordinateBlock(vemo::CTextWriter& out) {
                    readPlane.m_dX[p], readPlane.m_dY[p]);
 }
 
-namespace {
-
-void DirectionSection(CPlaneAdjust& adj) {
-    vemo::CTextWriter& out = *adj.m_pReport;
-    const bool shown = adj.m_nStation > 0;
+void CPlaneAdjust::WriteDirectionSection() {
+    vemo::CTextWriter& out = *m_pReport;
+    const bool shown = m_nStation > 0;
     if (shown)
         ListingHead(out, 34, "方向平差结果",
                     GonUnit() ? "     FROM      TO  TYPE      VALUE(GRAD)  M(CC)  V(CC)    "
                                 "RESULT(GRAD)     Ri\n"
                               : "     FROM      TO  TYPE      VALUE(dms)  M(sec)  V(sec)    "
                                 "RESULT(dms)     Ri\n");
-    adj.WriteDirections();
+    WriteDirections();
     if (!shown) return;
     out.Write(Line(80));
-    if (adj.m_bRedundancy) RedundancySummary(out, "方向", adj.m_dirStats);
+    if (m_bRedundancy) RedundancySummary(out, "方向", m_dirStats);
 }
 
-void DistanceSection(CPlaneAdjust& adj) {
-    if (adj.m_nDistance <= 0 && adj.m_nFixedSide <= 0) return;
-    vemo::CTextWriter& out = *adj.m_pReport;
+void CPlaneAdjust::WriteDistanceSection() {
+    if (m_nDistance <= 0 && m_nFixedSide <= 0) return;
+    vemo::CTextWriter& out = *m_pReport;
     ListingHead(out, 34, "距离平差结果",
                 "     FROM      TO  TYPE     VALUE(m)   M(cm)   V(cm)    RESULT(m)     Ri\n");
-    adj.WriteDistances();
+    WriteDistances();
     out.Write(Line(80));
-    if (adj.m_bRedundancy) RedundancySummary(out, "边长", adj.m_distStats);
+    if (m_bRedundancy) RedundancySummary(out, "边长", m_distStats);
 }
 
-void AzimuthSection(CPlaneAdjust& adj) {
-    if (adj.m_nAzimuth + adj.m_nFixedAzimuth <= 0) return;
-    vemo::CTextWriter& out = *adj.m_pReport;
+void CPlaneAdjust::WriteAzimuthSection() {
+    if (m_nAzimuth + m_nFixedAzimuth <= 0) return;
+    vemo::CTextWriter& out = *m_pReport;
     ListingHead(out, 32, "方位角平差结果",
                 GonUnit()
                     ? "     FROM      TO  TYPE      VALUE(GRAD)  M(CC)   V(CC)    RESULT(dms)\n"
                     : "     FROM      TO  TYPE      VALUE(dms)  M(sec)   V(sec)    RESULT(dms)\n");
-    adj.WriteAzimuths();
+    WriteAzimuths();
 }
 
-void CoordinateSection(CPlaneAdjust& adj) {
-    vemo::CTextWriter& out = *adj.m_pReport;
+void CPlaneAdjust::WriteCoordinateSection() {
+    vemo::CTextWriter& out = *m_pReport;
     out.Write(Line(80));
     Title(out, 34, "平差坐标及其精度");
     out.Write(Line(89));
     CoordinateHeader(out);
     out.Write(Line(89));
-    adj.WriteCoordinates();
+    WriteCoordinates();
     out.Write(Line(89));
-    out.Printf("%20sMx均值:%6.2lf      My均值:%6.2lf      Mp均值:%6.2lf\n", "", adj.m_dMeanMX,
-               adj.m_dMeanMY, adj.m_dMeanMP);
+    out.Printf("%20sMx均值:%6.2lf      My均值:%6.2lf      Mp均值:%6.2lf\n", "", m_dMeanMX,
+               m_dMeanMY, m_dMeanMP);
     out.Write(Line(89));
 
     Title(out, 36, "最弱点及其精度");
     out.Write(Line(89));
     CoordinateHeader(out);
-    if (adj.m_nWeakestPoint >= 0) WritePointLine(adj, adj.m_nWeakestPoint);
+    if (m_nWeakestPoint >= 0) WritePointLine(m_nWeakestPoint);
     out.Write(Line(89));
 }
 
-void SideSection(CPlaneAdjust& adj) {
-    vemo::CTextWriter& out = *adj.m_pReport;
+void CPlaneAdjust::WriteSideSection() {
+    vemo::CTextWriter& out = *m_pReport;
     Title(out, 33, "网点间边长、方位角及其相对精度");
     out.Write(Line(101));
-    WriteSideHeader(adj);
+    WriteSideHeader();
     out.Write(Line(101));
-    adj.WriteWeakestSides(adj.m_reportSides);
+    WriteWeakestSides(m_reportSides);
 }
 
-void SummarySection(CPlaneAdjust& adj) {
-    vemo::CTextWriter& out = *adj.m_pReport;
+void CPlaneAdjust::WriteSummarySection() {
+    vemo::CTextWriter& out = *m_pReport;
     const std::string b = FormatSpace(10);
     auto row = [&](const std::string& left, const std::string& right) {
         out.Write(TwoColumns(b + left, right));
@@ -153,18 +151,16 @@ void SummarySection(CPlaneAdjust& adj) {
     out.Printf("\n%s%s控制网总体信息\n\n", FormatSpace(38).c_str(), strNetName.c_str());
     row(vemo::FormatText("已知点数:%4d", readPlane.m_nKnown),
         vemo::FormatText("未知点数:%4d\n", CPlaneAdjust::UnknownPoints()));
-    row(vemo::FormatText("方向角数:%4d", adj.m_nAzimuth + adj.m_nFixedAzimuth),
-        vemo::FormatText("固定边数:%4d\n", adj.m_nFixedSide));
-    row(vemo::FormatText("方向观测值数:%4d", adj.m_nDirection),
-        vemo::FormatText("边长观测值数:%4d\n", adj.m_nDistance));
-    for (int g = 0; adj.m_bListGroupPrecision && g < readPlane.m_nGroup; ++g)
+    row(vemo::FormatText("方向角数:%4d", m_nAzimuth + m_nFixedAzimuth),
+        vemo::FormatText("固定边数:%4d\n", m_nFixedSide));
+    row(vemo::FormatText("方向观测值数:%4d", m_nDirection),
+        vemo::FormatText("边长观测值数:%4d\n", m_nDistance));
+    for (int g = 0; m_bListGroupPrecision && g < readPlane.m_nGroup; ++g)
         row(vemo::FormatText("方向观测先验精度:%.2f", double(readPlane.m_fDirSigma[g])),
             vemo::FormatText("边长观测先验精度(A,B):%.2f,%.2f\n", double(readPlane.m_fDistA[g]),
                              double(readPlane.m_fDistB[g])));
     out.Write(Line(101));
 }
-
-}  // namespace
 
 void CPlaneAdjust::WriteUnitWeight() {
     vemo::CTextWriter& out = *m_pReport;
@@ -187,13 +183,13 @@ void CPlaneAdjust::WriteUnitWeight() {
 }
 
 void CPlaneAdjust::WriteResults() {
-    DirectionSection(*this);
-    DistanceSection(*this);
-    AzimuthSection(*this);
-    CoordinateSection(*this);
-    SideSection(*this);
+    WriteDirectionSection();
+    WriteDistanceSection();
+    WriteAzimuthSection();
+    WriteCoordinateSection();
+    WriteSideSection();
     WriteUnitWeight();
     m_pReport->Write(Line(101));
     m_pReport->Write(Line(101));
-    SummarySection(*this);
+    WriteSummarySection();
 }

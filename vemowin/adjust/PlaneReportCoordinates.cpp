@@ -11,51 +11,46 @@
 
 using namespace planereport;
 
-void WritePointLine(CPlaneAdjust& adj, int p) {
+void CPlaneAdjust::WritePointLine(int p) {
     const char* name = readPlane.m_strNames[p].c_str();
-    const double x = readPlane.m_dX[p] + adj.m_dPrintOffsetX;
-    const double y = readPlane.m_dY[p] + adj.m_dPrintOffsetY;
+    const double x = readPlane.m_dX[p] + m_dPrintOffsetX;
+    const double y = readPlane.m_dY[p] + m_dPrintOffsetY;
     if (p < readPlane.m_nKnown) {
-        adj.m_pReport->Printf(KnownPointFormat(adj.m_nDecimal).c_str(), name, x, y);
+        m_pReport->Printf(KnownPointFormat(m_nDecimal).c_str(), name, x, y);
         return;
     }
-    const CPointPrecision& pp = adj.m_pointPrecision[p];
-    adj.m_pReport->Printf(UnknownPointFormat(adj.m_nDecimal).c_str(), name, x, y, pp.mx, pp.my,
-                          pp.mp, pp.e, pp.f, PackedAngle(pp.t));
+    const CPointPrecision& pp = m_pointPrecision[p];
+    m_pReport->Printf(UnknownPointFormat(m_nDecimal).c_str(), name, x, y, pp.mx, pp.my, pp.mp, pp.e,
+                      pp.f, PackedAngle(pp.t));
 }
 
 void CPlaneAdjust::WriteCoordinates() {
-    for (int p = 0; p < readPlane.m_nPoint; ++p) WritePointLine(*this, p);
+    for (int p = 0; p < readPlane.m_nPoint; ++p) WritePointLine(p);
 }
 
-void WriteSideHeader(CPlaneAdjust& adj) {
-    adj.m_pReport->Write(
+void CPlaneAdjust::WriteSideHeader() {
+    m_pReport->Write(
         GonUnit() ? "     FROM       TO       A(GRAD)     MA(CC)     S(m)      MS(cm)  S/MS     "
                     "E(cm)   F(cm)     T(GRAD) \n"
                   : "     FROM       TO       A(dms)     MA(sec)     S(m)      MS(cm)  S/MS     "
                     "E(cm)   F(cm)     T(dms) \n");
 }
 
-namespace {
-
-void WriteSide(CPlaneAdjust& adj, const CSideRow& side, const char* format) {
-    adj.m_pReport->Printf(format, readPlane.m_strNames[side.from].c_str(),
-                          readPlane.m_strNames[side.to].c_str(), PackedAngle(side.a),
-                          UnitSeconds(side.ma), side.s, side.ms, side.n, side.e, side.f,
-                          PackedAngle(side.t));
+void CPlaneAdjust::WriteSide(const CSideRow& side, const char* format) {
+    m_pReport->Printf(format, readPlane.m_strNames[side.from].c_str(),
+                      readPlane.m_strNames[side.to].c_str(), PackedAngle(side.a),
+                      UnitSeconds(side.ma), side.s, side.ms, side.n, side.e, side.f,
+                      PackedAngle(side.t));
 }
-
-}  // namespace
 
 void CPlaneAdjust::WriteWeakestSides(const CSideListing& sides) {
     for (const CSideRow& side : sides.rows)
-        WriteSide(*this, side,
-                  "%8s %8s  %13.6lf  %6.2f  %12.4lf  %6.2f %8.0lf  %6.2f  %6.2f  %11.4f\n");
+        WriteSide(side, "%8s %8s  %13.6lf  %6.2f  %12.4lf  %6.2f %8.0lf  %6.2f  %6.2f  %11.4f\n");
     m_pReport->Write(Line(100));
     m_pReport->Printf("\n%s最弱边及其精度\n", FormatSpace(43).c_str());
     m_pReport->Write(Line(100));
-    WriteSideHeader(*this);
+    WriteSideHeader();
     if (sides.weakest < 0) return;
-    WriteSide(*this, sides.rows[sides.weakest],
+    WriteSide(sides.rows[sides.weakest],
               "%8s %8s  %13.6lf  %6.2f  %12.5lf  %6.3f %8.0lf  %6.3f  %6.3f  %11.4f\n");
 }

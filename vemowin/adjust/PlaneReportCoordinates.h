@@ -1,7 +1,6 @@
-// The coordinate and side lines shared by the plane report and the .map.
+// The approximate-coordinate block shared by the plane and the free plane report.
 #pragma once
 
-class CPlaneAdjust;
 namespace vemo {
 class CTextWriter;
 }
@@ -9,9 +8,3 @@ class CTextWriter;
 // The approximate coordinates of readPlane as the record holds them, after
 // an empty line: title, column heads and one line per point.
 void WriteApproximateCoordinateBlock(vemo::CTextWriter& out);
-
-// Point p's line in the coordinate section: name, X, Y, and for an unknown
-// point its precision.
-void WritePointLine(CPlaneAdjust& adj, int p);
-// Column titles of the side listing in the report's angle unit.
-void WriteSideHeader(CPlaneAdjust& adj);

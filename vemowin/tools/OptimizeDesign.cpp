@@ -298,7 +298,7 @@ bool AdjustDesign(Progress& progress, CycleFigures& figures) {
     if (!adjust.Adjust()) return false;
     // The engine forms redundancy numbers only up to a number of stations;
     // without them there is nothing to choose the removals by.
-    if (!adjust.m_bRedundancy) {
+    if (!adjust.HasRedundancyNumbers()) {
         ShowMessage("网'" + strNetName + "'的测站太多，平差没有计算多余观测分量，无法进行优化设计!",
                     kAppTitle, MsgIcon::Warning);
         return false;
