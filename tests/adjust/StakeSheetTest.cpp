@@ -3,6 +3,7 @@
 // messages for a missing file, a short line and an unknown name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -79,43 +80,71 @@ protected:
 
 }  // namespace
 
-TEST_F(StakeSheet, ListedStakesFirstThenTheOtherPointsOnTwoPages) {
+TEST_F(StakeSheet, PagesOfFifteenRowsListTheStakesFirstThenTheOtherPoints) {
+    struct Case {
+        const char* what;
+        int points;
+        const char* pin;
+        std::vector<std::string> listed;  // names in the order of the file
+        size_t pages;
+    };
+    const Case cases[] = {
+        {"three stakes of twenty points, blanks and both separators",
+         20,
+         "p05 木桩 左\nP12,混凝土桩,右\n\nP03，钢钉，中\n",
+         {"P05", "P12", "P03"},
+         2},
+        {"an empty file and fifteen points", 15, "", {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform.messages.clear();
+        Network(c.points);
+        WritePin(c.pin);
+        Run();
+        const Layout l = Parse(Sheet());
+        ASSERT_EQ(l.pages.size(), c.pages);
+        EXPECT_EQ(l.footers, static_cast<int>(c.pages));
+        std::vector<std::string> rows;
+        for (const auto& page : l.pages) {
+            EXPECT_EQ(page.size(), 15u);
+            rows.insert(rows.end(), page.begin(), page.end());
+        }
+        std::vector<std::string> expected = c.listed;
+        for (int p = 1; p <= c.points; ++p) {
+            const std::string name = vemo::FormatText("P%02d", p);
+            if (std::find(c.listed.begin(), c.listed.end(), name) == c.listed.end())
+                expected.push_back(name);
+        }
+        ASSERT_GE(rows.size(), expected.size());
+        std::vector<std::string> names;
+        for (size_t r = 0; r < expected.size(); ++r) names.push_back(NameOf(rows[r]));
+        EXPECT_EQ(names, expected);
+        // The last page is filled with blank rows.
+        for (size_t r = expected.size(); r < rows.size(); ++r) EXPECT_EQ(rows[r], kBlankRow) << r;
+        EXPECT_TRUE(platform.messages.empty()) << platform.MessageLog();
+    }
+}
+
+TEST_F(StakeSheet, RowsAreLaidOutInGb18030Widths) {
     Network(20);
     WritePin("p05 木桩 左\nP12,混凝土桩,右\n\nP03，钢钉，中\n");
     Run();
-    const auto lines = Sheet();
-    const Layout l = Parse(lines);
-    ASSERT_EQ(l.pages.size(), 2u);
-    EXPECT_EQ(l.footers, 2);
-    ASSERT_EQ(l.pages[0].size(), 15u);
-    ASSERT_EQ(l.pages[1].size(), 15u);
-    std::vector<std::string> names;
-    for (const auto& page : l.pages)
-        for (const auto& row : page)
-            if (row != kBlankRow) names.push_back(NameOf(row));
-    std::vector<std::string> expected = {"P05", "P12", "P03"};
-    for (int p = 1; p <= 20; ++p)
-        if (p != 5 && p != 12 && p != 3) expected.push_back(vemo::FormatText("P%02d", p));
-    EXPECT_EQ(names, expected);
-    for (int r = 5; r < 15; ++r) EXPECT_EQ(l.pages[1][r], kBlankRow) << r;
-    // The first row as the layout gives it: widths in GB18030 bytes.
+    const Layout l = Parse(Sheet());
+    ASSERT_FALSE(l.pages.empty());
+    ASSERT_GE(l.pages[0].size(), 2u);
+    // Widths in GB18030 bytes: a Chinese character counts two.
     EXPECT_EQ(l.pages[0][0],
               "┃         P05│      木桩│   1004.0000│   2008.0000│                    左┃");
     EXPECT_EQ(l.pages[0][1],
               "┃         P12│  混凝土桩│   1011.0000│   2022.0000│                    右┃");
-    EXPECT_TRUE(platform.messages.empty()) << platform.MessageLog();
 }
 
-TEST_F(StakeSheet, FifteenPointsAndAnEmptyFileFillOnePage) {
+TEST_F(StakeSheet, APageHasItsTitleHeaderAndSignatureLines) {
     Network(15);
     WritePin("");
     Run();
     const auto lines = Sheet();
-    const Layout l = Parse(lines);
-    ASSERT_EQ(l.pages.size(), 1u);
-    EXPECT_EQ(l.footers, 1);
-    ASSERT_EQ(l.pages[0].size(), 15u);
-    for (const auto& row : l.pages[0]) EXPECT_NE(row, kBlankRow);
     // The page: two empty lines, the title, an empty line, the five header lines.
     ASSERT_GE(lines.size(), 9u);
     EXPECT_EQ(lines[0], "");

@@ -87,101 +87,57 @@ struct ExactCase {
     std::function<ExactNetwork()> build;
 };
 
+// Observations per station: the station's index and what it observes.
+using Stations = std::vector<std::pair<int, std::vector<L>>>;
+
+// The triangle A (0), B (1), P (2) with the given stations.
+std::function<ExactNetwork()> OnTriangle(Stations stations) {
+    return [stations] {
+        Triangle t;
+        for (const auto& [station, obs] : stations) t.net.Station(station, obs);
+        return t.net;
+    };
+}
+
+// Known A (0), B (1), C (2) about the unknown P (3), with the given stations.
+std::function<ExactNetwork()> AboutThreeKnown(Stations stations) {
+    return [stations] {
+        ExactNetwork net;
+        net.Add("A", 1000, 2000, true);
+        net.Add("B", 1300, 2900, true);
+        net.Add("C", 2500, 2600, true);
+        net.Add("P", 1800, 2300);
+        for (const auto& [station, obs] : stations) net.Station(station, obs);
+        return net;
+    };
+}
+
+constexpr int kA = 0, kB = 1, kP = 2;
+
 const ExactCase kExactCases[] = {
     {"forward intersection (two angles)",
-     [] {
-         Triangle t;
-         t.net.Station(t.a, {{t.b, 'L'}, {t.p, 'L'}});
-         t.net.Station(t.b, {{t.a, 'L'}, {t.p, 'L'}});
-         return t.net;
-     }},
-    {"forward intersection (three angles)",
-     [] {
-         Triangle t;
-         t.net.Station(t.a, {{t.b, 'L'}, {t.p, 'L'}});
-         t.net.Station(t.b, {{t.a, 'L'}, {t.p, 'L'}});
-         t.net.Station(t.p, {{t.a, 'L'}, {t.b, 'L'}});
-         return t.net;
-     }},
-    {"polar point",
-     [] {
-         Triangle t;
-         t.net.Station(t.a, {{t.b, 'L'}, {t.p, 'L'}, {t.p, 'S'}});
-         return t.net;
-     }},
+     OnTriangle({{kA, {{kB, 'L'}, {kP, 'L'}}}, {kB, {{kA, 'L'}, {kP, 'L'}}}})},
+    {"forward intersection (three angles)", OnTriangle({{kA, {{kB, 'L'}, {kP, 'L'}}},
+                                                        {kB, {{kA, 'L'}, {kP, 'L'}}},
+                                                        {kP, {{kA, 'L'}, {kB, 'L'}}}})},
+    {"polar point", OnTriangle({{kA, {{kB, 'L'}, {kP, 'L'}, {kP, 'S'}}}})},
     {"angle at the far end and the opposite side",
-     [] {
-         Triangle t;
-         t.net.Station(t.a, {{t.b, 'L'}, {t.p, 'S'}});
-         t.net.Station(t.b, {{t.a, 'L'}, {t.p, 'L'}});
-         return t.net;
-     }},
+     OnTriangle({{kA, {{kB, 'L'}, {kP, 'S'}}}, {kB, {{kA, 'L'}, {kP, 'L'}}}})},
     {"angle at the station and the opposite side",
-     [] {
-         Triangle t;
-         t.net.Station(t.a, {{t.b, 'L'}, {t.p, 'L'}});
-         t.net.Station(t.b, {{t.a, 'L'}, {t.p, 'S'}});
-         return t.net;
-     }},
+     OnTriangle({{kA, {{kB, 'L'}, {kP, 'L'}}}, {kB, {{kA, 'L'}, {kP, 'S'}}}})},
     {"angle at the new point and one side",
-     [] {
-         Triangle t;
-         t.net.Station(t.a, {{t.b, 'L'}, {t.p, 'S'}});
-         t.net.Station(t.p, {{t.b, 'L'}, {t.a, 'L'}});
-         return t.net;
-     }},
+     OnTriangle({{kA, {{kB, 'L'}, {kP, 'S'}}}, {kP, {{kB, 'L'}, {kA, 'L'}}}})},
     {"azimuth of the new point and a distance",
-     [] {
-         Triangle t;
-         t.net.Station(t.a, {{t.b, 'L'}, {t.p, 'S'}});
-         t.net.Station(t.p, {{t.a, 'A'}});
-         return t.net;
-     }},
-    {"azimuth and distance from a known point",
-     [] {
-         Triangle t;
-         t.net.Station(t.a, {{t.p, 'A'}, {t.p, 'S'}});
-         return t.net;
-     }},
-    {"two distances",
-     [] {
-         Triangle t;
-         t.net.Station(t.a, {{t.b, 'L'}, {t.p, 'S'}});
-         t.net.Station(t.b, {{t.p, 'S'}});
-         return t.net;
-     }},
+     OnTriangle({{kA, {{kB, 'L'}, {kP, 'S'}}}, {kP, {{kA, 'A'}}}})},
+    {"azimuth and distance from a known point", OnTriangle({{kA, {{kP, 'A'}, {kP, 'S'}}}})},
+    {"two distances", OnTriangle({{kA, {{kB, 'L'}, {kP, 'S'}}}, {kB, {{kP, 'S'}}}})},
     {"two directions and a distance to the first",
-     [] {
-         Triangle t;
-         t.net.Station(t.p, {{t.a, 'L'}, {t.a, 'S'}, {t.b, 'L'}});
-         return t.net;
-     }},
+     OnTriangle({{kP, {{kA, 'L'}, {kA, 'S'}, {kB, 'L'}}}})},
     {"two directions and a distance to the second",
-     [] {
-         Triangle t;
-         t.net.Station(t.p, {{t.a, 'L'}, {t.b, 'L'}, {t.b, 'S'}});
-         return t.net;
-     }},
-    {"resection",
-     [] {
-         ExactNetwork net;
-         net.Add("A", 1000, 2000, true);
-         net.Add("B", 1300, 2900, true);
-         net.Add("C", 2500, 2600, true);
-         const int p = net.Add("P", 1800, 2300);
-         net.Station(p, {{0, 'L'}, {1, 'L'}, {2, 'L'}});
-         return net;
-     }},
+     OnTriangle({{kP, {{kA, 'L'}, {kB, 'L'}, {kB, 'S'}}}})},
+    {"resection", AboutThreeKnown({{3, {{0, 'L'}, {1, 'L'}, {2, 'L'}}}})},
     {"three distances measured to the point",
-     [] {
-         ExactNetwork net;
-         net.Add("A", 1000, 2000, true);
-         net.Add("B", 1300, 2900, true);
-         net.Add("C", 2500, 2600, true);
-         const int p = net.Add("P", 1800, 2300);
-         for (int k = 0; k < 3; ++k) net.Station(k, {{p, 'S'}});
-         return net;
-     }},
+     AboutThreeKnown({{0, {{3, 'S'}}}, {1, {{3, 'S'}}}, {2, {{3, 'S'}}}})},
     {"local group with a measured first side, linked back", [] { return LinkedGroup(true); }},
     {"local group of assumed scale, rescaled by its link", [] { return LinkedGroup(false); }},
     {"one known point, assumed scale fixed by a distance, turned by an azimuth",

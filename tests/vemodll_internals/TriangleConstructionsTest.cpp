@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "tests/vemodll/ExactNetwork.h"
 #include "vemodll/ApproxState.h"
@@ -102,23 +104,45 @@ TEST_F(TriangleTest, NeighbourTargetsWalkTheListOnce) {
     EXPECT_EQ(next, w);
 }
 
-TEST_F(TriangleTest, IntersectionsOfTheUnitExample) {
-    ExactNetwork net;
-    const int a = net.Add("A", 0, 0);
-    const int b = net.Add("B", 0, 1);
-    const int p = net.Add("P", 7, 7);
-    Use(net);
-    ASSERT_TRUE(CalculateForwardIntersection(a, b, p, 45 * kDeg, 45 * kDeg));
-    EXPECT_NEAR(m_record.m_dX[p], 0.5, 1e-12);
-    EXPECT_NEAR(m_record.m_dY[p], 0.5, 1e-12);
-    m_record.m_dX[p] = m_record.m_dY[p] = 7;
-    ASSERT_TRUE(CalculateDistanceIntersection(a, b, p, std::sqrt(0.5), std::sqrt(0.5)));
-    EXPECT_NEAR(m_record.m_dX[p], 0.5, 1e-12);
-    EXPECT_NEAR(m_record.m_dY[p], 0.5, 1e-12);
-    // Touching circles: the square root of a rounding-sized negative is 0.
-    ASSERT_TRUE(CalculateDistanceIntersection(a, b, p, 0.3, 0.7));
-    EXPECT_NEAR(m_record.m_dX[p], 0.0, 1e-6);
-    EXPECT_NEAR(m_record.m_dY[p], 0.3, 1e-12);
+TEST_F(TriangleTest, ConstructionsPlaceThePointWhereGeometrySays) {
+    // A and B given, P constructed from them; expected coordinates by hand.
+    struct Case {
+        const char* what;
+        double ax, ay, bx, by;
+        std::function<bool(int a, int b, int p)> construct;
+        double x, y, xTolerance, yTolerance;
+    };
+    const Case cases[] = {
+        {"forward intersection, 45° at both ends", 0, 0, 0, 1,
+         [](int a, int b, int p) {
+             return CalculateForwardIntersection(a, b, p, 45 * kDeg, 45 * kDeg);
+         },
+         0.5, 0.5, 1e-12, 1e-12},
+        {"distance intersection", 0, 0, 0, 1,
+         [](int a, int b, int p) {
+             return CalculateDistanceIntersection(a, b, p, std::sqrt(0.5), std::sqrt(0.5));
+         },
+         0.5, 0.5, 1e-12, 1e-12},
+        // The square root of a rounding-sized negative is 0.
+        {"touching circles", 0, 0, 0, 1,
+         [](int a, int b, int p) { return CalculateDistanceIntersection(a, b, p, 0.3, 0.7); }, 0.0,
+         0.3, 1e-6, 1e-12},
+        // Reference B at bearing 90° from A; turning 90° clockwise gives 180°.
+        {"polar point turns clockwise from the reference", 100, 200, 100, 300,
+         [](int a, int b, int p) { return CalculatePolarPoint(b, a, p, 50.0, 90 * kDeg); }, 50.0,
+         200.0, 1e-9, 1e-9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExactNetwork net;
+        const int a = net.Add("A", c.ax, c.ay);
+        const int b = net.Add("B", c.bx, c.by);
+        const int p = net.Add("P", 7, 7);
+        Use(net);
+        ASSERT_TRUE(c.construct(a, b, p));
+        EXPECT_NEAR(m_record.m_dX[p], c.x, c.xTolerance);
+        EXPECT_NEAR(m_record.m_dY[p], c.y, c.yTolerance);
+    }
 }
 
 TEST_F(TriangleTest, ImpossibleConstructionsLeaveThePointAlone) {
@@ -150,17 +174,6 @@ TEST_F(TriangleTest, ImpossibleConstructionsLeaveThePointAlone) {
     }
 }
 
-TEST_F(TriangleTest, PolarPointTurnsClockwiseFromTheReference) {
-    ExactNetwork net;
-    const int a = net.Add("A", 100, 200);
-    const int b = net.Add("B", 100, 300);  // bearing 90° from A
-    const int p = net.Add("P", 0, 0);
-    Use(net);
-    ASSERT_TRUE(CalculatePolarPoint(b, a, p, 50.0, 90 * kDeg));  // bearing 180°
-    EXPECT_NEAR(m_record.m_dX[p], 50.0, 1e-9);
-    EXPECT_NEAR(m_record.m_dY[p], 200.0, 1e-9);
-}
-
 TEST_F(TriangleTest, SineRuleOfAnInconsistentTriangleStillGivesAngles) {
     ExactNetwork net;
     const int a = net.Add("A", 0, 0);
@@ -182,45 +195,38 @@ TEST_F(TriangleTest, SineRuleOfAnInconsistentTriangleStillGivesAngles) {
     EXPECT_FALSE(CalculateSineRuleAngle(a, b, 30 * kDeg, -50.0, third));
 }
 
-TEST_F(TriangleTest, ResectionOnTheDangerCircleGivesUp) {
-    // T0, T1, T2 and P on the circle of radius 100 about the origin.
-    ExactNetwork net;
-    const int t0 = net.Add("T0", 100, 0);
-    const int t1 = net.Add("T1", 0, 100);
-    const int t2 = net.Add("T2", -100, 0);
-    const int p = net.Add("P", 0, -100);
-    net.Station(p, {{t0, 'L'}, {t1, 'L'}, {t2, 'L'}}, true);
-    Use(net);
-    m_record.m_dX[p] = m_record.m_dY[p] = 3.0;
-    EXPECT_FALSE(CalculateResection(p, {0, 1, 2}));
-    EXPECT_EQ(m_record.m_dX[p], 3.0);
-    // Off the circle the same three points give P exactly.
-    ExactNetwork off;
-    off.Add("T0", 100, 0);
-    off.Add("T1", 0, 100);
-    off.Add("T2", -100, 0);
-    const int q = off.Add("Q", -30, -40);
-    off.Station(q, {{0, 'L'}, {1, 'L'}, {2, 'L'}}, true);
-    Use(off);
-    m_record.m_dX[q] = m_record.m_dY[q] = 0.0;
-    ASSERT_TRUE(CalculateResection(q, {0, 1, 2}));
-    EXPECT_NEAR(m_record.m_dX[q], -30.0, 1e-9);
-    EXPECT_NEAR(m_record.m_dY[q], -40.0, 1e-9);
-}
-
-TEST_F(TriangleTest, ResectionWithTheBearingAtRightAngles) {
-    // Bearing T1 → P of exactly 90°: the tangent of the bearing is infinite.
-    ExactNetwork net;
-    const int t0 = net.Add("T0", 300, 0);
-    const int t1 = net.Add("T1", 0, 0);
-    const int t2 = net.Add("T2", -200, 50);
-    const int p = net.Add("P", 0, 250);
-    net.Station(p, {{t0, 'L'}, {t1, 'L'}, {t2, 'L'}}, true);
-    Use(net);
-    m_record.m_dX[p] = m_record.m_dY[p] = 0.0;
-    ASSERT_TRUE(CalculateResection(p, {0, 1, 2}));
-    EXPECT_NEAR(m_record.m_dX[p], 0.0, 1e-9);
-    EXPECT_NEAR(m_record.m_dY[p], 250.0, 1e-9);
+TEST_F(TriangleTest, ResectionFromThreeDirections) {
+    // P observes the targets T0, T1, T2 and starts at (3, 3).
+    struct Case {
+        const char* what;
+        double t[3][2], px, py;
+        bool placed;
+    };
+    const Case cases[] = {
+        // All four on the circle of radius 100 about the origin: P cannot be
+        // told from its neighbours on the circle, and stays where it was.
+        {"on the danger circle", {{100, 0}, {0, 100}, {-100, 0}}, 0, -100, false},
+        {"off the circle", {{100, 0}, {0, 100}, {-100, 0}}, -30, -40, true},
+        // Bearing T1 → P of exactly 90°: the tangent of the bearing is infinite.
+        {"bearing at right angles", {{300, 0}, {0, 0}, {-200, 50}}, 0, 250, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExactNetwork net;
+        for (int k = 0; k < 3; ++k) net.Add("T" + std::to_string(k), c.t[k][0], c.t[k][1]);
+        const int p = net.Add("P", c.px, c.py);
+        net.Station(p, {{0, 'L'}, {1, 'L'}, {2, 'L'}}, true);
+        Use(net);
+        m_record.m_dX[p] = m_record.m_dY[p] = 3.0;
+        EXPECT_EQ(CalculateResection(p, {0, 1, 2}), c.placed);
+        if (!c.placed) {
+            EXPECT_EQ(m_record.m_dX[p], 3.0);
+            EXPECT_EQ(m_record.m_dY[p], 3.0);
+            continue;
+        }
+        EXPECT_NEAR(m_record.m_dX[p], c.px, 1e-9);
+        EXPECT_NEAR(m_record.m_dY[p], c.py, 1e-9);
+    }
 }
 
 TEST_F(TriangleTest, TriangleDataFindsATyingAzimuth) {
