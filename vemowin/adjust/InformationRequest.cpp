@@ -26,56 +26,56 @@ int FindPoint(const std::string& name) {
     return FindPlanePoint(vemo::ToUpperAscii(name));
 }
 
-void RelativePrecisionSection(CPlaneAdjust& adj, vemo::CTextWriter& out,
-                              const CInformationSection& section) {
-    out.Write("\n\n\n                                         任意两点的相对精度\n\n");
-    out.Write(Line(124));
-    out.Write(
-        "            FROM              TO       A(dms)     MA(sec)     S(m)      MS(cm)  S/MS     "
-        "E(cm)   F(cm)     T(dms) \n");
-    out.Write(Line(124));
+// The constant term of one error equation: direction and azimuth in radians,
+// distance in metres.
+struct CConstantTerm {
+    int from = 0, to = 0;
+    char type = 'L';
+    double value = 0.0;
+};
+
+// The numbers that answer one section of the request, all computed before
+// the answer file is written.
+struct CInformationAnswer {
+    CInformationSection::Kind kind = CInformationSection::kConstantTerms;
+    std::vector<CSideRow> sides;       // r_precision, under the listings' σ0
+    std::vector<int> points;           // qxx_matrix: the points found, in order
+    std::vector<double> cofactors;     // and their 2k × 2k block, row by row
+    std::vector<CConstantTerm> terms;  // l_constant
+};
+
+std::vector<CSideRow> RelativePrecision(CPlaneAdjust& adj, const CInformationSection& section) {
+    std::vector<CSideRow> rows;
     for (const auto& [fromName, toName] : section.pairs) {
-        const int from = FindPoint(fromName), to = FindPoint(toName);
-        if (from < 0 || to < 0) continue;
-        double a, ma, s, ms, e, f, t;
+        CSideRow r;
+        r.from = FindPoint(fromName), r.to = FindPoint(toName);
+        if (r.from < 0 || r.to < 0) continue;
         // A point paired with itself (or with a point at the same place) has
         // no side to describe.
-        adj.CalculateDistanceAzimuth(from, to, s, a);
-        if (!(s > 0)) continue;
-        adj.ComputeSidePrecision(from, to, a, ma, s, ms, e, f, t);
-        out.Printf("%15s %15s  %13.6lf  %6.2f  %12.4lf  %6.2f %8.0lf  %6.2f  %6.2f  %11.4f\n",
-                   readPlane.m_strNames[from].c_str(), readPlane.m_strNames[to].c_str(),
-                   PackedDms(a), ma, s, ms, planereport::RelativePrecision(s, ms, 0.01), e, f,
-                   PackedDms(t));
+        adj.CalculateDistanceAzimuth(r.from, r.to, r.s, r.a);
+        if (!(r.s > 0)) continue;
+        adj.ComputeSidePrecision(r.from, r.to, r.a, r.ma, r.s, r.ms, r.e, r.f, r.t);
+        r.n = planereport::RelativePrecision(r.s, r.ms, 0.01);
+        rows.push_back(r);
     }
+    return rows;
 }
 
-void CofactorSection(CPlaneAdjust& adj, vemo::CTextWriter& out,
-                     const CInformationSection& section) {
-    out.Write("\n\n\n                                         给定点的协方差阵\n\n");
-    out.Write(Line(124));
-    std::vector<int> points;
+void CofactorBlock(CPlaneAdjust& adj, const CInformationSection& section,
+                   CInformationAnswer& answer) {
     for (const std::string& name : section.names)
-        if (int p = FindPoint(name); p >= 0) points.push_back(p);
-    for (int row : points)
-        for (int c = 0; c < 2; ++c) {
-            const std::string label = readPlane.m_strNames[row] + (c == 0 ? "[X]" : "[Y]");
-            out.Printf("%-20s", label.c_str());
-            for (size_t k = 0; k < points.size(); ++k) {
-                if (k > 0 && k % 4 == 0) out.Printf("\n%9s", "");
+        if (int p = FindPoint(name); p >= 0) answer.points.push_back(p);
+    for (int row : answer.points)
+        for (int c = 0; c < 2; ++c)
+            for (int column : answer.points)
                 for (int d = 0; d < 2; ++d)
-                    out.Printf("%10.5f ",
-                               adj.GetCofactor(UnknownIndex(row, c), UnknownIndex(points[k], d)));
-            }
-            out.Write("\n");
-        }
+                    answer.cofactors.push_back(
+                        adj.GetCofactor(UnknownIndex(row, c), UnknownIndex(column, d)));
 }
 
-void ConstantTermSection(CPlaneAdjust& adj, vemo::CTextWriter& out) {
-    out.Write("\n\n\n                                        误差方程式常数项\n\n");
-    out.Write(Line(124));
-    out.Write("           FROM              TO       TYPE       L0(DMS/M)\n");
-    out.Write(Line(124));
+// Every error equation at the adjusted coordinates, station by station.
+std::vector<CConstantTerm> ConstantTerms(CPlaneAdjust& adj) {
+    std::vector<CConstantTerm> terms;
     for (int i = 0; i < readPlane.m_nPoint; ++i) {
         if (!readPlane.IsStation(i)) continue;
         int first = -1;
@@ -86,22 +86,80 @@ void ConstantTermSection(CPlaneAdjust& adj, vemo::CTextWriter& out) {
             if (type == 'S' && !(readPlane.m_dObs[j] > 0)) continue;
             double s, a;
             adj.CalculateDistanceAzimuth(i, to, s, a);
-            const char* names[2] = {readPlane.m_strNames[i].c_str(),
-                                    readPlane.m_strNames[to].c_str()};
             const double value = readPlane.m_dObs[j];
             if (type == 'L') {
                 if (first < 0) first = j, firstA = a;
-                const double l = adj.DirectionConstant(j, first, a, firstA) / CPlaneAdjust::kRho;
-                out.Printf("%15s %15s        L %15.6lf\n", names[0], names[1], RadianToDms(l));
+                terms.push_back(
+                    {i, to, 'L', adj.DirectionConstant(j, first, a, firstA) / CPlaneAdjust::kRho});
             } else if (!adj.IsFixedObservation(j)) {
                 if (type == 'A')
-                    out.Printf("%15s %15s        A %15.6lf\n", names[0], names[1],
-                               RadianToDms(CPlaneAdjust::WrapAngle(a - value)));
+                    terms.push_back({i, to, 'A', CPlaneAdjust::WrapAngle(a - value)});
                 else if (type == 'S')
-                    out.Printf("%15s %15s        S %15.6lf\n", names[0], names[1], s - value);
+                    terms.push_back({i, to, 'S', s - value});
             }
         }
     }
+    return terms;
+}
+
+std::vector<CInformationAnswer> Answer(CPlaneAdjust& adj,
+                                       const std::vector<CInformationSection>& sections) {
+    std::vector<CInformationAnswer> answers;
+    for (const CInformationSection& section : sections) {
+        CInformationAnswer& answer = answers.emplace_back();
+        answer.kind = section.kind;
+        if (section.kind == CInformationSection::kRelativePrecision)
+            answer.sides = RelativePrecision(adj, section);
+        else if (section.kind == CInformationSection::kCofactors)
+            CofactorBlock(adj, section, answer);
+        else
+            answer.terms = ConstantTerms(adj);
+    }
+    return answers;
+}
+
+const char* Name(int p) {
+    return readPlane.m_strNames[p].c_str();
+}
+
+void WriteRelativePrecision(vemo::CTextWriter& out, const std::vector<CSideRow>& sides) {
+    out.Write("\n\n\n                                         任意两点的相对精度\n\n");
+    out.Write(Line(124));
+    out.Write(
+        "            FROM              TO       A(dms)     MA(sec)     S(m)      MS(cm)  S/MS     "
+        "E(cm)   F(cm)     T(dms) \n");
+    out.Write(Line(124));
+    for (const CSideRow& r : sides)
+        out.Printf("%15s %15s  %13.6lf  %6.2f  %12.4lf  %6.2f %8.0lf  %6.2f  %6.2f  %11.4f\n",
+                   Name(r.from), Name(r.to), PackedDms(r.a), r.ma, r.s, r.ms, r.n, r.e, r.f,
+                   PackedDms(r.t));
+}
+
+void WriteCofactors(vemo::CTextWriter& out, const CInformationAnswer& answer) {
+    out.Write("\n\n\n                                         给定点的协方差阵\n\n");
+    out.Write(Line(124));
+    const size_t k = answer.points.size();
+    auto q = answer.cofactors.begin();
+    for (int row : answer.points)
+        for (int c = 0; c < 2; ++c) {
+            const std::string label = readPlane.m_strNames[row] + (c == 0 ? "[X]" : "[Y]");
+            out.Printf("%-20s", label.c_str());
+            for (size_t column = 0; column < k; ++column) {
+                if (column > 0 && column % 4 == 0) out.Printf("\n%9s", "");
+                for (int d = 0; d < 2; ++d) out.Printf("%10.5f ", *q++);
+            }
+            out.Write("\n");
+        }
+}
+
+void WriteConstantTerms(vemo::CTextWriter& out, const std::vector<CConstantTerm>& terms) {
+    out.Write("\n\n\n                                        误差方程式常数项\n\n");
+    out.Write(Line(124));
+    out.Write("           FROM              TO       TYPE       L0(DMS/M)\n");
+    out.Write(Line(124));
+    for (const CConstantTerm& t : terms)
+        out.Printf("%15s %15s        %c %15.6lf\n", Name(t.from), Name(t.to), t.type,
+                   t.type == 'S' ? t.value : RadianToDms(t.value));
 }
 
 }  // namespace
@@ -121,18 +179,21 @@ int CPlaneAdjust::WriteInformationFile() {
         return 0;
     }
     vemo::CTextWriter out;
-    if (!out.Open(base + ".IFO")) {
-        OpenFileError(out.Path());
-        return 0;
-    }
     try {
-        for (const CInformationSection& section : ParseInformationRequest(lines)) {
-            if (section.kind == CInformationSection::kRelativePrecision)
-                RelativePrecisionSection(*this, out, section);
-            else if (section.kind == CInformationSection::kCofactors)
-                CofactorSection(*this, out, section);
+        // Every number first; the answer file is only formatted from them.
+        const std::vector<CInformationAnswer> answers =
+            Answer(*this, ParseInformationRequest(lines));
+        if (!out.Open(base + ".IFO")) {
+            OpenFileError(out.Path());
+            return 0;
+        }
+        for (const CInformationAnswer& answer : answers) {
+            if (answer.kind == CInformationSection::kRelativePrecision)
+                WriteRelativePrecision(out, answer.sides);
+            else if (answer.kind == CInformationSection::kCofactors)
+                WriteCofactors(out, answer);
             else
-                ConstantTermSection(*this, out);
+                WriteConstantTerms(out, answer.terms);
         }
     } catch (const std::bad_alloc&) {
         OutOfMemory();
