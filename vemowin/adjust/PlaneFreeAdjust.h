@@ -62,8 +62,6 @@ public:
     int SolveNormalEquation() override;
     // b := Q·b (first is not used: Q is whole).
     void BackSubstitute(std::vector<double>& b, int first) override;
-    // m_fPackedCofactor = Q·N·Q.
-    int ComputeCofactors();
 
     double GetCofactor(int i, int j) override;
     // F from √|d − K|, so a cofactor block rounded just below rank one still
@@ -72,6 +70,10 @@ public:
                              double& T) override;
     // r + d: the datum defect is no redundancy.
     int Redundancy() const override;
+
+protected:
+    // m_fPackedCofactor = Q·N·Q.
+    int ComputeCofactors();
     void WriteUnitWeight() override;
 
     // The approximate-coordinate block without banner (coordinates as held,
