@@ -1,12 +1,12 @@
 // The gross-error search on grid networks of 100, 300 and 1,000 points with
 // two planted blunders (a direction 40" off, a distance 20 cm long): total
 // time, the equal-weight adjustment with its coordinate cofactors, the
-// residual-cofactor phase, the search (time per step and per trial), the
-// residual rows N and the N × N cofactor matrix Qvv against one dense N × N
-// matrix product of the same size, and the process's peak resident memory
-// (run one size at a time with --benchmark_filter for a peak that belongs to
-// that size). A run that does not accept exactly the two planted blunders is
-// reported as an error.
+// residual-cofactor phase (the residual rows and the candidates' rows of
+// Qvv) against one dense N × N matrix product of the same size, the search
+// (time per step and per trial), the Qvv rows held against the full N × N
+// matrix, and the process's peak resident memory (run one size at a time
+// with --benchmark_filter for a peak that belongs to that size). A run that
+// does not accept exactly the two planted blunders is reported as an error.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -140,7 +140,8 @@ void BM_GrossErrorGrid(benchmark::State& state) {
         state.counters["search_s"] = searchSeconds;
         state.counters["per_step_s"] = searchSeconds / std::max<size_t>(found.steps.size(), 1);
         state.counters["per_trial_s"] = searchSeconds / std::max(trials, 1);
-        state.counters["qvv_MB"] = N * N * 8 / 1e6;
+        state.counters["qvv_held_MB"] = engine.Result().candidates.size() * N * 8 / 1e6;
+        state.counters["qvv_full_MB"] = N * N * 8 / 1e6;
         // Read before the dense product, whose three N × N matrices are no
         // part of the search.
         state.counters["peak_MB"] = PeakMegabytes();

@@ -112,36 +112,54 @@ std::vector<double> DenseEstimate(const DenseResult& dense, const std::vector<in
 }
 
 TEST_F(GrossErrorAdjustTest, ResidualCofactorsAreTheDenseOnesAndAProjection) {
-    Network net = NoisyGrid(7);
-    net.obs[Find(net, 7, 8, 'L')].noise += 20.0;
-    ASSERT_EQ(Run(net), 1) << fake.MessageLog();
-    const auto& rows = engine->Rows();
-    const std::vector<double>& Q = engine->Qvv();
-    const size_t N = rows.size();
-    const DenseResult dense =
-        DenseAdjust(before, engine->Core().LinearX(), engine->Core().LinearY(), true);
-    ASSERT_TRUE(dense.ok);
-    // No azimuths and nothing fixed: every observation is a row.
-    ASSERT_EQ(N, dense.rowObs.size());
-    EXPECT_EQ(engine->Redundancy(), dense.redundancy);
-    const std::map<int, int> at = DenseRows(dense);
-    double trace = 0, worstProjection = 0, worstDense = 0, worstV = 0;
-    for (size_t r = 0; r < N; ++r) {
-        trace += Q[r * N + r];
-        const int dr = at.at(rows[r].obs);
-        worstV = std::max(worstV, std::fabs(rows[r].v - dense.v[dr]));
-        for (size_t c = 0; c < N; ++c) {
-            double qq = 0;
-            for (size_t l = 0; l < N; ++l) qq += Q[r * N + l] * Q[l * N + c];
-            worstProjection = std::max(worstProjection, std::fabs(qq - Q[r * N + c]));
-            worstDense =
-                std::max(worstDense, std::fabs(Q[r * N + c] - dense.Qvv[dr][at.at(rows[c].obs)]));
+    Network plain = NoisyGrid(7);
+    plain.obs[Find(plain, 7, 8, 'L')].noise += 20.0;
+    // A fixed side and a fixed azimuth enter as conditions: the cofactors
+    // come from the bordered normal equations, and neither is a row.
+    Network conditioned = plain;
+    NetObs& side = conditioned.obs[Find(conditioned, 12, 13, 'S')];
+    side.noise = 0.0, side.sigma = 0.01;
+    conditioned.obs.push_back({7, 12, 'A', 0.0, 0.01});
+    const struct {
+        const char* name;
+        const Network& net;
+        int conditions;
+    } cases[] = {{"directions and distances", plain, 0}, {"with conditions", conditioned, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Run(c.net), 1) << fake.MessageLog();
+        ASSERT_EQ(engine->Core().Counts().unknowns,
+                  CPlaneAdjust::CoordinateUnknowns() + c.conditions);
+        const auto& rows = engine->Rows();
+        const size_t N = rows.size();
+        std::vector<int> all(N);
+        for (size_t r = 0; r < N; ++r) all[r] = static_cast<int>(r);
+        const std::vector<double> Q = engine->CofactorRows(all);
+        const DenseResult dense =
+            DenseAdjust(before, engine->Core().LinearX(), engine->Core().LinearY(), true);
+        ASSERT_TRUE(dense.ok);
+        // No observed azimuths: every observation that is no condition is a row.
+        ASSERT_EQ(N, dense.rowObs.size());
+        EXPECT_EQ(engine->Redundancy(), dense.redundancy);
+        const std::map<int, int> at = DenseRows(dense);
+        double trace = 0, worstProjection = 0, worstDense = 0, worstV = 0;
+        for (size_t r = 0; r < N; ++r) {
+            trace += Q[r * N + r];
+            const int dr = at.at(rows[r].obs);
+            worstV = std::max(worstV, std::fabs(rows[r].v - dense.v[dr]));
+            for (size_t k = 0; k < N; ++k) {
+                double qq = 0;
+                for (size_t l = 0; l < N; ++l) qq += Q[r * N + l] * Q[l * N + k];
+                worstProjection = std::max(worstProjection, std::fabs(qq - Q[r * N + k]));
+                worstDense = std::max(worstDense,
+                                      std::fabs(Q[r * N + k] - dense.Qvv[dr][at.at(rows[k].obs)]));
+            }
         }
+        EXPECT_NEAR(trace, engine->Redundancy(), 1e-4);
+        EXPECT_LT(worstProjection, 1e-5);
+        EXPECT_LT(worstDense, 1e-5);
+        EXPECT_LT(worstV, 1e-3);  // arc seconds or centimetres
     }
-    EXPECT_NEAR(trace, engine->Redundancy(), 1e-4);
-    EXPECT_LT(worstProjection, 1e-5);
-    EXPECT_LT(worstDense, 1e-5);
-    EXPECT_LT(worstV, 1e-3);  // arc seconds or centimetres
 }
 
 TEST_F(GrossErrorAdjustTest, EachStepEstimatesTheGrossErrorsAsDenseLeastSquares) {

@@ -84,7 +84,7 @@ int CGrossErrorAdjust::LocateGrossErrors() {
 }
 
 bool CGrossErrorAdjust::ComputeResults() {
-    if (!m_core->ComputeCofactorMatrix(false) || !CopyCofactors()) return false;
+    if (!m_core->ComputeCofactorMatrix(false)) return false;
     // The listings, the unit-weight error and the precision figures of the
     // report; the last solution is applied here.
     m_core->ComputeResults();
@@ -118,23 +118,6 @@ int CGrossErrorAdjust::Iterate() {
     for (int i = 0; i < core.m_nUnknown; ++i)
         core.m_dPVV += core.m_dRightSide[i] * core.m_dSolution[i];
     return 1;
-}
-
-// The coordinate cofactors as one dense matrix, read through the engine's
-// accessor: the residual cofactors need whole columns of it.
-bool CGrossErrorAdjust::CopyCofactors() {
-    const int g = CPlaneAdjust::CoordinateUnknowns();
-    try {
-        m_dQxx.assign(static_cast<size_t>(g) * g, 0.0);
-    } catch (const std::bad_alloc&) {
-        OutOfMemory();
-        return false;
-    }
-    for (int i = 0; i < g; ++i)
-        for (int j = i; j < g; ++j)
-            m_dQxx[static_cast<size_t>(i) * g + j] = m_dQxx[static_cast<size_t>(j) * g + i] =
-                m_core->GetCofactor(i, j);
-    return true;
 }
 
 double CGrossErrorAdjust::AdjustIteration() {

@@ -84,9 +84,13 @@ public:
     // The coordinate cofactors, the listings and precision figures of the
     // report at the adjusted coordinates; false when memory ran out.
     bool ComputeResults();
-    // The residual rows with their residuals and the cofactor matrix Qvv of
-    // the residuals (row-major, N × N); 0 when memory ran out.
+    // The residual rows with their residuals, the candidate rows (|v| above
+    // the candidate factor × σ) and the rows of the residuals' cofactor
+    // matrix Qvv that belong to the candidates, the only ones the search
+    // reads; 0 when memory ran out.
     int ComputeResidualCofactors();
+    // Rows of Qvv (row-major, rows.size() × N) for the given residual rows.
+    std::vector<double> CofactorRows(const std::vector<int>& rows) const;
     // The stepwise search; leaves the accepted corrections in readPlane.
     int DetectGrossErrors();
     // One least-squares pass from the adjusted coordinates with the
@@ -99,13 +103,14 @@ public:
 
     int Redundancy() const;
     const std::vector<CGrossErrorRow>& Rows() const { return m_rows; }
-    const std::vector<double>& Qvv() const { return m_dQvv; }
     const CGrossErrorResult& Result() const { return m_result; }
     CPlaneAdjust& Core() { return *m_core; }
 
 private:
-    bool CopyCofactors();
     void CollectDirectionRows(int station, int set, std::vector<CGrossErrorRow>& rows);
+    void CollectResidualRows();
+    // Row r of Qvv into out (N values); y is work space of the unknowns.
+    void CofactorRow(int r, double* out, std::vector<double>& y) const;
     // Observation values back to where the search started, plus the
     // corrections (arc seconds or centimetres) of the given rows.
     void ApplyCorrections(const std::vector<int>& rows, const std::vector<double>& corrections);
@@ -131,10 +136,11 @@ private:
     std::vector<double> m_dFinalX, m_dFinalY;    // adjusted coordinates, metres
     // Σv² of the listings and [pll] + w·x of the equal-weight adjustment.
     double m_dReportPVV = 0.0, m_dNormalPVV = 0.0;
-    std::vector<double> m_dQxx;  // dense coordinate cofactors, 2u × 2u
     std::vector<CGrossErrorRow> m_rows;
     std::vector<double> m_dSetWeight;  // 1/(directions of the set), per set
-    std::vector<double> m_dQvv;        // N × N, row-major
+    std::vector<int> m_candidates;     // candidate rows, in row order
+    std::vector<int> m_nCofactorSlot;  // per row: its row of m_dQvv, −1 for none
+    std::vector<double> m_dQvv;        // the candidates' rows of Qvv, row-major
     std::vector<double> m_dOriginal;   // per observation: value before the search
     CGrossErrorResult m_result;
 };

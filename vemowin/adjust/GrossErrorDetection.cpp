@@ -79,10 +79,10 @@ bool CGrossErrorAdjust::EstimateGrossErrors(const std::vector<int>& sel,
     const int s = static_cast<int>(sel.size());
     std::vector<double> G(static_cast<size_t>(s) * s, 0.0), u(s, 0.0);
     for (int i = 0; i < s; ++i) {
-        const double* qi = &m_dQvv[sel[i] * N];
+        const double* qi = &m_dQvv[static_cast<size_t>(m_nCofactorSlot[sel[i]]) * N];
         for (size_t l = 0; l < N; ++l) u[i] += qi[l] * m_rows[l].v;
         for (int j = 0; j <= i; ++j) {
-            const double* qj = &m_dQvv[sel[j] * N];
+            const double* qj = &m_dQvv[static_cast<size_t>(m_nCofactorSlot[sel[j]]) * N];
             double sum = 0.0;
             for (size_t l = 0; l < N; ++l) sum += qi[l] * qj[l];
             G[i * s + j] = G[j * s + i] = sum;
@@ -124,12 +124,9 @@ int CGrossErrorAdjust::DetectGrossErrors() {
     const int r = m_result.redundancy = Redundancy();
     if (r <= 0 || m_rows.empty()) return 1;
     double sum = 0.0;
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        sum += m_rows[i].v * m_rows[i].v;
-        if (std::fabs(m_rows[i].v) > settings.m_dVScale * m_rows[i].sigma)
-            m_result.candidates.push_back(static_cast<int>(i));
-    }
+    for (const CGrossErrorRow& row : m_rows) sum += row.v * row.v;
     m_result.m0 = std::sqrt(sum / r);
+    m_result.candidates = m_candidates;
     if (m_result.candidates.empty()) return 1;
     const int K = std::min(static_cast<int>(m_result.candidates.size()), r);
     vemo::ProgressScope scope(m_progress, "粗差探测 VEMO-PLORIN", 0, 5);

@@ -7,12 +7,14 @@
 // (a itself for a distance). This is I − A·Q_ext·A' of the extended
 // unknowns (orientations and coordinates) written out block by block; the
 // design rows are sparse, so each element costs a few products once Qxx·ã_r
-// is known.
+// is known, and that takes one solution with the factors of the normal
+// equations: no dense Qxx is formed.
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <new>
 
+#include "platform/Settings.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/GrossErrorAdjust.h"
 #include "vemowin/adjust/PlaneAdjust.h"
@@ -68,7 +70,7 @@ void CGrossErrorAdjust::CollectDirectionRows(int station, int set,
     }
 }
 
-int CGrossErrorAdjust::ComputeResidualCofactors() {
+void CGrossErrorAdjust::CollectResidualRows() {
     CPlaneAdjust& core = *m_core;
     // Residuals as the listings computed them: directions from the last
     // linearisation point and solution, distances at the adjusted coordinates.
@@ -106,30 +108,51 @@ int CGrossErrorAdjust::ComputeResidualCofactors() {
             m_rows.push_back(std::move(row));
         }
     }
+}
+
+void CGrossErrorAdjust::CofactorRow(int r, double* out, std::vector<double>& y) const {
+    // y = N⁻¹·ã_r by one solution with the last factors; its coordinate part
+    // is Qxx·ã_r, as ã_r has no condition entries.
+    std::fill(y.begin(), y.end(), 0.0);
+    for (const auto& [k, a] : m_rows[r].reduced) y[k] = a;
+    m_core->BackSubstitute(y, 1);
+    const int set = m_rows[r].set;
+    for (size_t c = 0; c < m_rows.size(); ++c) {
+        const CGrossErrorRow& rc = m_rows[c];
+        double q = static_cast<int>(c) == r ? 1.0 : 0.0;
+        if (rc.set >= 0 && rc.set == set) q -= m_dSetWeight[set];
+        for (const auto& [k, a] : rc.reduced) q -= a * y[k];
+        out[c] = q;
+    }
+}
+
+std::vector<double> CGrossErrorAdjust::CofactorRows(const std::vector<int>& rows) const {
     const size_t N = m_rows.size();
-    const int g = CPlaneAdjust::CoordinateUnknowns();
-    std::vector<double> y;
+    std::vector<double> q(rows.size() * N), y(m_core->m_nUnknown);
+    for (size_t o = 0; o < rows.size(); ++o) CofactorRow(rows[o], &q[o * N], y);
+    return q;
+}
+
+// The search reads Qvv only in the rows of its candidates (every trial set is
+// made of them), so only those rows are held: memory and time grow with
+// candidates × N instead of N².
+int CGrossErrorAdjust::ComputeResidualCofactors() {
+    CollectResidualRows();
+    const double factor = vemo::AppSettings().m_dVScale;
+    m_candidates.clear();
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (std::fabs(m_rows[i].v) > factor * m_rows[i].sigma)
+            m_candidates.push_back(static_cast<int>(i));
+    m_nCofactorSlot.assign(m_rows.size(), -1);
+    for (size_t o = 0; o < m_candidates.size(); ++o)
+        m_nCofactorSlot[m_candidates[o]] = static_cast<int>(o);
     try {
-        m_dQvv.assign(N * N, 0.0);
-        y.assign(g, 0.0);
+        m_dQvv = CofactorRows(m_candidates);
     } catch (const std::bad_alloc&) {
         m_dQvv.clear();
+        m_candidates.clear();
         OutOfMemory();
         return 0;
-    }
-    for (size_t r = 0; r < N; ++r) {
-        std::fill(y.begin(), y.end(), 0.0);  // y = Qxx·ã_r
-        for (const auto& [k, a] : m_rows[r].reduced) {
-            const double* column = &m_dQxx[static_cast<size_t>(k) * g];
-            for (int i = 0; i < g; ++i) y[i] += a * column[i];
-        }
-        for (size_t c = r; c < N; ++c) {
-            double q = r == c ? 1.0 : 0.0;
-            const CGrossErrorRow& rc = m_rows[c];
-            if (rc.set >= 0 && rc.set == m_rows[r].set) q -= m_dSetWeight[rc.set];
-            for (const auto& [k, a] : rc.reduced) q -= a * y[k];
-            m_dQvv[r * N + c] = m_dQvv[c * N + r] = q;
-        }
     }
     return 1;
 }
