@@ -65,10 +65,22 @@ protected:
     }
 
     int Run(const Network& net) {
+        Load(net);
+        return engine->LocateGrossErrors();
+    }
+
+    // The run up to the residual cofactors, before the search's trials form
+    // the normal equations again.
+    bool RunToResidualCofactors(const Network& net) {
+        Load(net);
+        return engine->Ready() && engine->Iterate() && engine->ComputeResults() &&
+               engine->ComputeResidualCofactors();
+    }
+
+    void Load(const Network& net) {
         LoadNetwork(net, readPlane, 0.3);
         before = readPlane;
         engine = std::make_unique<CGrossErrorAdjust>(vemo::SilentProgress());
-        return engine->LocateGrossErrors();
     }
 
     // The residual row of the observation from station to target.
@@ -127,7 +139,7 @@ TEST_F(GrossErrorAdjustTest, ResidualCofactorsAreTheDenseOnesAndAProjection) {
     } cases[] = {{"directions and distances", plain, 0}, {"with conditions", conditioned, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(Run(c.net), 1) << fake.MessageLog();
+        ASSERT_TRUE(RunToResidualCofactors(c.net)) << fake.MessageLog();
         ASSERT_EQ(engine->Core().Counts().unknowns,
                   CPlaneAdjust::CoordinateUnknowns() + c.conditions);
         const auto& rows = engine->Rows();

@@ -125,8 +125,7 @@ double CGrossErrorAdjust::AdjustIteration() {
     readPlane.m_dX = m_dFinalX;
     readPlane.m_dY = m_dFinalY;
     if (!core.NormalEquation() || !core.SolveNormalEquation()) return NAN;
-    for (int i = 0; i < core.m_nUnknown; ++i) core.m_dSolution[i] = -core.m_dRightSide[i];
-    core.BackSubstitute(core.m_dSolution, 1);
+    core.SolveCorrections();
     double pvv = core.m_dPVV;
     for (int i = 0; i < core.m_nUnknown; ++i) pvv += core.m_dSolution[i] * core.m_dRightSide[i];
     return pvv;

@@ -89,7 +89,9 @@ public:
     // matrix Qvv that belong to the candidates, the only ones the search
     // reads; 0 when memory ran out.
     int ComputeResidualCofactors();
-    // Rows of Qvv (row-major, rows.size() × N) for the given residual rows.
+    // Rows of Qvv (row-major, rows.size() × N) for the given residual rows,
+    // from the factors of the last formation: valid between
+    // ComputeResidualCofactors and the search, whose trials form again.
     std::vector<double> CofactorRows(const std::vector<int>& rows) const;
     // The stepwise search; leaves the accepted corrections in readPlane.
     int DetectGrossErrors();
