@@ -1,12 +1,18 @@
 // What the record-book tests share: the example field books copied into a
-// folder, and cell texts compared with their blanks squeezed (the books pad
-// their columns with blanks the word processor may keep or fold).
+// folder, bad field books refused, and cell texts compared with their blanks squeezed (the books
+// pad their columns with blanks the word processor may keep or fold).
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "Converted.h"
 #include "ReportTestSupport.h"
+#include "platform/FakePlatform.h"
+#include "platform/Paths.h"
 
 namespace vemo::test {
 
@@ -37,6 +43,48 @@ inline std::string CopyExampleBook(const std::string& folder, const std::string&
     std::filesystem::copy_file(std::string(VEMO_EXAMPLES) + "/" + title + ext, path,
                                std::filesystem::copy_options::overwrite_existing);
     return path;
+}
+
+// The document Report makes of the example field book "recordbook" + ext
+// and its companions, copied into folder: what a conversion is registered
+// with. Throws, naming the book, when none is made.
+template <class Report>
+std::string ExampleBookDocument(const std::string& folder, const std::string& ext,
+                                std::initializer_list<const char*> companions,
+                                const std::string& book) {
+    FakePlatform platform;
+    RecordingProgress progress;
+    Report report(progress);
+    auto path = report.CreateReport(CopyExampleBook(folder, "recordbook", ext, companions));
+    if (!path) throw std::runtime_error("no " + book + ": " + platform.MessageLog());
+    return *path;
+}
+
+// A field book no report can be made of: its content (nullptr: no file) and
+// part of the message that says why.
+struct BadBook {
+    const char* name;
+    const char* content;
+    const char* message;
+};
+
+// Each bad book, saved as book in a folder of its own, is refused by a fresh
+// Run (its platform and report) with its message; no document is written and
+// nothing is handed to the desktop.
+template <class Run>
+void ExpectBadBooksRefused(const std::string& book, const std::string& document,
+                           std::initializer_list<BadBook> books) {
+    for (const BadBook& c : books) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder.Path(book);
+        if (c.content) std::ofstream(path, std::ios::binary) << c.content;
+        Run run;
+        EXPECT_FALSE(run.report.CreateReport(path));
+        EXPECT_TRUE(run.platform.HasMessage(c.message)) << run.platform.MessageLog();
+        EXPECT_FALSE(FileExists(folder.Path(document)));
+        EXPECT_TRUE(run.platform.desktopOpened.empty());
+    }
 }
 
 // The first paragraph outside tables whose squeezed text contains fragment.

@@ -16,13 +16,8 @@ using ::testing::ElementsAre;
 namespace {
 
 const bool registered = RegisterConversion("level_fieldbook", [](const std::string& folder) {
-    FakePlatform platform;
-    RecordingProgress progress;
-    CWordLevelFieldBookReport report(progress);
-    auto path =
-        report.CreateReport(CopyExampleBook(folder, "recordbook", ".SZ0", {".sfm", ".sdm"}));
-    if (!path) throw std::runtime_error("no levelling record book: " + platform.MessageLog());
-    return *path;
+    return ExampleBookDocument<CWordLevelFieldBookReport>(folder, ".SZ0", {".sfm", ".sdm"},
+                                                          "levelling record book");
 });
 
 struct LevelBookRun {
@@ -117,26 +112,12 @@ TEST(LevelFieldBookReport, AnIncompleteLastRunStaysText) {
 }
 
 TEST(LevelFieldBookReport, BadInputGivesAMessageAndNoDocument) {
-    struct Case {
-        const char* name;
-        const char* content;  // nullptr: no file
-        const char* message;
-    };
-    for (const Case& c :
-         {Case{"missing", nullptr, "不存在!"},
-          Case{"binary", "\x01\x02\xff\r\n\x80,,,\r\n\x7f", "不是水准原始观测记录"},
-          Case{"grade 9", "0,HEAD,0,0,0\r\n0,EDM,4687,4787,9\r\n", "不在1至5之间"},
-          Case{"garbled", "0,HEAD,0,0,0\r\n0,EDM,4687,4787,4\r\n@,A,0,0,x\r\n", "第3行"}}) {
-        SCOPED_TRACE(c.name);
-        TempFolder folder;
-        std::string path = folder.Path("net.SZ0");
-        if (c.content) std::ofstream(path, std::ios::binary) << c.content;
-        LevelBookRun run;
-        EXPECT_FALSE(run.report.CreateReport(path));
-        EXPECT_TRUE(run.platform.HasMessage(c.message)) << run.platform.MessageLog();
-        EXPECT_FALSE(FileExists(folder.Path("net.ta2.doc")));
-        EXPECT_TRUE(run.platform.desktopOpened.empty());
-    }
+    ExpectBadBooksRefused<LevelBookRun>(
+        "net.SZ0", "net.ta2.doc",
+        {{"missing", nullptr, "不存在!"},
+         {"binary", "\x01\x02\xff\r\n\x80,,,\r\n\x7f", "不是水准原始观测记录"},
+         {"grade 9", "0,HEAD,0,0,0\r\n0,EDM,4687,4787,9\r\n", "不在1至5之间"},
+         {"garbled", "0,HEAD,0,0,0\r\n0,EDM,4687,4787,4\r\n@,A,0,0,x\r\n", "第3行"}});
     TempFolder folder;
     std::string sz0 = CopyExampleBook(folder.Dir(), "recordbook", ".SZ0", {".sfm", ".sdm"});
     std::filesystem::create_directory(folder.Path("recordbook.ta2.doc"));

@@ -16,12 +16,8 @@ using ::testing::ElementsAre;
 namespace {
 
 const bool registered = RegisterConversion("plane_fieldbook", [](const std::string& folder) {
-    FakePlatform platform;
-    RecordingProgress progress;
-    CWordPlaneFieldBookReport report(progress);
-    auto path = report.CreateReport(CopyExampleBook(folder, "recordbook", ".PG0", {".pfm"}));
-    if (!path) throw std::runtime_error("no plane record book: " + platform.MessageLog());
-    return *path;
+    return ExampleBookDocument<CWordPlaneFieldBookReport>(folder, ".PG0", {".pfm"},
+                                                          "plane record book");
 });
 
 struct PlaneRun {
@@ -77,25 +73,11 @@ TEST(PlaneFieldBookReport, DistanceWithoutReadingsPrintsAnEmptyMean) {
 }
 
 TEST(PlaneFieldBookReport, BadInputGivesAMessageAndNoDocument) {
-    struct Case {
-        const char* name;
-        const char* content;  // nullptr: no file
-        const char* message;
-    };
-    for (const Case& c :
-         {Case{"missing", nullptr, "不存在!"},
-          Case{"binary", "\x01\x02\xff\r\n\x80,,,\r\n\x7f", "没有观测组记录"},
-          Case{"no sets", "0,HEAD,0,0,0\r\n0,EDM,0,3,2.5\r\n0,H,0,0,0\r\n", "没有观测组记录"}}) {
-        SCOPED_TRACE(c.name);
-        TempFolder folder;
-        std::string path = folder.Path("net.PG0");
-        if (c.content) std::ofstream(path, std::ios::binary) << c.content;
-        PlaneRun run;
-        EXPECT_FALSE(run.report.CreateReport(path));
-        EXPECT_TRUE(run.platform.HasMessage(c.message)) << run.platform.MessageLog();
-        EXPECT_FALSE(FileExists(folder.Path("net_ta1.doc")));
-        EXPECT_TRUE(run.platform.desktopOpened.empty());
-    }
+    ExpectBadBooksRefused<PlaneRun>(
+        "net.PG0", "net_ta1.doc",
+        {{"missing", nullptr, "不存在!"},
+         {"binary", "\x01\x02\xff\r\n\x80,,,\r\n\x7f", "没有观测组记录"},
+         {"no sets", "0,HEAD,0,0,0\r\n0,EDM,0,3,2.5\r\n0,H,0,0,0\r\n", "没有观测组记录"}});
     // An output that cannot be written: a message naming it, nothing handed over.
     TempFolder folder;
     std::string pg0 = CopyExampleBook(folder.Dir(), "recordbook", ".PG0", {".pfm"});

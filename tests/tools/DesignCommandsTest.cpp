@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "DesignTestSupport.h"
 #include "platform/FakePlatform.h"
@@ -24,45 +25,48 @@ TEST(DesignCommandsTest, RandomNumbersAreWrittenAndShownInTheTextEditor) {
     EXPECT_EQ(platform.shownTextFiles.size(), 1u);
 }
 
-TEST(DesignCommandsTest, ThePlaneSchemeWithoutNoiseAdjustsOntoItsCoordinates) {
-    TempFolder folder;
-    vemo::FakePlatform platform;
-    PutRandomNumbers(200, 0.0);
-    platform.dialogPaths = {folder.CopyExample("design.FA2")};
-    auto in2 = vemo::RunSimulatePlaneObservations(SilentProgress());
-    ASSERT_TRUE(in2) << platform.MessageLog();
-    EXPECT_EQ(*in2, folder.Path("design.in2"));
-    EXPECT_TRUE(vemo::FileExists(folder.Path("design.ob2")));
-    EXPECT_EQ(strDataPath, folder.Path(""));
-    EXPECT_EQ(platform.dialogFilters[0][0].pattern, "*.FA2");
+TEST(DesignCommandsTest, ThePlaneSchemeAdjustsOntoItsCoordinatesWithinItsNoise) {
+    struct Case {
+        const char* what;
+        std::function<bool()> numbers;  // writes "random.dat"
+        double tolerance;               // metres
+    };
+    const Case cases[] = {
+        {"without noise",
+         [] {
+             PutRandomNumbers(200, 0.0);
+             return true;
+         },
+         0.0005},
+        {"with tested random numbers",
+         [] {
+             vemo::CRandomGenerator generator;
+             return static_cast<bool>(generator.Generate(6, 500));
+         },
+         0.03},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        vemo::FakePlatform platform;
+        ASSERT_TRUE(c.numbers());
+        auto in2 = designtest::SimulatePlaneScheme(folder, platform);
+        ASSERT_TRUE(in2) << platform.MessageLog();
+        EXPECT_EQ(*in2, folder.Path("design.in2"));
+        EXPECT_TRUE(vemo::FileExists(folder.Path("design.ob2")));
+        EXPECT_EQ(strDataPath, folder.Path(""));
+        EXPECT_EQ(platform.dialogFilters[0][0].pattern, "*.FA2");
 
-    platform.dialogPaths = {*in2};
-    auto report = RunPlaneAdjustment(SilentProgress());
-    ASSERT_TRUE(report) << platform.MessageLog();
-    auto adjusted = designtest::AdjustedXY(*report);
-    auto truth = designtest::TruthXY();
-    ASSERT_EQ(adjusted.size(), truth.size());
-    for (const auto& [name, xy] : truth) {
-        EXPECT_NEAR(adjusted[name].first, xy.first, 0.0005) << name;
-        EXPECT_NEAR(adjusted[name].second, xy.second, 0.0005) << name;
-    }
-}
-
-TEST(DesignCommandsTest, ThePlaneSchemeWithTestedNumbersAdjustsNearItsCoordinates) {
-    TempFolder folder;
-    vemo::FakePlatform platform;
-    vemo::CRandomGenerator generator;
-    ASSERT_TRUE(generator.Generate(6, 500));
-    platform.dialogPaths = {folder.CopyExample("design.FA2")};
-    auto in2 = vemo::RunSimulatePlaneObservations(SilentProgress());
-    ASSERT_TRUE(in2) << platform.MessageLog();
-    platform.dialogPaths = {*in2};
-    auto report = RunPlaneAdjustment(SilentProgress());
-    ASSERT_TRUE(report) << platform.MessageLog();
-    auto adjusted = designtest::AdjustedXY(*report);
-    for (const auto& [name, xy] : designtest::TruthXY()) {
-        EXPECT_NEAR(adjusted[name].first, xy.first, 0.03) << name;
-        EXPECT_NEAR(adjusted[name].second, xy.second, 0.03) << name;
+        platform.dialogPaths = {*in2};
+        auto report = RunPlaneAdjustment(SilentProgress());
+        ASSERT_TRUE(report) << platform.MessageLog();
+        auto adjusted = designtest::AdjustedXY(*report);
+        auto truth = designtest::TruthXY();
+        ASSERT_EQ(adjusted.size(), truth.size());
+        for (const auto& [name, xy] : truth) {
+            EXPECT_NEAR(adjusted[name].first, xy.first, c.tolerance) << name;
+            EXPECT_NEAR(adjusted[name].second, xy.second, c.tolerance) << name;
+        }
     }
 }
 

@@ -4,12 +4,16 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ToolsTestSupport.h"
+#include "platform/FakePlatform.h"
 #include "platform/Paths.h"
 #include "platform/TextFormat.h"
+#include "vemodll/Progress.h"
+#include "vemowin/tools/DesignCommands.h"
 #include "vemowin/tools/OverlayAnalysis.h"
 #include "vemowin/tools/RandomNumbers.h"
 
@@ -24,6 +28,14 @@ inline void PutRandomNumbers(int count, double value) {
 
 inline void PutRandomText(const std::string& text) {
     std::ofstream(vemo::RandomFilePath(), std::ios::binary) << text;
+}
+
+// The example's plane scheme simulated in folder with the numbers of
+// "random.dat": the observation file written, nullopt when it failed.
+inline std::optional<std::string> SimulatePlaneScheme(toolstest::TempFolder& folder,
+                                                      vemo::FakePlatform& platform) {
+    platform.dialogPaths = {folder.CopyExample("design.FA2")};
+    return vemo::RunSimulatePlaneObservations(vemo::SilentProgress());
 }
 
 // The lines of a written file as UTF-8 without line ends.

@@ -145,8 +145,7 @@ TEST(OptimizeDesignTest, CyclesThinTheDesignAndKeepTheFirstValues) {
     TempFolder folder;
     vemo::FakePlatform platform;
     designtest::PutRandomNumbers(2000, 0.0);
-    platform.dialogPaths = {folder.CopyExample("design.FA2")};
-    auto in2 = vemo::RunSimulatePlaneObservations(vemo::SilentProgress());
+    auto in2 = designtest::SimulatePlaneScheme(folder, platform);
     ASSERT_TRUE(in2) << platform.MessageLog();
 
     std::vector<COptimizeDesignValues> shown;
@@ -205,8 +204,7 @@ TEST(OptimizeDesignTest, CancelAtTheFirstCycleOpensNothingThatIsMissing) {
     TempFolder folder;
     vemo::FakePlatform platform;
     designtest::PutRandomNumbers(2000, 0.0);
-    platform.dialogPaths = {folder.CopyExample("design.FA2")};
-    auto in2 = vemo::RunSimulatePlaneObservations(vemo::SilentProgress());
+    auto in2 = designtest::SimulatePlaneScheme(folder, platform);
     ASSERT_TRUE(in2);
     platform.dialogPaths = {*in2};
     int calls = 0;
