@@ -3,9 +3,11 @@
 // pad their columns with blanks the word processor may keep or fold).
 #pragma once
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -58,6 +60,25 @@ std::string ExampleBookDocument(const std::string& folder, const std::string& ex
     auto path = report.CreateReport(CopyExampleBook(folder, "recordbook", ext, companions));
     if (!path) throw std::runtime_error("no " + book + ": " + platform.MessageLog());
     return *path;
+}
+
+// A report saved as expected beside its field book: the file is there,
+// handed to the desktop without a message, after the four phases of progress
+// whose last percentages are 90, 100 and −1 (closed).
+template <class Run>
+void ExpectSavedBesideTheBook(const Run& run, const std::optional<std::string>& saved,
+                              const std::string& expected) {
+    using ::testing::ElementsAre;
+    ASSERT_TRUE(saved) << run.platform.MessageLog();
+    EXPECT_EQ(*saved, expected);
+    EXPECT_TRUE(FileExists(*saved));
+    EXPECT_THAT(run.platform.desktopOpened, ElementsAre(*saved));
+    EXPECT_TRUE(run.platform.messages.empty()) << run.platform.MessageLog();
+    EXPECT_THAT(run.progress.Texts(), ElementsAre("正在初始化......", "正在生成封面......",
+                                                  "正在生成报表......", "正在保存文件......"));
+    const std::vector<int> p = run.progress.Percentages();
+    ASSERT_GE(p.size(), 3u);
+    EXPECT_THAT(std::vector<int>(p.end() - 3, p.end()), ElementsAre(90, 100, -1));
 }
 
 // A field book no report can be made of: its content (nullptr: no file) and

@@ -60,17 +60,11 @@ TEST(LevelFieldBookReport, SavesTa2NextToTheFieldBookWithProgress) {
     LevelBookRun run;
     auto saved = run.report.CreateReport(
         CopyExampleBook(folder.Dir(), "recordbook", ".SZ0", {".sfm", ".sdm"}));
-    ASSERT_TRUE(saved) << run.platform.MessageLog();
-    EXPECT_EQ(*saved, folder.Path("recordbook.ta2.doc"));
-    EXPECT_TRUE(FileExists(*saved));
-    EXPECT_THAT(run.platform.desktopOpened, ElementsAre(*saved));
-    EXPECT_TRUE(run.platform.messages.empty()) << run.platform.MessageLog();
-    EXPECT_THAT(run.progress.Texts(), ElementsAre("正在初始化......", "正在生成封面......",
-                                                  "正在生成报表......", "正在保存文件......"));
+    ExpectSavedBesideTheBook(run, saved, folder.Path("recordbook.ta2.doc"));
     std::vector<int> p = run.progress.Percentages();
+    ASSERT_GE(p.size(), 11u);
     EXPECT_THAT(std::vector<int>(p.begin(), p.begin() + 11),
                 ElementsAre(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10));
-    EXPECT_THAT(std::vector<int>(p.end() - 3, p.end()), ElementsAre(90, 100, -1));
 }
 
 TEST(LevelFieldBookReport, EachTableCountsItsOwnRowsAcrossPageBreaks) {

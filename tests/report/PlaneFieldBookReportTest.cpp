@@ -39,18 +39,12 @@ TEST(PlaneFieldBookReport, SavesTa1NextToTheFieldBookWithProgress) {
     PlaneRun run;
     auto saved =
         run.report.CreateReport(CopyExampleBook(folder.Dir(), "recordbook", ".PG0", {".pfm"}));
-    ASSERT_TRUE(saved) << run.platform.MessageLog();
-    EXPECT_EQ(*saved, folder.Path("recordbook_ta1.doc"));
-    EXPECT_TRUE(FileExists(*saved));
-    EXPECT_THAT(run.platform.desktopOpened, ElementsAre(*saved));
-    EXPECT_TRUE(run.platform.messages.empty()) << run.platform.MessageLog();
-    EXPECT_THAT(run.progress.Texts(), ElementsAre("正在初始化......", "正在生成封面......",
-                                                  "正在生成报表......", "正在保存文件......"));
+    ExpectSavedBesideTheBook(run, saved, folder.Path("recordbook_ta1.doc"));
     std::vector<int> p = run.progress.Percentages();
+    ASSERT_GE(p.size(), 9u);
     EXPECT_THAT(std::vector<int>(p.begin(), p.begin() + 9),
                 ElementsAre(0, 2, 4, 5, 6, 7, 8, 9, 10));
     EXPECT_TRUE(std::is_sorted(p.begin(), p.end() - 1));
-    EXPECT_THAT(std::vector<int>(p.end() - 3, p.end()), ElementsAre(90, 100, -1));
     EXPECT_EQ(run.report.Document().Data().tables.size(), 6u);
 }
 
