@@ -19,16 +19,6 @@ struct Tie {
     double weight;  // 1 / sigma², sigma in radians or metres
 };
 
-double DirectionWeight(int j) {
-    const double sigma = Record().m_dSigma[j] > 0.0 ? Record().m_dSigma[j] / kSecondsPerRadian
-                                                    : 1.0 / kSecondsPerRadian;
-    return 1.0 / (sigma * sigma);
-}
-double DistanceWeight(int j) {
-    const double sigma = Record().m_dSigma[j] > 0.0 ? Record().m_dSigma[j] * 0.01 : 0.001;
-    return 1.0 / (sigma * sigma);
-}
-
 bool Placed(int t, int group, int p) {
     return t != p && nPointStatus[t] == group;
 }
@@ -41,10 +31,10 @@ std::vector<Tie> CollectTies(int p, int group, bool scaleKnown, int& ownDirectio
         const int t = r.m_nTarget[j];
         if (!Placed(t, group, p)) continue;
         if (r.m_cObsType[j] == 'L') {
-            ties.push_back({Kind::OwnDirection, PointAt(t), r.m_dObs[j], DirectionWeight(j)});
+            ties.push_back({Kind::OwnDirection, PointAt(t), r.m_dObs[j], ObservationWeight(j)});
             ++ownDirections;
         } else if (r.m_cObsType[j] == 'S' && scaleKnown && r.m_dObs[j] > 0.0) {
-            ties.push_back({Kind::Distance, PointAt(t), r.m_dObs[j], DistanceWeight(j)});
+            ties.push_back({Kind::Distance, PointAt(t), r.m_dObs[j], ObservationWeight(j)});
         }
     }
     const IncomingObservations& in = Incoming();
@@ -54,9 +44,9 @@ std::vector<Tie> CollectTies(int p, int group, bool scaleKnown, int& ownDirectio
         double orientation = 0.0;
         if (r.m_cObsType[j] == 'L' && StationOrientation(s, group, p, orientation))
             ties.push_back(
-                {Kind::Bearing, PointAt(s), r.m_dObs[j] + orientation, DirectionWeight(j)});
+                {Kind::Bearing, PointAt(s), r.m_dObs[j] + orientation, ObservationWeight(j)});
         else if (r.m_cObsType[j] == 'S' && scaleKnown && r.m_dObs[j] > 0.0)
-            ties.push_back({Kind::Distance, PointAt(s), r.m_dObs[j], DistanceWeight(j)});
+            ties.push_back({Kind::Distance, PointAt(s), r.m_dObs[j], ObservationWeight(j)});
     }
     return ties;
 }
@@ -133,6 +123,14 @@ double StartOrientation(const std::vector<Tie>& ties, PlanePoint at) {
 }
 
 }  // namespace
+
+double ObservationWeight(int j) {
+    const double given = Record().m_dSigma[j];
+    const double sigma = Record().m_cObsType[j] == 'S'
+                             ? (given > 0.0 ? given * 0.01 : 0.001)  // centimetres → metres
+                             : (given > 0.0 ? given : 1.0) / kSecondsPerRadian;
+    return 1.0 / (sigma * sigma);
+}
 
 PlanePoint RefineWithGroup(int p, PlanePoint start, int group, bool scaleKnown) {
     int ownDirections = 0;

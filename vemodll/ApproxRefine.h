@@ -16,4 +16,8 @@ namespace vemo::approx {
 // scale is known, distances. Returns `start` when these do not fix the point.
 PlanePoint RefineWithGroup(int p, PlanePoint start, int group, bool scaleKnown);
 
+// Weight 1 / sigma² of observation j, sigma in metres for a distance and in
+// radians for a direction or an azimuth.
+double ObservationWeight(int j);
+
 }  // namespace vemo::approx

@@ -11,6 +11,7 @@
 #include "vemodll/ApproxCheck.h"
 #include "vemodll/ApproxFiles.h"
 #include "vemodll/ApproxGroups.h"
+#include "vemodll/ApproxSmooth.h"
 #include "vemodll/ApproxState.h"
 #include "vemodll/ApproxSweeps.h"
 #include "vemodll/PlaneGeometry.h"
@@ -162,7 +163,9 @@ int BuildCoordinates(const std::vector<std::array<int, 3>>& triangles, bool tria
         if (count > 0) continue;
         if (EveryPointIn(groups.Current())) {
             if (groups.Top().orientation >= 0.0) OrientByFirstAzimuth(groups);
-            return ShowDisagreements() ? 0 : -1;
+            if (ShowDisagreements()) return 0;
+            if (groups.Current() == 0) SmoothKnownFrame();
+            return -1;
         }
         if (!groups.Open()) {
             ShowUnplacedPoints(groups);

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
 
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
@@ -17,8 +20,8 @@
 
 namespace {
 
-// The grid with 1″ and 2 mm + 2 ppm noise in readPlane, one group of sigmas.
-void LoadNoisyGrid(const vemo::test::ExactNetwork& net) {
+// The network with 1″ and 2 mm + 2 ppm noise in readPlane, one group of sigmas.
+void LoadNoisy(const vemo::test::ExactNetwork& net) {
     net.Fill(readPlane);
     readPlane.m_nGroup = 1;
     readPlane.m_fDirSigma = {1.0f};
@@ -44,19 +47,32 @@ Adjusted Adjust(vemo::FakePlatform& fake) {
     return a;
 }
 
-TEST(ApproximateConvergence, NoisyGridAdjustsFromItsApproximateCoordinatesInFivePasses) {
+struct Case {
+    const char* name;  // letters and digits: names the test
+    std::function<vemo::test::ExactNetwork()> make;
+};
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// Grids, chains and a network reached only through merged local frames:
+// from the coordinates built without a .XY0 the engine reaches, in at most
+// five passes at 0.1 cm, what it reaches from the true ones.
+class NoisyNetwork : public testing::TestWithParam<Case> {};
+
+TEST_P(NoisyNetwork, AdjustsFromItsApproximateCoordinatesInFivePasses) {
     vemo::FakePlatform fake;
-    ScopedDataFolder folder("grid");
+    ScopedDataFolder folder("net");
     vemo::AppSettings().m_fIterationLimit = 0.1f;  // centimetres
     vemo::AppSettings().m_nAngleUnitType = 1;
-    const vemo::test::ExactNetwork net = vemo::test::BorderKnownGrid(15, 300.0, 9);
+    const vemo::test::ExactNetwork net = GetParam().make();
 
-    LoadNoisyGrid(net);
+    LoadNoisy(net);
     for (int i = 0; i < net.PointCount(); ++i)
         readPlane.m_dX[i] = net.X(i), readPlane.m_dY[i] = net.Y(i);
     const Adjusted fromTruth = Adjust(fake);
 
-    LoadNoisyGrid(net);
+    LoadNoisy(net);
     SetPathAndReaddataObject(strDataPath, strNetName, &readPlane);
     ASSERT_EQ(CalculateApproximateXY(true), -1) << fake.MessageLog();
     const Adjusted fromApproximate = Adjust(fake);
@@ -68,5 +84,16 @@ TEST(ApproximateConvergence, NoisyGridAdjustsFromItsApproximateCoordinatesInFive
                                            fromApproximate.Y[i] - fromTruth.Y[i]));
     EXPECT_LT(worst, 1e-5) << "metres";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ApproximateConvergence, NoisyNetwork,
+    testing::Values(Case{"BorderGrid", [] { return vemo::test::BorderKnownGrid(15, 300.0, 9); }},
+                    Case{"TraverseOf200Stations",
+                         [] { return vemo::test::TraverseChain(200, 300.0, 5); }},
+                    Case{"BracedQuadrilaterals",
+                         [] { return vemo::test::BracedQuadrilateralChain(100, 500.0, 5); }},
+                    Case{"KnownPointsObserveNothing",
+                         [] { return vemo::test::SilentKnownPointsGrid(16, 300.0, 5); }}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <ostream>
+#include <string>
 
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
@@ -23,29 +26,70 @@ double WorstError(const ExactNetwork& net, const CRead& r) {
     return worst;
 }
 
+struct Case {
+    const char* name;  // letters and digits: names the test
+    std::function<ExactNetwork()> make;
+    bool noise;  // 1″ directions, 2 mm + 2 ppm distances
+    double worstMetres;
+};
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+    return info.param.name;
+}
+
+// Builds the approximate coordinates of the case without a .XY0 and compares
+// them with the truth.
+class WorstApproximateError : public testing::TestWithParam<Case> {};
+
+TEST_P(WorstApproximateError, StaysWithinItsBound) {
+    const Case& c = GetParam();
+    vemo::FakePlatform platform;
+    ScopedDataFolder folder("net");
+    const ExactNetwork net = c.make();
+    CRead r;
+    net.Fill(r);
+    if (c.noise) vemo::test::AddNoise(r, 1.0, 2.0, 2.0, 5);
+    SetPathAndReaddataObject(strDataPath, "net", &r);
+    ASSERT_EQ(CalculateApproximateXY(true), -1) << platform.MessageLog();
+    EXPECT_LT(WorstError(net, r), c.worstMetres);
+}
+
+std::function<ExactNetwork()> Grid(int side, unsigned seed) {
+    return [=] { return vemo::test::BorderKnownGrid(side, 300.0, seed); };
+}
+
 // Without noise a chain of constructions may only carry rounding; with 1″
 // and 2 mm + 2 ppm it carries the noise, but must not multiply it by a
-// factor per step (before, such grids came out kilometres off and were
-// reported as computed). Worst point error in metres.
-TEST(ApproximateLargeNetworks, GridWithKnownPointsOnItsBorderNumberedAtRandom) {
-    struct Case {
-        int side;
-        bool noise;
-        double worstMetres;
-    };
-    const Case cases[] = {{45, false, 0.001}, {45, true, 1.0}, {71, false, 0.001}, {71, true, 2.0}};
-    vemo::FakePlatform platform;
-    ScopedDataFolder folder("grid");
-    for (const Case& c : cases) {
-        const ExactNetwork net = vemo::test::BorderKnownGrid(c.side, 300.0, 3);
-        CRead r;
-        net.Fill(r);
-        if (c.noise) vemo::test::AddNoise(r, 1.0, 2.0, 2.0, 5);
-        SetPathAndReaddataObject(strDataPath, "grid", &r);
-        ASSERT_EQ(CalculateApproximateXY(true), -1) << platform.MessageLog();
-        EXPECT_LT(WorstError(net, r), c.worstMetres) << c.side << " noise " << c.noise;
-    }
-}
+// factor per step, nor let a group marched across the grid arrive bent at
+// the known points it meets last (before, such grids came out kilometres
+// off and were reported as computed; later up to 1.3 m off at 71 × 71).
+// Worst point error in metres.
+INSTANTIATE_TEST_SUITE_P(GridWithKnownPointsOnItsBorderNumberedAtRandom, WorstApproximateError,
+                         testing::Values(Case{"Side45", Grid(45, 3), false, 0.001},
+                                         Case{"Side45Noisy", Grid(45, 3), true, 1.0},
+                                         Case{"Side71", Grid(71, 3), false, 0.001},
+                                         Case{"Side71Noisy", Grid(71, 3), true, 1.0},
+                                         Case{"Side71NoisyOtherNumbering", Grid(71, 17), true,
+                                              1.0}),
+                         CaseName);
+
+// Long thin networks, where a construction error at one end swings the other
+// end, and a grid that can only be reached through local frames merged into
+// the known points' frame.
+INSTANTIATE_TEST_SUITE_P(
+    ChainsAndMergedLocalFramesWithoutNoise, WorstApproximateError,
+    testing::Values(Case{"TraverseOf200Stations",
+                         [] { return vemo::test::TraverseChain(200, 300.0, 5); }, false, 0.001},
+                    Case{"BracedQuadrilaterals",
+                         [] { return vemo::test::BracedQuadrilateralChain(100, 500.0, 5); }, false,
+                         0.001},
+                    Case{"KnownPointsObserveNothing",
+                         [] { return vemo::test::SilentKnownPointsGrid(16, 300.0, 5); }, false,
+                         0.001}),
+    CaseName);
 
 TEST(ApproximateLargeNetworks, ContradictoryObservationsAreListedNotComputed) {
     vemo::FakePlatform platform;

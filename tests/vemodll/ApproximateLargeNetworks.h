@@ -1,6 +1,8 @@
 // Networks of the size surveyors adjust, for the approximate coordinates:
-// square grids with known points on the border and the points numbered at
-// random, observed with or without the noise of real instruments.
+// square grids with known points on the border, long traverses, braced
+// quadrilateral chains and grids whose known points observe nothing, the
+// points numbered at random, observed with or without the noise of real
+// instruments.
 #pragma once
 
 #include <algorithm>
@@ -60,6 +62,130 @@ inline ExactNetwork BorderKnownGrid(int side, double spacing, unsigned seed) {
         net.Station(p, obs);
     }
     return net;
+}
+
+// A network before its points are numbered: true positions (metres), which
+// of them are known, and what is observed from where.
+struct NetworkShape {
+    struct Sight {
+        int from, to;   // positions
+        bool distance;  // a distance as well as the direction
+    };
+    std::vector<double> x, y;
+    std::vector<int> known;  // positions of the known points
+    std::vector<Sight> sights;
+
+    int Add(double px, double py) {
+        x.push_back(px);
+        y.push_back(py);
+        return static_cast<int>(x.size()) - 1;
+    }
+    // Directions both ways, a distance from `from` when asked.
+    void Observe(int from, int to, bool distance) {
+        sights.push_back({from, to, distance});
+        sights.push_back({to, from, false});
+    }
+};
+
+// The known points first (in the shape's order), the others at random.
+inline ExactNetwork NumberAtRandom(const NetworkShape& shape, unsigned seed) {
+    const int count = static_cast<int>(shape.x.size());
+    std::vector<int> positionOf = shape.known;  // point index → position
+    for (int i = 0; i < count; ++i)
+        if (std::find(shape.known.begin(), shape.known.end(), i) == shape.known.end())
+            positionOf.push_back(i);
+    std::mt19937 random(seed);
+    std::shuffle(positionOf.begin() + static_cast<long>(shape.known.size()), positionOf.end(),
+                 random);
+    std::vector<int> pointOf(count);
+    for (int p = 0; p < count; ++p) pointOf[positionOf[p]] = p;
+    ExactNetwork net;
+    for (int p = 0; p < count; ++p)
+        net.Add("N" + std::to_string(p), shape.x[positionOf[p]], shape.y[positionOf[p]],
+                p < static_cast<int>(shape.known.size()));
+    std::vector<std::vector<ExactNetwork::Observation>> obs(count);
+    for (const NetworkShape::Sight& s : shape.sights) {
+        obs[pointOf[s.from]].push_back({pointOf[s.to], 'L'});
+        if (s.distance) obs[pointOf[s.from]].push_back({pointOf[s.to], 'S'});
+    }
+    for (int p = 0; p < count; ++p)
+        if (!obs[p].empty()) net.Station(p, obs[p]);
+    return net;
+}
+
+// A traverse of the given number of stations between two known points, each
+// with a known point to sight back to; legs of about `leg` metres, turning
+// at random; every leg measured from its first end.
+inline ExactNetwork TraverseChain(int stations, double leg, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> turn(-0.5, 0.5), length(0.8 * leg, 1.2 * leg);
+    NetworkShape shape;
+    double heading = 0.7, x = 2500000.0, y = 400000.0;
+    for (int i = 0; i < stations + 4; ++i) {
+        shape.Add(x, y);
+        heading += turn(random);
+        const double d = length(random);
+        x += d * std::cos(heading);
+        y += d * std::sin(heading);
+    }
+    const int last = stations + 3;
+    shape.known = {0, 1, last - 1, last};
+    shape.sights.push_back({1, 0, false});  // the backsights
+    shape.sights.push_back({last - 1, last, false});
+    for (int i = 1; i + 1 < last; ++i) shape.Observe(i, i + 1, true);
+    return NumberAtRandom(shape, seed);
+}
+
+// A chain of braced quadrilaterals: two rows of points `spacing` metres
+// apart along the chain and across it, every side and both diagonals of
+// each quadrilateral observed with directions and distances; the two points
+// at each end are known.
+inline ExactNetwork BracedQuadrilateralChain(int quadrilaterals, double spacing, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> jitter(-0.1 * spacing, 0.1 * spacing);
+    NetworkShape shape;
+    for (int i = 0; i <= quadrilaterals; ++i)
+        for (int row = 0; row < 2; ++row)
+            shape.Add(2500000.0 + row * spacing + jitter(random),
+                      400000.0 + i * spacing + jitter(random));
+    const int last = 2 * quadrilaterals;  // first position of the last pair
+    shape.known = {0, 1, last, last + 1};
+    for (int i = 0; i <= quadrilaterals; ++i) {
+        shape.Observe(2 * i, 2 * i + 1, true);
+        if (i == quadrilaterals) continue;
+        for (int row = 0; row < 2; ++row)
+            for (int next = 0; next < 2; ++next) shape.Observe(2 * i + row, 2 * i + 2 + next, true);
+    }
+    return NumberAtRandom(shape, seed);
+}
+
+// A side × side grid observed like BorderKnownGrid, whose known points (its
+// corners and its centre) are sighted but observe nothing: no point can be
+// placed from the known points alone, every part of the grid is first built
+// in a local frame and then merged into theirs.
+inline ExactNetwork SilentKnownPointsGrid(int side, double spacing, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> jitter(-0.1 * spacing, 0.1 * spacing);
+    NetworkShape shape;
+    for (int c = 0; c < side * side; ++c)
+        shape.Add(2500000.0 + (c / side) * spacing + jitter(random),
+                  400000.0 + (c % side) * spacing + jitter(random));
+    const int last = side - 1;
+    shape.known = {0, last, last * side, last * side + last, (side / 2) * side + side / 2};
+    auto silent = [&](int c) {
+        return std::find(shape.known.begin(), shape.known.end(), c) != shape.known.end();
+    };
+    for (int c = 0; c < side * side; ++c) {
+        if (silent(c)) continue;
+        const int r = c / side, col = c % side;
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int dc = -1; dc <= 1; ++dc) {
+                const int rr = r + dr, cc = col + dc;
+                if ((dr == 0 && dc == 0) || rr < 0 || cc < 0 || rr > last || cc > last) continue;
+                shape.sights.push_back({c, rr * side + cc, true});
+            }
+    }
+    return NumberAtRandom(shape, seed);
 }
 
 // Adds instrument noise to a filled record: directions σ arc seconds,

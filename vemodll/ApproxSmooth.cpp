@@ -1,0 +1,298 @@
+#include "vemodll/ApproxSmooth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "vemodll/ApproxRefine.h"
+#include "vemodll/ApproxState.h"
+
+namespace vemo::approx {
+namespace {
+
+// One observation between two placed points, linearised at the current
+// coordinates.
+struct Line {
+    int s = 0, t = 0;         // station and target
+    int us = -1, ut = -1;     // their first unknowns, -1 for a fixed point
+    double weight = 0.0;      // 1 / sigma²
+    double a[4] = {};         // derivative by x, y of s and x, y of t
+    double misclosure = 0.0;  // observed − computed: radians or metres
+};
+
+// Every station's directions share an orientation unknown; it is eliminated
+// by taking from each direction the weighted mean of its set.
+struct DirectionSet {
+    int begin = 0, end = 0;  // lines of one station
+};
+
+using Vector = std::vector<double>;
+
+double Dot(const Vector& a, const Vector& b) {
+    double sum = 0.0;
+    for (size_t i = 0; i < a.size(); ++i) sum += a[i] * b[i];
+    return sum;
+}
+
+class FrameFit {
+public:
+    FrameFit();
+    bool Empty() const { return m_lines.empty() || m_unknowns == 0; }
+    // Weighted square sum of the misclosures, orientations eliminated.
+    double Objective() const;
+    // One Gauss–Newton pass; returns the largest move of a point (metres).
+    // The first pass sets how closely every pass solves its equations:
+    // later passes only mend what the linearisation left.
+    double Step();
+
+private:
+    void Linearise();
+    void AddLine(int j, int s, int t, char type);
+    // v holds one value per line: each direction set loses its weighted mean.
+    void Reduce(Vector& v) const;
+    // y = Aᵀ W (reduced v) over the unknowns.
+    void Scatter(const Vector& v, Vector& y) const;
+    void Apply(const Vector& x, Vector& y) const;
+    void Precondition(const Vector& r, Vector& z) const;
+    void BuildPreconditioner();
+    // Stops once the preconditioned residual (squared) is below `floor`.
+    Vector Solve(const Vector& b, double floor) const;
+
+    std::vector<int> m_first;  // per point: its first unknown, -1 for a fixed point
+    int m_unknowns = 0;
+    std::vector<Line> m_lines;
+    std::vector<int> m_obs;    // per line: its observation
+    std::vector<char> m_type;  // per line: 'L', 'S' or 'A'
+    std::vector<DirectionSet> m_sets;
+    double m_floor = -1.0;     // see Step
+    double m_trace = 0.0;      // of the normal matrix, before the orientations are eliminated
+    Vector m_block;            // per point: inverse of its 2 × 2 diagonal block, xx xy yy
+    mutable Vector m_scratch;  // one value per line
+};
+
+FrameFit::FrameFit() {
+    const CPlaneRecord& r = Record();
+    m_first.assign(r.m_nPoint, -1);
+    for (int p = r.m_nKnown; p < r.m_nPoint; ++p)
+        if (nPointStatus[p] == 0) m_first[p] = 2 * m_unknowns++;
+    m_unknowns *= 2;
+    for (int s = 0; s < r.m_nPoint; ++s) {
+        if (nPointStatus[s] != 0) continue;
+        DirectionSet set{static_cast<int>(m_lines.size()), 0};
+        for (int j = FirstObs(s); j < EndObs(s); ++j) {
+            const int t = r.m_nTarget[j];
+            const char type = r.m_cObsType[j];
+            if (t == s || nPointStatus[t] != 0 || type != 'L') continue;
+            AddLine(j, s, t, type);
+        }
+        set.end = static_cast<int>(m_lines.size());
+        if (set.end > set.begin) m_sets.push_back(set);
+        for (int j = FirstObs(s); j < EndObs(s); ++j) {
+            const int t = r.m_nTarget[j];
+            const char type = r.m_cObsType[j];
+            const bool usable = type == 'A' || (type == 'S' && r.m_dObs[j] > 0.0);
+            if (t != s && nPointStatus[t] == 0 && usable) AddLine(j, s, t, type);
+        }
+    }
+    Linearise();
+}
+
+void FrameFit::AddLine(int j, int s, int t, char type) {
+    Line line;
+    line.s = s;
+    line.t = t;
+    line.us = m_first[s];
+    line.ut = m_first[t];
+    line.weight = ObservationWeight(j);
+    m_lines.push_back(line);
+    m_obs.push_back(j);
+    m_type.push_back(type);
+}
+
+void FrameFit::Linearise() {
+    const CPlaneRecord& r = Record();
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        Line& line = m_lines[i];
+        const PlanePoint s = PointAt(line.s), t = PointAt(line.t);
+        const double dx = t.x - s.x, dy = t.y - s.y;
+        const double d2 = dx * dx + dy * dy;
+        const double observed = r.m_dObs[m_obs[i]];
+        if (!(d2 > 0.0)) {
+            line.weight = 0.0;  // coinciding points: left out
+            std::fill(line.a, line.a + 4, 0.0);
+            line.misclosure = 0.0;
+        } else if (m_type[i] == 'S') {
+            const double d = std::sqrt(d2);
+            const double a[4] = {-dx / d, -dy / d, dx / d, dy / d};
+            std::copy(a, a + 4, line.a);
+            line.misclosure = observed - d;
+        } else {
+            const double a[4] = {dy / d2, -dx / d2, -dy / d2, dx / d2};
+            std::copy(a, a + 4, line.a);
+            line.misclosure = WrapAngle(observed - Bearing(s, t));
+        }
+    }
+    // Directions are measured from an arbitrary zero: their misclosures are
+    // brought next to each other (the set's mean is taken off in Reduce).
+    for (const DirectionSet& set : m_sets) {
+        const double reference = m_lines[set.begin].misclosure;
+        for (int i = set.begin; i < set.end; ++i)
+            m_lines[i].misclosure = reference + WrapAngle(m_lines[i].misclosure - reference);
+    }
+    BuildPreconditioner();
+}
+
+void FrameFit::Reduce(Vector& v) const {
+    for (const DirectionSet& set : m_sets) {
+        double sum = 0.0, weights = 0.0;
+        for (int i = set.begin; i < set.end; ++i) {
+            sum += m_lines[i].weight * v[i];
+            weights += m_lines[i].weight;
+        }
+        // A single direction says nothing once its station is oriented.
+        const double mean = set.end - set.begin >= 2 && weights > 0.0 ? sum / weights : 0.0;
+        for (int i = set.begin; i < set.end; ++i)
+            v[i] = set.end - set.begin >= 2 ? v[i] - mean : 0.0;
+    }
+}
+
+void FrameFit::Scatter(const Vector& v, Vector& y) const {
+    y.assign(m_unknowns, 0.0);
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        const Line& line = m_lines[i];
+        const double wv = line.weight * v[i];
+        if (line.us >= 0) y[line.us] += wv * line.a[0], y[line.us + 1] += wv * line.a[1];
+        if (line.ut >= 0) y[line.ut] += wv * line.a[2], y[line.ut + 1] += wv * line.a[3];
+    }
+}
+
+void FrameFit::Apply(const Vector& x, Vector& y) const {
+    Vector& v = m_scratch;
+    v.resize(m_lines.size());
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        const Line& line = m_lines[i];
+        double sum = 0.0;
+        if (line.us >= 0) sum += line.a[0] * x[line.us] + line.a[1] * x[line.us + 1];
+        if (line.ut >= 0) sum += line.a[2] * x[line.ut] + line.a[3] * x[line.ut + 1];
+        v[i] = sum;
+    }
+    Reduce(v);
+    Scatter(v, y);
+}
+
+// The 2 × 2 blocks of the normal matrix on its diagonal, before the
+// orientations are eliminated, inverted.
+void FrameFit::BuildPreconditioner() {
+    m_block.assign(3 * (m_unknowns / 2), 0.0);
+    for (const Line& line : m_lines) {
+        const int ends[2][2] = {{line.us, 0}, {line.ut, 2}};
+        for (const auto& [u, k] : ends) {
+            if (u < 0) continue;
+            double* b = &m_block[3 * (u / 2)];
+            b[0] += line.weight * line.a[k] * line.a[k];
+            b[1] += line.weight * line.a[k] * line.a[k + 1];
+            b[2] += line.weight * line.a[k + 1] * line.a[k + 1];
+        }
+    }
+    m_trace = 0.0;
+    for (size_t i = 0; i < m_block.size(); i += 3) {
+        double* b = &m_block[i];
+        m_trace += b[0] + b[2];
+        const double det = b[0] * b[2] - b[1] * b[1];
+        if (det > 1e-12 * (b[0] + b[2]) * (b[0] + b[2])) {
+            const double xx = b[2] / det, xy = -b[1] / det, yy = b[0] / det;
+            b[0] = xx, b[1] = xy, b[2] = yy;
+        } else {
+            b[0] = b[0] > 0.0 ? 1.0 / b[0] : 0.0;
+            b[2] = b[2] > 0.0 ? 1.0 / b[2] : 0.0;
+            b[1] = 0.0;
+        }
+    }
+}
+
+void FrameFit::Precondition(const Vector& r, Vector& z) const {
+    z.resize(r.size());
+    for (size_t u = 0; u < r.size(); u += 2) {
+        const double* b = &m_block[3 * (u / 2)];
+        z[u] = b[0] * r[u] + b[1] * r[u + 1];
+        z[u + 1] = b[1] * r[u] + b[2] * r[u + 1];
+    }
+}
+
+// Conjugate gradients on the normal equations: each pass costs one sweep
+// over the observations, and the pull of far known points reaches across
+// the network in a number of passes that grows with its width only.
+Vector FrameFit::Solve(const Vector& b, double floor) const {
+    Vector x(b.size(), 0.0), r = b, z, q;
+    Precondition(r, z);
+    Vector p = z;
+    double rz = Dot(r, z);
+    const int limit = 200 + 20 * static_cast<int>(std::sqrt(static_cast<double>(b.size())));
+    for (int pass = 0; pass < limit && rz > floor; ++pass) {
+        Apply(p, q);
+        const double pq = Dot(p, q);
+        if (!(pq > 0.0)) break;
+        const double alpha = rz / pq;
+        for (size_t i = 0; i < x.size(); ++i) x[i] += alpha * p[i], r[i] -= alpha * q[i];
+        Precondition(r, z);
+        const double next = Dot(r, z);
+        for (size_t i = 0; i < p.size(); ++i) p[i] = z[i] + next / rz * p[i];
+        rz = next;
+    }
+    return x;
+}
+
+double FrameFit::Objective() const {
+    Vector v(m_lines.size());
+    for (size_t i = 0; i < m_lines.size(); ++i) v[i] = m_lines[i].misclosure;
+    Reduce(v);
+    double sum = 0.0;
+    for (size_t i = 0; i < m_lines.size(); ++i) sum += m_lines[i].weight * v[i] * v[i];
+    return sum;
+}
+
+double FrameFit::Step() {
+    Vector v(m_lines.size()), b;
+    for (size_t i = 0; i < m_lines.size(); ++i) v[i] = m_lines[i].misclosure;
+    Reduce(v);
+    Scatter(v, b);
+    Vector z;
+    Precondition(b, z);
+    // A millionth of the first misclosures' pull (micrometres for networks
+    // that start metres off), and no less than what coordinates a tenth of
+    // a micrometre off would leave.
+    if (m_floor < 0.0) m_floor = std::max(1e-4 * Dot(b, z), 1e-14 * m_trace);
+    const Vector x = Solve(b, m_floor);
+    double largest = 0.0;
+    for (int p = 0; p < Record().m_nPoint; ++p) {
+        const int u = m_first[p];
+        if (u < 0) continue;
+        const PlanePoint at = PointAt(p);
+        PutPoint(p, {at.x + x[u], at.y + x[u + 1]});
+        largest = std::max(largest, std::hypot(x[u], x[u + 1]));
+    }
+    Linearise();
+    return largest;
+}
+
+}  // namespace
+
+void SmoothKnownFrame() {
+    FrameFit fit;
+    if (fit.Empty()) return;
+    const CPlaneRecord& r = Record();
+    const std::vector<double> x(r.m_dX), y(r.m_dY);
+    const double before = fit.Objective();
+    // A pass that moves no point by a millimetre leaves too little for the
+    // linearisation to matter.
+    for (int pass = 0; pass < 5; ++pass)
+        if (!(fit.Step() > 1e-3)) break;
+    const double after = fit.Objective();
+    // Kept only when the observations agree better than before.
+    if (!(after <= before) || !std::isfinite(after)) {
+        Record().m_dX = x;
+        Record().m_dY = y;
+    }
+}
+
+}  // namespace vemo::approx
