@@ -209,4 +209,78 @@ TEST_F(LevelRoutes, OnlyTheFirstSixRepresentativesOpenLines) {
     EXPECT_EQ(gci.find("BM7\nU7\nU8\nBM8\n"), std::string::npos);
 }
 
+// Route files of networks read from their text: a plane .IN2 (angles in
+// degrees) or a levelling .IN1.
+class RouteFiles : public ::testing::Test {
+protected:
+    std::string Routes(const std::string& text, bool plane) {
+        vemo::AppSettings().m_nAngleUnitType = 1;
+        std::string path = folder.Write(plane ? "net.IN2" : "net.IN1", text);
+        std::string routes = folder.Path(plane ? "net.cli" : "net.gci");
+        RouteSearch result = RouteSearch::Failed;
+        if (plane) {
+            EXPECT_TRUE(readPlane.SelectDataFile(path.c_str()) && readPlane.ReadData())
+                << fake.MessageLog();
+            result = CPlaneCloseCircle(readPlane, vemo::SilentProgress()).WriteRouteFile(routes);
+        } else {
+            EXPECT_TRUE(readLevel.SelectDataFile(path.c_str()) && readLevel.ReadData())
+                << fake.MessageLog();
+            result = CLevelCloseCircle(readLevel, vemo::SilentProgress()).WriteRouteFile(routes);
+        }
+        EXPECT_EQ(result, RouteSearch::Written);
+        return ReadText(routes);
+    }
+    toolstest::TempFolder folder;
+    vemo::FakePlatform fake;
+};
+
+TEST_F(RouteFiles, PlaneTriangleIsWrittenWithItsInteriorAnglesClockwise) {
+    // Unknown stations A (0, 0), B (0, 100) and C observing each other, with
+    // directions equal to their azimuths; A also sights the known K1 one way,
+    // which gives no traverse. The tree is B-A, C-A (root A, index 1), the
+    // chord C-B, its path B, A, C. With C at (100, 0) (north of A) that path
+    // turns right at every point and is written reversed, so that at each
+    // point the angle clockwise from the previous to the next point is the
+    // interior one (at A from C to B: 90°); with C at (-100, 0) it is kept.
+    struct Case {
+        const char* name;
+        const char* stations;
+        const char* routes;
+    } cases[] = {
+        {"C north", "A\nB L 90\nC L 0\nK1 L 45\nB\nA L 270\nC L 315\nC\nA L 180\nB L 135\n",
+         "1,DBX\nC\nA\nB\n"},
+        {"C south", "A\nB L 90\nC L 180\nK1 L 45\nB\nA L 270\nC L 225\nC\nA L 0\nB L 45\n",
+         "1,DBX\nB\nA\nC\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string header = "1.0 2 2 1\nK1 1000 1000\n\n";
+        EXPECT_EQ(Routes(header + c.stations, true), c.routes);
+    }
+}
+
+TEST_F(RouteFiles, NetworksWithoutALoopSayNoCloseCircleAndKeepTheirTraverses) {
+    struct Case {
+        const char* name;
+        bool plane;
+        const char* text;
+        const char* routes;
+    } cases[] = {
+        // Directions observed from one end only are no candidate sides.
+        {"one-way directions", true,
+         "1.0 2 2 1\nK1 1000 1000\n\nA\nB L 0\nC L 45\nB\nC L 90\nC\nK1 L 30\n", ""},
+        {"distances only", true, "1.0 2 2 1\nK1 1000 1000\n\nA\nB S 100\nB\nK1 S 200\n", ""},
+        // A levelling line between two benchmarks: its traverse, then no loop.
+        {"levelling line", false, "BM1 10\nBM2 12\nBM1 A 1 1\nA BM2 1 1\n", "1,DX\nBM2\nA\nBM1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.messages.clear();
+        EXPECT_EQ(Routes(c.text, c.plane), c.routes);
+        ASSERT_EQ(fake.messages.size(), 1u) << fake.MessageLog();
+        EXPECT_EQ(fake.messages[0].text, "No Close Circle");
+        EXPECT_EQ(fake.messages[0].caption, "Program");
+    }
+}
+
 }  // namespace

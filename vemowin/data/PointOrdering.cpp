@@ -1,9 +1,11 @@
 #include "vemowin/data/PointOrdering.h"
 
 #include "platform/TextFile.h"
+#include "platform/TextFormat.h"
 #include "vemodll/VemoDll.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <unordered_set>
 
@@ -185,6 +187,38 @@ std::string OrderedPathOf(const std::string& path) {
     size_t dot = path.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
     return path.substr(0, dot);
+}
+
+namespace {
+
+// The first text of format-with-n-decimals, n from minDecimals up to
+// maxDecimals, that reads back as the value; the general form otherwise.
+template <class ReadsBack>
+std::string ShortestFixed(double value, int minDecimals, int maxDecimals, const char* general,
+                          ReadsBack readsBack) {
+    for (int n = std::max(minDecimals, 0); n <= maxDecimals; ++n) {
+        std::string text = vemo::FormatText("%.*f", n, value);
+        if (readsBack(text.c_str())) return text;
+    }
+    return vemo::FormatText(general, value);
+}
+
+}  // namespace
+
+std::string ExactDecimal(double value, int minDecimals) {
+    return ShortestFixed(value, minDecimals, 17, "%.17g",
+                         [&](const char* text) { return std::strtod(text, nullptr) == value; });
+}
+
+// The plane reader takes such values with strtof, the levelling reader
+// narrows a double: the text must serve both.
+std::string ExactDecimal(float value, int minDecimals, float readScale) {
+    return ShortestFixed(static_cast<double>(value) / readScale, minDecimals, 12, "%.9g",
+                         [&](const char* text) {
+                             float read = std::strtof(text, nullptr);
+                             float narrowed = static_cast<float>(std::strtod(text, nullptr));
+                             return read * readScale == value && narrowed * readScale == value;
+                         });
 }
 
 int FinishOrderedFile(vemo::CTextWriter& out, const std::string& path, int written, int expected) {

@@ -54,6 +54,16 @@ bool RemoveIntValue(std::vector<int>& list, int value);
 // ordered file would then replace the input.
 std::string OrderedPathOf(const std::string& path);
 
+// A value as an ordered file writes it: fixed-point with at least
+// minDecimals decimals, and as many more as it takes to read back as the same
+// number, so ordering never rounds an observation (a packed angle to 0.001"
+// has seven decimals).
+std::string ExactDecimal(double value, int minDecimals = 6);
+// The same for a value the readers keep in a float and multiply by
+// readScale (a gon sigma becomes arc seconds): the text whose float, times
+// readScale, is value.
+std::string ExactDecimal(float value, int minDecimals, float readScale = 1.0f);
+
 // Ends an ordered observation file: kept only when every observation went
 // into it exactly once (written == expected) and it could be closed whole;
 // otherwise discarded (a close failure is reported). 1 when kept.

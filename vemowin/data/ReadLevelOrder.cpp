@@ -61,7 +61,8 @@ int CReadLevelOrder::WriteOrderedFile(const std::string& path) {
     }
     for (const LevelPrecisionRecord& r : m_precRecords)
         out.Printf("%d,%d,%.9g\n", r.nSetupSigma, r.nCode, static_cast<double>(r.fKmSigma));
-    for (int k = 0; k < m_nKnown; ++k) out.Printf("%s,%lf\n", m_strNames[k].c_str(), m_dHeight[k]);
+    for (int k = 0; k < m_nKnown; ++k)
+        out.Printf("%s,%s\n", m_strNames[k].c_str(), ExactDecimal(m_dHeight[k]).c_str());
     std::vector<char> written(static_cast<size_t>(m_nObs));
     int count = 0;
     auto write = [&](int i) {
@@ -90,12 +91,13 @@ void CReadLevelOrder::WriteSection(vemo::CTextWriter& out, int i) const {
     const auto& words = m_sectionWords[static_cast<size_t>(i)];
     const char* from = words[0].c_str();
     const char* to = words[1].c_str();
-    double dh = m_dDiff[i], length = m_fLength[i];
+    std::string dh = ExactDecimal(m_dDiff[i]), length = ExactDecimal(m_fLength[i], 6);
     if (words.size() >= 6)
-        out.Printf("%s,%s,%lf,%lf,%s,%s\n", from, to, dh, length, words[4].c_str(),
+        out.Printf("%s,%s,%s,%s,%s,%s\n", from, to, dh.c_str(), length.c_str(), words[4].c_str(),
                    words[5].c_str());
     else if (m_dWeightBase[i] >= 0.0)
-        out.Printf("%s,%s,%lf,%lf,%lf\n", from, to, dh, length, m_dWeightBase[i]);
+        out.Printf("%s,%s,%s,%s,%s\n", from, to, dh.c_str(), length.c_str(),
+                   ExactDecimal(m_dWeightBase[i]).c_str());
     else
-        out.Printf("%s,%s,%lf,%lf\n", from, to, dh, length);
+        out.Printf("%s,%s,%s,%s\n", from, to, dh.c_str(), length.c_str());
 }

@@ -46,12 +46,15 @@ int CReadOrder::WriteOrderedFile(const std::string& path) {
         OpenFileError(path);
         return 0;
     }
-    bool gon = vemo::AppSettings().m_nAngleUnitType == 2;
-    for (int g = 0; g < m_nGroup; ++g)  // the read scaled gon sigmas to arc seconds
-        out.Printf("%f,%f,%f, %d\n", gon ? m_fDirSigma[g] / 0.324 : m_fDirSigma[g], m_fDistA[g],
-                   m_fDistB[g], g + 1);
+    // The read scaled gon sigmas to arc seconds; the file keeps the file's unit.
+    float sigmaScale = vemo::AppSettings().m_nAngleUnitType == 2 ? 0.324f : 1.0f;
+    for (int g = 0; g < m_nGroup; ++g)
+        out.Printf("%s,%s,%s, %d\n", ExactDecimal(m_fDirSigma[g], 6, sigmaScale).c_str(),
+                   ExactDecimal(m_fDistA[g], 6).c_str(), ExactDecimal(m_fDistB[g], 6).c_str(),
+                   g + 1);
     for (int k = 0; k < m_nKnown; ++k)
-        out.Printf("%s,%lf,%lf\n", m_strNames[k].c_str(), m_dKnownX[k], m_dKnownY[k]);
+        out.Printf("%s,%s,%s\n", m_strNames[k].c_str(), ExactDecimal(m_dKnownX[k]).c_str(),
+                   ExactDecimal(m_dKnownY[k]).c_str());
     int written = 0;
     for (int k = 0; k < m_nKnown; ++k) written += WriteStationBlock(out, k);
     for (int p : m_nOrder)
@@ -70,16 +73,18 @@ int CReadOrder::WriteStationBlock(vemo::CTextWriter& out, int station) const {
     for (int j = m_nFirstObs[station]; j <= m_nLastObs[station]; ++j) {
         const char* target = m_strTargets[j].c_str();
         char type = m_cObsType[j];
+        std::string value = ExactDecimal(m_dObs[j]);
         int group = m_nObsGroup[j];
         if (std::trunc(m_fObsB[j]) != -9999.0f)
-            out.Printf("%s, %c, %lf, %d, %.3f, %.3f\n", target, type, m_dObs[j], group, m_fObsA[j],
-                       m_fObsB[j]);
+            out.Printf("%s, %c, %s, %d, %s, %s\n", target, type, value.c_str(), group,
+                       ExactDecimal(m_fObsA[j], 3).c_str(), ExactDecimal(m_fObsB[j], 3).c_str());
         else if (std::trunc(m_fObsA[j]) != -9999.0f)
-            out.Printf("%s, %c, %lf, %d, %.3f\n", target, type, m_dObs[j], group, m_fObsA[j]);
+            out.Printf("%s, %c, %s, %d, %s\n", target, type, value.c_str(), group,
+                       ExactDecimal(m_fObsA[j], 3).c_str());
         else if (group == kNoGroupGiven)
-            out.Printf("%s, %c, %lf\n", target, type, m_dObs[j]);
+            out.Printf("%s, %c, %s\n", target, type, value.c_str());
         else
-            out.Printf("%s, %c, %lf, %d\n", target, type, m_dObs[j], group);
+            out.Printf("%s, %c, %s, %d\n", target, type, value.c_str(), group);
     }
     return m_nLastObs[station] - m_nFirstObs[station] + 1;
 }
