@@ -306,18 +306,32 @@ void CGraphView::DrawErrorEllipses(IGraphPainter& dc) {
     // Without an ellipse to magnify there is nothing to draw.
     const double m = m_doc.m_dEllipseScale;
     if (!(m > 0) || !std::isfinite(m)) return;
+    // Every outline walks the same 62 angles, 6° apart (once round and one
+    // step on): their sines and cosines are taken once, not per point.
+    static const struct Steps {
+        double cosA[62], sinA[62];
+        Steps() {
+            for (int k = 0; k <= 61; ++k) {
+                const double a = k * kPi / 30;
+                cosA[k] = std::cos(a);
+                sinA[k] = std::sin(a);
+            }
+        }
+    } steps;
     dc.SetPen(kRed);
+    std::vector<CDevicePoint> outline;
+    outline.reserve(62);
     for (int i = m_doc.m_nKnown; i < m_doc.m_nPoint; ++i) {
         const double e = m_doc.m_fE[i] * 0.01 / m_dScale * m;
         const double f = m_doc.m_fF[i] * 0.01 / m_dScale * m;
         const double t = m_doc.m_fT[i];
+        const double fCosT = f * std::cos(t), fSinT = f * std::sin(t);
+        const double eCosT = e * std::cos(t), eSinT = e * std::sin(t);
         const double up = PlotU(m_doc.m_dX[i]), vp = PlotV(m_doc.m_dY[i]);
-        std::vector<CDevicePoint> outline;
-        outline.reserve(62);
+        outline.clear();
         for (int k = 0; k <= 61; ++k) {
-            const double a = k * kPi / 30;
-            const double v = vp + f * std::cos(t) * std::cos(a) + e * std::sin(t) * std::sin(a);
-            const double u = up + e * std::cos(t) * std::sin(a) - f * std::sin(t) * std::cos(a);
+            const double v = vp + fCosT * steps.cosA[k] + eSinT * steps.sinA[k];
+            const double u = up + eCosT * steps.sinA[k] - fSinT * steps.cosA[k];
             outline.push_back(PlotToDevice(u, v));
         }
         dc.Polyline(outline);
