@@ -10,6 +10,8 @@
 #include <set>
 
 #include "fuzz/FuzzTarget.h"
+#include "platform/FakePlatform.h"
+#include "vemowin/shell/GraphDoc.h"
 
 namespace fs = std::filesystem;
 
@@ -103,4 +105,15 @@ TEST(FuzzCorpus, SeedsReachTheFilesTheirReadersFeed) {
             EXPECT_TRUE(fs::exists(vemo::fuzz::Workspace().Folder() + result))
                 << c.target << ": " << result;
     }
+}
+
+// The .MAP reader writes no file to look for: its seed must read as a graph,
+// or the target would never reach the drawing.
+TEST(FuzzCorpus, MapSeedReadsAsAGraph) {
+    vemo::FakePlatform platform;
+    vemo::CVemowinDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(std::string(VEMO_FUZZ_CORPUS) + "/read_map/example", 1));
+    EXPECT_EQ(doc.m_nPoint, 4);
+    EXPECT_EQ(doc.m_nLineCount, 13);
+    EXPECT_TRUE(platform.messages.empty());
 }
