@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -63,7 +64,7 @@ TEST(PackedMatrix, OrdersZeroAndOne) {
 }
 
 TEST(PackedMatrix, InverseTimesMatrixIsIdentity) {
-    for (size_t n : {3u, 7u, 12u}) {
+    for (size_t n : {3u, 7u, 12u, 130u}) {
         Full m = SpdMatrix(n);
         std::vector<double> a = Pack(m);
         ASSERT_EQ(MatrixInverse(a, static_cast<int>(n)), 1);
@@ -73,6 +74,56 @@ TEST(PackedMatrix, InverseTimesMatrixIsIdentity) {
                 for (size_t k = 0; k < n; ++k) sum += m[i][k] * a[At(k, j)];
                 EXPECT_NEAR(sum, i == j ? 1.0 : 0.0, 1e-10) << n << ": " << i << "," << j;
             }
+    }
+}
+
+// The second-difference matrix K (2 on the diagonal, −1 beside it), whose
+// inverse is known in closed form: K⁻¹(i, j) = min(i, j)·(n + 1 − max(i, j)) /
+// (n + 1) with 1-based i, j. Orders across several blocks of the inverse,
+// and −K (negative pivots throughout) whose inverse is −K⁻¹.
+TEST(PackedMatrix, SecondDifferenceMatrixMatchesClosedForm) {
+    for (double sign : {1.0, -1.0})
+        for (size_t n : {1u, 5u, 63u, 64u, 65u, 150u}) {
+            std::vector<double> a(n * (n + 1) / 2, 0.0);
+            for (size_t i = 0; i < n; ++i) {
+                a[At(i, i)] = 2 * sign;
+                if (i > 0) a[At(i, i - 1)] = -sign;
+            }
+            ASSERT_EQ(MatrixInverse(a, static_cast<int>(n), 1e-10), 1) << sign * n;
+            double worst = 0;
+            for (size_t i = 1; i <= n; ++i)
+                for (size_t j = 1; j <= i; ++j) {
+                    const double exact = sign * double(j) * double(n + 1 - i) / double(n + 1);
+                    worst = std::max(worst, std::fabs(a[At(i - 1, j - 1)] - exact));
+                }
+            EXPECT_LT(worst, 1e-11) << sign * n;
+        }
+    const size_t n = 70;  // long double over two blocks
+    std::vector<long double> a(n * (n + 1) / 2, 0.0L);
+    for (size_t i = 0; i < n; ++i) {
+        a[At(i, i)] = 2;
+        if (i > 0) a[At(i, i - 1)] = -1;
+    }
+    ASSERT_EQ(MatrixInverse(a, static_cast<int>(n)), 1);
+    EXPECT_NEAR(static_cast<double>(a[At(69, 0)]), 1.0 / 71.0, 1e-15);
+    EXPECT_NEAR(static_cast<double>(a[At(40, 30)]), 31.0 * 30.0 / 71.0, 1e-13);
+}
+
+// C·C' with C of n rows and n − 1 columns is singular, but rounding leaves
+// its last pivot a little off zero: only the relative test catches it, well
+// inside the second block. The same product with C square passes it.
+TEST(PackedMatrix, RelativePivotTestFindsRankDeficiencyInALaterBlock) {
+    const size_t n = 100;
+    Full c(n, std::vector<double>(n));
+    unsigned state = 12345;  // a fixed linear congruential sequence in [−1, 1)
+    for (auto& row : c)
+        for (double& v : row) v = (state = state * 1103515245u + 12345u) / 2147483648.0 - 1.0;
+    for (size_t columns : {n - 1, n}) {
+        std::vector<double> a(n * (n + 1) / 2, 0.0);
+        for (size_t i = 0; i < n; ++i)
+            for (size_t j = 0; j <= i; ++j)
+                for (size_t k = 0; k < columns; ++k) a[At(i, j)] += c[i][k] * c[j][k];
+        EXPECT_EQ(MatrixInverse(a, static_cast<int>(n), 1e-10), columns == n ? 1 : 0) << columns;
     }
 }
 

@@ -1,0 +1,20 @@
+// In-place inverse of a symmetric matrix in packed lower storage (element
+// (i, j), j <= i, 0-based, at i(i+1)/2 + j) by blocks: A = L·D·L' without
+// pivoting, X = L⁻¹, A⁻¹ = X'·D⁻¹·X, each step a sequence of block products.
+// The pivots d(k) are those of elimination in the natural order, so a
+// matrix that elimination without pivoting can invert (positive definite,
+// or indefinite with nonzero leading minors) is inverted here too.
+#pragma once
+
+#include <cstddef>
+
+namespace vemo {
+
+// Replaces a (n(n+1)/2 elements) by its inverse and returns true, or returns
+// false leaving it unusable when a pivot is zero or not finite, when, with
+// tolerance > 0, the pivot of a row whose original diagonal d is positive is
+// not above tolerance·d, or when an element of the inverse is not finite.
+template <typename T>
+bool InvertPackedSymmetric(T* a, size_t n, double tolerance);
+
+}  // namespace vemo
