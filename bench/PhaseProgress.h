@@ -14,6 +14,7 @@ public:
     using Clock = std::chrono::steady_clock;
     void Open(const std::string& title, int, int) override {
         m_title = title;
+        ++opened[title];
         m_opened = Clock::now();
     }
     void Close() override {
@@ -25,6 +26,7 @@ public:
     bool TakeCancel() override { return false; }
 
     std::map<std::string, double> seconds;  // per title
+    std::map<std::string, int> opened;      // times each title was opened
 
 private:
     std::string m_title;

@@ -1,7 +1,7 @@
 // The free plane engine on generated grid networks of 250, 500, 1,000 and
 // 2,000 points (the grid of bench_plane_adjust, every point unknown, every
 // datum weight 1). Reported per phase: formation of N with the datum term,
-// the packed inverse with the solution (all passes), the cofactors Q·N·Q and
+// the packed inverse (all passes, with its rate in GFlop/s), the cofactors Q·N·Q and
 // the output; the packed matrices' size and the process's peak resident
 // memory (run one size at a time with --benchmark_filter for a peak that
 // belongs to that size).
@@ -58,7 +58,12 @@ void BM_PlaneFreeAdjustGrid(benchmark::State& state) {
         state.counters["unknowns"] = n;
         state.counters["packed_MB"] = n * (n + 1) / 2 * (8 + 8 + 4) / 1048576.0;
         state.counters["formation_s"] = phase["组成法方程 VEMO-PLORIN"];
-        state.counters["inverse_solve_s"] = phase["正在解算法方程 VEMO-PLORIN"];
+        const double inverse = phase["正在解算法方程 VEMO-PLORIN"];
+        const int passes = progress.opened["正在解算法方程 VEMO-PLORIN"];
+        state.counters["passes"] = passes;
+        state.counters["inverse_s"] = inverse;
+        // The inverse costs n³ flops: n³/3 each for L·D·L', L⁻¹ and L⁻ᵀ·D⁻¹·L⁻¹.
+        state.counters["inverse_GFlops"] = passes * n * n * n / inverse / 1e9;
         state.counters["cofactors_s"] = phase["计算协因数阵 VEMO-PLORIN"];
         state.counters["output_s"] = phase["输出计算成果 VEMO-PLORIN"];
         state.counters["total_s"] = std::chrono::duration<double>(end - start).count();
