@@ -32,9 +32,9 @@ protected:
             fs::copy_file(std::string(VEMO_FIXTURES) + "/free" + ext, folder.Path(ext));
         platform.dialogPaths = {folder.Path(".IN2")};
     }
-    void ExpectSameFile(const char* ext) {
+    void ExpectSameFile(const char* ext, const std::string& fixture = "free") {
         const std::string got = ReadBytes(folder.Path(ext));
-        const std::string want = ReadBytes(std::string(VEMO_FIXTURES) + "/free" + ext);
+        const std::string want = ReadBytes(std::string(VEMO_FIXTURES) + "/" + fixture + ext);
         ASSERT_FALSE(want.empty()) << ext;
         EXPECT_TRUE(got == want) << ext << "\n got:\n" << got << "\nwant:\n" << want;
     }
@@ -53,6 +53,18 @@ TEST_F(PlaneFreeResultFiles, MatchTheExpectedFilesByteForByte) {
     const std::vector<std::string> expected = {"d1和d2间没有相对精度", "相对椭圆输入数据:3行出错!",
                                                "平差完毕!"};
     EXPECT_EQ(texts, expected);
+}
+
+// The same network with its angles in gon (directions in G.MMSS, the direction
+// sigma in centesimal seconds): the .elo still gives azimuths and orientations
+// in D.MMSS.
+TEST_F(PlaneFreeResultFiles, RelativeEllipsesUnderGonArePrintedInDegrees) {
+    vemo::AppSettings().m_nAngleUnitType = 2;
+    for (const char* ext : {".IN2", ".XY0", ".eli"})
+        fs::copy_file(std::string(VEMO_FIXTURES) + "/freegon" + ext, folder.Path(ext),
+                      fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(RunPlaneFreeAdjustment(vemo::SilentProgress())) << platform.MessageLog();
+    ExpectSameFile(".elo", "freegon");
 }
 
 TEST_F(PlaneFreeResultFiles, AFileThatCannotBeWrittenIsNamedAndNothingIsCalledDone) {
