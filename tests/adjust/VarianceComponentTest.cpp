@@ -61,6 +61,27 @@ Network TwoGroupGrid(int nx, int ny, unsigned seed) {
     return net;
 }
 
+// Σ r_i over the listed observations is the redundancy r, and the
+// eliminated orientations give the r_i of an explicit solve with the
+// engine's final sigmas.
+void ExpectExplicitRedundancy(const CVarianceComponentAdjust& engine, const CRead& before) {
+    const HelmertEstimate final = EstimateOnce(before, readPlane.m_dSigma);
+    double sum = 0;
+    size_t i = 0;
+    for (const auto* rows : {&engine.m_directionRows, &engine.m_distanceRows})
+        for (const CVarianceRow& row : *rows) sum += row.redundancy;
+    EXPECT_NEAR(sum, engine.Redundancy(), 2e-3);
+    EXPECT_EQ(engine.Redundancy(), final.redundancyDegree);
+    EXPECT_NEAR(final.rSum, final.redundancyDegree, 1e-8);
+    // Both listings in station order: merge them back into one.
+    std::vector<CVarianceRow> rows = engine.m_directionRows;
+    rows.insert(rows.end(), engine.m_distanceRows.begin(), engine.m_distanceRows.end());
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const CVarianceRow& a, const CVarianceRow& b) { return a.obs < b.obs; });
+    ASSERT_EQ(rows.size(), final.redundancy.size());
+    for (const CVarianceRow& row : rows) EXPECT_NEAR(row.redundancy, final.redundancy[i++], 2e-4);
+}
+
 // Sigma of observation j relative to its a-priori sigma in the record before.
 double Factor(const CRead& before, int j) {
     return readPlane.m_dSigma[j] / before.m_dSigma[j];
@@ -93,24 +114,28 @@ TEST_F(VarianceComponentTest, EstimatesAgreeWithAnIndependentHelmertSolve) {
         if (!capped) EXPECT_NEAR(readPlane.m_dSigma[j] / converged[j], 1.0, 0.0025) << j;
     }
 
-    // Σ r_i over the listed observations is the redundancy r, and the
-    // eliminated orientations give the explicit solve's r_i and v.
-    const HelmertEstimate final = EstimateOnce(before, readPlane.m_dSigma);
-    double sum = 0;
-    size_t i = 0;
-    for (const auto* rows : {&engine.m_directionRows, &engine.m_distanceRows})
-        for (const CVarianceRow& row : *rows) sum += row.redundancy;
-    EXPECT_NEAR(sum, engine.Redundancy(), 2e-3);
-    EXPECT_EQ(engine.Redundancy(), final.redundancyDegree);
-    EXPECT_NEAR(final.rSum, final.redundancyDegree, 1e-8);
-    // Both listings in station order: merge them back into one.
-    std::vector<CVarianceRow> rows = engine.m_directionRows;
-    rows.insert(rows.end(), engine.m_distanceRows.begin(), engine.m_distanceRows.end());
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const CVarianceRow& a, const CVarianceRow& b) { return a.obs < b.obs; });
-    ASSERT_EQ(rows.size(), final.redundancy.size());
-    for (const CVarianceRow& row : rows) EXPECT_NEAR(row.redundancy, final.redundancy[i++], 2e-4);
+    ExpectExplicitRedundancy(engine, before);
     EXPECT_TRUE(fake.HasMessage("方差分量估计完毕!")) << fake.MessageLog();
+}
+
+// A set that observes one target twice, and sets reaching the known corners:
+// the eliminated orientations still give the explicit solve's r_i.
+TEST_F(VarianceComponentTest, RepeatedDirectionsInASetKeepTheExplicitRedundancyNumbers) {
+    Network net = TwoGroupGrid(5, 5, 11);
+    std::mt19937 random(5);
+    std::normal_distribution<double> normal(0.0, 1.5);
+    const size_t count = net.obs.size();
+    for (size_t j = 0; j < count; j += 7) {
+        if (net.obs[j].type != 'L') continue;
+        NetObs again = net.obs[j];  // the second face, with its own error
+        again.noise = normal(random);
+        net.obs.push_back(again);
+    }
+    LoadNetwork(net, readPlane, 0.2);
+    const CRead before = readPlane;
+    CVarianceComponentAdjust engine(vemo::SilentProgress());
+    ASSERT_EQ(engine.EstimateVarianceComponents(), 1) << fake.MessageLog();
+    ExpectExplicitRedundancy(engine, before);
 }
 
 TEST_F(VarianceComponentTest, SimulatedNetworkRecoversTheTrueGroupSigmas) {

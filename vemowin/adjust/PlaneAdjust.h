@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/TextFile.h"
+#include "vemowin/adjust/DirectionSetRows.h"
 #include "vemowin/adjust/ProfileInverse.h"
 
 namespace vemo {
@@ -250,7 +251,7 @@ public:
     // sets), per direction in listing order, and the statistics of the
     // direction and the distance listing.
     bool HasRedundancyNumbers() const { return m_bRedundancy != 0; }
-    bool KeepsSetRows() const { return !m_fSetRow.empty(); }
+    bool KeepsSetRows() const { return m_bKeepSetRows; }
     const std::vector<float>& DirectionRedundancy() const { return m_fDirRedundancy; }
     const CRedundancyStats& DirectionStats() const { return m_dirStats; }
     const CRedundancyStats& DistanceStats() const { return m_distStats; }
@@ -402,11 +403,14 @@ protected:
     // computes any other on demand.
     vemo::ProfileInverse m_fCofactor;
     int m_nMode = 0;
-    int m_bRedundancy = 0;                    // 1 when at most 300 direction sets were formed
-    std::vector<float> m_fDirRedundancy;      // per direction in listing order
-    std::vector<float> m_fSetWeight;          // 1/[p] per direction set
-    std::vector<float> m_fSetRow;             // row s (length g): minus the set's coefficient sums
-    std::vector<float> m_fSetQzz, m_fSetQzx;  // orientation cofactors
+    int m_bRedundancy = 0;                // 1 when at most 300 direction sets were formed
+    std::vector<float> m_fDirRedundancy;  // per direction in listing order
+    std::vector<float> m_fSetWeight;      // 1/[p] per direction set
+    // Row s of every set, with its orientation cofactors Qzx; kept only when
+    // the rule's number of sets is not exceeded.
+    CDirectionSetRows m_setRows;
+    bool m_bKeepSetRows = false;
+    std::vector<float> m_fSetQzz;  // orientation cofactor Qzz per set
     int m_nDirectionSet = 0;
     // Redundancy numbers of the direction and the distance listing.
     CRedundancyStats m_dirStats, m_distStats;

@@ -241,7 +241,6 @@ int CPlaneAdjust::CountObservations() {
 }
 
 int CPlaneAdjust::AllocateArrays() {
-    const int g = CoordinateUnknowns();
     const int n = m_nUnknown;
     try {
         m_dRightSide.assign(n, 0.0);
@@ -251,9 +250,8 @@ int CPlaneAdjust::AllocateArrays() {
         m_fSetQzz.assign(readPlane.m_nPoint, 0.0f);
         // The set rows only serve the redundancy numbers, which are computed
         // for at most the rule's number of sets; larger networks keep none.
-        const int sets = DirectionSetCount();
-        m_fSetRow.assign(sets <= m_rule.maxRedundancySets ? static_cast<size_t>(sets) * g : 0,
-                         0.0f);
+        m_bKeepSetRows = DirectionSetCount() <= m_rule.maxRedundancySets;
+        m_setRows.clear();
     } catch (const std::bad_alloc&) {
         OutOfMemory();
         return 0;
@@ -418,16 +416,16 @@ void CPlaneAdjust::FormDistanceOrAzimuth(int i, int j, int& fixedAzimuth, int& f
 // its orientation unknown.
 void CPlaneAdjust::CloseDirectionSet(int nL, double& sumP, double& sumPL) {
     const int K = readPlane.m_nKnown;
-    const size_t g = CoordinateUnknowns();
     const int s = m_nDirectionSet;
     m_fSetWeight[s] = 1.0f / m_fSetWeight[s];
-    if (m_fSetRow.size() >= (s + 1) * g) {
+    if (m_bKeepSetRows) {
         for (int e = 0; e <= nL; ++e) {
             const int q = m_nSetPoint[e];
             if (q < K) continue;
-            m_fSetRow[s * g + 2 * (q - K)] -= static_cast<float>(m_fSetCoefX[e]);
-            m_fSetRow[s * g + 2 * (q - K) + 1] -= static_cast<float>(m_fSetCoefY[e]);
+            m_setRows.Subtract(2 * (q - K), static_cast<float>(m_fSetCoefX[e]));
+            m_setRows.Subtract(2 * (q - K) + 1, static_cast<float>(m_fSetCoefY[e]));
         }
+        m_setRows.EndRow();
     }
     ++m_nDirectionSet;
     EliminateOrientation(nL, sumP, sumPL);
@@ -437,7 +435,7 @@ int CPlaneAdjust::NormalEquation() {
     std::fill(m_dRightSide.begin(), m_dRightSide.end(), 0.0);
     std::fill(m_dSolution.begin(), m_dSolution.end(), 0.0);
     std::fill(m_dNormal.begin(), m_dNormal.end(), 0.0);
-    std::fill(m_fSetRow.begin(), m_fSetRow.end(), 0.0f);
+    m_setRows.clear();
     std::fill(m_fSetWeight.begin(), m_fSetWeight.end(), 0.0f);
     m_nDirectionSet = 0;
     m_dPVV = m_dReportPVV = 0.0;

@@ -96,45 +96,37 @@ int CPlaneAdjust::GetObservationCount() {
     return m_distStats.count + m_dirStats.count;
 }
 
-// The orientation cofactors of every direction set s (b_s its row of
-// m_fSetRow, w_s = 1/[p]_s): Qzx(s, ·) = −w_s·b_s'·Qxx (Qxz is its transpose,
-// read from it) and Qzz(s) = w_s + w_s²·b_s'·Qxx·b_s. Qxx·b_s is the leading
-// part of N⁻¹·(b_s, 0): one solution with the factors per set.
+// The orientation cofactors of every direction set s (b_s its row, w_s =
+// 1/[p]_s): Qzx(s, ·) = −w_s·b_s'·Qxx (Qxz is its transpose, read from it)
+// and Qzz(s) = w_s + w_s²·b_s'·Qxx·b_s. Only the set's own unknowns are
+// needed, and the formation couples every two of them, so each Qxx element
+// read lies inside the profile of the computed cofactors: no solution with
+// the factors, a few products per direction.
 int CPlaneAdjust::ComputeVarianceComponents() {
-    const size_t g = CoordinateUnknowns();
-    const size_t S = m_nDirectionSet;
-    std::vector<double> column;
+    const int S = std::min(m_nDirectionSet, m_setRows.Rows());
     try {
-        m_fSetQzx.assign(S * g, 0.0f);
         m_fSetQzz.assign(readPlane.m_nPoint, 0.0f);  // one per set at most
-        column.resize(static_cast<size_t>(m_nUnknown));
     } catch (const std::bad_alloc&) {
         OutOfMemory();
         return 0;
     }
     vemo::ProgressScope scope(m_progress, "计算方差分量 VEMO-PLORIN", 0, 9);
-    scope.Flush(3);  // the rows are weighted as Qzx is formed
-    for (size_t s = 0; s < S; ++s) {
-        std::fill(column.begin(), column.end(), 0.0);
-        bool empty = true;
-        for (size_t i = 0; i < g; ++i) {
-            column[i] = m_fSetRow[s * g + i] * m_fSetWeight[s];
-            empty = empty && column[i] == 0.0;
+    scope.Flush(3);
+    for (int s = 0; s < S; ++s) {
+        const float w = m_fSetWeight[s];
+        CDirectionSetRows::Entry* first = m_setRows.begin(s);
+        CDirectionSetRows::Entry* last = m_setRows.end(s);
+        for (CDirectionSetRows::Entry* x = first; x != last; ++x) {
+            double sum = 0.0;
+            for (const CDirectionSetRows::Entry* y = first; y != last; ++y)
+                sum += m_fCofactor(x->unknown, y->unknown) * static_cast<float>(y->value * w);
+            x->qzx = static_cast<float>(sum);
         }
-        if (empty) continue;
-        BackSubstitute(column, 1);
-        for (size_t f = 0; f < g; ++f) m_fSetQzx[s * g + f] = static_cast<float>(column[f]);
+        double qzz = 0.0;
+        for (const CDirectionSetRows::Entry* x = first; x != last; ++x) qzz += x->qzx * x->value;
+        m_fSetQzz[s] = static_cast<float>(qzz) * w + w;
+        for (CDirectionSetRows::Entry* x = first; x != last; ++x) x->qzx = -x->qzx;
     }
-    scope.Flush(4);
-    for (size_t s = 0; s < S; ++s) {
-        double sum = 0.0;
-        for (size_t f = 0; f < g; ++f) sum += m_fSetQzx[s * g + f] * m_fSetRow[s * g + f];
-        m_fSetQzz[s] = static_cast<float>(sum);
-    }
-    scope.Flush(5);
-    for (size_t s = 0; s < S; ++s) m_fSetQzz[s] *= m_fSetWeight[s];
-    for (size_t s = 0; s < S; ++s) m_fSetQzz[s] += m_fSetWeight[s];
-    for (float& q : m_fSetQzx) q = -q;
     scope.Flush(9);
     return 1;
 }
@@ -145,7 +137,6 @@ int CPlaneAdjust::ComputeRedundancyNumbers() {
     std::fill(m_fDirRedundancy.begin(), m_fDirRedundancy.end(), 0.0f);
     const std::vector<double>& X = m_dLinearX.empty() ? readPlane.m_dX : m_dLinearX;
     const std::vector<double>& Y = m_dLinearY.empty() ? readPlane.m_dY : m_dLinearY;
-    const size_t g = CoordinateUnknowns();
     int s = 0, running = 0;
     for (int i = 0; i < readPlane.m_nPoint; ++i) {
         if (!readPlane.IsStation(i)) continue;
@@ -163,7 +154,8 @@ int CPlaneAdjust::ComputeRedundancyNumbers() {
                 double Qa = 0.0;
                 for (int e2 = 0; e2 < 4; ++e2)
                     if (m_nIndex[e2] >= 0) Qa += GetCofactor(x, m_nIndex[e2]) * m_dCoef[e2];
-                q += m_dCoef[e] * (Qa - m_fSetQzx[s * g + x]) - m_dCoef[e] * m_fSetQzx[s * g + x];
+                const float qzx = m_setRows.Qzx(s, x);
+                q += m_dCoef[e] * (Qa - qzx) - m_dCoef[e] * qzx;
             }
             const float r = static_cast<float>((1.0 / p - q) * p);
             if (running < static_cast<int>(m_fDirRedundancy.size())) m_fDirRedundancy[running] = r;
