@@ -65,7 +65,8 @@ void PackedInverse<T>::FactoriseDiagonalBlock(size_t k0, size_t k1, double toler
     }
 }
 
-// A = L·D·L' in place: L below the diagonal, d(k) in m_pivot. By block
+// A = L·D·L' in place, d(k) in m_pivot; below the diagonal blocks L, in them
+// L⁻¹ (which both the rows below and the inverse of L need). By block
 // columns: the diagonal block, then the rows below it (W = A·L⁻ᵀ, L = W·D⁻¹),
 // then the rest of the lower triangle less L·W'.
 template <typename T>
@@ -79,20 +80,23 @@ bool PackedInverse<T>::Factorise(double tolerance) {
     for (size_t k0 = 0; k0 < m_n && ok; k0 += kBlock) {
         const size_t k1 = std::min(m_n, k0 + kBlock), kb = k1 - k0, below = m_n - k1;
         FactoriseDiagonalBlock(k0, k1, tolerance, ok);
-        if (!ok || below == 0) break;
-        w.resize(below * kb);
+        if (!ok) break;
+        InvertDiagonalBlock(k0, k1);
+        if (below == 0) break;
+        w.assign(below * kb, T(0));
+        blocked::ProductShape shape;
+        shape.m = below;
+        shape.n = shape.k = kb;
+        blocked::MultiplyAdd<T>(
+            shape, [&](size_t i, size_t m) { return Row(k1 + i)[k0 + m]; },
+            [&](size_t m, size_t c) { return m < c ? Row(k0 + c)[k0 + m] : T(m == c ? 1 : 0); },
+            [&](size_t i) { return w.data() + i * kb; }, T(1), m_work);
         for (size_t i = k1; i < m_n; ++i) {
             T* ri = Row(i) + k0;
-            T* wi = w.data() + (i - k1) * kb;
-            for (size_t c = 0; c < kb; ++c) {
-                const T* lc = Row(k0 + c) + k0;
-                T s = ri[c];
-                for (size_t m = 0; m < c; ++m) s -= wi[m] * lc[m];
-                wi[c] = s;
-            }
+            const T* wi = w.data() + (i - k1) * kb;
             for (size_t c = 0; c < kb; ++c) ri[c] = wi[c] / m_pivot[k0 + c];
         }
-        blocked::ProductShape shape;
+        shape = {};
         shape.m = shape.n = below;
         shape.k = kb;
         shape.cShift = 0;
@@ -118,7 +122,7 @@ void PackedInverse<T>::InvertDiagonalBlock(size_t j0, size_t j1) {
 }
 
 // X = L⁻¹ in place (unit diagonal, not stored), by block columns from the
-// right: X(J, J) from L(J, J), then the rows below as
+// right: the rows below X(J, J) (inverted by the factorisation) as
 // −(X(below, below)·L(below, J))·X(J, J).
 template <typename T>
 void PackedInverse<T>::InvertFactor() {
@@ -127,7 +131,6 @@ void PackedInverse<T>::InvertFactor() {
     for (size_t b = blocks; b-- > 0;) {
         const size_t j0 = b * kBlock, j1 = std::min(m_n, j0 + kBlock), kb = j1 - j0;
         const size_t below = m_n - j1;
-        InvertDiagonalBlock(j0, j1);
         if (below == 0) continue;
         s.assign(below * kb, T(0));
         blocked::ProductShape shape;
