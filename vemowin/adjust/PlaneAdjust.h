@@ -206,11 +206,7 @@ public:
     // Distance S (metres) and azimuth A (radians, [0, 2π)) from a to b at the
     // current coordinates of readPlane.
     void CalculateDistanceAzimuth(int a, int b, double& S, double& A);
-    // The coefficients of a direction or azimuth (bDistance 0) or a distance
-    // (bDistance 1) from a to b at the given coordinates (metres, per point),
-    // read back through CurrentEquation().
-    void ComputeCoefficientsAt(const std::vector<double>& X, const std::vector<double>& Y,
-                               int bDistance, int a, int b, double& S, double& A);
+    // The equation ComputeCoefficients or ComputeCoefficientsAt formed last.
     CEquationRow CurrentEquation() const;
     // Constant term (arc seconds) of direction j of a station whose first
     // direction is j0, with computed azimuths A and A0 (radians); the
@@ -291,6 +287,9 @@ protected:
     // Fills m_dCoef and m_nIndex for a direction or azimuth (bDistance 0) or a
     // distance (bDistance 1) from a to b at the current coordinates.
     void ComputeCoefficients(int bDistance, int a, int b, double& S, double& A);
+    // The same at the given coordinates (metres, per point).
+    void ComputeCoefficientsAt(const std::vector<double>& X, const std::vector<double>& Y,
+                               int bDistance, int a, int b, double& S, double& A);
     void AccumulateObservation();
     void AccumulateNormal();
     void AddConstraintEquation(int column);
