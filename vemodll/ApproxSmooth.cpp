@@ -76,6 +76,9 @@ FrameFit::FrameFit() {
     for (int p = r.m_nKnown; p < r.m_nPoint; ++p)
         if (nPointStatus[p] == 0) m_first[p] = 2 * m_unknowns++;
     m_unknowns *= 2;
+    m_lines.reserve(r.m_nObs);
+    m_obs.reserve(r.m_nObs);
+    m_type.reserve(r.m_nObs);
     for (int s = 0; s < r.m_nPoint; ++s) {
         if (nPointStatus[s] != 0) continue;
         DirectionSet set{static_cast<int>(m_lines.size()), 0};
@@ -233,7 +236,13 @@ Vector FrameFit::Solve(const Vector& b, double floor) const {
         const double pq = Dot(p, q);
         if (!(pq > 0.0)) break;
         const double alpha = rz / pq;
-        for (size_t i = 0; i < x.size(); ++i) x[i] += alpha * p[i], r[i] -= alpha * q[i];
+        double largest = 0.0;  // metres
+        for (size_t i = 0; i < x.size(); ++i) {
+            x[i] += alpha * p[i], r[i] -= alpha * q[i];
+            largest = std::max(largest, std::fabs(alpha * p[i]));
+        }
+        // No point moves a hundredth of a millimetre: the rest is the adjustment's.
+        if (largest < 1e-5) break;
         Precondition(r, z);
         const double next = Dot(r, z);
         for (size_t i = 0; i < p.size(); ++i) p[i] = z[i] + next / rz * p[i];
