@@ -14,7 +14,7 @@
 namespace vemo::blocked {
 
 constexpr int kTileRows = 4;  // MR
-constexpr int kTileCols = 4;  // NR
+constexpr int kTileCols = 8;  // NR
 constexpr std::ptrdiff_t kNoTriangle = -(std::ptrdiff_t(1) << 60);
 
 struct ProductShape {
@@ -41,6 +41,10 @@ inline size_t RoundUp(size_t v, size_t to) {
 }
 
 // acc = Σ over k of a(:, k)·b(k, :), a and b in tile-strip order.
+// For double, compiled for AVX where the processor has it (BlockProduct.cpp).
+void MultiplyTile(size_t depth, const double* a, const double* b,
+                  double (&acc)[kTileRows][kTileCols]);
+
 template <typename T>
 inline void MultiplyTile(size_t depth, const T* __restrict a, const T* __restrict b,
                          T (&acc)[kTileRows][kTileCols]) {
