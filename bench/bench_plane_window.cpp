@@ -68,45 +68,6 @@ public:
     }
 };
 
-// readPlane (from MakeGrid) as an .IN2 file with exact observations from the
-// grid's true coordinates (the engine's work is the same; the approximate
-// coordinates are found from the observations as the command does):
-// directions packed D.MMSS, distances in metres, one precision group; the
-// known points with the east neighbour of the first corner (whose distance
-// from the corner is left out: the reader refuses a distance between known
-// points).
-void WriteGridFile(const std::string& path) {
-    const CRead& r = readPlane;
-    auto x = [&](int p) { return r.m_dX[p] - (p < 2 ? 0.0 : 0.01); };
-    auto y = [&](int p) { return r.m_dY[p] + (p < 2 ? 0.0 : 0.01); };
-    std::string text = "1.0 2 2 1\n";
-    for (int p : {0, 1, 2})
-        text += vemo::FormatText("%s %.4f %.4f\n", r.m_strNames[p].c_str(), x(p), y(p));
-    text += "\n";
-    for (int p = 0; p < r.m_nPoint; ++p) {
-        text += r.m_strNames[p] + "\n";
-        double first = -1.0;
-        for (int j = r.m_nFirstObs[p]; j <= r.m_nLastObs[p]; ++j) {
-            const int t = r.m_nTarget[j];
-            const double dx = x(t) - x(p), dy = y(t) - y(p);
-            const char* target = r.m_strNames[t].c_str();
-            if (r.m_cObsType[j] == 'L') {
-                double a = Azimuth(dx, dy);
-                if (first < 0) first = a;
-                a -= first;
-                text +=
-                    vemo::FormatText("%s L %.6f\n", target, RadianToDms(a < 0 ? a + 2 * M_PI : a));
-            } else if (p > 2 || t > 2) {
-                text += vemo::FormatText("%s S %.4f\n", target, std::hypot(dx, dy));
-            }
-        }
-    }
-    vemo::CTextWriter out;
-    if (!out.Open(path)) return;
-    out.Write(text);
-    out.Close();
-}
-
 double CpuSeconds() {
     return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
