@@ -9,15 +9,7 @@ namespace vemo::blocked::detail {
 __attribute__((target_clones("avx", "default"))) void MultiplyTile(
     size_t depth, const double* __restrict a, const double* __restrict b,
     double (&acc)[kTileRows][kTileCols]) {
-    double c[kTileRows][kTileCols] = {};
-    for (size_t k = 0; k < depth; ++k) {
-        const double* ak = a + k * kTileRows;
-        const double* bk = b + k * kTileCols;
-        for (int i = 0; i < kTileRows; ++i)
-            for (int j = 0; j < kTileCols; ++j) c[i][j] += ak[i] * bk[j];
-    }
-    for (int i = 0; i < kTileRows; ++i)
-        for (int j = 0; j < kTileCols; ++j) acc[i][j] = c[i][j];
+    MultiplyTile<double>(depth, a, b, acc);
 }
 
 }  // namespace vemo::blocked::detail

@@ -40,14 +40,12 @@ inline size_t RoundUp(size_t v, size_t to) {
     return (v + to - 1) / to * to;
 }
 
-// acc = Σ over k of a(:, k)·b(k, :), a and b in tile-strip order.
-// For double, compiled for AVX where the processor has it (BlockProduct.cpp).
-void MultiplyTile(size_t depth, const double* a, const double* b,
-                  double (&acc)[kTileRows][kTileCols]);
-
+// acc = Σ over k of a(:, k)·b(k, :), a and b in tile-strip order. Always
+// inlined, so that each build of its double caller vectorises it its own way.
 template <typename T>
-inline void MultiplyTile(size_t depth, const T* __restrict a, const T* __restrict b,
-                         T (&acc)[kTileRows][kTileCols]) {
+__attribute__((always_inline)) inline void MultiplyTile(size_t depth, const T* __restrict a,
+                                                        const T* __restrict b,
+                                                        T (&acc)[kTileRows][kTileCols]) {
     T c[kTileRows][kTileCols] = {};
     for (size_t k = 0; k < depth; ++k) {
         const T* ak = a + k * kTileRows;
@@ -58,6 +56,11 @@ inline void MultiplyTile(size_t depth, const T* __restrict a, const T* __restric
     for (int i = 0; i < kTileRows; ++i)
         for (int j = 0; j < kTileCols; ++j) acc[i][j] = c[i][j];
 }
+
+// The same for double, compiled for AVX where the processor has it
+// (BlockProduct.cpp).
+void MultiplyTile(size_t depth, const double* a, const double* b,
+                  double (&acc)[kTileRows][kTileCols]);
 
 // Lines 0 .. count − 1 of an operand (rows of A or columns of B), depth
 // elements each, as strips of width lines stored element k of every line
