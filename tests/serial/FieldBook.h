@@ -45,10 +45,14 @@ public:
     void Write(const std::vector<uint8_t>& bytes) {
         size_t done = 0;
         while (done < bytes.size()) {
+            // Taken before the write that may complete the message: the
+            // session cannot have read it earlier, so a delay measured from
+            // here is never shorter than the session's own pause, however
+            // late this thread runs again after the write.
+            m_lastWrite = Clock::now();
             ssize_t n = ::write(m_master, bytes.data() + done, bytes.size() - done);
             if (n > 0) done += static_cast<size_t>(n);
         }
-        m_lastWrite = Clock::now();
     }
     void Write(const std::string& bytes) {
         Write(std::vector<uint8_t>(bytes.begin(), bytes.end()));
@@ -79,7 +83,7 @@ public:
         auto bytes = Read(1, timeoutMs);
         return bytes.empty() ? -1 : bytes[0];
     }
-    // Milliseconds from the last write to now.
+    // Milliseconds from the start of the last write to now.
     double SinceLastWriteMs() const {
         return std::chrono::duration<double, std::milli>(Clock::now() - m_lastWrite).count();
     }
