@@ -49,8 +49,8 @@ void RouteFinder::FindTraverses(const std::string& text, int maxOpeners) {
     PathFinder finder(set);
     std::vector<int> path;
     int number = 1;
-    size_t openers = maxOpeners > 0 ? std::min(reps.size(), static_cast<size_t>(maxOpeners))
-                                    : reps.size();
+    size_t openers =
+        maxOpeners > 0 ? std::min(reps.size(), static_cast<size_t>(maxOpeners)) : reps.size();
     for (size_t i = 0; i < openers; ++i) {
         for (size_t j = i + 1; j < reps.size(); ++j) {
             if (finder.Find(reps[i], reps[j], path) != PathFinder::Result::Found) {
@@ -65,8 +65,7 @@ void RouteFinder::FindTraverses(const std::string& text, int maxOpeners) {
             if (int k = openStart ? OrientingKnownPoint(path.front()) : -1; k >= 0)
                 route.push_back(k);
             route.insert(route.end(), path.begin(), path.end());
-            if (int k = openEnd ? OrientingKnownPoint(path.back()) : -1; k >= 0)
-                route.push_back(k);
+            if (int k = openEnd ? OrientingKnownPoint(path.back()) : -1; k >= 0) route.push_back(k);
             WriteRoute(number++, "DX", route);
         }
         scope.Step(static_cast<int>(i + 1));  // traverse writing has no cancel
@@ -96,31 +95,41 @@ bool RouteFinder::FindCloseCircles(const std::string& text, const LoopDirection&
     scope.SetText(text);
     int number = 1;
     std::vector<int> path;
+    int previous = 0;  // points of the last stage's loops; 0 before the first
     while (!chords.empty()) {
         // Every chord's path through the tree as it stands at the start of
         // the stage; only paths no longer than the shortest so far are
-        // looked for.
+        // looked for. The stage's loops are rarely longer than the last
+        // stage's, so that length bounds the searches first; only when no
+        // chord closes within it are they searched again without bound.
         std::vector<PendingLoop> shortest;
         std::vector<size_t> unreachable;
-        int best = INT_MAX;
-        for (size_t c = 0; c < chords.size(); ++c) {
-            int limit = best == INT_MAX ? 0 : best;
-            auto result = finder.Find(chords[c].nFrom, chords[c].nTo, path, limit);
-            if (scope.Step(number - 1)) return false;
-            if (result == PathFinder::Result::Unreachable) {
-                unreachable.push_back(c);
-                continue;
+        for (int bound : {previous, 0}) {
+            shortest.clear();
+            unreachable.clear();
+            int best = bound > 0 ? bound : INT_MAX;
+            for (size_t c = 0; c < chords.size(); ++c) {
+                int limit = best == INT_MAX ? 0 : best;
+                auto result = finder.Find(chords[c].nFrom, chords[c].nTo, path, limit);
+                if (scope.Step(number - 1)) return false;
+                if (result == PathFinder::Result::Unreachable) {
+                    unreachable.push_back(c);
+                    continue;
+                }
+                if (result == PathFinder::Result::TooLong) continue;
+                int n = static_cast<int>(path.size());
+                if (n < best || shortest.empty()) {
+                    best = n;
+                    shortest.clear();
+                }
+                shortest.push_back({c, path});
             }
-            if (result == PathFinder::Result::TooLong) continue;
-            int n = static_cast<int>(path.size());
-            if (n < best) {
-                best = n;
-                shortest.clear();
-            }
-            shortest.push_back({c, path});
+            if (!shortest.empty() || unreachable.size() == chords.size() || bound == 0) break;
         }
+        if (!shortest.empty()) previous = static_cast<int>(shortest.front().path.size());
         for (PendingLoop& loop : shortest) {
-            if (direction && direction(loop.path) < 0) std::reverse(loop.path.begin(), loop.path.end());
+            if (direction && direction(loop.path) < 0)
+                std::reverse(loop.path.begin(), loop.path.end());
             WriteRoute(number++, "DBX", loop.path);
             if (scope.Step(number - 1)) return false;
         }
@@ -136,7 +145,8 @@ bool RouteFinder::FindCloseCircles(const std::string& text, const LoopDirection&
         }
         std::vector<CEdge> waiting;
         for (size_t c = 0; c < chords.size(); ++c) {
-            if (!done[c]) waiting.push_back(chords[c]);
+            if (!done[c])
+                waiting.push_back(chords[c]);
             else if (std::find(unreachable.begin(), unreachable.end(), c) == unreachable.end())
                 set.Add(chords[c]);
         }
