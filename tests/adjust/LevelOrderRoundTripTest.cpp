@@ -95,7 +95,7 @@ void ExpectSolution(const Adjusted& a, const Solution& s) {
 
 TEST(LevelOrderRoundTrip, OrderedFileAdjustsLikeTheInput) {
     Network random = RandomNetwork(150, 7);
-    Network large = RandomNetwork(800, 11);
+    Network large = RandomNetwork(2000, 11);  // too large for the dense check
     struct Case {
         const char* name;
         std::string text;
@@ -117,7 +117,7 @@ TEST(LevelOrderRoundTrip, OrderedFileAdjustsLikeTheInput) {
           {"P2", "B", 4.999, 2.0},
           {"P2", "A", -5.0, 1.0}}},
         {"random", random.text, random.known, random.runs, true},
-        {"random 800", large.text, large.known, {}, true},
+        {"random 2,000", large.text, large.known, {}, true},
         // a section between the two known points first, names in lower case
         {"known-known first",
          "A 100.000\nB 110.000\nA B 10.0020 2.0\nb p2 -5.0000 1.0\na p1 2.0040 1.0\n"
