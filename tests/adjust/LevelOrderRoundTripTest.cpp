@@ -156,7 +156,9 @@ TEST(LevelOrderRoundTrip, OrderedFileAdjustsLikeTheInput) {
             EXPECT_NEAR(ordered.heights.at(name), height, 1e-9) << name;
         EXPECT_NEAR(ordered.pvv, plain.pvv, 1e-9 * plain.pvv);
         EXPECT_NEAR(ordered.sigma0, plain.sigma0, 1e-6 * plain.sigma0);  // a float
-        if (c.shuffled) EXPECT_LT(ordered.profile * 3, plain.profile);
+        if (c.shuffled) {
+            EXPECT_LT(ordered.profile * 3, plain.profile);
+        }
         if (!c.runs.empty()) ExpectSolution(plain, SolveLevelling(c.known, c.runs));
     }
 }

@@ -111,7 +111,9 @@ TEST_F(VarianceComponentTest, EstimatesAgreeWithAnIndependentHelmertSolve) {
     const std::vector<double>& converged = independent.back().sigma;
     for (int j = 0; j < readPlane.m_nObs; ++j) {
         EXPECT_NEAR(readPlane.m_dSigma[j] / last[j], 1.0, 1e-4) << j;
-        if (!capped) EXPECT_NEAR(readPlane.m_dSigma[j] / converged[j], 1.0, 0.0025) << j;
+        if (!capped) {
+            EXPECT_NEAR(readPlane.m_dSigma[j] / converged[j], 1.0, 0.0025) << j;
+        }
     }
 
     ExpectExplicitRedundancy(engine, before);

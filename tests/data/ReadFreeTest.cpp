@@ -95,7 +95,8 @@ TEST(ReadFree, BadInputIsRefusedWithAMessageNamingIt) {
         CReadFree r;
         EXPECT_EQ(ReadFree(r, c.in2, c.xy0), 0);
         EXPECT_TRUE(fake.HasMessage(c.message)) << fake.MessageLog();
-        if (std::string(c.message).find("行数据错误!") != std::string::npos)
+        if (std::string(c.message).find("行数据错误!") != std::string::npos) {
             EXPECT_TRUE(fake.HasMessage("net.XY0")) << fake.MessageLog();
+        }
     }
 }
