@@ -4,6 +4,7 @@
 
 #include "vemodll/ApproxChanges.h"
 #include "vemodll/ApproxCheck.h"
+#include "vemodll/ApproxCondition.h"
 #include "vemodll/ApproxRefine.h"
 #include "vemodll/ApproxState.h"
 #include "vemodll/TriangleConstructions.h"
@@ -12,31 +13,96 @@ namespace vemo::approx {
 
 namespace {
 
-// Computes candidate c from the base side S–T into the scratch slot.
-bool ConstructCandidate(const CLocalGroups& groups, int S, int T, int c, int scratch) {
+// The two lines of position a triangle construction rests on.
+struct Construction {
+    PositionLine first, second;
+    bool angleAtP = false;  // `first` is then unused: the angle at P
+};
+
+// Which observations CalculateTrianglePoint uses for an angle code of 1, in
+// its order of preference.
+bool TrianglePointLines(PlanePoint s, PlanePoint t, const double d[5], Construction& used) {
+    using K = PositionLine::Kind;
+    if (d[0] > 0.0 && d[3] > 0.0)
+        used = {{K::RayFrom, s}, {K::CircleAround, s}};
+    else if (d[1] > 0.0 && d[4] > 0.0)
+        used = {{K::RayFrom, t}, {K::CircleAround, t}};
+    else if (d[1] > 0.0)
+        used = {{K::RayFrom, t}, {K::CircleAround, s}};
+    else if (d[0] > 0.0)
+        used = {{K::RayFrom, s}, {K::CircleAround, t}};
+    else if (d[2] > 0.0)
+        used = {{}, {K::CircleAround, d[3] > 0.0 ? s : t}, true};
+    else
+        return false;
+    return true;
+}
+
+// Computes candidate c from the base side S–T into the scratch slot and
+// tells which lines of position fix it.
+bool ConstructCandidate(const CLocalGroups& groups, int S, int T, int c, int scratch,
+                        Construction& used) {
+    using K = PositionLine::Kind;
     double data[5];
     int code = 0, distances = 0;
     GetTriangleData(S, T, c, data, code, distances);
+    const PlanePoint s = PointAt(S), t = PointAt(T);
     const bool localFrame = groups.Current() >= 1;
     if (localFrame && (code == -4 || code == -5)) code = 0;  // azimuths only orient group 0
-    if (code == 2 || code == 3) return CalculateTriangleIntersection(S, T, scratch, data);
+    if (code == 2 || code == 3) {
+        used = {{K::RayFrom, s}, {K::RayFrom, t}};
+        return CalculateTriangleIntersection(S, T, scratch, data);
+    }
     if (groups.Top().scale > 0.0) return false;  // only angles until the scale is known
-    if ((code == 1 || code == -4 || code == -5) && distances > 0)
+    if ((code == -4 || code == -5) && distances > 0) {
+        const PlanePoint from = code == -4 ? s : t;
+        used = {{K::RayFrom, from}, {K::CircleAround, from}};
         return CalculateTrianglePoint(S, T, scratch, data, code);
-    if (bUseDistanceIntersect && data[3] > 0.0 && data[4] > 0.0)
+    }
+    if (code == 1 && distances > 0)
+        return TrianglePointLines(s, t, data, used) &&
+               CalculateTrianglePoint(S, T, scratch, data, code);
+    if (bUseDistanceIntersect && data[3] > 0.0 && data[4] > 0.0) {
+        used = {{K::CircleAround, s}, {K::CircleAround, t}};
         return CalculateDistanceIntersection(S, T, scratch, data[3], data[4]);
+    }
     return false;
 }
 
-// Places candidate c (or links the current group through it).
-bool TryCandidate(CLocalGroups& groups, int S, int T, int c) {
-    if (c < 0) return false;
+// Standard error of the point just constructed in the scratch slot.
+double ConstructionError(int S, int T, int scratch, const Construction& used) {
+    const PlanePoint p = PointAt(scratch);
+    if (used.angleAtP) return PositionErrorAngleAtPoint(p, PointAt(S), PointAt(T), used.second);
+    return PositionError(p, used.first, used.second);
+}
+
+// A construction the scan can make: the point it gives, from where the base
+// side then stood, and the point's standard error.
+struct Candidate {
+    double error;
+    int S, T, c;
+    PlanePoint built, s, t;
+
+    bool BaseUnmoved() const {
+        const PlanePoint s1 = PointAt(S), t1 = PointAt(T);
+        return s1.x == s.x && s1.y == s.y && t1.x == t.x && t1.y == t.y;
+    }
+};
+
+// Places the candidate's point (or links the current group through it). Its
+// construction is made again only when a rescaling or merge moved its base.
+bool TryCandidate(CLocalGroups& groups, const Candidate& candidate) {
+    const int c = candidate.c;
     const int k = groups.Current();
     const int status = nPointStatus[c];
     if (status >= 0 && status != k - 1) return false;
     CPlaneRecord& r = Record();
     const int scratch = r.m_nPoint;
-    if (!ConstructCandidate(groups, S, T, c, scratch)) return false;
+    Construction used;
+    if (candidate.BaseUnmoved())
+        PutPoint(scratch, candidate.built);
+    else if (!ConstructCandidate(groups, candidate.S, candidate.T, c, scratch, used))
+        return false;
     const bool scaleKnown = groups.Top().scale < 0.0;
     const PlanePoint at = RefineWithGroup(c, PointAt(scratch), k, scaleKnown);
     if (status >= 0) return PutPoint(scratch, at) && groups.MergeThroughLink(c, scratch);
@@ -48,17 +114,40 @@ bool TryCandidate(CLocalGroups& groups, int S, int T, int c) {
     return true;
 }
 
+// Adds the construction of c from the base side S–T when it can be made.
+void AddCandidate(const CLocalGroups& groups, int S, int T, int c,
+                  std::vector<Candidate>& candidates) {
+    if (c < 0) return;
+    const int status = nPointStatus[c];
+    if (status >= 0 && status != groups.Current() - 1) return;
+    const int scratch = Record().m_nPoint;
+    Construction used;
+    if (ConstructCandidate(groups, S, T, c, scratch, used))
+        candidates.push_back({ConstructionError(S, T, scratch, used), S, T, c, PointAt(scratch),
+                              PointAt(S), PointAt(T)});
+}
+
 // One scan of station i's observations; returns the constructions made.
+// Where the station's base sides offer several constructions of a point,
+// the best-conditioned one that passes the check places it.
 int ScanStation(CLocalGroups& groups, int i) {
     const CPlaneRecord& r = Record();
-    int made = 0;
+    const int k = groups.Current();
+    std::vector<Candidate> candidates;
     for (int j = FirstObs(i); j < EndObs(i); ++j) {
-        const int k = groups.Current();
         const int t = r.m_nTarget[j];
         if (nPointStatus[t] != k) continue;
         int prev = kNoPoint, next = kNoPoint;
         GetNeighbourTargets(i, t, prev, next, k);
-        if (TryCandidate(groups, i, t, prev) || TryCandidate(groups, t, i, next)) ++made;
+        AddCandidate(groups, i, t, prev, candidates);
+        AddCandidate(groups, t, i, next, candidates);
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.error < b.error; });
+    int made = 0;
+    for (const Candidate& candidate : candidates) {
+        if (TryCandidate(groups, candidate)) ++made;
+        if (groups.Current() != k) break;  // merged: the next scan sees the joined group
     }
     return made;
 }

@@ -336,3 +336,31 @@ TEST_F(ApproximateXYTest, ManyNestedLocalGroups) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ApproximateXYTest, WellConditionedConstructionPlacesThePoint) {
+    // A's directions reach P first through B, which lies a third of a degree
+    // off the line A–P: the rays from A and B cross at P at 0.34°, and the 3″
+    // error put on B's direction to P moves their crossing 1.2 m along the
+    // line. The rays from A and C cross at P at a right angle.
+    ExactNetwork net;
+    const int a = net.Add("A", 0, 0, true);
+    const int b = net.Add("B", 500, 3, true);
+    const int c = net.Add("C", 1000, 800, true);
+    const int p = net.Add("P", 1000, 0);
+    net.Station(a, {{b, 'L'}, {p, 'L'}, {c, 'L'}}, true);
+    net.Station(b, {{a, 'L'}, {p, 'L'}});
+    net.Station(c, {{a, 'L'}, {p, 'L'}});
+    net.Fill(m_record);
+    const double error = 3.0 / 206264.806;  // radians
+    m_record.m_dObs[m_record.m_nFirstObs[b] + 1] += error;
+    SetPathAndReaddataObject(m_dir, "net", &m_record);
+    EXPECT_EQ(CalculateApproximateXY(m_useDistanceIntersect), -1) << m_platform.MessageLog();
+    // The bad direction turns B's ray by 3″ · 500 m = 7 mm at P; the point
+    // fixed by A and C (and B's ray, weighed with them) stays within 1 cm.
+    EXPECT_NEAR(m_record.m_dX[p], 1000.0, 0.01);
+    EXPECT_NEAR(m_record.m_dY[p], 0.0, 0.01);
+}
+
+}  // namespace
