@@ -45,10 +45,11 @@ const ConditionCase kCases[] = {
 TEST(ConstructionCondition, StandardErrorOfTwoLinesOfPosition) {
     for (const ConditionCase& c : kCases) {
         const double error = PositionError(c.p, c.first, c.second);
-        if (std::isinf(c.expected))
+        if (std::isinf(c.expected)) {
             EXPECT_TRUE(std::isinf(error)) << c.name << ": " << error;
-        else
+        } else {
             EXPECT_NEAR(error, c.expected, 1e-6 * c.expected) << c.name;
+        }
         // The order of the two lines does not matter.
         EXPECT_EQ(error, PositionError(c.p, c.second, c.first)) << c.name;
     }
