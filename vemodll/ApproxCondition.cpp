@@ -17,13 +17,15 @@ Row BearingRow(PlanePoint from, PlanePoint p) {
     return {-dy / d2, dx / d2};
 }
 
-// A line of position as a row of unit weight: a distance's sigma is its
-// length in radians, so its row is the unit vector divided by the length.
+// A line of position as a row of unit weight (divided by its sigma).
 Row LineRow(PlanePoint p, PositionLine line) {
-    if (line.kind == PositionLine::Kind::RayFrom) return BearingRow(line.from, p);
+    if (line.kind == PositionLine::Kind::RayFrom) {
+        const Row r = BearingRow(line.from, p);
+        return {r.x / line.sigma, r.y / line.sigma};
+    }
     const double dx = p.x - line.from.x, dy = p.y - line.from.y;
-    const double d2 = dx * dx + dy * dy;
-    return {dx / d2, dy / d2};
+    const double d = std::hypot(dx, dy) * line.sigma;
+    return {dx / d, dy / d};
 }
 
 // sqrt(trace((AᵀA)⁻¹)) for the two rows a, b.
@@ -43,11 +45,13 @@ double PositionError(PlanePoint p, PositionLine first, PositionLine second) {
     return ErrorOfRows(LineRow(p, first), LineRow(p, second));
 }
 
-double PositionErrorAngleAtPoint(PlanePoint p, PlanePoint a, PlanePoint b, PositionLine distance) {
+double PositionErrorAngleAtPoint(PlanePoint p, PlanePoint a, PlanePoint b, double angleSigma,
+                                 PositionLine distance) {
     // The angle a–p–b is bearing(p→b) − bearing(p→a); moving p turns each
     // bearing the opposite way to moving its target.
     const Row toA = BearingRow(a, p), toB = BearingRow(b, p);
-    return ErrorOfRows({toB.x - toA.x, toB.y - toA.y}, LineRow(p, distance));
+    return ErrorOfRows({(toB.x - toA.x) / angleSigma, (toB.y - toA.y) / angleSigma},
+                       LineRow(p, distance));
 }
 
 }  // namespace vemo::approx

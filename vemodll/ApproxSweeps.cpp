@@ -1,6 +1,7 @@
 #include "vemodll/ApproxSweeps.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "vemodll/ApproxChanges.h"
 #include "vemodll/ApproxCheck.h"
@@ -16,23 +17,50 @@ namespace {
 // The two lines of position a triangle construction rests on.
 struct Construction {
     PositionLine first, second;
-    bool angleAtP = false;  // `first` is then unused: the angle at P
+    bool angleAtP = false;       // `first` is then unused: the angle at P
+    double angleAtPSigma = 0.0;  // radians
 };
+
+// Sigma of the observation of `type` from a to b (for a distance or an
+// azimuth also from b to a), metres or radians; an unset sigma's default
+// when there is none.
+double SigmaOf(int a, int b, char type) {
+    const CPlaneRecord& r = Record();
+    for (int pass = 0; pass < (type == 'L' ? 1 : 2); ++pass) {
+        const int station = pass == 0 ? a : b, target = pass == 0 ? b : a;
+        for (int j = FirstObs(station); j < EndObs(station); ++j)
+            if (r.m_cObsType[j] == type && r.m_nTarget[j] == target)
+                return 1.0 / std::sqrt(ObservationWeight(j));
+    }
+    return type == 'S' ? 0.001 : 1.0 / kSecondsPerRadian;
+}
+// Sigma of the angle from → to at the station (radians): two directions.
+double AngleSigma(int from, int station, int to) {
+    return std::hypot(SigmaOf(station, from, 'L'), SigmaOf(station, to, 'L'));
+}
+
+// The ray from station `at` to P of the angle between `other` and P, and
+// the circle about `at` of the distance to P.
+PositionLine RayOf(int at, int other, int P) {
+    return {PositionLine::Kind::RayFrom, PointAt(at), AngleSigma(other, at, P)};
+}
+PositionLine CircleOf(int at, int P) {
+    return {PositionLine::Kind::CircleAround, PointAt(at), SigmaOf(at, P, 'S')};
+}
 
 // Which observations CalculateTrianglePoint uses for an angle code of 1, in
 // its order of preference.
-bool TrianglePointLines(PlanePoint s, PlanePoint t, const double d[5], Construction& used) {
-    using K = PositionLine::Kind;
+bool TrianglePointLines(int S, int T, int P, const double d[5], Construction& used) {
     if (d[0] > 0.0 && d[3] > 0.0)
-        used = {{K::RayFrom, s}, {K::CircleAround, s}};
+        used = {RayOf(S, T, P), CircleOf(S, P)};
     else if (d[1] > 0.0 && d[4] > 0.0)
-        used = {{K::RayFrom, t}, {K::CircleAround, t}};
+        used = {RayOf(T, S, P), CircleOf(T, P)};
     else if (d[1] > 0.0)
-        used = {{K::RayFrom, t}, {K::CircleAround, s}};
+        used = {RayOf(T, S, P), CircleOf(S, P)};
     else if (d[0] > 0.0)
-        used = {{K::RayFrom, s}, {K::CircleAround, t}};
+        used = {RayOf(S, T, P), CircleOf(T, P)};
     else if (d[2] > 0.0)
-        used = {{}, {K::CircleAround, d[3] > 0.0 ? s : t}, true};
+        used = {{}, d[3] > 0.0 ? CircleOf(S, P) : CircleOf(T, P), true, AngleSigma(S, P, T)};
     else
         return false;
     return true;
@@ -46,24 +74,24 @@ bool ConstructCandidate(const CLocalGroups& groups, int S, int T, int c, int scr
     double data[5];
     int code = 0, distances = 0;
     GetTriangleData(S, T, c, data, code, distances);
-    const PlanePoint s = PointAt(S), t = PointAt(T);
     const bool localFrame = groups.Current() >= 1;
     if (localFrame && (code == -4 || code == -5)) code = 0;  // azimuths only orient group 0
     if (code == 2 || code == 3) {
-        used = {{K::RayFrom, s}, {K::RayFrom, t}};
+        used = {RayOf(S, T, c), RayOf(T, S, c)};
         return CalculateTriangleIntersection(S, T, scratch, data);
     }
     if (groups.Top().scale > 0.0) return false;  // only angles until the scale is known
     if ((code == -4 || code == -5) && distances > 0) {
-        const PlanePoint from = code == -4 ? s : t;
-        used = {{K::RayFrom, from}, {K::CircleAround, from}};
+        const int from = code == -4 ? S : T;
+        used = {{K::RayFrom, PointAt(from), SigmaOf(from, c, 'A')},
+                {K::CircleAround, PointAt(from), SigmaOf(from, c, 'S')}};
         return CalculateTrianglePoint(S, T, scratch, data, code);
     }
     if (code == 1 && distances > 0)
-        return TrianglePointLines(s, t, data, used) &&
+        return TrianglePointLines(S, T, c, data, used) &&
                CalculateTrianglePoint(S, T, scratch, data, code);
     if (bUseDistanceIntersect && data[3] > 0.0 && data[4] > 0.0) {
-        used = {{K::CircleAround, s}, {K::CircleAround, t}};
+        used = {CircleOf(S, c), CircleOf(T, c)};
         return CalculateDistanceIntersection(S, T, scratch, data[3], data[4]);
     }
     return false;
@@ -72,7 +100,9 @@ bool ConstructCandidate(const CLocalGroups& groups, int S, int T, int c, int scr
 // Standard error of the point just constructed in the scratch slot.
 double ConstructionError(int S, int T, int scratch, const Construction& used) {
     const PlanePoint p = PointAt(scratch);
-    if (used.angleAtP) return PositionErrorAngleAtPoint(p, PointAt(S), PointAt(T), used.second);
+    if (used.angleAtP)
+        return PositionErrorAngleAtPoint(p, PointAt(S), PointAt(T), used.angleAtPSigma,
+                                         used.second);
     return PositionError(p, used.first, used.second);
 }
 
