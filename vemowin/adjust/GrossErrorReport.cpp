@@ -153,20 +153,6 @@ void UnitWeight(vemo::CTextWriter& out, const CPlaneAdjust& core, double reportP
         out.Printf("%sPVV1 = %.2f   PVV2 = %.2f\n", b.c_str(), reportPVV, normalPVV);
 }
 
-void Summary(vemo::CTextWriter& out, const CPlaneAdjust& core) {
-    const CFormationCounts c = core.Counts();
-    out.Write(Line(101));
-    out.Write(Line(101));
-    out.Printf("\n                                    %s网的总体信息\n\n", strNetName.c_str());
-    out.Printf("             Known Point Number =%4d          Unknown Point Numbers =%4d\n",
-               readPlane.m_nKnown, readPlane.m_nPoint - readPlane.m_nKnown);
-    out.Printf("                 Azimuth Number =%4d          Fixed Baseline Number =%4d\n",
-               c.azimuths + c.fixedAzimuths, c.fixedSides);
-    out.Printf("   Direction Observation Number =%4d    Distance Observation Number =%4d\n",
-               c.directions, c.distances);
-    out.Write(Line(101));
-}
-
 }  // namespace
 
 void CGrossErrorAdjust::WriteApproximateCoordinates() {
@@ -187,7 +173,7 @@ void CGrossErrorAdjust::WriteResults() {
     Coordinates(m_report, core);
     Sides(m_report, core.ReportSides());
     UnitWeight(m_report, core, m_dReportPVV, m_dNormalPVV);
-    Summary(m_report, core);
+    m_report.Write(AnalysisSummary(core.Counts()));
 }
 
 void CGrossErrorAdjust::WriteDetectionProcess() {

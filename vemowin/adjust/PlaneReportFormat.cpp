@@ -7,6 +7,8 @@
 #include "platform/Settings.h"
 #include "platform/TextFormat.h"
 #include "vemodll/VemoDll.h"
+#include "vemowin/adjust/PlaneAdjust.h"
+#include "vemowin/data/Read.h"
 
 namespace planereport {
 namespace {
@@ -62,6 +64,20 @@ std::string TwoColumns(const std::string& left, const std::string& right) {
 double RelativePrecision(double s, double ms, double guard) {
     if (!(std::fabs(ms) >= guard)) return 90000000.0;
     return std::fabs(std::floor(s / ms * 0.1 + 0.5) * 1000);
+}
+
+std::string AnalysisSummary(const CFormationCounts& c) {
+    using vemo::FormatText;
+    return Line(101) + Line(101) +
+           FormatText("\n                                    %s网的总体信息\n\n",
+                      strNetName.c_str()) +
+           FormatText("             Known Point Number =%4d          Unknown Point Numbers =%4d\n",
+                      readPlane.m_nKnown, readPlane.m_nPoint - readPlane.m_nKnown) +
+           FormatText("                 Azimuth Number =%4d          Fixed Baseline Number =%4d\n",
+                      c.azimuths + c.fixedAzimuths, c.fixedSides) +
+           FormatText("   Direction Observation Number =%4d    Distance Observation Number =%4d\n",
+                      c.directions, c.distances) +
+           Line(101);
 }
 
 }  // namespace planereport

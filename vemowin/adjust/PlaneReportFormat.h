@@ -5,6 +5,8 @@
 
 #include <string>
 
+struct CFormationCounts;
+
 namespace planereport {
 
 // Arc seconds to centesimal seconds.
@@ -33,6 +35,11 @@ std::string UnknownPointFormat(int decimals);
 // The two-column summary line: right starts at byte 60 of the line (GB18030
 // bytes), or right after left when left is that long.
 std::string TwoColumns(const std::string& left, const std::string& right);
+
+// The network summary closing the analyses' reports (variance components,
+// gross errors): points of readPlane and the formation's observation counts
+// between dash lines.
+std::string AnalysisSummary(const CFormationCounts& c);
 
 // Relative precision 1:N of a side of length s (metres) and standard error ms
 // (centimetres), rounded to thousands; 90000000 when ms is below the guard.

@@ -11,6 +11,7 @@
 #include "vemowin/adjust/VarianceComponentAdjust.h"
 #include "vemowin/data/Read.h"
 
+using planereport::AnalysisSummary;
 using planereport::Line;
 using planereport::PackedDms;
 
@@ -157,15 +158,7 @@ void CVarianceComponentAdjust::WriteUnitWeight() {
     out.Printf("                                  Free degree = %d\n", r);
     out.Printf("                                  PVV1 = %.2f   PVV2 = %.2f\n", m_dReportPVV,
                m_core.m_dPVV);
-    out.Write(Line(101) + Line(101));
-    out.Printf("\n                                    %s网的总体信息\n\n", strNetName.c_str());
-    out.Printf("             Known Point Number =%4d          Unknown Point Numbers =%4d\n",
-               readPlane.m_nKnown, readPlane.m_nPoint - readPlane.m_nKnown);
-    out.Printf("                 Azimuth Number =%4d          Fixed Baseline Number =%4d\n",
-               m_core.m_nAzimuth + m_core.m_nFixedAzimuth, m_core.m_nFixedSide);
-    out.Printf("   Direction Observation Number =%4d    Distance Observation Number =%4d\n",
-               m_core.m_nDirection, m_core.m_nDistance);
-    out.Write(Line(101));
+    out.Write(AnalysisSummary(m_core.Counts()));
 }
 
 void CVarianceComponentAdjust::WriteComponents() {
