@@ -14,7 +14,7 @@
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
 #include "vemodll/VemoDll.h"
-#include "vemowin/adjust/PlaneAdjust.h"
+#include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
 
 // Fills readPlane with an nx × ny grid 500 m apart; observations are exact

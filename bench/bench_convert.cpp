@@ -14,10 +14,10 @@
 
 #include "platform/FakePlatform.h"
 #include "vemodll/Progress.h"
-#include "vemowin/tools/DnaConvert.h"
-#include "vemowin/tools/FieldBookConvert.h"
-#include "vemowin/tools/GtsConvert.h"
-#include "vemowin/tools/SlopeFileConvert.h"
+#include "vemowin/tools/convert/DnaConvert.h"
+#include "vemowin/tools/convert/FieldBookConvert.h"
+#include "vemowin/tools/convert/GtsConvert.h"
+#include "vemowin/tools/convert/SlopeFileConvert.h"
 
 namespace fs = std::filesystem;
 

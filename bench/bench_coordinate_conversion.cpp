@@ -12,8 +12,8 @@
 #include "platform/FakePlatform.h"
 #include "platform/TextFormat.h"
 #include "vemodll/Progress.h"
-#include "vemowin/tools/CoordTransform.h"
-#include "vemowin/tools/CoordinateCommands.h"
+#include "vemowin/tools/coordinates/CoordTransform.h"
+#include "vemowin/tools/coordinates/CoordinateCommands.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "platform/FakePlatform.h"
 #include "platform/TextFormat.h"
 #include "vemodll/Progress.h"
-#include "vemowin/tools/CoordinateCommands.h"
-#include "vemowin/tools/GeometricTransform.h"
+#include "vemowin/tools/coordinates/CoordinateCommands.h"
+#include "vemowin/tools/coordinates/GeometricTransform.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
 #include "vemodll/Progress.h"
-#include "vemowin/adjust/GrossErrorAdjust.h"
-#include "vemowin/adjust/PlaneAdjust.h"
+#include "vemowin/adjust/analysis/GrossErrorAdjust.h"
+#include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
 
 namespace {

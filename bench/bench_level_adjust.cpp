@@ -20,8 +20,8 @@
 #include "platform/FakePlatform.h"
 #include "platform/TextFormat.h"
 #include "vemodll/Progress.h"
-#include "vemowin/adjust/LevelAdjust.h"
-#include "vemowin/adjust/LevelFreeAdjust.h"
+#include "vemowin/adjust/level/LevelAdjust.h"
+#include "vemowin/adjust/level/LevelFreeAdjust.h"
 #include "vemowin/data/Read.h"
 
 namespace {

@@ -18,9 +18,9 @@
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
 #include "vemowin/adjust/AdjustCommands.h"
-#include "vemowin/tools/OptimizeDesign.h"
-#include "vemowin/tools/RandomNumbers.h"
-#include "vemowin/tools/SimulateObservation.h"
+#include "vemowin/tools/design/OptimizeDesign.h"
+#include "vemowin/tools/design/RandomNumbers.h"
+#include "vemowin/tools/design/SimulateObservation.h"
 
 namespace {
 

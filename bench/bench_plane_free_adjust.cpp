@@ -15,7 +15,7 @@
 #include "PhaseProgress.h"
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
-#include "vemowin/adjust/PlaneFreeAdjust.h"
+#include "vemowin/adjust/plane/PlaneFreeAdjust.h"
 #include "vemowin/data/ReadFree.h"
 
 namespace {

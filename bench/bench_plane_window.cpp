@@ -29,7 +29,7 @@
 #include "platform/TextFormat.h"
 #include "vemodll/Progress.h"
 #include "vemowin/adjust/AdjustCommands.h"
-#include "vemowin/adjust/PlaneAdjust.h"
+#include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/shell/CommandIds.h"
 #include "vemowin/shell/MainFrame.h"
 #include "vemowin/shell/QtPlatform.h"

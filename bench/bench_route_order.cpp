@@ -35,13 +35,13 @@
 #include "platform/TextFormat.h"
 #include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
-#include "vemowin/adjust/PlaneAdjust.h"
+#include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/data/PointOrdering.h"
 #include "vemowin/data/Read.h"
 #include "vemowin/data/ReadLevel.h"
 #include "vemowin/data/ReadLevelOrder.h"
 #include "vemowin/data/ReadOrder.h"
-#include "vemowin/tools/CloseCircle.h"
+#include "vemowin/tools/closure/CloseCircle.h"
 
 namespace {
 

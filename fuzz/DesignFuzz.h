@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz/FuzzTarget.h"
-#include "vemowin/tools/RandomNumbers.h"
+#include "vemowin/tools/design/RandomNumbers.h"
 
 namespace vemo::fuzz {
 

@@ -4,7 +4,7 @@
 #include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/AdjustCommands.h"
-#include "vemowin/adjust/PlaneAdjust.h"
+#include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/data/CorrectObservation.h"
 #include "vemowin/data/Read.h"
 

@@ -1,6 +1,6 @@
 // A GPS-network scheme (.GFA) through the simulation.
 #include "fuzz/DesignFuzz.h"
-#include "vemowin/tools/DesignCommands.h"
+#include "vemowin/tools/design/DesignCommands.h"
 
 VEMO_FUZZ_TARGET(read_gfa) {
     vemo::fuzz::CRandomWorkspace random(workspace);

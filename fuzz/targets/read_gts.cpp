@@ -1,8 +1,8 @@
 // A total-station file through the GTS conversion.
 #include "fuzz/FuzzTarget.h"
 #include "vemodll/Progress.h"
-#include "vemowin/tools/ConvertCommands.h"
-#include "vemowin/tools/RawFileChoice.h"
+#include "vemowin/tools/convert/ConvertCommands.h"
+#include "vemowin/tools/convert/RawFileChoice.h"
 
 VEMO_FUZZ_TARGET(read_gts) {
     vemo::CRawFileChoice choice("*.dat");

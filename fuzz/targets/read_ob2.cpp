@@ -1,6 +1,6 @@
 // A plane observation plan (.ob2) with a blunder list through the simulation.
 #include "fuzz/DesignFuzz.h"
-#include "vemowin/tools/SimulateObservation.h"
+#include "vemowin/tools/design/SimulateObservation.h"
 
 VEMO_FUZZ_TARGET(read_ob2) {
     vemo::fuzz::CRandomWorkspace random(workspace);

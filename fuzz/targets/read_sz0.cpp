@@ -1,8 +1,8 @@
 // A levelling field book (.SZ0) through the height-difference conversion.
 #include "fuzz/FuzzTarget.h"
 #include "vemodll/Progress.h"
-#include "vemowin/tools/ConvertCommands.h"
-#include "vemowin/tools/ConvertParams.h"
+#include "vemowin/tools/convert/ConvertCommands.h"
+#include "vemowin/tools/convert/ConvertParams.h"
 
 VEMO_FUZZ_TARGET(read_sz0) {
     vemo::CConvertParams params(1);

@@ -1,7 +1,7 @@
 // Gauss-Krueger xy points (.XY_I) through the inverse projection.
 #include "fuzz/FuzzTarget.h"
 #include "vemodll/Progress.h"
-#include "vemowin/tools/CoordinateCommands.h"
+#include "vemowin/tools/coordinates/CoordinateCommands.h"
 
 VEMO_FUZZ_TARGET(read_xy_i) {
     workspace.AnswerFileDialog(workspace.WriteInput("net.XY_I", input));

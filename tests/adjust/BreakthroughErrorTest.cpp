@@ -16,7 +16,7 @@
 #include "platform/TextFormat.h"
 #include "tests/support/ScopedDataFolder.h"
 #include "vemodll/VemoDll.h"
-#include "vemowin/adjust/Breakthrough.h"
+#include "vemowin/adjust/plane/Breakthrough.h"
 #include "vemowin/data/Read.h"
 
 namespace fs = std::filesystem;

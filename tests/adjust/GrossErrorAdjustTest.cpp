@@ -2,7 +2,7 @@
 // against their defining properties and a dense solution written here, the
 // search's estimates against (S'·Qvv·S)⁻¹·S'·v formed densely, planted
 // blunders found with their sign and size, and networks with nothing to test.
-#include "vemowin/adjust/GrossErrorAdjust.h"
+#include "vemowin/adjust/analysis/GrossErrorAdjust.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@
 #include "tests/support/ScopedEnv.h"
 #include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
-#include "vemowin/adjust/PlaneAdjust.h"
+#include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
 
 namespace fs = std::filesystem;

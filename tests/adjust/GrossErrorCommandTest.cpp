@@ -14,7 +14,7 @@
 #include "tests/support/ScopedDataFolder.h"
 #include "tests/support/ScopedEnv.h"
 #include "vemodll/Progress.h"
-#include "vemowin/adjust/GrossErrorCommands.h"
+#include "vemowin/adjust/analysis/GrossErrorCommands.h"
 #include "vemowin/data/Read.h"
 
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 // point lists over several lines, and sections ended by keywords.
 #include <gtest/gtest.h>
 
-#include "vemowin/adjust/InformationRequest.h"
+#include "vemowin/adjust/plane/InformationRequest.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "tests/adjust/LevelSolver.h"
 #include "tests/data/LevelFiles.h"
 #include "vemodll/Progress.h"
-#include "vemowin/adjust/LevelFreeAdjust.h"
+#include "vemowin/adjust/level/LevelFreeAdjust.h"
 #include "vemowin/data/Read.h"
 
 using namespace leveltest;

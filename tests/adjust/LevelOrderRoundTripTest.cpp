@@ -14,7 +14,7 @@
 #include "tests/adjust/LevelSolver.h"
 #include "tests/data/LevelFiles.h"
 #include "vemodll/Progress.h"
-#include "vemowin/adjust/LevelAdjust.h"
+#include "vemowin/adjust/level/LevelAdjust.h"
 #include "vemowin/data/ReadLevelOrder.h"
 
 using namespace leveltest;

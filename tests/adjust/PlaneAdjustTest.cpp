@@ -1,7 +1,7 @@
 // The plane engine end to end on small networks: exact networks come back to
 // their coordinates, noisy ones agree with the dense solution of
 // PlaneNetwork.cpp, and the prompt, cancel and failure paths behave.
-#include "vemowin/adjust/PlaneAdjust.h"
+#include "vemowin/adjust/plane/PlaneAdjust.h"
 
 #include <gtest/gtest.h>
 

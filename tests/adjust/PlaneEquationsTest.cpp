@@ -11,7 +11,7 @@
 #include "platform/Settings.h"
 #include "tests/support/ScopedDataFolder.h"
 #include "vemodll/Progress.h"
-#include "vemowin/adjust/PlaneAdjust.h"
+#include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
 
 namespace fs = std::filesystem;

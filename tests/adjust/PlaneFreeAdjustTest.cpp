@@ -14,7 +14,7 @@
 #include "tests/adjust/PlaneFreeNetwork.h"
 #include "tests/support/ScopedDataFolder.h"
 #include "vemodll/Progress.h"
-#include "vemowin/adjust/PlaneFreeAdjust.h"
+#include "vemowin/adjust/plane/PlaneFreeAdjust.h"
 #include "vemowin/data/ReadFree.h"
 
 namespace fs = std::filesystem;

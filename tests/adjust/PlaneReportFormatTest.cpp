@@ -6,7 +6,7 @@
 #include "platform/Settings.h"
 #include "platform/TextFormat.h"
 #include "vemodll/VemoDll.h"
-#include "vemowin/adjust/PlaneReportFormat.h"
+#include "vemowin/adjust/plane/PlaneReportFormat.h"
 
 using namespace planereport;
 

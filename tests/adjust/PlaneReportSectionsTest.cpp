@@ -13,7 +13,7 @@
 #include "tests/support/ScopedDataFolder.h"
 #include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
-#include "vemowin/adjust/PlaneAdjust.h"
+#include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
 
 namespace fs = std::filesystem;

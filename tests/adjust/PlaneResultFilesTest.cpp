@@ -18,8 +18,8 @@
 #include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/AdjustCommands.h"
-#include "vemowin/adjust/Breakthrough.h"
-#include "vemowin/adjust/PlaneAdjust.h"
+#include "vemowin/adjust/plane/Breakthrough.h"
+#include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
 
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "vemodll/VemoDll.h"
-#include "vemowin/adjust/PlaneAdjust.h"
+#include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
 
 namespace testnet {

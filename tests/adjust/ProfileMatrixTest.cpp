@@ -1,6 +1,6 @@
 // The profile factorisation and substitution against a dense solve done here
 // by Gaussian elimination with partial pivoting.
-#include "vemowin/adjust/ProfileMatrix.h"
+#include "vemowin/adjust/solver/ProfileMatrix.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "PlaneNetwork.h"
 #include "platform/FakePlatform.h"
 #include "vemodll/Progress.h"
-#include "vemowin/adjust/ProfileInverse.h"
+#include "vemowin/adjust/solver/ProfileInverse.h"
 
 namespace {
 

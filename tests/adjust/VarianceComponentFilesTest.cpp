@@ -17,7 +17,7 @@
 #include "tests/support/ScopedEnv.h"
 #include "vemodll/Progress.h"
 #include "vemowin/adjust/AdjustCommands.h"
-#include "vemowin/adjust/VarianceComponentAdjust.h"
+#include "vemowin/adjust/analysis/VarianceComponentAdjust.h"
 #include "vemowin/data/Read.h"
 
 namespace fs = std::filesystem;

@@ -15,8 +15,8 @@
 #include "platform/TextFile.h"
 #include "tests/support/ScopedDataFolder.h"
 #include "vemodll/Progress.h"
-#include "vemowin/adjust/PlaneAnalysis.h"
-#include "vemowin/adjust/VarianceComponentAdjust.h"
+#include "vemowin/adjust/analysis/PlaneAnalysis.h"
+#include "vemowin/adjust/analysis/VarianceComponentAdjust.h"
 #include "vemowin/data/Read.h"
 
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "vemowin/adjust/WorkTables.h"
+#include "vemowin/adjust/solver/WorkTables.h"
 
 TEST(WorkTables, NumberTablesStartAtZeroWithRowsOneAfterAnother) {
     auto table = AllocMatrix(3, 5);

@@ -15,7 +15,7 @@
 #include "vemowin/shell/DesignDialogs.h"
 #include "vemowin/shell/FileEditDoc.h"
 #include "vemowin/shell/MainFrame.h"
-#include "vemowin/tools/RandomNumbers.h"
+#include "vemowin/tools/design/RandomNumbers.h"
 
 namespace fs = std::filesystem;
 

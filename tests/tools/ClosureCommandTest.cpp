@@ -9,7 +9,7 @@
 
 #include "platform/FakePlatform.h"
 #include "tests/tools/ToolsTestSupport.h"
-#include "vemowin/tools/ClosureCommands.h"
+#include "vemowin/tools/closure/ClosureCommands.h"
 
 namespace {
 

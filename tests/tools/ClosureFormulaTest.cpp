@@ -10,9 +10,9 @@
 
 #include "platform/FakePlatform.h"
 #include "tests/tools/ToolsTestSupport.h"
-#include "vemowin/tools/ClosureCommands.h"
-#include "vemowin/tools/LevelClosure.h"
-#include "vemowin/tools/PlaneClosure.h"
+#include "vemowin/tools/closure/ClosureCommands.h"
+#include "vemowin/tools/closure/LevelClosure.h"
+#include "vemowin/tools/closure/PlaneClosure.h"
 
 namespace {
 

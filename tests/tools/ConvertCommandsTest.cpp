@@ -10,7 +10,7 @@
 #include "ConvertTestSupport.h"
 #include "RawNetwork.h"
 #include "vemowin/data/Read.h"
-#include "vemowin/tools/ConvertCommands.h"
+#include "vemowin/tools/convert/ConvertCommands.h"
 
 namespace fs = std::filesystem;
 using vemo::SilentProgress;

@@ -7,8 +7,8 @@
 
 #include "ConvertTestSupport.h"
 #include "vemowin/data/Read.h"
-#include "vemowin/tools/ConvertParams.h"
-#include "vemowin/tools/RawFileChoice.h"
+#include "vemowin/tools/convert/ConvertParams.h"
+#include "vemowin/tools/convert/RawFileChoice.h"
 
 namespace fs = std::filesystem;
 using vemo::CConvertParams;

@@ -7,8 +7,8 @@
 #include "platform/IniProfile.h"
 #include "platform/TextFormat.h"
 #include "vemodll/VemoDll.h"
-#include "vemowin/tools/CoordinateCommands.h"
-#include "vemowin/tools/CoordinateInput.h"
+#include "vemowin/tools/coordinates/CoordinateCommands.h"
+#include "vemowin/tools/coordinates/CoordinateInput.h"
 
 namespace coordtest {
 namespace {

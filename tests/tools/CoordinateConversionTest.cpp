@@ -8,7 +8,7 @@
 #include <cmath>
 #include <random>
 
-#include "vemowin/tools/CoordTransform.h"
+#include "vemowin/tools/coordinates/CoordTransform.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/FakePlatform.h"
 #include "vemowin/adjust/AdjustCommands.h"
 #include "vemowin/data/Read.h"
-#include "vemowin/tools/DesignCommands.h"
+#include "vemowin/tools/design/DesignCommands.h"
 
 namespace {
 

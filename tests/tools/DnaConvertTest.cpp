@@ -5,7 +5,7 @@
 
 #include "ConvertTestSupport.h"
 #include "RawNetwork.h"
-#include "vemowin/tools/DnaConvert.h"
+#include "vemowin/tools/convert/DnaConvert.h"
 
 using vemo::ConvertDnaFiles;
 using vemo::SilentProgress;

@@ -9,8 +9,8 @@
 #include "ConvertTestSupport.h"
 #include "RawNetwork.h"
 #include "platform/TextFormat.h"
-#include "vemowin/tools/FieldBookConvert.h"
-#include "vemowin/tools/SlopeReduction.h"
+#include "vemowin/tools/convert/FieldBookConvert.h"
+#include "vemowin/tools/convert/SlopeReduction.h"
 
 using rawnet::RawLine;
 using vemo::ConvertFieldBookData;

@@ -6,7 +6,7 @@
 #include "ConvertTestSupport.h"
 #include "RawNetwork.h"
 #include "vemowin/data/Read.h"
-#include "vemowin/tools/FieldBookConvert.h"
+#include "vemowin/tools/convert/FieldBookConvert.h"
 
 using rawnet::RawLine;
 using vemo::ConvertFieldBookLevelData;

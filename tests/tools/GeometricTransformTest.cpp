@@ -6,7 +6,7 @@
 #include <random>
 
 #include "CoordTestSupport.h"
-#include "vemowin/tools/GeometricTransform.h"
+#include "vemowin/tools/coordinates/GeometricTransform.h"
 
 namespace coordtest {
 namespace {

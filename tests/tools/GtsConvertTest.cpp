@@ -7,7 +7,7 @@
 
 #include "ConvertTestSupport.h"
 #include "RawNetwork.h"
-#include "vemowin/tools/GtsConvert.h"
+#include "vemowin/tools/convert/GtsConvert.h"
 
 using vemo::ConvertGtsFiles;
 using vemo::SilentProgress;

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "vemowin/tools/Matrix.h"
+#include "vemowin/tools/coordinates/Matrix.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "DesignTestSupport.h"
 #include "platform/FakePlatform.h"
 #include "vemowin/data/Read.h"
-#include "vemowin/tools/DesignCommands.h"
-#include "vemowin/tools/OptimizeDesign.h"
+#include "vemowin/tools/design/DesignCommands.h"
+#include "vemowin/tools/design/OptimizeDesign.h"
 
 namespace {
 

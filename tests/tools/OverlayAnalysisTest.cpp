@@ -6,7 +6,7 @@
 #include "platform/FakePlatform.h"
 #include "vemowin/adjust/AdjustCommands.h"
 #include "vemowin/data/Read.h"
-#include "vemowin/tools/OverlayAnalysis.h"
+#include "vemowin/tools/coordinates/OverlayAnalysis.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "TransformReportReader.h"
 #include "platform/TextFormat.h"
 #include "vemodll/VemoDll.h"
-#include "vemowin/tools/CoordinateCommands.h"
+#include "vemowin/tools/coordinates/CoordinateCommands.h"
 
 namespace coordtest {
 namespace {

@@ -5,7 +5,7 @@
 #include "ToolsTestSupport.h"
 #include "platform/FakePlatform.h"
 #include "platform/Paths.h"
-#include "vemowin/tools/RandomNumbers.h"
+#include "vemowin/tools/design/RandomNumbers.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "platform/TextFile.h"
 #include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
-#include "vemowin/adjust/LevelAdjust.h"
-#include "vemowin/adjust/PlaneAdjust.h"
+#include "vemowin/adjust/level/LevelAdjust.h"
+#include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
 #include "vemowin/data/ReadLevel.h"
 

@@ -5,8 +5,8 @@
 
 #include "platform/FakePlatform.h"
 #include "tests/tools/ToolsTestSupport.h"
-#include "vemowin/tools/ClosureCommands.h"
-#include "vemowin/tools/RouteFileReader.h"
+#include "vemowin/tools/closure/ClosureCommands.h"
+#include "vemowin/tools/closure/RouteFileReader.h"
 
 namespace {
 

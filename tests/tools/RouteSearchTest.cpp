@@ -9,8 +9,8 @@
 
 #include "platform/FakePlatform.h"
 #include "tests/tools/ToolsTestSupport.h"
-#include "vemowin/tools/CloseCircle.h"
-#include "vemowin/tools/RouteSearch.h"
+#include "vemowin/tools/closure/CloseCircle.h"
+#include "vemowin/tools/closure/RouteSearch.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/AdjustCommands.h"
 #include "vemowin/data/Read.h"
-#include "vemowin/tools/DesignCommands.h"
+#include "vemowin/tools/design/DesignCommands.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/AdjustCommands.h"
 #include "vemowin/data/ReadLevel.h"
-#include "vemowin/tools/DesignSchemes.h"
-#include "vemowin/tools/SimulateObservation.h"
+#include "vemowin/tools/design/DesignSchemes.h"
+#include "vemowin/tools/design/SimulateObservation.h"
 
 namespace {
 

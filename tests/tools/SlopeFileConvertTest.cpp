@@ -7,7 +7,7 @@
 #include "ConvertTestSupport.h"
 #include "RawNetwork.h"
 #include "platform/TextFormat.h"
-#include "vemowin/tools/SlopeFileConvert.h"
+#include "vemowin/tools/convert/SlopeFileConvert.h"
 
 using vemo::ReduceSlopeDistances;
 using vemo::SilentProgress;

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "vemowin/tools/SlopeReduction.h"
+#include "vemowin/tools/convert/SlopeReduction.h"
 
 using vemo::ReduceSlopeDistance;
 

@@ -8,7 +8,7 @@
 #include "CoordTestSupport.h"
 #include "TransformReportReader.h"
 #include "platform/TextFormat.h"
-#include "vemowin/tools/CoordinateCommands.h"
+#include "vemowin/tools/coordinates/CoordinateCommands.h"
 
 namespace coordtest {
 namespace {

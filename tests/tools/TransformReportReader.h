@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "vemowin/tools/CoordinateInput.h"
+#include "vemowin/tools/coordinates/CoordinateInput.h"
 
 namespace coordtest {
 

@@ -8,7 +8,7 @@
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
 #include "vemodll/VemoDll.h"
-#include "vemowin/adjust/LevelAdjust.h"
+#include "vemowin/adjust/level/LevelAdjust.h"
 #include "vemowin/data/Read.h"
 #include "vemowin/data/ReadLevel.h"
 

@@ -2,7 +2,7 @@
 // run in the busy state, and the report is shown in the editor.
 #include "vemodll/Progress.h"
 #include "vemowin/shell/VemowinApp.h"
-#include "vemowin/tools/ClosureCommands.h"
+#include "vemowin/tools/closure/ClosureCommands.h"
 
 namespace vemo {
 

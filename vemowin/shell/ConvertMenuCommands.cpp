@@ -6,7 +6,7 @@
 #include "vemowin/shell/MainFrame.h"
 #include "vemowin/shell/RawConvertDlg.h"
 #include "vemowin/shell/VemowinApp.h"
-#include "vemowin/tools/ConvertCommands.h"
+#include "vemowin/tools/convert/ConvertCommands.h"
 
 namespace vemo {
 namespace {

@@ -6,7 +6,7 @@
 #include <QDialog>
 
 #include "vemodll/Progress.h"
-#include "vemowin/tools/ConvertParams.h"
+#include "vemowin/tools/convert/ConvertParams.h"
 
 class QLabel;
 class QLineEdit;

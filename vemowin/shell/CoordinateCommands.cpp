@@ -1,6 +1,6 @@
 // The commands of the 坐标转换 menu: the file commands run below the shell
 // and return the result to show; 几何转换 is a dialog of its own.
-#include "vemowin/tools/CoordinateCommands.h"
+#include "vemowin/tools/coordinates/CoordinateCommands.h"
 
 #include "vemowin/shell/GeometricTransformDlg.h"
 #include "vemowin/shell/RunAndShow.h"

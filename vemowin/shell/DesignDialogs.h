@@ -4,10 +4,10 @@
 
 #include <QDialog>
 
-#include "vemowin/tools/OptimizeDesign.h"
-#include "vemowin/tools/OverlayAnalysis.h"
-#include "vemowin/tools/RandomNumbers.h"
-#include "vemowin/tools/SimulateNet.h"
+#include "vemowin/tools/design/OptimizeDesign.h"
+#include "vemowin/tools/coordinates/OverlayAnalysis.h"
+#include "vemowin/tools/design/RandomNumbers.h"
+#include "vemowin/tools/design/SimulateNet.h"
 
 class QComboBox;
 class QLabel;

@@ -7,7 +7,7 @@
 #include "vemowin/shell/MainFrame.h"
 #include "vemowin/shell/RunAndShow.h"
 #include "vemowin/shell/VemowinApp.h"
-#include "vemowin/tools/DesignCommands.h"
+#include "vemowin/tools/design/DesignCommands.h"
 
 namespace vemo {
 void CVemowinApp::OnGenerateRandomNumbers() {

@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "vemowin/tools/GeometricTransform.h"
+#include "vemowin/tools/coordinates/GeometricTransform.h"
 
 class QTreeWidget;
 class QPushButton;

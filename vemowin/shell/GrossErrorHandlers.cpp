@@ -2,7 +2,7 @@
 // computations let window events through; the search ends with its report
 // open in the editor, the traverse check with its message boxes.
 #include "vemodll/Progress.h"
-#include "vemowin/adjust/GrossErrorCommands.h"
+#include "vemowin/adjust/analysis/GrossErrorCommands.h"
 #include "vemowin/shell/MainFrame.h"
 #include "vemowin/shell/VemowinApp.h"
 

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "platform/Platform.h"
-#include "vemowin/tools/ConvertCommands.h"
+#include "vemowin/tools/convert/ConvertCommands.h"
 
 namespace vemo {
 namespace {

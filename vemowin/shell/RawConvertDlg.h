@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "vemodll/Progress.h"
-#include "vemowin/tools/RawFileChoice.h"
+#include "vemowin/tools/convert/RawFileChoice.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -1,0 +1,132 @@
+// The run of the gross-error search: preparation on the plane engine's
+// formation with equal weights, the iteration, and the order of the
+// computing steps before the report and the cleaned file are written.
+#include "vemowin/adjust/analysis/GrossErrorAdjust.h"
+
+#include <climits>
+#include <cmath>
+#include <new>
+
+#include "platform/Platform.h"
+#include "platform/Settings.h"
+#include "platform/TextFormat.h"
+#include "vemodll/Progress.h"
+#include "vemodll/VemoDll.h"
+#include "vemowin/adjust/plane/PlaneAdjust.h"
+#include "vemowin/adjust/analysis/PlaneAnalysis.h"
+#include "vemowin/data/Read.h"
+
+namespace {
+
+CFormationRule GrossErrorRule() {
+    CFormationRule rule;
+    rule.weight = CFormationRule::Weight::Unit;
+    rule.plainMeanMerge = true;
+    rule.maxRedundancySets = INT_MAX;
+    rule.caption = CGrossErrorAdjust::kCaption;
+    return rule;
+}
+
+}  // namespace
+
+CGrossErrorAdjust::CGrossErrorAdjust(vemo::Progress& progress) : m_progress(progress) {
+    m_strReportPath = strDataPath + strNetName + ".ouc";
+    m_strCleanPath = strDataPath + strNetName + "c.in2";
+    m_dApproxX = readPlane.m_dX;
+    m_dApproxY = readPlane.m_dY;
+    m_dReadValues = readPlane.m_dObs;
+    m_dOriginalSigma = readPlane.m_dSigma;
+    if (!m_report.Open(m_strReportPath)) {
+        OpenFileError(m_strReportPath);
+        return;
+    }
+    // The trials run many passes; their phases show no window of their own.
+    m_core = std::make_unique<CPlaneAdjust>(vemo::SilentProgress(), GrossErrorRule());
+    if (CPlaneAdjust::UnknownPoints() <= 0) {
+        vemo::ShowMessage("控制网中没有未知点, 无需平差!", kCaption, vemo::MsgIcon::Warning);
+        return;
+    }
+    if (!m_core->CheckObservations()) return;
+    m_core->CheckReciprocalDistances();
+    if (!m_core->CountObservations() || !m_core->AllocateArrays()) return;
+    m_bReady = true;
+}
+
+// A run that stopped leaves no report behind.
+CGrossErrorAdjust::~CGrossErrorAdjust() {
+    m_report.Discard();
+}
+
+int CGrossErrorAdjust::Redundancy() const {
+    return m_core->Redundancy();
+}
+
+int CGrossErrorAdjust::LocateGrossErrors() {
+    if (!m_bReady) return 0;
+    if (!Iterate()) return 0;
+    {
+        vemo::WaitCursor wait;
+        if (!ComputeResults() || !ComputeResidualCofactors() || !DetectGrossErrors()) return 0;
+        WriteApproximateCoordinates();
+        WriteResults();
+        WriteDetectionProcess();
+        // The cleaned file is complete before the report names what it removed.
+        if (m_result.accepted > 0 && !WriteCleanFile()) return 0;
+        WriteDetectionResult();
+        if (!m_report.Close()) {
+            OpenFileError(m_strReportPath);
+            return 0;
+        }
+    }
+    TellResult();
+    vemo::ShowMessage("粗差剔除完毕!", kCaption, vemo::MsgIcon::Information);
+    return 1;
+}
+
+bool CGrossErrorAdjust::ComputeResults() {
+    if (!m_core->ComputeCofactorMatrix(false)) return false;
+    // The listings, the unit-weight error and the precision figures of the
+    // report; the last solution is applied here.
+    m_core->ComputeResults();
+    sigma0Analysis = m_core->m_fReportSigma0;
+    // The search forms the equations again; the report keeps these.
+    m_dReportPVV = m_core->m_dReportPVV;
+    m_dNormalPVV = m_core->m_dPVV;
+    m_dFinalX = readPlane.m_dX;
+    m_dFinalY = readPlane.m_dY;
+    return true;
+}
+
+void CGrossErrorAdjust::TellResult() {
+    const char* text = "观测值中不存在粗差!";
+    if (m_result.redundancy <= 0)
+        text = "控制网没有多余观测, 无法进行粗差探测!";
+    else if (m_rows.empty())
+        text = "控制网中没有可检验的方向和边长观测值, 无法进行粗差探测!";
+    else if (m_result.accepted > 0)
+        text = "观测值中存在粗差!";
+    vemo::ShowMessage(text, kCaption, vemo::MsgIcon::Information);
+}
+
+// The plane engine's iteration with equal weights; its last solution is
+// applied with the results.
+int CGrossErrorAdjust::Iterate() {
+    CPlaneAdjust& core = *m_core;
+    if (!core.Iterate()) return 0;
+    core.m_dLinearX = readPlane.m_dX;
+    core.m_dLinearY = readPlane.m_dY;
+    for (int i = 0; i < core.m_nUnknown; ++i)
+        core.m_dPVV += core.m_dRightSide[i] * core.m_dSolution[i];
+    return 1;
+}
+
+double CGrossErrorAdjust::AdjustIteration() {
+    CPlaneAdjust& core = *m_core;
+    readPlane.m_dX = m_dFinalX;
+    readPlane.m_dY = m_dFinalY;
+    if (!core.NormalEquation() || !core.SolveNormalEquation()) return NAN;
+    core.SolveCorrections();
+    double pvv = core.m_dPVV;
+    for (int i = 0; i < core.m_nUnknown; ++i) pvv += core.m_dSolution[i] * core.m_dRightSide[i];
+    return pvv;
+}

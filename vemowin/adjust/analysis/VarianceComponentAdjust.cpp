@@ -1,0 +1,157 @@
+// The run of the variance-component estimation: set-up, the adjustment
+// passes on the plane formation, the cycles of rescaling and estimating, and
+// the order of the result files.
+#include "vemowin/adjust/analysis/VarianceComponentAdjust.h"
+
+#include <climits>
+#include <cmath>
+#include <new>
+
+#include "platform/Settings.h"
+#include "platform/TextFormat.h"
+#include "vemodll/Progress.h"
+#include "vemodll/VemoDll.h"
+#include "vemowin/adjust/ConfirmStop.h"
+#include "vemowin/data/Read.h"
+
+namespace {
+
+CFormationRule VarianceRule() {
+    CFormationRule rule;
+    rule.weight = CFormationRule::Weight::InverseVariance;
+    rule.fixedSigma = CVarianceComponentAdjust::kConverged;  // 0.001
+    rule.maxRedundancySets = INT_MAX;                        // every set takes part in the estimate
+    rule.caption = CVarianceComponentAdjust::kCaption;
+    return rule;
+}
+
+std::unique_ptr<vemo::CTextWriter> OpenWriter(const std::string& path) {
+    auto writer = std::make_unique<vemo::CTextWriter>();
+    if (writer->Open(path)) return writer;
+    OpenFileError(path);
+    return nullptr;
+}
+
+}  // namespace
+
+CVarianceComponentAdjust::CVarianceComponentAdjust(vemo::Progress& progress)
+    : m_progress(progress), m_core(progress, VarianceRule()) {
+    m_strReportPath = strDataPath + strNetName + ".ouf";
+    m_strTracePath = strDataPath + "XYZ.dat";
+    m_pReport = OpenWriter(m_strReportPath);
+    if (!m_pReport) return;
+    m_pTrace = OpenWriter(m_strTracePath);
+    if (!m_pTrace) return;
+    m_dKeptX = readPlane.m_dX;
+    m_dKeptY = readPlane.m_dY;
+    WriteApproximateCoordinates();
+    if (CPlaneAdjust::UnknownPoints() <= 0) {
+        vemo::ShowMessage("控制网中没有未知点, 无需平差!", kCaption, vemo::MsgIcon::Warning);
+        return;
+    }
+    if (!m_core.CheckObservations()) return;
+    m_core.CheckReciprocalDistances();
+    if (!m_core.CountObservations() || !m_core.AllocateArrays()) return;
+    try {
+        m_components.assign(2 * readPlane.m_nGroup, CComponent{});
+    } catch (const std::bad_alloc&) {
+        OutOfMemory();
+        return;
+    }
+    m_bReady = 1;
+}
+
+CVarianceComponentAdjust::~CVarianceComponentAdjust() = default;
+
+int CVarianceComponentAdjust::AdjustPasses(int maxPasses, bool prompt) {
+    const double limit = vemo::AppSettings().EffectiveIterationLimit();  // centimetres
+    const int g = CPlaneAdjust::CoordinateUnknowns();
+    for (int pass = 1; pass <= maxPasses; ++pass) {
+        if (!m_core.NormalEquation() || !m_core.SolveNormalEquation()) return 0;
+        std::vector<double>& x = m_core.m_dSolution;
+        for (int i = 0; i < m_core.m_nUnknown; ++i) x[i] = -m_core.m_dRightSide[i];
+        m_core.BackSubstitute(x, 1);
+        int largest = 0;
+        for (int i = 1; i < g; ++i)
+            if (std::fabs(x[i]) > std::fabs(x[largest])) largest = i;
+        m_core.m_dLinearX = readPlane.m_dX;
+        m_core.m_dLinearY = readPlane.m_dY;
+        m_core.UpdateCoordinates();
+        const double value = x[largest];
+        if (std::fabs(value) < limit) break;
+        if (!prompt) continue;
+        const std::string question =
+            vemo::FormatText("点名:%s %s(厘米):%.1f\n继续迭代否?",
+                             readPlane.m_strNames[readPlane.m_nKnown + largest / 2].c_str(),
+                             largest % 2 == 0 ? "DX" : "DY", value);
+        const vemo::MsgAnswer answer = vemo::ShowMessage(
+            question, kCaption, vemo::MsgIcon::Question, vemo::MsgButtons::YesNoCancel);
+        if (answer == vemo::MsgAnswer::Cancel) return -1;
+        if (answer != vemo::MsgAnswer::Yes) break;
+    }
+    return 1;
+}
+
+int CVarianceComponentAdjust::ComputeResidualMatrices() {
+    // [pll] of the last formation becomes [pvv] = [pll] + w'x.
+    for (int i = 0; i < m_core.m_nUnknown; ++i)
+        m_core.m_dPVV += m_core.m_dRightSide[i] * m_core.m_dSolution[i];
+    if (!m_core.ComputeCofactorMatrix(false) || !m_core.ComputeVarianceComponents()) return 0;
+    try {
+        m_core.m_fDirRedundancy.assign(m_core.m_nEquation - m_core.m_nFixedAzimuth, 0.0f);
+    } catch (const std::bad_alloc&) {
+        OutOfMemory();
+        return 0;
+    }
+    return m_core.ComputeRedundancyNumbers();
+}
+
+int CVarianceComponentAdjust::IterateComponents() {
+    for (int i = 0; i < readPlane.m_nPoint; ++i) {
+        if (!readPlane.IsStation(i)) continue;
+        for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
+            const int k = ComponentOf(j);
+            if (k >= 0 && m_components[k].estimable)
+                readPlane.m_dSigma[j] *= std::sqrt(m_components[k].c);
+        }
+    }
+    readPlane.m_dX = m_dKeptX;
+    readPlane.m_dY = m_dKeptY;
+    if (AdjustPasses(kCyclePasses, false) != 1 || !ComputeResidualMatrices()) return -1;
+    return EstimateComponents();
+}
+
+int CVarianceComponentAdjust::EstimateVarianceComponents() {
+    if (!m_bReady) return 0;
+    const int passes = AdjustPasses(kMaxPasses, true);
+    if (passes != 1 || !ComputeResidualMatrices()) return 0;
+    m_bConverged = EstimateComponents() == 1;
+    const bool first = m_bConverged;
+    if (!m_bConverged) {
+        vemo::ProgressScope scope(m_progress, "方差分量估计 VEMO-PLORIN", 0, 9);
+        for (int cycle = 0; cycle < kMaxCycles; ++cycle) {
+            if (StepOrStopAdjustment(scope, cycle, kCaption)) return 0;
+            const int result = IterateComponents();
+            if (result < 0) return 0;
+            m_bConverged = result == 1;
+            if (m_bConverged) break;
+        }
+    }
+    vemo::WaitCursor wait;
+    ComputeResults();
+    WriteResults();
+    if (!m_pReport->Close()) {
+        OpenFileError(m_strReportPath);
+        return 0;
+    }
+    m_pReport.reset();
+    if (!m_pTrace->Close()) {
+        OpenFileError(m_strTracePath);
+        return 0;
+    }
+    m_pTrace.reset();
+    if (first) return 1;
+    if (!WriteReweightedObservations()) return 0;
+    vemo::ShowMessage("方差分量估计完毕!", kCaption, vemo::MsgIcon::Information);
+    return 1;
+}

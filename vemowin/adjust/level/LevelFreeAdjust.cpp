@@ -1,0 +1,118 @@
+#include "vemowin/adjust/level/LevelFreeAdjust.h"
+
+#include <cmath>
+#include <numeric>
+
+#include "platform/Platform.h"
+#include "platform/TextFormat.h"
+#include "vemodll/VemoDll.h"
+#include "vemowin/adjust/solver/ProfileMatrix.h"
+
+namespace {
+
+int FindRoot(std::vector<int>& parent, int p) {
+    while (parent[p] != p) p = parent[p] = parent[parent[p]];
+    return p;
+}
+
+}  // namespace
+
+CLevelFreeAdjust::CLevelFreeAdjust(vemo::Progress& progress)
+    : CLevelAdjust(progress, readLevelFree), m_free(readLevelFree) {}
+
+int CLevelFreeAdjust::SectionsUsed() const {
+    int used = 0;
+    for (int i = 0; i < m_free.m_nObs; ++i) used += m_free.m_dWeightBase[i] >= 0.0;
+    return used;
+}
+
+bool CLevelFreeAdjust::CheckDatum() const {
+    const CReadLevelFree& r = m_free;
+    std::vector<int> parent(static_cast<size_t>(r.m_nPoint));
+    std::iota(parent.begin(), parent.end(), 0);
+    for (int i = 0; i < r.m_nObs; ++i)
+        parent[FindRoot(parent, r.m_nFrom[i])] = FindRoot(parent, r.m_nTo[i]);
+    std::string apart;
+    int root = FindRoot(parent, 0);
+    for (int p = 1; p < r.m_nPoint; ++p)
+        if (FindRoot(parent, p) != root) apart += r.m_strNames[p] + "\n";
+    if (!apart.empty()) {
+        vemo::Platform().ShowListDialog(
+            kCaption,
+            vemo::FormatText("自由网不连通，下列点没有测段与点%s相连，无法平差，高程网平差中止:",
+                             r.m_strNames[0].c_str()),
+            apart);
+        return false;
+    }
+    double sum = 0.0, size = 0.0;
+    for (int p = 0; p < r.m_nPoint; ++p) {
+        sum += r.m_fDatumWeight[p];
+        size += std::fabs(r.m_fDatumWeight[p]);
+    }
+    if (std::fabs(sum) <= 1e-9 * size || size == 0.0) {
+        vemo::ShowMessage("近似高程文件中的基准权之和为零，自由网没有基准，高程网平差中止!",
+                          kCaption, vemo::MsgIcon::Warning);
+        return false;
+    }
+    return true;
+}
+
+int CLevelFreeAdjust::Adjust() {
+    if (!ReportIsOpen()) return 0;
+    WriteApproximateHeights();
+    int n = m_free.m_nPoint - m_free.m_nKnown;
+    SetUnknownCount(n);
+    if (n == 0 || !CheckDatum()) return 0;
+
+    AllocateArrays();
+    NormalEquation();
+    if (!SolveOnDatum()) {
+        ReportSingular(-1);
+        return 0;
+    }
+    if (!ApplySolution(1) || !ComputeCofactors()) return 0;
+    ComputeResults();
+    return FinishAdjustment(70);
+}
+
+bool CLevelFreeAdjust::SolveOnDatum() {
+    const int n = m_nUnknown, m = n - 1;
+    const std::vector<int> lead(m_nDiagAddress.begin(), m_nDiagAddress.begin() + m + 1);
+    if (!vemo::FactoriseProfile(lead, m_dNormal, m_progress).ok) return false;
+    // With the last point fixed: x_r = −N_r⁻¹·b and h = N_r⁻¹·g (0 at the
+    // fixed point); then x = x_r − 1·g'x_r/c.
+    std::vector<double> x(static_cast<size_t>(m)), h(static_cast<size_t>(m));
+    for (int k = 0; k < m; ++k) {
+        x[k] = -m_dRightSide[k];
+        h[k] = m_free.m_fDatumWeight[k];
+    }
+    vemo::BackSubstituteProfile(lead, m_dNormal, x, 1);
+    vemo::BackSubstituteProfile(lead, m_dNormal, h, 1);
+    double c = 0.0, gx = 0.0, gh = 0.0;
+    for (int k = 0; k < n; ++k) c += m_free.m_fDatumWeight[k];
+    for (int k = 0; k < m; ++k) {
+        gx += m_free.m_fDatumWeight[k] * x[k];
+        gh += m_free.m_fDatumWeight[k] * h[k];
+    }
+    m_dDatumShift.assign(static_cast<size_t>(n), 0.0);
+    for (int k = 0; k < n; ++k) {
+        m_dSolution[k] = (k < m ? x[k] : 0.0) - gx / c;
+        if (k < m) m_dDatumShift[k] = h[k] / c;
+    }
+    m_dDatumConstant = gh / (c * c);
+    return true;
+}
+
+// The inverse with the last point fixed, inside the profile; Cofactor moves
+// it onto the datum.
+int CLevelFreeAdjust::ComputeCofactors() {
+    return ComputeProfileCofactors(m_nUnknown - 1);
+}
+
+int CLevelFreeAdjust::FindSection(const std::string& first, const std::string& second) const {
+    for (int i = 0; i < m_free.m_nObs; ++i)
+        if ((m_free.m_strFrom[i] == first && m_free.m_strTo[i] == second) ||
+            (m_free.m_strFrom[i] == second && m_free.m_strTo[i] == first))
+            return 1;
+    return 0;
+}

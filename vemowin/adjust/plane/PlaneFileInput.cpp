@@ -1,0 +1,34 @@
+#include "vemowin/adjust/plane/PlaneFileInput.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "vemowin/data/Read.h"
+
+std::vector<std::string> BlankFields(std::string_view line) {
+    std::vector<std::string> fields;
+    size_t i = 0;
+    while ((i = line.find_first_not_of(" \t", i)) != std::string_view::npos) {
+        size_t e = line.find_first_of(" \t", i);
+        if (e == std::string_view::npos) e = line.size();
+        fields.emplace_back(line.substr(i, e - i));
+        i = e;
+    }
+    return fields;
+}
+
+bool FieldNumber(const std::string& s, double& v) {
+    char* end = nullptr;
+    v = std::strtod(s.c_str(), &end);
+    return !s.empty() && end == s.c_str() + s.size() && std::isfinite(v);
+}
+
+int FindPlanePoint(const std::string& name) {
+    for (int p = 0; p < readPlane.m_nPoint; ++p)
+        if (readPlane.m_strNames[p] == name) return p;
+    return -1;
+}
+
+int UnknownIndex(int p, int c) {
+    return p < readPlane.m_nKnown ? -1 : 2 * (p - readPlane.m_nKnown) + c;
+}

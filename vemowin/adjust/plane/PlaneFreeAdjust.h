@@ -1,0 +1,101 @@
+// Adjustment of a free plane network: no known points, every point's X and Y
+// unknown, and the datum the observations leave open (the translations, and
+// the rotation and the scale where no azimuth or distance fixes them) set by
+// the datum weights of the .XY0 file, so that the weighted corrections have
+// no translation, rotation or scale part: G'·P·x = 0.
+//
+// The normal matrix is held whole, packed (element (i, j), i ≤ j, at
+// j(j+1)/2 + i); N + P·G'·G·P is inverted into Q, x = −Q·w, and the cofactors
+// are Q·N·Q, the pseudo-inverse of N with that datum.
+//
+// The formation, listings and result files are the plane engine's: while the
+// engine lives, the plane record readPlane holds the free network's data
+// (lent by readPlaneFree and handed back, adjusted, when the engine is
+// destroyed), and every printed coordinate has the .XY0 mean added back.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "vemowin/adjust/plane/PlaneAdjust.h"
+#include "vemowin/adjust/solver/WorkTables.h"
+#include "vemowin/data/ReadFree.h"
+
+// Swaps the observation data of a record with readPlane's for its lifetime.
+// One lends at a time: a second, made while the first lives, would hand the
+// data back crosswise.
+class CLentPlaneRecord {
+public:
+    explicit CLentPlaneRecord(CPlaneRecord& lender);
+    ~CLentPlaneRecord();
+    CLentPlaneRecord(const CLentPlaneRecord&) = delete;
+    CLentPlaneRecord& operator=(const CLentPlaneRecord&) = delete;
+
+private:
+    CPlaneRecord& m_lender;
+};
+
+class CPlaneFreeAdjust : public CPlaneAdjust {
+public:
+    // Relative pivot tolerance of the inversion of N + datum term.
+    static constexpr double kPivotTolerance = 1e-10;
+
+    // Works on readPlaneFree; creates the report "%s%s.ou2".
+    explicit CPlaneFreeAdjust(vemo::Progress& progress, int nMode = 0);
+    ~CPlaneFreeAdjust() override;
+
+    int Adjust() override;
+    // The steps of Adjust before the iteration: the observations and the
+    // datum checked, the counts, the storage. 0 after a message.
+    int Prepare();
+
+    // Rows of the datum term: the two translations, the rotation unless an
+    // azimuth (observed or fixed) exists, the scale unless a distance
+    // (observed or fixed) exists. Equal to the datum defect d. Valid once
+    // the observations were counted (after CheckReciprocalDistances).
+    int DatumRows() const;
+    // The plane formation in packed full storage, then N + P·G'·G·P into
+    // m_dDatumNormal. 0 when a work table cannot be had ("内存不足!").
+    int NormalEquation() override;
+    // Inverts m_dDatumNormal into Q; 0 after a message when the system is
+    // singular or ill-conditioned (no usable datum).
+    int SolveNormalEquation() override;
+    // b := Q·b (first is not used: Q is whole).
+    void BackSubstitute(std::vector<double>& b, int first) override;
+
+    double GetCofactor(int i, int j) override;
+    // F from √|d − K|, so a cofactor block rounded just below rank one still
+    // gives a real minor axis.
+    void ComputeErrorEllipse(double Qxx, double Qxy, double Qyy, double& E, double& F,
+                             double& T) override;
+    // r + d: the datum defect is no redundancy.
+    int Redundancy() const override;
+
+protected:
+    // m_fPackedCofactor = Q·N·Q.
+    int ComputeCofactors();
+    void WriteUnitWeight() override;
+
+    // The approximate-coordinate block without banner (coordinates as held,
+    // reduced by the mean); no command writes it.
+    void WriteApproximateCoordinates();
+    // "%s%s.eli" → "%s%s.elo" and "%s%s.QXI" → "%s%s.QXO" when the request
+    // exists; 0 when a file could not be opened or written (the user was told).
+    int WriteRelativeEllipseFile();
+    int WriteCofactorFile();
+
+    CReadFree& m_free;
+    std::vector<double> m_dDatumNormal;  // N + datum term, then Q
+    // Q·N·Q of all n unknowns in single precision, packed as m_dNormal.
+    std::vector<float> m_fPackedCofactor;
+    // P·G' of the last pass: the datum rows weighted by the datum weights.
+    std::unique_ptr<CNumberTable> m_datumRows;
+
+private:
+    // Weighted points, their spread and one connected network; false after
+    // a message.
+    bool CheckDatum() const;
+    int FinishFiles();
+
+    CLentPlaneRecord m_lent;  // readPlane holds the free network while the engine lives
+};

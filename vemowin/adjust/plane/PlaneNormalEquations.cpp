@@ -1,0 +1,496 @@
+// Error equations and profile normal equations of the plane engine: merging
+// of reciprocal distances, the profile, coefficients and constant terms,
+// weights, elimination of the orientation unknowns and the condition rows of
+// fixed azimuths and sides.
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "platform/TextFormat.h"
+#include "vemodll/Progress.h"
+#include "vemodll/VemoDll.h"
+#include "vemowin/adjust/plane/PlaneAdjust.h"
+#include "vemowin/adjust/analysis/PlaneAnalysis.h"
+#include "vemowin/adjust/solver/ProfileMatrix.h"
+#include "vemowin/data/Read.h"
+
+namespace {
+
+// Coordinates closer than this (metres) are taken as one point.
+constexpr double kCoincident = 1e-6;
+
+bool IsMerged(int j) {
+    return readPlane.m_cObsType[j] == 'S' && readPlane.m_dObs[j] < 0;
+}
+
+int DirectionCount(int i) {
+    int count = 0;
+    for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j)
+        if (readPlane.m_cObsType[j] == 'L') ++count;
+    return count;
+}
+
+int DirectionSetCount() {
+    int sets = 0;
+    for (int i = 0; i < readPlane.m_nPoint; ++i)
+        if (readPlane.IsStation(i) && DirectionCount(i) > 0) ++sets;
+    return sets;
+}
+
+// Tolerance (millimetres) of the difference of a reciprocal pair: three times
+// the a-priori error of distance m from its group, or from its own sigma when
+// the line gave one outside the groups.
+double ReciprocalTolerance(int m) {
+    const int g = readPlane.m_nObsGroup[m];
+    const double S = readPlane.m_dObs[m];
+    if (g >= 1 && g <= readPlane.m_nGroup)
+        return 3.0 * (readPlane.m_fDistA[g - 1] + readPlane.m_fDistB[g - 1] * S * 0.001);
+    return 3.0 * readPlane.m_dSigma[m] * 10.0;
+}
+
+// Merges observed distance m (station k) into observed distance j (station i)
+// with weights 1/σ², or by the plain mean.
+void MergeReciprocal(const CFormationRule& rule, int i, int j, int k, int m) {
+    double& Sj = readPlane.m_dObs[j];
+    double& Sm = readPlane.m_dObs[m];
+    const double d = std::fabs(Sm - Sj) * 1000.0;
+    if (d > ReciprocalTolerance(m))
+        vemo::ShowMessage(
+            vemo::FormatText("%s和%s之间往返测\n距离超限:%.1lfmm", readPlane.m_strNames[i].c_str(),
+                             readPlane.m_strNames[k].c_str(), d),
+            rule.caption, vemo::MsgIcon::Warning);
+    const double sj = readPlane.m_dSigma[j], sm = readPlane.m_dSigma[m];
+    if (rule.plainMeanMerge) {
+        Sj = (Sm + Sj) / 2.0;
+        Sm = -Sm;
+        readPlane.m_dSigma[j] = std::sqrt(0.25 * sj * sj + 0.25 * sm * sm);
+        return;
+    }
+    const double pj = 1.0 / (sj * sj), pm = 1.0 / (sm * sm);
+    Sj = (pm * Sm + pj * Sj) / (pj + pm);
+    Sm = -Sm;
+    const double fj = pj / (pj + pm), fm = pm / (pj + pm);
+    readPlane.m_dSigma[j] = std::sqrt(fj * fj * sj * sj + fm * fm * sm * sm);
+}
+
+// Later observations m (stations k > i) that measure j's side back from k.
+void MergeReciprocals(const CFormationRule& rule, int i, int j) {
+    const int k0 = readPlane.m_nTarget[j];
+    for (int k = i + 1; k < readPlane.m_nPoint; ++k) {
+        if (k != k0 || !readPlane.IsStation(k)) continue;
+        for (int m = readPlane.m_nFirstObs[k]; m <= readPlane.m_nLastObs[k]; ++m) {
+            if (readPlane.m_cObsType[m] != 'S' || readPlane.m_nTarget[m] != i) continue;
+            if (readPlane.m_dObs[m] <= 0 || readPlane.m_dSigma[m] <= rule.fixedSigma)
+                continue;  // merged already, or a fixed side that must stay a condition
+            MergeReciprocal(rule, i, j, k, m);
+        }
+    }
+}
+
+}  // namespace
+
+bool CPlaneAdjust::IsFixedObservation(int j) const {
+    const char type = readPlane.m_cObsType[j];
+    if (type == 'L') return false;
+    // Once reciprocal distances are merged the class stands as it was
+    // decided before: a merged sigma may fall to the threshold, and the side
+    // would turn into a condition nobody counted.
+    const bool fixed = j < static_cast<int>(m_bFixedBeforeMerge.size())
+                           ? m_bFixedBeforeMerge[j] != 0
+                           : readPlane.m_dSigma[j] <= m_rule.fixedSigma;
+    return fixed && (type == 'A' || readPlane.m_dObs[j] > 0);
+}
+
+double CPlaneAdjust::ObservationWeight(int j) const {
+    if (IsFixedObservation(j)) return 0.0;
+    const double s = readPlane.m_dSigma[j];
+    switch (m_rule.weight) {
+        case CFormationRule::Weight::Unit:
+            return 1.0;
+        case CFormationRule::Weight::InverseVariance:
+            return 1.0 / (s * s);
+        case CFormationRule::Weight::RelativeToFirstGroup:
+            break;
+    }
+    const double s0 = readPlane.m_fDirSigma[0];
+    return s0 * s0 / (s * s);
+}
+
+double CPlaneAdjust::WrapAngle(double a) {
+    a = std::fmod(a, 2.0 * PI);
+    if (a > PI) a -= 2.0 * PI;
+    if (a <= -PI) a += 2.0 * PI;
+    return a;
+}
+
+double CPlaneAdjust::DirectionConstant(int j, int j0, double A, double A0) const {
+    const double observed = readPlane.m_dObs[j] - readPlane.m_dObs[j0];
+    return WrapAngle((A - A0) - observed) * kRho;
+}
+
+int CPlaneAdjust::CheckObservations() {
+    for (int i = 0; i < readPlane.m_nPoint; ++i) {
+        if (!readPlane.IsStation(i)) continue;
+        for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
+            const char type = readPlane.m_cObsType[j];
+            const char* from = readPlane.m_strNames[i].c_str();
+            const char* to = readPlane.m_strNames[readPlane.m_nTarget[j]].c_str();
+            std::string problem;
+            if (readPlane.m_nTarget[j] == i)
+                problem = vemo::FormatText("测站%s观测了自身!", from);
+            else if (type == 'L' && !(readPlane.m_dSigma[j] > 0))
+                problem = vemo::FormatText("%s--->%s的方向观测值没有大于0的先验中误差!", from, to);
+            else if (type == 'S' && readPlane.m_dObs[j] == 0)
+                problem = vemo::FormatText("%s--->%s的距离观测值为0!", from, to);
+            if (problem.empty()) continue;
+            vemo::ShowMessage(problem + "\n平差无法进行。", m_rule.caption, vemo::MsgIcon::Error);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int CPlaneAdjust::CheckReciprocalDistances() {
+    m_nFixedAzimuth = m_nAzimuth = m_nFixedSide = 0;
+    m_bFixedBeforeMerge.clear();
+    std::vector<char> fixed(readPlane.m_nObs, 0);
+    for (int j = 0; j < readPlane.m_nObs; ++j) fixed[j] = IsFixedObservation(j) ? 1 : 0;
+    m_bFixedBeforeMerge = std::move(fixed);
+    for (int i = 0; i < readPlane.m_nPoint; ++i) {
+        if (!readPlane.IsStation(i)) continue;
+        for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
+            const char type = readPlane.m_cObsType[j];
+            if (type == 'A') {
+                (IsFixedObservation(j) ? m_nFixedAzimuth : m_nAzimuth) += 1;
+            } else if (type == 'S' && readPlane.m_dObs[j] > 0) {
+                // Fixed or observed is decided before any merge, and a fixed
+                // side is never merged, so no side changes class afterwards.
+                if (IsFixedObservation(j))
+                    ++m_nFixedSide;
+                else
+                    MergeReciprocals(m_rule, i, j);
+            }
+        }
+    }
+    m_nUnknown = m_nFixedSide + CoordinateUnknowns() + m_nFixedAzimuth;
+    return 1;
+}
+
+namespace {
+
+// The smallest point coupled with each unknown point: every point sharing an
+// observation with it and every unknown point of a direction set holding it.
+std::vector<int> LowestCoupled() {
+    const int K = readPlane.m_nKnown;
+    std::vector<int> low(readPlane.m_nPoint);
+    for (int p = 0; p < readPlane.m_nPoint; ++p) low[p] = p;
+    std::vector<int> set;
+    for (int i = 0; i < readPlane.m_nPoint; ++i) {
+        if (!readPlane.IsStation(i)) continue;
+        set.assign(1, i);
+        for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
+            if (IsMerged(j)) continue;
+            const int t = readPlane.m_nTarget[j];
+            if (i >= K && t >= K) low[i] = std::min(low[i], t), low[t] = std::min(low[t], i);
+            if (readPlane.m_cObsType[j] == 'L') set.push_back(t);
+        }
+        int first = readPlane.m_nPoint;
+        for (int q : set)
+            if (q >= K) first = std::min(first, q);
+        for (int q : set)
+            if (q >= K) low[q] = std::min(low[q], first);
+    }
+    return low;
+}
+
+}  // namespace
+
+// First stored column (1-based) of the condition rows, from row 2u + 1 on:
+// fixed azimuths, then fixed sides, in station order, each from the X column
+// of its smaller unknown end (the first condition column when both are known).
+void CPlaneAdjust::ConditionFirstColumns(std::vector<int>& firstColumn) {
+    const int K = readPlane.m_nKnown, n = readPlane.m_nPoint;
+    int row = 2 * (n - K);
+    for (char kind : {'A', 'S'}) {
+        for (int i = 0; i < n; ++i) {
+            if (!readPlane.IsStation(i)) continue;
+            for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
+                if (readPlane.m_cObsType[j] != kind || !IsFixedObservation(j)) continue;
+                const int t = readPlane.m_nTarget[j];
+                const int a = std::min(i < K ? n : i, t < K ? n : t);
+                firstColumn[row++] = a < n ? 2 * (a - K) + 1 : 2 * (n - K) + 1;
+            }
+        }
+    }
+}
+
+int CPlaneAdjust::CountObservations() {
+    const int K = readPlane.m_nKnown;
+    try {
+        const std::vector<int> low = LowestCoupled();
+        std::vector<int> firstColumn(m_nUnknown);
+        for (int p = K; p < readPlane.m_nPoint; ++p)
+            firstColumn[2 * (p - K)] = firstColumn[2 * (p - K) + 1] = 2 * (low[p] - K) + 1;
+        ConditionFirstColumns(firstColumn);
+        if (!vemo::BuildProfile(firstColumn, m_nDiagAddress)) throw std::bad_alloc();
+    } catch (const std::bad_alloc&) {
+        OutOfMemory();
+        return 0;
+    }
+    return 1;
+}
+
+int CPlaneAdjust::AllocateArrays() {
+    const int n = m_nUnknown;
+    try {
+        m_dRightSide.assign(n, 0.0);
+        m_dSolution.assign(n, 0.0);
+        m_dNormal.assign(m_nDiagAddress[n], 0.0);
+        m_fSetWeight.assign(readPlane.m_nPoint, 0.0f);
+        m_fSetQzz.assign(readPlane.m_nPoint, 0.0f);
+        // The set rows only serve the redundancy numbers, which are computed
+        // for at most the rule's number of sets; larger networks keep none.
+        m_bKeepSetRows = DirectionSetCount() <= m_rule.maxRedundancySets;
+        m_setRows.clear();
+    } catch (const std::bad_alloc&) {
+        OutOfMemory();
+        return 0;
+    }
+    return 1;
+}
+
+void CPlaneAdjust::CalculateDistanceAzimuth(int a, int b, double& S, double& A) {
+    DistanceAzimuthAt(readPlane.m_dX, readPlane.m_dY, a, b, S, A);
+}
+
+void CPlaneAdjust::ComputeCoefficients(int bDistance, int a, int b, double& S, double& A) {
+    ComputeCoefficientsAt(readPlane.m_dX, readPlane.m_dY, bDistance, a, b, S, A);
+}
+
+void CPlaneAdjust::ComputeCoefficientsAt(const std::vector<double>& X, const std::vector<double>& Y,
+                                         int bDistance, int a, int b, double& S, double& A) {
+    DistanceAzimuthAt(X, Y, a, b, S, A);
+    if (bDistance) {
+        m_dCoef[0] = -std::cos(A), m_dCoef[1] = -std::sin(A);
+    } else {
+        const double f = S > 0 ? kRho / S * 0.01 : 0.0;  // arc seconds per centimetre
+        m_dCoef[0] = std::sin(A) * f, m_dCoef[1] = -std::cos(A) * f;
+    }
+    m_dCoef[2] = -m_dCoef[0], m_dCoef[3] = -m_dCoef[1];
+    const int K = readPlane.m_nKnown;
+    m_nIndex[0] = 2 * (a - K), m_nIndex[1] = 2 * (a - K) + 1;
+    m_nIndex[2] = 2 * (b - K), m_nIndex[3] = 2 * (b - K) + 1;
+    for (int k = 0; k < 4; ++k) {
+        if (m_nIndex[k] < 0) m_nIndex[k] = -1, m_dCoef[k] = 0.0;
+    }
+}
+
+namespace {
+
+// Element (r, c) of the profile normal matrix, unknown indices 0-based, in
+// either order.
+double& NormalAt(std::vector<double>& a, const std::vector<int>& diag, int r, int c) {
+    if (r < c) std::swap(r, c);
+    return a[vemo::ProfileIndex(diag, r + 1, c + 1)];
+}
+
+}  // namespace
+
+void CPlaneAdjust::AccumulateNormal() {
+    const double p = m_dWeight;
+    for (int k = 0; k < 4; ++k) {
+        if (m_nIndex[k] < 0) continue;
+        for (int k2 = k; k2 < 4; ++k2)
+            if (m_nIndex[k2] >= 0)
+                NormalAt(m_dNormal, m_nDiagAddress, m_nIndex[k], m_nIndex[k2]) +=
+                    p * m_dCoef[k] * m_dCoef[k2];
+        m_dRightSide[m_nIndex[k]] += p * m_dL * m_dCoef[k];
+    }
+}
+
+void CPlaneAdjust::AccumulateObservation() {
+    m_dPVV += m_dL * m_dWeight * m_dL;
+    AccumulateNormal();
+}
+
+void CPlaneAdjust::AddConstraintEquation(int column) {
+    m_dWeight = 1.0;
+    // With a single known point, or none (a free network), the conditions
+    // also hold the coordinate block regular, so neither the factorisation
+    // nor the inversion needs pivoting. The added c·c' leaves the solution
+    // and the coordinate cofactors as they are: c'·x = −l holds.
+    if (readPlane.m_nKnown <= 1) {
+        AccumulateNormal();
+        m_dPVV += m_dL * m_dL * m_dWeight;
+    }
+    m_dRightSide[column] = m_dL;
+    for (int k = 0; k < 4; ++k)
+        if (m_nIndex[k] >= 0) NormalAt(m_dNormal, m_nDiagAddress, column, m_nIndex[k]) = m_dCoef[k];
+}
+
+void CPlaneAdjust::EliminateOrientation(int nDirections, double& sumP, double& sumPL) {
+    const double P = sumP, PL = sumPL;
+    sumP = -1.0 / P;
+    m_dPVV -= PL * PL / P;
+    const int K = readPlane.m_nKnown;
+    // N −= c·c'/[p] and w −= c·[pl]/[p], c the set's coefficient sums; every
+    // ordered pair of entries is visited and only the lower triangle stored, so
+    // a target listed twice is still right.
+    for (int d = 0; d <= nDirections; ++d) {
+        const int pd = m_nSetPoint[d];
+        if (pd < K) continue;
+        const double sd[2] = {m_fSetCoefX[d], m_fSetCoefY[d]};
+        for (int e = 0; e <= nDirections; ++e) {
+            const int pe = m_nSetPoint[e];
+            if (pe < K) continue;
+            const double se[2] = {m_fSetCoefX[e], m_fSetCoefY[e]};
+            for (int x = 0; x < 2; ++x)
+                for (int y = 0; y < 2; ++y) {
+                    const int r = 2 * (pd - K) + x, c = 2 * (pe - K) + y;
+                    if (r >= c) NormalAt(m_dNormal, m_nDiagAddress, r, c) -= sd[x] * se[y] / P;
+                }
+        }
+        m_dRightSide[2 * (pd - K)] -= sd[0] * PL / P;
+        m_dRightSide[2 * (pd - K) + 1] -= sd[1] * PL / P;
+    }
+}
+
+// Forms the equations of station i's observations; the directions go into
+// the set arrays and their orientation is eliminated at the end.
+void CPlaneAdjust::FormStation(int i, int& fixedAzimuth, int& fixedSide) {
+    const int nL = DirectionCount(i);
+    if (nL > 0) {
+        m_nSetPoint.assign(nL + 1, i);
+        m_fSetCoefX.assign(nL + 1, 0.0);
+        m_fSetCoefY.assign(nL + 1, 0.0);
+    }
+    double sumP = 0.0, sumPL = 0.0;
+    int rank = 0, j0 = -1;
+    double A0 = 0.0, S, A;
+    for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
+        if (IsMerged(j)) continue;
+        ++m_nEquation;
+        if (readPlane.m_cObsType[j] != 'L') {
+            FormDistanceOrAzimuth(i, j, fixedAzimuth, fixedSide);
+            continue;
+        }
+        ++m_nDirection;
+        const int t = readPlane.m_nTarget[j];
+        ComputeCoefficients(0, i, t, S, A);
+        if (j0 < 0) ++m_nStation, j0 = j, A0 = A;
+        const double p = m_dWeight = ObservationWeight(j);
+        sumP += p;
+        m_fSetWeight[m_nDirectionSet] += static_cast<float>(p);
+        m_dL = DirectionConstant(j, j0, A, A0);
+        AccumulateObservation();
+        sumPL += p * m_dL;
+        m_fSetCoefX[0] += p * m_dCoef[0];
+        m_fSetCoefY[0] += p * m_dCoef[1];
+        ++rank;
+        m_nSetPoint[rank] = t;
+        m_fSetCoefX[rank] = p * m_dCoef[2];
+        m_fSetCoefY[rank] = p * m_dCoef[3];
+    }
+    if (nL > 0) CloseDirectionSet(nL, sumP, sumPL);
+}
+
+// A distance or azimuth j of station i: an observation, or the condition of
+// the next fixed azimuth or fixed side.
+void CPlaneAdjust::FormDistanceOrAzimuth(int i, int j, int& fixedAzimuth, int& fixedSide) {
+    const bool distance = readPlane.m_cObsType[j] == 'S';
+    double S, A;
+    ComputeCoefficients(distance, i, readPlane.m_nTarget[j], S, A);
+    m_dL = distance ? (S - readPlane.m_dObs[j]) * 100.0 : WrapAngle(A - readPlane.m_dObs[j]) * kRho;
+    if (IsFixedObservation(j)) {
+        const int g = CoordinateUnknowns();
+        AddConstraintEquation(distance ? m_nUnknown - m_nFixedSide + fixedSide++
+                                       : g + fixedAzimuth++);
+        return;
+    }
+    if (distance) ++m_nDistance;
+    m_dWeight = ObservationWeight(j);
+    AccumulateObservation();
+}
+
+// Keeps the set's weight and row for the redundancy numbers and eliminates
+// its orientation unknown.
+void CPlaneAdjust::CloseDirectionSet(int nL, double& sumP, double& sumPL) {
+    const int K = readPlane.m_nKnown;
+    const int s = m_nDirectionSet;
+    m_fSetWeight[s] = 1.0f / m_fSetWeight[s];
+    if (m_bKeepSetRows) {
+        for (int e = 0; e <= nL; ++e) {
+            const int q = m_nSetPoint[e];
+            if (q < K) continue;
+            m_setRows.Subtract(2 * (q - K), static_cast<float>(m_fSetCoefX[e]));
+            m_setRows.Subtract(2 * (q - K) + 1, static_cast<float>(m_fSetCoefY[e]));
+        }
+        m_setRows.EndRow();
+    }
+    ++m_nDirectionSet;
+    EliminateOrientation(nL, sumP, sumPL);
+}
+
+int CPlaneAdjust::NormalEquation() {
+    std::fill(m_dRightSide.begin(), m_dRightSide.end(), 0.0);
+    std::fill(m_dSolution.begin(), m_dSolution.end(), 0.0);
+    std::fill(m_dNormal.begin(), m_dNormal.end(), 0.0);
+    m_setRows.clear();
+    std::fill(m_fSetWeight.begin(), m_fSetWeight.end(), 0.0f);
+    m_nDirectionSet = 0;
+    m_dPVV = m_dReportPVV = 0.0;
+    m_nDistance = m_nDirection = m_nStation = m_nEquation = 0;
+    if (!CheckCoincidentPoints()) return 0;
+
+    vemo::ProgressScope scope(m_progress, "组成法方程 VEMO-PLORIN", 0, readPlane.m_nPoint - 1);
+    int fixedAzimuth = 0, fixedSide = 0;
+    for (int i = 0; i < readPlane.m_nPoint; ++i) {
+        scope.Step(i);
+        if (readPlane.IsStation(i)) FormStation(i, fixedAzimuth, fixedSide);
+    }
+    m_nSetPoint.clear(), m_fSetCoefX.clear(), m_fSetCoefY.clear();
+    return 1;
+}
+
+int CPlaneAdjust::CheckCoincidentPoints() {
+    for (int i = 0; i < readPlane.m_nPoint; ++i) {
+        if (!readPlane.IsStation(i)) continue;
+        for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
+            if (IsMerged(j)) continue;
+            const int t = readPlane.m_nTarget[j];
+            double S, A;
+            CalculateDistanceAzimuth(i, t, S, A);
+            if (S >= kCoincident) continue;
+            vemo::ShowMessage(
+                vemo::FormatText("点%s和点%s的坐标相同, 其间的观测无法组成误差方程!\n"
+                                 "平差无法进行。",
+                                 readPlane.m_strNames[i].c_str(), readPlane.m_strNames[t].c_str()),
+                m_rule.caption, vemo::MsgIcon::Error);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+void CPlaneAdjust::DirectionResiduals(int i, std::vector<float>& v) {
+    v.clear();
+    if (!readPlane.IsStation(i)) return;
+    const std::vector<double>& X = m_dLinearX.empty() ? readPlane.m_dX : m_dLinearX;
+    const std::vector<double>& Y = m_dLinearY.empty() ? readPlane.m_dY : m_dLinearY;
+    int j0 = -1;
+    double A0 = 0.0, S, A, sumP = 0.0, sumPV = 0.0;
+    std::vector<double> ax;
+    for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
+        if (readPlane.m_cObsType[j] != 'L') continue;
+        ComputeCoefficientsAt(X, Y, 0, i, readPlane.m_nTarget[j], S, A);
+        if (j0 < 0) j0 = j, A0 = A;
+        double e = DirectionConstant(j, j0, A, A0);  // a'x + l
+        for (int k = 0; k < 4; ++k)
+            if (m_nIndex[k] >= 0) e += m_dCoef[k] * m_dSolution[m_nIndex[k]];
+        const double p = ObservationWeight(j);
+        sumP += p, sumPV += p * e;
+        ax.push_back(e);
+    }
+    const double z = sumP != 0 ? sumPV / sumP : 0.0;
+    for (double e : ax) v.push_back(static_cast<float>(e - z));
+}

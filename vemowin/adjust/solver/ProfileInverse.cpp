@@ -1,0 +1,139 @@
+#include "vemowin/adjust/solver/ProfileInverse.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "vemowin/adjust/solver/ProfileMatrix.h"
+
+namespace vemo {
+namespace {
+
+// a(r, c) is element RowOffset(r) + c of a profile array.
+ptrdiff_t RowOffset(const std::vector<int>& diag, int r) {
+    return static_cast<ptrdiff_t>(diag[r]) - r - 1;
+}
+
+// For each column c (1-based), the last row whose profile reaches it: the
+// rows below it that the column of L can hold.
+std::vector<int> LastRows(const std::vector<int>& diag) {
+    const int n = static_cast<int>(diag.size()) - 1;
+    // lowest[k]: the smallest first column of the rows k .. n, which does not
+    // decrease with k, so the rows reaching c end where it passes c.
+    std::vector<int> lowest(static_cast<size_t>(n) + 2, n + 1);
+    for (int k = n; k >= 1; --k) lowest[k] = std::min(lowest[k + 1], ProfileFirstColumn(diag, k));
+    std::vector<int> last(static_cast<size_t>(n) + 1, 0);
+    int k = n;
+    for (int c = n; c >= 1; --c) {
+        while (lowest[k] > c) --k;
+        last[c] = k;
+    }
+    return last;
+}
+
+}  // namespace
+
+void ProfileInverse::Clear() {
+    m_diag.clear();
+    m_factors = nullptr;
+    m_order = 0;
+    m_inverse.clear();
+    m_inverse.shrink_to_fit();
+    for (int s = 0; s < 2; ++s) {
+        m_columnIndex[s] = 0;
+        m_column[s].clear();
+        m_column[s].shrink_to_fit();
+    }
+}
+
+bool ProfileInverse::Compute(const std::vector<int>& diag, const std::vector<double>& factors,
+                             const StepFunction& step, int order) {
+    Clear();
+    const int full = static_cast<int>(diag.size()) - 1;
+    const int n = order >= 0 && order <= full ? order : full;
+    m_diag.assign(diag.begin(), diag.begin() + n + 1);
+    const std::vector<int>& D = m_diag;
+    const double* a = factors.data();
+    m_inverse.assign(static_cast<size_t>(D[n]), 0.0);
+    double* z = m_inverse.data();
+    const std::vector<int> last = LastRows(D);
+    // Column i of L below the diagonal: its rows and elements; y = Z·l over
+    // the block of those rows, which the columns after i have completed.
+    std::vector<int> rows;
+    std::vector<double> l, y;
+    for (int i = n; i >= 1; --i) {
+        if (step && step(n - i)) {
+            Clear();
+            return false;
+        }
+        rows.clear();
+        l.clear();
+        for (int k = i + 1; k <= last[i]; ++k)
+            if (ProfileFirstColumn(D, k) <= i) {
+                rows.push_back(k);
+                l.push_back(a[RowOffset(D, k) + i]);
+            }
+        const size_t m = rows.size();
+        y.assign(m, 0.0);
+        // The symmetric block is read from its stored lower triangle, each
+        // element once, row by row along the profile.
+        // Rows that follow one another (the usual case) are read as one run.
+        const bool run = m > 0 && static_cast<size_t>(rows[m - 1] - rows[0]) + 1 == m;
+        for (size_t p = 0; p < m; ++p) {
+            const ptrdiff_t rowK = RowOffset(D, rows[p]);
+            const double lk = l[p];
+            double sum = 0.0;
+            if (run) {
+                const double* zk = z + rowK + rows[0];
+                for (size_t q = 0; q < p; ++q) {
+                    sum += zk[q] * l[q];
+                    y[q] += zk[q] * lk;
+                }
+            } else {
+                for (size_t q = 0; q < p; ++q) {
+                    const double zkj = z[rowK + rows[q]];
+                    sum += zkj * l[q];
+                    y[q] += zkj * lk;
+                }
+            }
+            y[p] += sum + z[rowK + rows[p]] * lk;
+        }
+        double diagonal = 1.0 / a[RowOffset(D, i) + i];
+        for (size_t p = 0; p < m; ++p) {
+            z[RowOffset(D, rows[p]) + i] = -y[p];
+            diagonal += l[p] * y[p];
+        }
+        z[RowOffset(D, i) + i] = diagonal;
+    }
+    m_factors = &factors;
+    m_order = n;
+    return true;
+}
+
+const std::vector<double>& ProfileInverse::Column(int c) const {
+    const int slot = 1 - m_lastSlot;
+    std::vector<double>& column = m_column[slot];
+    column.assign(static_cast<size_t>(m_order), 0.0);
+    column[c - 1] = 1.0;
+    BackSubstituteProfile(m_diag, *m_factors, column, 1);
+    m_columnIndex[slot] = c;
+    m_lastSlot = slot;
+    return column;
+}
+
+double ProfileInverse::operator()(int i, int j) const {
+    if (!m_factors || i < 0 || j < 0 || i >= m_order || j >= m_order) return 0.0;
+    const int r = std::max(i, j) + 1, c = std::min(i, j) + 1;
+    if (c >= ProfileFirstColumn(m_diag, r)) return m_inverse[ProfileIndex(m_diag, r, c)];
+    for (int s = 0; s < 2; ++s) {
+        if (m_columnIndex[s] == i + 1) return m_column[s][j];
+        if (m_columnIndex[s] == j + 1) return m_column[s][i];
+    }
+    // Callers that walk one unknown against many ask with it first.
+    return Column(i + 1)[j];
+}
+
+size_t ProfileInverse::StoredElements() const {
+    return m_inverse.size() + m_column[0].size() + m_column[1].size();
+}
+
+}  // namespace vemo

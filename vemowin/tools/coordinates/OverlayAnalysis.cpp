@@ -1,0 +1,157 @@
+#include "vemowin/tools/coordinates/OverlayAnalysis.h"
+
+#include <cmath>
+#include <map>
+
+#include "platform/LineScanner.h"
+#include "platform/Paths.h"
+#include "platform/Platform.h"
+#include "platform/TextFile.h"
+#include "platform/TextFormat.h"
+#include "vemowin/data/Read.h"
+
+namespace vemo {
+namespace {
+
+void ShowError(int code, const std::string& path, int line = 0) {
+    static const char* const kTexts[] = {"", "打开文件错!", "选择的文件不可比!", "点数不够!"};
+    if (code < 1 || code > 3) return;
+    std::string text = std::string(kTexts[code]) + "\n" + path;
+    if (line > 0) text += "\n第" + std::to_string(line) + "行不是坐标行";
+    ShowMessage(text, kAppTitle, MsgIcon::Information);
+}
+
+std::optional<std::string> BrowseReport() {
+    // strDataPath holds the profile's "Recent Data Path" as loaded.
+    const std::string start = strDataPath.empty() ? CurrentFolder() : strDataPath;
+    return Platform().OpenFileDialog(
+        "打开", {{"结果文件(*.ou2)", "*.ou2"}, {"所有文件(*.*)", "*.*"}}, start);
+}
+
+bool Browse(std::string& path, std::string& title) {
+    auto chosen = BrowseReport();
+    if (!chosen) return false;
+    path = *chosen;
+    title = TitleOf(path);
+    return true;
+}
+
+// One coordinate row: name, X, Y and, for an unknown point, MX, MY, MP.
+bool ParseRow(const std::string& line, OverlayPoint& p) {
+    CLineScanner scanner(line);
+    if (!scanner.Word(p.name) || !scanner.Double(p.x) || !scanner.Double(p.y)) return false;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    p.mx = p.my = p.mp = 0.0;
+    double m[3];
+    if (scanner.Double(m[0]) && scanner.Double(m[1]) && scanner.Double(m[2])) {
+        p.mx = m[0];
+        p.my = m[1];
+        p.mp = m[2];
+    }
+    return true;
+}
+
+}  // namespace
+
+bool COverlayFileChoice::OnSelectFile1() {
+    return Browse(m_strPath1, m_strTitle1);
+}
+
+bool COverlayFileChoice::OnSelectFile2() {
+    return Browse(m_strPath2, m_strTitle2);
+}
+
+bool COverlayFileChoice::OnOK() {
+    m_strTitle1 = Trim(m_strPath1).empty() ? std::string() : TitleOf(Trim(m_strPath1));
+    m_strTitle2 = Trim(m_strPath2).empty() ? std::string() : TitleOf(Trim(m_strPath2));
+    if (m_strTitle1.empty() || m_strTitle2.empty()) {
+        ShowMessage("文件名不能为空!", "选择平差结果文件", MsgIcon::Information);
+        return false;
+    }
+    m_strPath1 = Trim(m_strPath1);
+    m_strPath2 = Trim(m_strPath2);
+    return true;
+}
+
+int ReadAdjustedCoordinates(const std::string& path, std::vector<OverlayPoint>& points,
+                            int* badLine) {
+    points.clear();
+    CTextReader reader;
+    if (!reader.Open(path)) return 1;
+    std::string line;
+    bool found = false;
+    while (!found && reader.ReadLine(line))
+        found = line.find("平差坐标及其精度") != std::string::npos;
+    for (int k = 0; found && k < 3; ++k) found = reader.ReadLine(line);
+    if (!found) return 2;
+    std::map<std::string, size_t> index;
+    while (reader.ReadLine(line) && line.find("---") == std::string::npos) {
+        if (IsBlankLine(line)) continue;
+        OverlayPoint p;
+        if (!ParseRow(line, p)) {
+            if (badLine) *badLine = reader.LineNumber();
+            return 2;
+        }
+        auto [it, added] = index.emplace(p.name, points.size());
+        if (added)
+            points.push_back(p);
+        else
+            points[it->second] = p;
+    }
+    return points.empty() ? 3 : 0;
+}
+
+COverlayAnalysis::COverlayAnalysis(const COverlayFileChoice& choice)
+    : m_strPath1(choice.m_strPath1),
+      m_strPath2(choice.m_strPath2),
+      m_strName1(choice.m_strTitle1),
+      m_strName2(choice.m_strTitle2) {
+    const std::string folder = strDataPath.empty() ? DirectoryOf(m_strPath1) : strDataPath;
+    m_strOutPath = folder + m_strName1 + "-" + m_strName2 + ".dxy";
+}
+
+bool COverlayAnalysis::ReadReports() {
+    for (auto [path, points] : {std::pair{&m_strPath1, &m_points1}, {&m_strPath2, &m_points2}}) {
+        int line = 0;
+        if (int code = ReadAdjustedCoordinates(*path, *points, &line)) {
+            ShowError(code, *path, line);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool COverlayAnalysis::WriteResult() const {
+    CTextWriter out;
+    if (!out.Open(m_strOutPath)) {
+        ShowError(1, m_strOutPath);
+        return false;
+    }
+    out.Write("=======================================================================\n");
+    out.Write("|                          叠 置 分 析 结 果 文 件                     |\n");
+    out.Write("=======================================================================\n\n");
+    out.Write("  点号                DX(m)     DY(m)       △X(m)     △Y(m)    △P(m)\n\n");
+    std::map<std::string, const OverlayPoint*> second;
+    for (const OverlayPoint& p : m_points2) second[p.name] = &p;
+    auto twice = [](double a, double b) { return 2.0 * std::sqrt(a * a + b * b) * 0.01; };
+    for (const OverlayPoint& p : m_points1) {
+        auto it = second.find(p.name);
+        if (it == second.end()) continue;
+        const OverlayPoint& q = *it->second;
+        out.Printf("%-15s %10.3lf %10.3lf %10.3lf %10.3lf% 10.3lf\n", p.name.c_str(), q.x - p.x,
+                   q.y - p.y, twice(p.mx, q.mx), twice(p.my, q.my), twice(p.mp, q.mp));
+    }
+    if (!out.Close()) {
+        ShowError(1, m_strOutPath);
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> RunOverlayAnalysis(Progress&, const COverlayFileChoice& choice) {
+    COverlayAnalysis analysis(choice);
+    if (!analysis.ReadReports() || !analysis.WriteResult()) return std::nullopt;
+    return analysis.m_strOutPath;
+}
+
+}  // namespace vemo

@@ -1,0 +1,145 @@
+// Reading the common points of a transformation file and checking that they
+// can fix the fit.
+#include <cmath>
+
+#include "platform/Platform.h"
+#include "platform/TextFile.h"
+#include "platform/TextFormat.h"
+#include "vemodll/VemoDll.h"
+#include "vemowin/data/Read.h"
+#include "vemowin/tools/coordinates/CoordTransform.h"
+
+namespace {
+
+struct PointList {
+    std::vector<std::string> names;
+    std::vector<double> coords;  // dimension per point, old system then new
+};
+
+void Append(PointList& list, const PointLine& point) {
+    list.names.push_back(point.name);
+    list.coords.insert(list.coords.end(), point.values.begin(), point.values.end());
+}
+
+double Mean(const std::vector<double>& v, int count) {
+    double sum = 0.0;
+    for (int i = 0; i < count; ++i) sum += v[i];
+    return sum / count;
+}
+
+void Shift(std::vector<double>& v, int count, double by) {
+    for (int i = 0; i < count; ++i) v[i] += by;
+}
+
+}  // namespace
+
+int CCoordTransform::ReadCommonPoints(int dimension) {
+    if (!SelectInputFile()) return 0;
+    m_strOutputPath = vemo::FormatText(dimension == 2 ? "%s%s.XYXY_O" : "%s%s.XYZXYZ_O",
+                                       strDataPath.c_str(), strNetName.c_str());
+    vemo::CTextReader reader;
+    if (!reader.Open(m_strInputPath)) {
+        OpenFileError(m_strInputPath);
+        return 0;
+    }
+    // Common points and points to convert are kept apart, so a common point
+    // listed after a point to convert takes nothing from it.
+    PointList common, convert;
+    PointLine point;
+    std::string line;
+    m_nSkippedLines.clear();
+    while (reader.ReadLine(line)) {
+        if (vemo::IsBlankLine(line)) continue;
+        const bool parsed = ParsePointLine(line, point);
+        if (parsed && point.values.size() == 2u * dimension)
+            Append(common, point);
+        else if (parsed && point.values.size() == static_cast<size_t>(dimension))
+            Append(convert, point);
+        else
+            m_nSkippedLines.push_back(reader.LineNumber());
+    }
+    m_nCommon = static_cast<int>(common.names.size());
+    m_nPoints = m_nCommon + static_cast<int>(convert.names.size());
+    m_strPointNames = common.names;
+    m_strPointNames.insert(m_strPointNames.end(), convert.names.begin(), convert.names.end());
+    std::vector<double>* oldAxes[] = {&m_dOldX, &m_dOldY, &m_dOldZ};
+    std::vector<double>* newAxes[] = {&m_dNewX, &m_dNewY, &m_dNewZ};
+    for (int k = 0; k < 3; ++k) {
+        oldAxes[k]->assign(m_nPoints, 0.0);
+        newAxes[k]->assign(m_nCommon, 0.0);
+    }
+    for (int i = 0; i < m_nCommon; ++i)
+        for (int k = 0; k < dimension; ++k) {
+            (*oldAxes[k])[i] = common.coords[2 * dimension * i + k];
+            (*newAxes[k])[i] = common.coords[2 * dimension * i + dimension + k];
+        }
+    for (int j = m_nCommon; j < m_nPoints; ++j)
+        for (int k = 0; k < dimension; ++k)
+            (*oldAxes[k])[j] = convert.coords[dimension * (j - m_nCommon) + k];
+    ReduceToMeans(dimension);
+    return 1;
+}
+
+void CCoordTransform::ReduceToMeans(int dimension) {
+    double* oldMeans[] = {&m_dMeanOldX, &m_dMeanOldY, &m_dMeanOldZ};
+    double* newMeans[] = {&m_dMeanNewX, &m_dMeanNewY, &m_dMeanNewZ};
+    for (int k = 0; k < 3; ++k) *oldMeans[k] = *newMeans[k] = 0.0;
+    if (m_nCommon == 0) return;
+    const std::vector<double>* oldAxes[] = {&m_dOldX, &m_dOldY, &m_dOldZ};
+    const std::vector<double>* newAxes[] = {&m_dNewX, &m_dNewY, &m_dNewZ};
+    for (int k = 0; k < dimension; ++k) {
+        *oldMeans[k] = Mean(*oldAxes[k], m_nCommon);
+        *newMeans[k] = Mean(*newAxes[k], m_nCommon);
+    }
+    ShiftCommonPoints(-1.0);
+}
+
+void CCoordTransform::ShiftCommonPoints(double sign) {
+    const double oldMeans[] = {m_dMeanOldX, m_dMeanOldY, m_dMeanOldZ};
+    const double newMeans[] = {m_dMeanNewX, m_dMeanNewY, m_dMeanNewZ};
+    std::vector<double>* oldAxes[] = {&m_dOldX, &m_dOldY, &m_dOldZ};
+    std::vector<double>* newAxes[] = {&m_dNewX, &m_dNewY, &m_dNewZ};
+    for (int k = 0; k < 3; ++k) {
+        Shift(*oldAxes[k], m_nCommon, sign * oldMeans[k]);
+        Shift(*newAxes[k], m_nCommon, sign * newMeans[k]);
+    }
+}
+
+bool CCoordTransform::CheckCommonPoints(int dimension, int minimum) {
+    const std::string file = "文件'" + m_strInputPath + "'中";
+    if (m_nCommon < minimum) {
+        vemo::ShowMessage(file + vemo::FormatText("公共点数目少于%d个,无法计算转换参数!", minimum),
+                          vemo::kAppTitle, vemo::MsgIcon::Warning);
+        return false;
+    }
+    // The spread of the reduced old coordinates: coincident points leave it
+    // empty, points on one line leave it one-dimensional, and either leaves
+    // the normal matrix singular (rotation or a second scale undetermined).
+    double s[3][3] = {};
+    const std::vector<double>* axes[] = {&m_dOldX, &m_dOldY, &m_dOldZ};
+    for (int i = 0; i < m_nCommon; ++i)
+        for (int p = 0; p < dimension; ++p)
+            for (int q = 0; q < dimension; ++q) s[p][q] += (*axes[p])[i] * (*axes[q])[i];
+    const double trace = s[0][0] + s[1][1] + s[2][2];
+    // Sum of the principal 2 × 2 minors: zero when the points lie on a line.
+    const double minors = s[0][0] * s[1][1] - s[0][1] * s[0][1] + s[0][0] * s[2][2] -
+                          s[0][2] * s[0][2] + s[1][1] * s[2][2] - s[1][2] * s[1][2];
+    const bool coincident = trace <= 1e-12 * m_nCommon;  // within a micrometre
+    const bool needsPlane = minimum > 2;
+    if (coincident || (needsPlane && minors <= 1e-12 * trace * trace)) {
+        vemo::ShowMessage(file + "公共点重合或位于一条直线上,无法计算转换参数!", vemo::kAppTitle,
+                          vemo::MsgIcon::Warning);
+        return false;
+    }
+    return true;
+}
+
+bool CCoordTransform::SolveFit() {
+    if (!MatrixInverse(m_dNormal, m_nUnknowns)) {
+        vemo::ShowMessage("文件'" + m_strInputPath + "'中公共点的法方程奇异,无法计算转换参数!",
+                          vemo::kAppTitle, vemo::MsgIcon::Warning);
+        return false;
+    }
+    SolveNormalEquation();
+    return true;
+}

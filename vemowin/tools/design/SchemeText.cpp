@@ -1,0 +1,60 @@
+#include "vemowin/tools/design/SchemeText.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/TextFormat.h"
+
+namespace vemo {
+
+std::string NarrowCommas(std::string_view text) {
+    static constexpr std::string_view kWide = "，";
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        if (text.substr(i, kWide.size()) == kWide) {
+            out += ',';
+            i += kWide.size();
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
+std::string RemoveBlanks(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ' && c != '\r' && c != '\n') out += c;
+    return out;
+}
+
+bool ParseSchemeNumber(const std::string& field, double& value) {
+    const std::string text = Trim(field);
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const double parsed = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(parsed)) return false;
+    value = parsed;
+    return true;
+}
+
+bool ParseSchemeInt(const std::string& field, int& value) {
+    const std::string text = Trim(field);
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX) return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+std::string AtLine(const std::string& path, int line) {
+    return "文件'" + path + "'第" + std::to_string(line) + "行";
+}
+
+}  // namespace vemo
