@@ -18,8 +18,8 @@
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
 #include "vemodll/Progress.h"
-#include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/adjust/analysis/VarianceComponentAdjust.h"
+#include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // A plane report (.ou2) compared with itself by the overlay analysis, and its
 // redundancy numbers read by the optimisation design against a fixed plan.
 #include "fuzz/FuzzTarget.h"
-#include "vemowin/tools/design/OptimizeDesign.h"
 #include "vemowin/tools/coordinates/OverlayAnalysis.h"
+#include "vemowin/tools/design/OptimizeDesign.h"
 
 VEMO_FUZZ_TARGET(overlay_ou2) {
     const std::string report = workspace.WriteInput("net.ou2", input);

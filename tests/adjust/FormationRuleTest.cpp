@@ -11,8 +11,8 @@
 #include "platform/FakePlatform.h"
 #include "tests/support/ScopedDataFolder.h"
 #include "vemodll/Progress.h"
-#include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/adjust/analysis/PlaneAnalysis.h"
+#include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
 
 using namespace planetest;

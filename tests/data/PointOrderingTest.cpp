@@ -41,9 +41,12 @@ TEST(PointOrdering, OrderedFilesWriteEveryValueSoThatItReadsBackTheSame) {
         double value;
         const char* text;
     } doubles[] = {
-        {90.0, "90.000000"},          {123.456789012, "123.456789012"},  // a packed angle to
-                                                                         // 0.00001"
-        {266.3233413, "266.3233413"}, {-2.0040004, "-2.0040004"},       {0.1, "0.100000"},
+        {90.0, "90.000000"},
+        {123.456789012, "123.456789012"},  // a packed angle to
+                                           // 0.00001"
+        {266.3233413, "266.3233413"},
+        {-2.0040004, "-2.0040004"},
+        {0.1, "0.100000"},
     };
     for (const Case& c : doubles) EXPECT_EQ(ExactDecimal(c.value), c.text);
     struct FloatCase {

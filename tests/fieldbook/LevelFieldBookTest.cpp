@@ -320,11 +320,11 @@ TEST(LevelFieldBook, GradeThreeOnBlackAndRedStaffsReadsTwoRecordStations) {
     f.push_back(Rec('#', "X", 0, 0, 0));  // a header block up to the next run
     f.push_back(Rec('-', "Y", 1, 2, 3));
     AddRun(f, "A", "B", 2);
-    auto book = ReadLevelFieldBook(folder.Write("g3.SZ0", f), FieldBookVariant::MainProgram,
-                                   kMessages);
+    auto book =
+        ReadLevelFieldBook(folder.Write("g3.SZ0", f), FieldBookVariant::MainProgram, kMessages);
     ASSERT_TRUE(book) << platform.MessageLog();
     EXPECT_TRUE(platform.HasMessage("代码文件")) << platform.MessageLog();  // only that one
-    EXPECT_EQ(platform.messages.size(), 2u) << platform.MessageLog();    // and the cover's
+    EXPECT_EQ(platform.messages.size(), 2u) << platform.MessageLog();       // and the cover's
     EXPECT_EQ(book->readingMethod, 2);
     EXPECT_EQ(book->recordsPerStation, 2);
     EXPECT_EQ(LevelReadingMethod(3, 301.55, 301.55), 1);

@@ -122,8 +122,7 @@ TEST_F(CommandTest, CommandsWithoutABuiltHandlerAreDisabled) {
         EXPECT_TRUE(Frame().Action(id)->isEnabled()) << id;
     for (int id : {kNetworkGraph, kOptions, kMakeApproximateFile, kFieldBookLink})
         EXPECT_TRUE(Frame().Action(id)->isEnabled()) << id;
-    for (int id : {kZoomIn})
-        EXPECT_FALSE(Frame().Action(id)->isEnabled()) << id;
+    for (int id : {kZoomIn}) EXPECT_FALSE(Frame().Action(id)->isEnabled()) << id;
     // Editor commands need an editor window.
     EXPECT_FALSE(Frame().Action(kFileSave)->isEnabled());
     m_app->OnFileNew();

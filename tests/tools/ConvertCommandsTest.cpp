@@ -30,8 +30,9 @@ protected:
         const rawnet::Network net = rawnet::SmallNetwork();
         // Files that hold the known points themselves get none added.
         const bool ownKnown = Lines(fs::path(shown[0]).filename().string())[1].rfind("K1,", 0) == 0;
-        rawnet::ExpectTruth(net, rawnet::AdjustPlane(shown[0], ownKnown ? rawnet::Network{{}, 0, {}} : net),
-                            rawnet::AdjustLevel(shown[1], net.points[0]), tolerance);
+        rawnet::ExpectTruth(
+            net, rawnet::AdjustPlane(shown[0], ownKnown ? rawnet::Network{{}, 0, {}} : net),
+            rawnet::AdjustLevel(shown[1], net.points[0]), tolerance);
     }
     void ExpectLevelling(const std::vector<std::string>& shown) {
         ASSERT_EQ(shown.size(), 1u) << platform.MessageLog();

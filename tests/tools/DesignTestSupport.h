@@ -13,8 +13,8 @@
 #include "platform/Paths.h"
 #include "platform/TextFormat.h"
 #include "vemodll/Progress.h"
-#include "vemowin/tools/design/DesignCommands.h"
 #include "vemowin/tools/coordinates/OverlayAnalysis.h"
+#include "vemowin/tools/design/DesignCommands.h"
 #include "vemowin/tools/design/RandomNumbers.h"
 
 namespace designtest {

@@ -12,8 +12,8 @@ bool ChooseDataFile(const char* path, const std::string& title, const vemo::File
     using namespace vemo::profile;
     std::string file = path ? path : "";
     if (file.empty()) {
-        std::string start = vemo::AppProfile().GetProfileString(section, kRecentDataPath,
-                                                                vemo::CurrentFolder());
+        std::string start =
+            vemo::AppProfile().GetProfileString(section, kRecentDataPath, vemo::CurrentFolder());
         auto picked =
             vemo::Platform().OpenFileDialog(title, {type, {"所有文件(*.*)", "*.*"}}, start);
         if (!picked || picked->empty()) return false;

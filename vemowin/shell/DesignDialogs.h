@@ -4,8 +4,8 @@
 
 #include <QDialog>
 
-#include "vemowin/tools/design/OptimizeDesign.h"
 #include "vemowin/tools/coordinates/OverlayAnalysis.h"
+#include "vemowin/tools/design/OptimizeDesign.h"
 #include "vemowin/tools/design/RandomNumbers.h"
 #include "vemowin/tools/design/SimulateNet.h"
 

@@ -12,8 +12,8 @@
 #include "platform/TextFormat.h"
 #include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
-#include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/adjust/analysis/PlaneAnalysis.h"
+#include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "platform/TextFormat.h"
 #include "vemowin/adjust/analysis/PlaneAnalysis.h"
-#include "vemowin/adjust/plane/PlaneReportFormat.h"
 #include "vemowin/adjust/analysis/VarianceComponentAdjust.h"
+#include "vemowin/adjust/plane/PlaneReportFormat.h"
 #include "vemowin/data/Read.h"
 
 using planereport::AnalysisSummary;

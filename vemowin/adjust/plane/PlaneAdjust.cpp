@@ -10,8 +10,8 @@
 #include "platform/TextFormat.h"
 #include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
-#include "vemowin/adjust/plane/Breakthrough.h"
 #include "vemowin/adjust/ConfirmStop.h"
+#include "vemowin/adjust/plane/Breakthrough.h"
 #include "vemowin/adjust/solver/ProfileMatrix.h"
 #include "vemowin/data/Read.h"
 

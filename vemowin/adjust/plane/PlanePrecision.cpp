@@ -8,8 +8,8 @@
 #include "platform/Settings.h"
 #include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
-#include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/adjust/analysis/PlaneAnalysis.h"
+#include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
 
 namespace {

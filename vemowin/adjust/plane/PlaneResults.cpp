@@ -2,8 +2,8 @@
 // cofactors and before any file is written: the writers only format them.
 #include <cmath>
 
-#include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/adjust/analysis/PlaneAnalysis.h"
+#include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/adjust/plane/PlaneReportFormat.h"
 #include "vemowin/data/Read.h"
 

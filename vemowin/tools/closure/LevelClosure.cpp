@@ -67,10 +67,10 @@ bool CLevelClosure::GetSectionLength(int a, int b, double& length) const {
 }
 
 void CLevelClosure::ReportNoDistance(int from, int to) const {
-    vemo::ShowMessage(vemo::FormatText("测站%s至测站%s没有观测距离",
-                                       readLevel.m_strNames[from].c_str(),
-                                       readLevel.m_strNames[to].c_str()),
-                      "Title");
+    vemo::ShowMessage(
+        vemo::FormatText("测站%s至测站%s没有观测距离", readLevel.m_strNames[from].c_str(),
+                         readLevel.m_strNames[to].c_str()),
+        "Title");
 }
 
 bool CLevelClosure::CalculateTraverseClosure(const std::vector<int>& p, LevelRouteClosure& c) {
@@ -138,7 +138,8 @@ int CLevelClosure::CalculateHeightClosure() {
     while (routes.Next(route)) {
         size_t n = route.points.size();
         if (n < (route.kind == 1 ? 2u : 3u)) {
-            vemo::ShowMessage(vemo::FormatText("第%d条线路点太少,计算失败!", route.number), kCaption);
+            vemo::ShowMessage(vemo::FormatText("第%d条线路点太少,计算失败!", route.number),
+                              kCaption);
             continue;
         }
         if (route.kind == 1) {
@@ -162,8 +163,8 @@ int CLevelClosure::CalculateHeightClosure() {
             ++polygons;
             accuracySum += (c.misclosure * 1000.0) * (c.misclosure * 1000.0) / c.length;
         } else if (c.length <= 0.0) {
-            vemo::ShowMessage(
-                vemo::FormatText("闭合环%d的总长度为0,不参与精度计算!", route.number), kCaption);
+            vemo::ShowMessage(vemo::FormatText("闭合环%d的总长度为0,不参与精度计算!", route.number),
+                              kCaption);
         }
         if (within && c.length > 0.0)
             out.Printf("闭合环号:%d\n", route.number);

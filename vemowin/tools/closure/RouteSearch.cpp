@@ -78,7 +78,8 @@ std::vector<CEdge> BuildSpanningTree(const std::vector<CEdge>& candidates, int p
             events.pop();
             lastPass = std::get<0>(when);
             const CEdge& s = candidates[static_cast<size_t>(i)];
-            bool from = inTree[static_cast<size_t>(s.nFrom)], to = inTree[static_cast<size_t>(s.nTo)];
+            bool from = inTree[static_cast<size_t>(s.nFrom)],
+                 to = inTree[static_cast<size_t>(s.nTo)];
             if (from == to) continue;  // both in the tree (or a side met twice)
             tree.push_back(s);
             join(from ? s.nTo : s.nFrom, when);
@@ -156,7 +157,8 @@ PathFinder::Result PathFinder::Find(int from, int to, std::vector<int>& path, in
 
 std::vector<int> ChooseRepresentatives(const std::vector<int>& known, const SideSet& set) {
     std::vector<int> position(static_cast<size_t>(set.Points()), -1);
-    for (size_t i = 0; i < known.size(); ++i) position[static_cast<size_t>(known[i])] = static_cast<int>(i);
+    for (size_t i = 0; i < known.size(); ++i)
+        position[static_cast<size_t>(known[i])] = static_cast<int>(i);
     std::vector<char> consumed(known.size());
     size_t left = known.size();
     auto consume = [&](int p) {
