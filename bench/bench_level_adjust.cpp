@@ -18,11 +18,11 @@
 
 #include "PeakMemory.h"
 #include "platform/FakePlatform.h"
+#include "platform/Settings.h"
 #include "platform/TextFormat.h"
 #include "vemodll/Progress.h"
 #include "vemowin/adjust/level/LevelAdjust.h"
 #include "vemowin/adjust/level/LevelFreeAdjust.h"
-#include "vemowin/data/Read.h"
 
 namespace {
 
@@ -70,11 +70,12 @@ std::string GridNetwork(int points, bool free, std::string& h0) {
 // The steps of Adjust, each timed.
 class TimedLevelAdjust : public CLevelAdjust {
 public:
-    TimedLevelAdjust() : CLevelAdjust(vemo::SilentProgress()) {}
+    TimedLevelAdjust(CReadLevel& record, const CNetworkFiles& files)
+        : CLevelAdjust(record, files, vemo::CVemowinSettings{}, vemo::SilentProgress()) {}
     double allocation = 0, formation = 0, factorisation = 0, cofactors = 0, output = 0;
     int Run() {
         auto t0 = Clock::now();
-        if (!CalculateApproximateHeights()) return 0;
+        if (!CalculateApproximateHeights(m_record)) return 0;
         WriteApproximateHeights();
         SetUnknownCount(m_record.m_nPoint - m_record.m_nKnown);
         auto a0 = Clock::now();
@@ -127,9 +128,10 @@ void Constrained(benchmark::State& state) {
     std::string dir = BenchFolder(), h0;
     std::ofstream(dir + "grid.IN1") << GridNetwork(static_cast<int>(state.range(0)), false, h0);
     for (auto _ : state) {
-        readLevel.SelectDataFile((dir + "grid.IN1").c_str());
-        if (!readLevel.ReadData()) state.SkipWithError("read failed");
-        TimedLevelAdjust engine;
+        CReadLevel record;
+        record.SelectDataFile((dir + "grid.IN1").c_str());
+        if (!record.ReadData()) state.SkipWithError("read failed");
+        TimedLevelAdjust engine(record, CNetworkFiles{dir, "grid"});
         double cpu = CpuSeconds();
         if (!engine.Run()) state.SkipWithError("adjustment failed");
         state.counters["cpu_s"] = CpuSeconds() - cpu;
@@ -145,9 +147,11 @@ void Free(benchmark::State& state) {
     std::ofstream(dir + "free.IN1") << GridNetwork(static_cast<int>(state.range(0)), true, h0);
     std::ofstream(dir + "free.h0") << h0;
     for (auto _ : state) {
-        readLevelFree.SelectDataFile((dir + "free.IN1").c_str());
-        if (!readLevelFree.ReadData()) state.SkipWithError("read failed");
-        CLevelFreeAdjust engine(vemo::SilentProgress());
+        CReadLevelFree record;
+        record.SelectDataFile((dir + "free.IN1").c_str());
+        if (!record.ReadData()) state.SkipWithError("read failed");
+        CLevelFreeAdjust engine(record, CNetworkFiles{dir, "free"}, vemo::CVemowinSettings{},
+                                vemo::SilentProgress());
         auto start = Clock::now();
         double cpu = CpuSeconds();
         if (!engine.Adjust()) state.SkipWithError("adjustment failed");

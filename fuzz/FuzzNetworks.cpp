@@ -6,6 +6,7 @@
 #include "vemowin/adjust/AdjustCommands.h"
 #include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/data/CorrectObservation.h"
+#include "vemowin/data/NetworkFiles.h"
 #include "vemowin/data/Read.h"
 
 namespace vemo::fuzz {
@@ -55,7 +56,8 @@ bool RunPlaneCommand(CWorkspace& workspace) {
 bool RunPlaneCommandWithStakeSheet(CWorkspace& workspace) {
     const std::string path = workspace.Folder() + "net.IN2";
     if (!readPlane.SelectDataFile(path.c_str()) || !readPlane.ReadData()) return false;
-    if (AppSettings().m_bCorrectObservation && CorrectObservation(SilentProgress()) != 1)
+    if (AppSettings().m_bCorrectObservation &&
+        CorrectObservation(SilentProgress(), readPlane, CurrentNetwork()) != 1)
         return false;
     SetPathAndReaddataObject(strDataPath, strNetName, &readPlane);
     if (CalculateApproximateXY(AppSettings().m_bUseDistanceIntersect != 0) == 0) return false;

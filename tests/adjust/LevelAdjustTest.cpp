@@ -8,7 +8,6 @@
 #include "tests/data/LevelFiles.h"
 #include "vemodll/Progress.h"
 #include "vemowin/adjust/level/LevelAdjust.h"
-#include "vemowin/data/Read.h"
 
 using namespace leveltest;
 
@@ -55,17 +54,21 @@ std::string Decode(const std::string& bytes) {
     return vemo::DecodeText(bytes);
 }
 
-// Reads the network into readLevel from a fresh folder and adjusts it, every
+// Reads the network into record from a fresh folder and adjusts it, every
 // step shown in the progress window of the test's platform.
-int AdjustText(const std::string& dir, const std::string& text) {
-    if (ReadLevelText(readLevel, dir, text) != 1) return -1;
+int AdjustText(CReadLevel& record, const std::string& dir, const std::string& text) {
+    if (ReadLevelText(record, dir, text) != 1) return -1;
     auto progress = vemo::MakeWindowProgress(std::chrono::milliseconds{0});
-    CLevelAdjust engine(*progress);
+    CLevelAdjust engine(record, FilesIn(dir), DefaultSettings(), *progress);
     return engine.Adjust();
 }
 
-void ExpectAgreement(const Solution& expected, const CLevelAdjust& engine) {
-    const CReadLevel& r = readLevel;
+int AdjustText(const std::string& dir, const std::string& text) {
+    CReadLevel record;
+    return AdjustText(record, dir, text);
+}
+
+void ExpectAgreement(const Solution& expected, const CReadLevel& r, const CLevelAdjust& engine) {
     for (int p = 0; p < r.m_nPoint; ++p)
         EXPECT_NEAR(r.m_dHeight[p], expected.heights.at(r.m_strNames[p]), 1e-6) << r.m_strNames[p];
     EXPECT_NEAR(engine.m_dPVV, expected.pvv, 1e-6 * expected.pvv);
@@ -101,12 +104,13 @@ TEST(LevelAdjust, AgreesWithAnIndependentLeastSquaresSolution) {
         SCOPED_TRACE(c.name);
         vemo::FakePlatform fake;
         std::string dir = NewFolder(c.name);
-        ASSERT_EQ(ReadLevelText(readLevel, dir, c.text), 1) << fake.MessageLog();
-        CLevelAdjust engine(vemo::SilentProgress());
+        CReadLevel record;
+        ASSERT_EQ(ReadLevelText(record, dir, c.text), 1) << fake.MessageLog();
+        CLevelAdjust engine(record, FilesIn(dir), DefaultSettings(), vemo::SilentProgress());
         ASSERT_EQ(engine.Adjust(), 1) << fake.MessageLog();
         Solution expected = SolveLevelling(c.known, c.runs);
         ASSERT_GT(expected.redundancy, 0);
-        ExpectAgreement(expected, engine);
+        ExpectAgreement(expected, record, engine);
         EXPECT_EQ(fake.messages.back().text, "高程网平差完毕!");
         EXPECT_EQ(fake.messages.back().caption, "高程网平差 VEMO-PLORIN");
         EXPECT_TRUE(fs::exists(dir + "net.lev"));
@@ -130,14 +134,15 @@ TEST(LevelAdjust, ReportAndHeightFileOfASmallLoop) {
 TEST(LevelAdjust, ApproximateHeightsPropagateInFileOrder) {
     vemo::FakePlatform fake;
     // C is reached only in the second pass, through B found later in the first.
-    ASSERT_EQ(
-        ReadLevelText(readLevel, NewFolder("approx"), "A 10\nB C 1.5 1\nA B 2.25 1\nD E 1 1\n"), 1);
-    EXPECT_EQ(CLevelAdjust::CalculateApproximateHeights(), 0);
-    EXPECT_EQ(readLevel.m_strNames, (std::vector<std::string>{"A", "B", "C", "D", "E"}));
-    EXPECT_DOUBLE_EQ(readLevel.m_dHeight[1], 12.25);
-    EXPECT_DOUBLE_EQ(readLevel.m_dHeight[2], 13.75);
-    EXPECT_DOUBLE_EQ(readLevel.m_dHeight[3], -100000.0);
-    EXPECT_DOUBLE_EQ(readLevel.m_dHeight[4], -100000.0);
+    CReadLevel record;
+    ASSERT_EQ(ReadLevelText(record, NewFolder("approx"), "A 10\nB C 1.5 1\nA B 2.25 1\nD E 1 1\n"),
+              1);
+    EXPECT_EQ(CLevelAdjust::CalculateApproximateHeights(record), 0);
+    EXPECT_EQ(record.m_strNames, (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+    EXPECT_DOUBLE_EQ(record.m_dHeight[1], 12.25);
+    EXPECT_DOUBLE_EQ(record.m_dHeight[2], 13.75);
+    EXPECT_DOUBLE_EQ(record.m_dHeight[3], -100000.0);
+    EXPECT_DOUBLE_EQ(record.m_dHeight[4], -100000.0);
 }
 
 TEST(LevelAdjust, PointsNoKnownHeightReachesStopTheAdjustment) {
@@ -167,11 +172,12 @@ TEST(LevelAdjust, EveryPointKnownWritesTheApproximateSectionOnly) {
 TEST(LevelAdjust, ChainWithoutRedundancyHasNoUnitWeightError) {
     vemo::FakePlatform fake;
     std::string dir = NewFolder("chain");
-    ASSERT_EQ(AdjustText(dir, "A 10\nA B 1.5 1\nB C -0.25 2\n"), 1);
+    CReadLevel record;
+    ASSERT_EQ(AdjustText(record, dir, "A 10\nA B 1.5 1\nB C -0.25 2\n"), 1);
     std::string report = Decode(ReadBytes(dir + "net.ou1"));
     EXPECT_NE(report.find("                  单位权=         0.000(mm)\r\n"), std::string::npos);
     EXPECT_NE(report.find("       11.2500     0.00\r\n"), std::string::npos) << report;
-    EXPECT_NEAR(readLevel.m_dHeight[2], 11.25, 1e-9);
+    EXPECT_NEAR(record.m_dHeight[2], 11.25, 1e-9);
 }
 
 TEST(LevelAdjust, DifferenceBetweenKnownPointsHasNoStandardError) {
@@ -212,9 +218,10 @@ TEST(LevelAdjust, FilesThatCannotBeWrittenAreReported) {
     {
         vemo::FakePlatform fake;
         std::string dir = NewFolder("noreport");
-        ASSERT_EQ(ReadLevelText(readLevel, dir, "A 10\nA B 1 1\n"), 1);
-        strDataPath = dir + "missing/";
-        CLevelAdjust engine(vemo::SilentProgress());
+        CReadLevel record;
+        ASSERT_EQ(ReadLevelText(record, dir, "A 10\nA B 1 1\n"), 1);
+        CLevelAdjust engine(record, FilesIn(dir + "missing/"), DefaultSettings(),
+                            vemo::SilentProgress());
         EXPECT_EQ(engine.Adjust(), 0);
         EXPECT_TRUE(fake.HasMessage("打开文件'" + dir + "missing/net.ou1'出错!"))
             << fake.MessageLog();
@@ -263,9 +270,10 @@ TEST(LevelAdjust, ResultsThatAreNotFiniteStopTheAdjustmentWithNothingWritten) {
     for (const auto& c : cases) {
         vemo::FakePlatform fake;
         std::string dir = NewFolder("notfinite");
-        ASSERT_EQ(ReadLevelText(readLevel, dir, "A 10\nB 20\nA C 1 1\nC B 1 1\nA B 10 1\n"), 1);
-        readLevel.m_dDiff[1] = readLevel.m_dMeasured[1] = c.diff;
-        CLevelAdjust engine(vemo::SilentProgress());
+        CReadLevel record;
+        ASSERT_EQ(ReadLevelText(record, dir, "A 10\nB 20\nA C 1 1\nC B 1 1\nA B 10 1\n"), 1);
+        record.m_dDiff[1] = record.m_dMeasured[1] = c.diff;
+        CLevelAdjust engine(record, FilesIn(dir), DefaultSettings(), vemo::SilentProgress());
         EXPECT_EQ(engine.Adjust(), 0) << c.diff;
         ASSERT_EQ(fake.messages.size(), 1u) << fake.MessageLog();
         EXPECT_EQ(fake.messages[0].text, c.named);
@@ -278,11 +286,12 @@ TEST(LevelAdjust, ResultsThatAreNotFiniteStopTheAdjustmentWithNothingWritten) {
 TEST(LevelAdjust, VeryLowKnownHeightsStayKnown) {
     vemo::FakePlatform fake;
     std::string dir = NewFolder("low");
-    ASSERT_EQ(AdjustText(dir, "A -20000\nB A 1.5 1\nB C 2 1\nC A -0.5 1\n"), 1)
+    CReadLevel record;
+    ASSERT_EQ(AdjustText(record, dir, "A -20000\nB A 1.5 1\nB C 2 1\nC A -0.5 1\n"), 1)
         << fake.MessageLog();
-    EXPECT_DOUBLE_EQ(readLevel.m_dHeight[0], -20000.0);
+    EXPECT_DOUBLE_EQ(record.m_dHeight[0], -20000.0);
     Solution expected = SolveLevelling(
         {{"A", -20000.0}}, {{"B", "A", 1.5, 1.0}, {"B", "C", 2.0, 1.0}, {"C", "A", -0.5, 1.0}});
-    EXPECT_NEAR(readLevel.m_dHeight[1], expected.heights["B"], 1e-6);
-    EXPECT_NEAR(readLevel.m_dHeight[2], expected.heights["C"], 1e-6);
+    EXPECT_NEAR(record.m_dHeight[1], expected.heights["B"], 1e-6);
+    EXPECT_NEAR(record.m_dHeight[2], expected.heights["C"], 1e-6);
 }

@@ -9,7 +9,6 @@
 #include "tests/data/LevelFiles.h"
 #include "vemodll/Progress.h"
 #include "vemowin/adjust/level/LevelFreeAdjust.h"
-#include "vemowin/data/Read.h"
 
 using namespace leveltest;
 
@@ -21,9 +20,9 @@ std::string OnDisk(const std::string& utf8) {
     return vemo::EncodeText(crlf, vemo::TextEncoding::Gb18030);
 }
 
-// Reads the small loop of the fixtures into readLevelFree as network "net".
-int ReadLoopFree(const std::string& dir) {
-    return ReadFreeText(readLevelFree, dir, ReadBytes(VEMO_FIXTURES "/loopfree.IN1"),
+// Reads the small loop of the fixtures into record as network "net".
+int ReadLoopFree(CReadLevelFree& record, const std::string& dir) {
+    return ReadFreeText(record, dir, ReadBytes(VEMO_FIXTURES "/loopfree.IN1"),
                         ReadBytes(VEMO_FIXTURES "/loopfree.h0"), "net");
 }
 
@@ -108,10 +107,11 @@ void ExpectSameMatrix(const Matrix& a, const Matrix& b, double tolerance, const 
 }  // namespace
 
 TEST(LevelFreeAdjust, EnglishReportAndHeightFileOfASmallLoop) {
+    CReadLevelFree record;
     vemo::FakePlatform fake;
     std::string dir = NewFolder("freegolden");
-    ASSERT_EQ(ReadLoopFree(dir), 1) << fake.MessageLog();
-    CLevelFreeAdjust engine(vemo::SilentProgress());
+    ASSERT_EQ(ReadLoopFree(record, dir), 1) << fake.MessageLog();
+    CLevelFreeAdjust engine(record, FilesIn(dir), DefaultSettings(), vemo::SilentProgress());
     ASSERT_EQ(engine.Adjust(), 1) << fake.MessageLog();
     EXPECT_EQ(vemo::DecodeText(ReadBytes(dir + "net.ou1")),
               vemo::DecodeText(OnDisk(ReadBytes(VEMO_FIXTURES "/loopfree.ou1"))));
@@ -129,22 +129,23 @@ TEST(LevelFreeAdjust, DatumWeightsFixTheWeightedSumOfTheCorrections) {
     };
     for (const auto& weights : datums) {
         vemo::FakePlatform fake;
+        CReadLevelFree record;
         FreeNetwork net = MakeFreeNetwork(weights);
-        ASSERT_EQ(ReadFreeText(readLevelFree, NewFolder("datum"), net.in1, net.h0, "net"), 1)
-            << fake.MessageLog();
-        CLevelFreeAdjust engine(vemo::SilentProgress());
+        std::string dir = NewFolder("datum");
+        ASSERT_EQ(ReadFreeText(record, dir, net.in1, net.h0, "net"), 1) << fake.MessageLog();
+        CLevelFreeAdjust engine(record, FilesIn(dir), DefaultSettings(), vemo::SilentProgress());
         ASSERT_EQ(engine.Adjust(), 1) << fake.MessageLog();
         double sum = 0.0;
         for (size_t p = 0; p < net.names.size(); ++p)
-            sum += std::stod(weights[p]) * (readLevelFree.m_dHeight[p] - net.approx[p]);
+            sum += std::stod(weights[p]) * (record.m_dHeight[p] - net.approx[p]);
         EXPECT_NEAR(sum, 0.0, 1e-9);
 
         // The same network with its first point fixed at its approximate height.
         Solution fixed = SolveLevelling({{net.names[0], net.approx[0]}}, net.runs);
         for (const leveltest::Run& r : MergeRuns(net.runs)) {
             auto at = [&](const std::string& name) {
-                return readLevelFree.m_dHeight[std::find(net.names.begin(), net.names.end(), name) -
-                                               net.names.begin()];
+                return record.m_dHeight[std::find(net.names.begin(), net.names.end(), name) -
+                                        net.names.begin()];
             };
             EXPECT_NEAR(at(r.to) - at(r.from), fixed.heights[r.to] - fixed.heights[r.from], 1e-6);
         }
@@ -176,10 +177,12 @@ TEST(LevelFreeAdjust, DatumWeightsFixTheWeightedSumOfTheCorrections) {
 }
 
 TEST(LevelFreeAdjust, UnitDatumWeightsGiveThePseudoInverse) {
+    CReadLevelFree record;
     vemo::FakePlatform fake;
     FreeNetwork net = MakeFreeNetwork(std::vector<std::string>(7, "1"));
-    ASSERT_EQ(ReadFreeText(readLevelFree, NewFolder("pinv"), net.in1, net.h0, "net"), 1);
-    CLevelFreeAdjust engine(vemo::SilentProgress());
+    std::string dir = NewFolder("pinv");
+    ASSERT_EQ(ReadFreeText(record, dir, net.in1, net.h0, "net"), 1);
+    CLevelFreeAdjust engine(record, FilesIn(dir), DefaultSettings(), vemo::SilentProgress());
     ASSERT_EQ(engine.Adjust(), 1) << fake.MessageLog();
     // The four conditions that define the Moore-Penrose inverse (Q is
     // symmetric by its storage).
@@ -192,11 +195,11 @@ TEST(LevelFreeAdjust, UnitDatumWeightsGiveThePseudoInverse) {
 }
 
 TEST(LevelFreeAdjust, ChainHasNoFreeDegree) {
+    CReadLevelFree record;
     vemo::FakePlatform fake;
     std::string dir = NewFolder("freechain");
-    ASSERT_EQ(
-        ReadFreeText(readLevelFree, dir, "A B 1.5 1\nB C 1 1\n", "A 1\nB 2.5\nC 3.4\n", "net"), 1);
-    CLevelFreeAdjust engine(vemo::SilentProgress());
+    ASSERT_EQ(ReadFreeText(record, dir, "A B 1.5 1\nB C 1 1\n", "A 1\nB 2.5\nC 3.4\n", "net"), 1);
+    CLevelFreeAdjust engine(record, FilesIn(dir), DefaultSettings(), vemo::SilentProgress());
     ASSERT_EQ(engine.Adjust(), 1) << fake.MessageLog();
     std::string report = vemo::DecodeText(ReadBytes(dir + "net.ou1"));
     EXPECT_NE(report.find("             Free Degree=         0\r\n"), std::string::npos);
@@ -217,9 +220,10 @@ TEST(LevelFreeAdjust, NetworksWithoutADatumStop) {
     };
     for (const auto& c : cases) {
         vemo::FakePlatform fake;
+        CReadLevelFree record;
         std::string dir = NewFolder("nodatum");
-        ASSERT_EQ(ReadFreeText(readLevelFree, dir, c.in1, c.h0, "net"), 1) << fake.MessageLog();
-        CLevelFreeAdjust engine(vemo::SilentProgress());
+        ASSERT_EQ(ReadFreeText(record, dir, c.in1, c.h0, "net"), 1) << fake.MessageLog();
+        CLevelFreeAdjust engine(record, FilesIn(dir), DefaultSettings(), vemo::SilentProgress());
         EXPECT_EQ(engine.Adjust(), 0) << c.in1 << c.h0;
         if (c.message) {
             EXPECT_TRUE(fake.HasMessage(c.message)) << fake.MessageLog();
@@ -235,25 +239,26 @@ TEST(LevelFreeAdjust, NetworksWithoutADatumStop) {
 }
 
 TEST(LevelFreeAdjust, CancelYesLeavesNoResults) {
+    CReadLevelFree record;
     vemo::FakePlatform fake;
     fake.cancelWindow = 0;
     fake.answers = {vemo::MsgAnswer::Yes};
     std::string dir = NewFolder("freecancel");
-    ASSERT_EQ(ReadFreeText(readLevelFree, dir, "A B 1 1\nB C 1 1\nC A -2.001 1\n",
-                           "A 1\nB 2\nC 3\n", "net"),
-              1);
+    ASSERT_EQ(
+        ReadFreeText(record, dir, "A B 1 1\nB C 1 1\nC A -2.001 1\n", "A 1\nB 2\nC 3\n", "net"), 1);
     auto progress = vemo::MakeWindowProgress(std::chrono::milliseconds{0});
-    CLevelFreeAdjust engine(*progress);
+    CLevelFreeAdjust engine(record, FilesIn(dir), DefaultSettings(), *progress);
     EXPECT_EQ(engine.Adjust(), 0);
     EXPECT_EQ(fake.messages.at(0).text, "确认中断平差处理?");
     EXPECT_FALSE(fs::exists(dir + "net.lev"));
 }
 
 TEST(LevelFreeAdjust, FindSectionComparesNamesExactly) {
+    CReadLevelFree record;
     vemo::FakePlatform fake;
-    ASSERT_EQ(ReadFreeText(readLevelFree, NewFolder("find"), "A B 1 1\n", "A 1\nB 2\nC 3\n", "net"),
-              1);
-    CLevelFreeAdjust engine(vemo::SilentProgress());
+    std::string dir = NewFolder("find");
+    ASSERT_EQ(ReadFreeText(record, dir, "A B 1 1\n", "A 1\nB 2\nC 3\n", "net"), 1);
+    CLevelFreeAdjust engine(record, FilesIn(dir), DefaultSettings(), vemo::SilentProgress());
     EXPECT_EQ(engine.FindSection("A", "B"), 1);
     EXPECT_EQ(engine.FindSection("B", "A"), 1);
     EXPECT_EQ(engine.FindSection("a", "B"), 0);
@@ -261,10 +266,11 @@ TEST(LevelFreeAdjust, FindSectionComparesNamesExactly) {
 }
 
 TEST(LevelFreeAdjust, HeightTableFromThePointInformationFile) {
+    CReadLevelFree record;
     vemo::FakePlatform fake;
     std::string dir = NewFolder("table");
-    ASSERT_EQ(ReadLoopFree(dir), 1);
-    CLevelFreeAdjust engine(vemo::SilentProgress());
+    ASSERT_EQ(ReadLoopFree(record, dir), 1);
+    CLevelFreeAdjust engine(record, FilesIn(dir), DefaultSettings(), vemo::SilentProgress());
     ASSERT_EQ(engine.Adjust(), 1);
     std::string longName = "AVERYLONGPOINTNAMEOFFORTYTWOCHARACTERS0123";
     WriteFile(dir + "net.GIN", "b，水准桩，路边\n\nnone x y\n" + longName + " t r\n");
@@ -296,10 +302,11 @@ TEST(LevelFreeAdjust, HeightTableFromThePointInformationFile) {
 }
 
 TEST(LevelFreeAdjust, HeightTableFailures) {
+    CReadLevelFree record;
     vemo::FakePlatform fake;
     std::string dir = NewFolder("tablebad");
-    ASSERT_EQ(ReadFreeText(readLevelFree, dir, "A B 1 1\n", "A 1\nB 2\n", "net"), 1);
-    CLevelFreeAdjust engine(vemo::SilentProgress());
+    ASSERT_EQ(ReadFreeText(record, dir, "A B 1 1\n", "A 1\nB 2\n", "net"), 1);
+    CLevelFreeAdjust engine(record, FilesIn(dir), DefaultSettings(), vemo::SilentProgress());
     ASSERT_EQ(engine.Adjust(), 1);
     engine.WriteHeightTable();
     EXPECT_TRUE(fake.HasMessage("高程点信息文件不存在，将不自动形成高程信息表!"));
@@ -310,25 +317,27 @@ TEST(LevelFreeAdjust, HeightTableFailures) {
 }
 
 TEST(LevelFreeAdjust, ExampleNetworkAdjustsEndToEnd) {
+    CReadLevelFree record;
     vemo::FakePlatform fake;
     std::string dir = NewFolder("freeexample");
-    ASSERT_EQ(ReadFreeText(readLevelFree, dir, ReadBytes(VEMO_EXAMPLES "/levelfree.IN1"),
+    ASSERT_EQ(ReadFreeText(record, dir, ReadBytes(VEMO_EXAMPLES "/levelfree.IN1"),
                            ReadBytes(VEMO_EXAMPLES "/levelfree.h0"), "levelfree"),
               1)
         << fake.MessageLog();
-    std::vector<double> approx = readLevelFree.m_dHeight;
-    CLevelFreeAdjust engine(vemo::SilentProgress());
+    std::vector<double> approx = record.m_dHeight;
+    CLevelFreeAdjust engine(record, FilesIn(dir, "levelfree"), DefaultSettings(),
+                            vemo::SilentProgress());
     ASSERT_EQ(engine.Adjust(), 1) << fake.MessageLog();
     double sum = 0.0;
-    for (int p = 0; p < readLevelFree.m_nPoint; ++p)
-        sum += readLevelFree.m_fDatumWeight[p] * (readLevelFree.m_dHeight[p] - approx[p]);
+    for (int p = 0; p < record.m_nPoint; ++p)
+        sum += record.m_fDatumWeight[p] * (record.m_dHeight[p] - approx[p]);
     EXPECT_NEAR(sum, 0.0, 1e-9);
     Solution fixed = SolveLevelling({{"BM1", 100.0}}, ExampleRuns());
     EXPECT_NEAR(engine.m_dPVV, fixed.pvv, 1e-6 * fixed.pvv);
     EXPECT_NEAR(engine.m_fSigma0, fixed.sigma0, 1e-6 * fixed.sigma0);
-    for (int p = 1; p < readLevelFree.m_nPoint; ++p)
-        EXPECT_NEAR(readLevelFree.m_dHeight[p] - readLevelFree.m_dHeight[0],
-                    fixed.heights[readLevelFree.m_strNames[p]] - 100.0, 1e-6);
+    for (int p = 1; p < record.m_nPoint; ++p)
+        EXPECT_NEAR(record.m_dHeight[p] - record.m_dHeight[0],
+                    fixed.heights[record.m_strNames[p]] - 100.0, 1e-6);
     EXPECT_TRUE(fs::exists(dir + "levelfree.ou1"));
     EXPECT_TRUE(fs::exists(dir + "levelfree.lev"));
 }

@@ -75,11 +75,12 @@ struct Adjusted {
 };
 
 bool Adjust(const std::string& path, Adjusted& out) {
-    if (!readLevel.SelectDataFile(path.c_str()) || readLevel.ReadData() != 1) return false;
-    CLevelAdjust engine(vemo::SilentProgress());
+    CReadLevel record;
+    if (!record.SelectDataFile(path.c_str()) || record.ReadData() != 1) return false;
+    CLevelAdjust engine(record, NetworkOf(path), DefaultSettings(), vemo::SilentProgress());
     if (engine.Adjust() != 1) return false;
-    for (int p = 0; p < readLevel.m_nPoint; ++p)
-        out.heights[readLevel.m_strNames[p]] = readLevel.m_dHeight[p];
+    for (int p = 0; p < record.m_nPoint; ++p)
+        out.heights[record.m_strNames[p]] = record.m_dHeight[p];
     out.pvv = engine.m_dPVV;
     out.sigma0 = engine.m_fSigma0;
     out.profile = engine.m_nDiagAddress.back();

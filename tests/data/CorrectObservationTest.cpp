@@ -14,6 +14,7 @@
 #include "tests/support/ScopedDataFolder.h"
 #include "vemodll/Progress.h"
 #include "vemowin/data/CorrectObservation.h"
+#include "vemowin/data/NetworkFiles.h"
 #include "vemowin/data/Read.h"
 
 namespace fs = std::filesystem;
@@ -79,7 +80,10 @@ protected:
         s.m_dYConstant = 500.0;
         s.m_dProjectHeight = 0.0;
     }
-    void TearDown() override { readPlane = CRead(); }
+    // Reduces the record with the files of network net in the test's folder.
+    int Reduce(const std::string& net = "net") {
+        return CorrectObservation(*m_progress, m_record, CNetworkFiles{m_dir, net});
+    }
 
     void WriteFile(const std::string& name, const std::string& text) {
         std::ofstream(m_dir + name, std::ios::binary) << text;
@@ -88,7 +92,7 @@ protected:
     // Station 0 observes every other point with a direction and a distance
     // (values filled by the test); the others are targets only.
     void MakeStar(const std::vector<std::string>& names) {
-        CRead& r = readPlane;
+        CRead& r = m_record;
         r = CRead();
         r.m_nPoint = static_cast<int>(names.size());
         r.m_strNames = names;
@@ -123,7 +127,8 @@ protected:
     std::unique_ptr<vemo::Progress> m_progress =
         vemo::MakeWindowProgress(std::chrono::milliseconds{0});
     ScopedDataFolder m_folder{"net"};  // restores the settings when the test ends
-    const std::string m_dir = strDataPath;
+    const std::string m_dir = m_folder.Dir().string() + "/";
+    CRead m_record;
 };
 
 TEST_F(CorrectObservationTest, LinesOnTheEllipsoidBecomePlaneLines) {
@@ -132,17 +137,17 @@ TEST_F(CorrectObservationTest, LinesOnTheEllipsoidBecomePlaneLines) {
         for (int k = 1; k <= 3; ++k) {
             // Directions: geodesic azimuths reduced to the first; distances:
             // the straight line between the marks at height H.
-            readPlane.m_dObs[Obs(k, 0)] = (kSites[k].azimuth - kSites[1].azimuth) * kDeg;
-            readPlane.m_dObs[Obs(k, 1)] = Chord(kSites[0], kSites[k], H);
+            m_record.m_dObs[Obs(k, 0)] = (kSites[k].azimuth - kSites[1].azimuth) * kDeg;
+            m_record.m_dObs[Obs(k, 1)] = Chord(kSites[0], kSites[k], H);
         }
         WriteFile("net.xyh", SiteLines(H));
-        ASSERT_EQ(CorrectObservation(*m_progress), 1) << m_platform.MessageLog();
+        ASSERT_EQ(Reduce(), 1) << m_platform.MessageLog();
         // A target 500 m above the ellipsoid is seen in another azimuth than
         // its foot: directions are compared for marks on the ellipsoid.
         for (int k = 2; k <= 3 && H == 0.0; ++k) {
             const double plane =
                 GridBearing(kSites[0], kSites[k]) - GridBearing(kSites[0], kSites[1]);
-            const double reduced = readPlane.m_dObs[Obs(k, 0)] - readPlane.m_dObs[Obs(1, 0)];
+            const double reduced = m_record.m_dObs[Obs(k, 0)] - m_record.m_dObs[Obs(1, 0)];
             EXPECT_NEAR(reduced, plane, 0.001 * kSecond) << "H " << H << " K" << k;
         }
         for (int k = 1; k <= 3; ++k) {
@@ -150,7 +155,7 @@ TEST_F(CorrectObservationTest, LinesOnTheEllipsoidBecomePlaneLines) {
             // The scale factor takes the radius of the normal section in the
             // line's azimuth: within 1 ppm of the plane distance 100 km off
             // the central meridian.
-            EXPECT_NEAR(readPlane.m_dObs[Obs(k, 1)], D, 1e-6 * D) << "H " << H << " K" << k;
+            EXPECT_NEAR(m_record.m_dObs[Obs(k, 1)], D, 1e-6 * D) << "H " << H << " K" << k;
         }
     }
     EXPECT_TRUE(m_platform.progressTitles.end() != std::find(m_platform.progressTitles.begin(),
@@ -168,22 +173,22 @@ TEST_F(CorrectObservationTest, ChordToArcOnTheCentralMeridian) {
     const double B = 30.7200 * kDeg;
     const double W = std::sqrt(1 - kE2 * std::sin(B) * std::sin(B));
     const double M = kA * (1 - kE2) / (W * W * W);
-    readPlane.m_dObs[Obs(1, 1)] = 2 * M * std::sin(arc / (2 * M));
-    readPlane.m_dObs[Obs(1, 0)] = 0.25;
+    m_record.m_dObs[Obs(1, 1)] = 2 * M * std::sin(arc / (2 * M));
+    m_record.m_dObs[Obs(1, 0)] = 0.25;
     WriteFile("net.xyh", "A 3400000 500000\nB 3410000 500000\n");
-    ASSERT_EQ(CorrectObservation(*m_progress), 1) << m_platform.MessageLog();
-    EXPECT_NEAR(readPlane.m_dObs[Obs(1, 1)], arc, 1e-5);
-    EXPECT_DOUBLE_EQ(readPlane.m_dObs[Obs(1, 0)], 0.25);
+    ASSERT_EQ(Reduce(), 1) << m_platform.MessageLog();
+    EXPECT_NEAR(m_record.m_dObs[Obs(1, 1)], arc, 1e-5);
+    EXPECT_DOUBLE_EQ(m_record.m_dObs[Obs(1, 0)], 0.25);
 }
 
 TEST_F(CorrectObservationTest, DeflectionOfTheVerticalAlongTheMeridian) {
     // Target due north on the central meridian: A = 0, so only δ1 = η·Δh/D
     // is left: 10" · (120 + 1.5 - 20 - 1.5) m / 10 000 m = 0.1".
     MakeStar({"A", "B"});
-    readPlane.m_dObs[Obs(1, 0)] = 0.5;
+    m_record.m_dObs[Obs(1, 0)] = 0.5;
     WriteFile("net.xyh", "A 3400000 500000 20 1.5 0 3 10\nB 3410000 500000 120 1.5\n");
-    ASSERT_EQ(CorrectObservation(*m_progress), 1) << m_platform.MessageLog();
-    EXPECT_NEAR(readPlane.m_dObs[Obs(1, 0)] - 0.5, 0.1 * 4.848132257047972e-6, 1e-15);
+    ASSERT_EQ(Reduce(), 1) << m_platform.MessageLog();
+    EXPECT_NEAR(m_record.m_dObs[Obs(1, 0)] - 0.5, 0.1 * 4.848132257047972e-6, 1e-15);
 }
 
 TEST_F(CorrectObservationTest, TargetHeightCorrection) {
@@ -192,8 +197,8 @@ TEST_F(CorrectObservationTest, TargetHeightCorrection) {
     auto reduceWithTargetHeight = [&](double H) {
         MakeStar({"I", "K1"});
         WriteFile("net.xyh", "I 3400000 600000\nK1 3408000 604000 " + std::to_string(H) + "\n");
-        EXPECT_EQ(CorrectObservation(*m_progress), 1) << m_platform.MessageLog();
-        return readPlane.m_dObs[Obs(1, 0)];
+        EXPECT_EQ(Reduce(), 1) << m_platform.MessageLog();
+        return m_record.m_dObs[Obs(1, 0)];
     };
     const double change = reduceWithTargetHeight(1000.0) - reduceWithTargetHeight(0.0);
     const double Bk = kSites[1].B * kDeg;
@@ -208,16 +213,16 @@ TEST_F(CorrectObservationTest, TargetHeightCorrection) {
 
 TEST_F(CorrectObservationTest, FixedNegativeDistancesAndAzimuthsStay) {
     MakeStar({"I", "K1", "K2"});
-    readPlane.m_dSigma[Obs(1, 1)] = 0.01;  // a fixed side
-    readPlane.m_dObs[Obs(1, 1)] = 8943.0;
-    readPlane.m_dObs[Obs(2, 1)] = -1.0;
-    readPlane.m_cObsType[Obs(2, 0)] = 'A';
-    readPlane.m_dObs[Obs(2, 0)] = 1.9;
+    m_record.m_dSigma[Obs(1, 1)] = 0.01;  // a fixed side
+    m_record.m_dObs[Obs(1, 1)] = 8943.0;
+    m_record.m_dObs[Obs(2, 1)] = -1.0;
+    m_record.m_cObsType[Obs(2, 0)] = 'A';
+    m_record.m_dObs[Obs(2, 0)] = 1.9;
     WriteFile("net.xyh", "I 3400000 600000\nK1 3408000 604000\nK2 3397000 609000\n");
-    ASSERT_EQ(CorrectObservation(*m_progress), 1) << m_platform.MessageLog();
-    EXPECT_EQ(readPlane.m_dObs[Obs(1, 1)], 8943.0);
-    EXPECT_EQ(readPlane.m_dObs[Obs(2, 1)], -1.0);
-    EXPECT_EQ(readPlane.m_dObs[Obs(2, 0)], 1.9);
+    ASSERT_EQ(Reduce(), 1) << m_platform.MessageLog();
+    EXPECT_EQ(m_record.m_dObs[Obs(1, 1)], 8943.0);
+    EXPECT_EQ(m_record.m_dObs[Obs(2, 1)], -1.0);
+    EXPECT_EQ(m_record.m_dObs[Obs(2, 0)], 1.9);
 }
 
 TEST_F(CorrectObservationTest, Centring) {
@@ -229,7 +234,7 @@ TEST_F(CorrectObservationTest, Centring) {
         static_cast<double>(10.0f * 0.01f);  // centimetres to metres in single precision
     auto build = [&] {
         MakeStar({"P", "N", "R", "Q"});
-        CRead& r = readPlane;
+        CRead& r = m_record;
         for (int j = 0; j < r.m_nObs; ++j) r.m_dObs[j] = r.m_cObsType[j] == 'S' ? 1000.0 : 0.3;
         // Q observes P: one direction, one distance.
         r.m_nFirstObs[3] = r.m_nObs;
@@ -247,8 +252,8 @@ TEST_F(CorrectObservationTest, Centring) {
         "P 3400000 500000\nN 3401000 500000\nR 3400000 501000\nQ 3399000 500000\n";
     WriteFile("net.xyh", xyh);
     build();
-    ASSERT_EQ(CorrectObservation(*m_progress), 1);
-    const CRead plain = readPlane;
+    ASSERT_EQ(Reduce(), 1);
+    const CRead plain = m_record;
 
     struct Case {
         const char* ct;
@@ -269,8 +274,8 @@ TEST_F(CorrectObservationTest, Centring) {
     for (const Case& c : cases) {
         WriteFile("net.ct", c.ct);
         build();
-        ASSERT_EQ(CorrectObservation(*m_progress), 1) << c.ct << m_platform.MessageLog();
-        const CRead& r = readPlane;
+        ASSERT_EQ(Reduce(), 1) << c.ct << m_platform.MessageLog();
+        const CRead& r = m_record;
         EXPECT_NEAR(r.m_dObs[Obs(1, 0)] - plain.m_dObs[Obs(1, 0)], c.dirN, 1e-12) << c.ct;
         EXPECT_NEAR(r.m_dObs[Obs(1, 1)] / plain.m_dObs[Obs(1, 1)], 1 + c.distN / 1000.0, 1e-12)
             << c.ct;
@@ -281,13 +286,13 @@ TEST_F(CorrectObservationTest, Centring) {
 
 TEST_F(CorrectObservationTest, MissingXyhFile) {
     MakeStar({"I", "K1"});
-    readPlane.m_dObs[0] = 0.7;
-    EXPECT_EQ(CorrectObservation(*m_progress), -1);
+    m_record.m_dObs[0] = 0.7;
+    EXPECT_EQ(Reduce(), -1);
     ASSERT_EQ(m_platform.messages.size(), 1u);
     EXPECT_EQ(m_platform.messages[0].text, "概算用文件:net.xyh不存在!");
     EXPECT_EQ(m_platform.messages[0].caption, "观测值概算 VEMO-PLORIN");
     EXPECT_EQ(m_platform.messages[0].icon, vemo::MsgIcon::Warning);
-    EXPECT_EQ(readPlane.m_dObs[0], 0.7);
+    EXPECT_EQ(m_record.m_dObs[0], 0.7);
 }
 
 TEST_F(CorrectObservationTest, BadInputLeavesTheRecordAlone) {
@@ -314,16 +319,16 @@ TEST_F(CorrectObservationTest, BadInputLeavesTheRecordAlone) {
     };
     for (const Case& c : cases) {
         MakeStar({"I", "K1"});
-        readPlane.m_dObs = {0.7, 8944.0};
+        m_record.m_dObs = {0.7, 8944.0};
         WriteFile("net.xyh", c.xyh);
         fs::remove(m_dir + "net.ct");
         if (!c.ct.empty()) WriteFile("net.ct", c.ct);
         m_platform.messages.clear();
-        EXPECT_EQ(CorrectObservation(*m_progress), -1) << c.what;
+        EXPECT_EQ(Reduce(), -1) << c.what;
         ASSERT_EQ(m_platform.messages.size(), 1u) << c.what;
         EXPECT_EQ(m_platform.messages[0].text, c.message) << c.what;
-        EXPECT_EQ(readPlane.m_dObs[0], 0.7) << c.what;
-        EXPECT_EQ(readPlane.m_dObs[1], 8944.0) << c.what;
+        EXPECT_EQ(m_record.m_dObs[0], 0.7) << c.what;
+        EXPECT_EQ(m_record.m_dObs[1], 8944.0) << c.what;
     }
 }
 
@@ -335,8 +340,8 @@ TEST_F(CorrectObservationTest, ExampleNetworkAsReadFromItsFile) {
     // The example network sits a few kilometres from the equator on the
     // central meridian: every correction is tiny, none is missing.
     fs::copy_file(std::string(VEMO_EXAMPLES) + "/plane.IN2", m_dir + "plane.IN2");
-    ASSERT_TRUE(readPlane.SelectDataFile((m_dir + "plane.IN2").c_str()));
-    ASSERT_EQ(readPlane.ReadData(), 1) << m_platform.MessageLog();
+    ASSERT_TRUE(m_record.SelectDataFile((m_dir + "plane.IN2").c_str()));
+    ASSERT_EQ(m_record.ReadData(), 1) << m_platform.MessageLog();
     vemo::AppSettings().m_dYConstant = 0.0;
     std::ifstream truth(std::string(VEMO_EXAMPLES) + "/plane.truth");
     std::string xyh, name, x, y;
@@ -344,11 +349,11 @@ TEST_F(CorrectObservationTest, ExampleNetworkAsReadFromItsFile) {
     while (truth >> name >> x >> y)
         xyh += std::string(20 - name.size(), ' ') + name + "   " + x + "   " + y + "\n";
     WriteFile("plane.xyh", xyh);
-    const std::vector<double> before = readPlane.m_dObs;
-    ASSERT_EQ(CorrectObservation(*m_progress), 1) << m_platform.MessageLog();
-    for (int j = 0; j < readPlane.m_nObs; ++j) {
-        const double change = readPlane.m_dObs[j] - before[j];
-        if (readPlane.m_cObsType[j] == 'S')
+    const std::vector<double> before = m_record.m_dObs;
+    ASSERT_EQ(Reduce("plane"), 1) << m_platform.MessageLog();
+    for (int j = 0; j < m_record.m_nObs; ++j) {
+        const double change = m_record.m_dObs[j] - before[j];
+        if (m_record.m_cObsType[j] == 'S')
             EXPECT_LT(std::fabs(change), 1e-6 * before[j]) << j;
         else
             EXPECT_LT(std::fabs(change), 0.01 * kSecond) << j;

@@ -11,7 +11,9 @@
 #include <system_error>
 
 #include "platform/Encoding.h"
+#include "platform/Settings.h"
 #include "tests/support/FileBytes.h"
+#include "vemowin/data/NetworkFiles.h"
 #include "vemowin/data/ReadLevel.h"
 #include "vemowin/data/ReadLevelFree.h"
 
@@ -80,6 +82,17 @@ inline int ReadFreeText(CReadLevelFree& record, const std::string& dir, const st
                         const std::string& h0, const std::string& name = "free") {
     WriteFile(dir + name + ".h0", h0);
     return ReadLevelText(record, dir, in1, name);
+}
+
+// The files of network name in dir, as the engines are handed them.
+inline CNetworkFiles FilesIn(const std::string& dir, const std::string& name = "net") {
+    return CNetworkFiles{dir, name};
+}
+
+// The settings a fresh installation starts with.
+inline const vemo::CVemowinSettings& DefaultSettings() {
+    static const vemo::CVemowinSettings settings;
+    return settings;
 }
 
 }  // namespace leveltest

@@ -3,6 +3,7 @@
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
 #include "tests/data/LevelFiles.h"
+#include "vemowin/data/NetworkFiles.h"
 #include "vemowin/data/Read.h"
 #include "vemowin/data/ReadLevel.h"
 
@@ -255,6 +256,11 @@ TEST(ReadLevel, SelectDataFileAsksWithTheLevellingFilters) {
     EXPECT_EQ(level.SelectDataFile(nullptr), 1);
     EXPECT_EQ(level.m_strPath, dir + "Net.in1");
     EXPECT_EQ(strNetName, "Net");
+    // The tools name a record's result files from its path, as the choice does.
+    const CNetworkFiles files = NetworkOf(level.m_strPath);
+    EXPECT_EQ(files.dataPath, CurrentNetwork().dataPath);
+    EXPECT_EQ(files.netName, CurrentNetwork().netName);
+    EXPECT_EQ(files.Path(".ou1"), dir + "Net.ou1");
 }
 
 TEST(ReadLevel, ChineseNamesInGb18030) {

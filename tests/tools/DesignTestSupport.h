@@ -49,7 +49,7 @@ inline std::vector<std::string> Lines(const std::string& path) {
 inline std::map<std::string, std::pair<double, double>> AdjustedXY(const std::string& ou2) {
     std::vector<vemo::OverlayPoint> points;
     std::map<std::string, std::pair<double, double>> xy;
-    if (vemo::ReadAdjustedCoordinates(ou2, points) != 0) return xy;
+    if (vemo::ReadAdjustedCoordinates(ou2, points) != vemo::OverlayError::None) return xy;
     for (const auto& p : points) xy[p.name] = {p.x, p.y};
     return xy;
 }

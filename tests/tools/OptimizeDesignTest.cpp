@@ -183,11 +183,10 @@ TEST(OptimizeDesignTest, CyclesThinTheDesignAndKeepTheFirstValues) {
 TEST(OptimizeDesignTest, ADesignWithoutRedundancyNumbersIsRefused) {
     TempFolder folder;
     vemo::FakePlatform platform;
-    strDataPath = folder.Path("");
     vemo::CSimulateNetParams grid;  // 25 × 13 = 325 stations
     grid.m_nRows = 6;
     grid.m_nColumns = 8;
-    auto in2 = vemo::CreateSimulatedNet(grid);
+    auto in2 = vemo::CreateSimulatedNet(grid, folder.Path(""));
     ASSERT_TRUE(in2);
     platform.dialogPaths = {*in2};
     bool asked = false;

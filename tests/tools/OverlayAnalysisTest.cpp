@@ -54,7 +54,7 @@ TEST(OverlayAnalysisTest, TheSameAdjustmentTwiceGivesZeroShiftAndTwiceRootTwoThe
     auto ou2 = RunPlaneAdjustment(vemo::SilentProgress());
     ASSERT_TRUE(ou2) << platform.MessageLog();
     std::vector<vemo::OverlayPoint> points;
-    ASSERT_EQ(vemo::ReadAdjustedCoordinates(*ou2, points), 0);
+    ASSERT_EQ(vemo::ReadAdjustedCoordinates(*ou2, points), vemo::OverlayError::None);
     ASSERT_EQ(points.size(), 8u);
 
     auto dxy = vemo::RunOverlayAnalysis(vemo::SilentProgress(), Choose(*ou2, *ou2));
@@ -144,8 +144,8 @@ TEST(OverlayAnalysisTest, ReportsThatCannotBeComparedAreRefused) {
 TEST(OverlayAnalysisTest, TheDialogTakesTitlesFromThePathsAtOk) {
     TempFolder folder;
     vemo::FakePlatform platform;
-    strDataPath = folder.Path("");
     COverlayFileChoice choice;
+    choice.m_strStartFolder = folder.Path("");
     platform.dialogPaths = {folder.Path("a.ou2"), folder.Path("b.ou2")};
     EXPECT_TRUE(choice.OnSelectFile1());
     EXPECT_TRUE(choice.OnSelectFile2());

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/Settings.h"
 #include "platform/TextFile.h"
 #include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
@@ -340,13 +341,14 @@ std::map<std::string, double> AdjustLevel(const std::string& in1, const TruePoin
     const std::string path = AdjustedPath(in1, "IN1");
     WriteFile(path, text);
     std::map<std::string, double> heights;
-    if (!readLevel.SelectDataFile(path.c_str()) || !readLevel.ReadData()) return heights;
+    CReadLevel record;
+    if (!record.SelectDataFile(path.c_str()) || !record.ReadData()) return heights;
     {
-        CLevelAdjust adjust(vemo::SilentProgress());
+        const vemo::CVemowinSettings settings;
+        CLevelAdjust adjust(record, NetworkOf(path), settings, vemo::SilentProgress());
         if (adjust.Adjust() != 1) return heights;
     }
-    for (int p = 0; p < readLevel.m_nPoint; ++p)
-        heights[readLevel.m_strNames[p]] = readLevel.m_dHeight[p];
+    for (int p = 0; p < record.m_nPoint; ++p) heights[record.m_strNames[p]] = record.m_dHeight[p];
     return heights;
 }
 

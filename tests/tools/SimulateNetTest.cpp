@@ -115,16 +115,16 @@ TEST(SimulateNetTest, TheSameSeedRepeatsAndAnUnwritableFolderIsReported) {
     CSimulateNetParams params;
     params.m_strNetName = folder.Path("a");
     params.m_nRows = params.m_nColumns = 1;
-    ASSERT_TRUE(vemo::CreateSimulatedNet(params, 7));
+    ASSERT_TRUE(vemo::CreateSimulatedNet(params, "", 7));
     params.m_strNetName = folder.Path("b");
-    ASSERT_TRUE(vemo::CreateSimulatedNet(params, 7));
+    ASSERT_TRUE(vemo::CreateSimulatedNet(params, "", 7));
     EXPECT_EQ(Lines(folder.Path("a.in2")), Lines(folder.Path("b.in2")));
     EXPECT_EQ(Lines(folder.Path("a.in2")).size(),
               98u);  // 6 + corners 4·6 + border 6·8 + inner 2·10
 
     params.m_strNetName = folder.Path("no/such/folder/net");
     platform.messages.clear();
-    EXPECT_FALSE(vemo::CreateSimulatedNet(params));
+    EXPECT_FALSE(vemo::CreateSimulatedNet(params, ""));
     EXPECT_TRUE(platform.HasMessage(folder.Path("no/such/folder/net.in2")))
         << platform.MessageLog();
 }

@@ -13,6 +13,7 @@
 #include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/adjust/plane/PlaneFreeAdjust.h"
 #include "vemowin/data/CorrectObservation.h"
+#include "vemowin/data/NetworkFiles.h"
 #include "vemowin/data/Read.h"
 #include "vemowin/data/ReadFree.h"
 #include "vemowin/data/ReadLevel.h"
@@ -51,12 +52,20 @@ bool RunEngine(vemo::Progress& progress, Args... args) {
     return adjust.Adjust() != 0;
 }
 
+// Runs an engine handed its record, the current network's files and the
+// program's options to its end (see RunEngine).
+template <class Engine, class Record>
+bool RunEngineOn(vemo::Progress& progress, Record& record) {
+    Engine adjust(record, CurrentNetwork(), vemo::AppSettings(), progress);
+    return adjust.Adjust() != 0;
+}
+
 // Chooses and reads the levelling file into the record and adjusts it.
-template <class Engine>
-std::optional<std::string> AdjustLevelling(vemo::Progress& progress, CReadLevel& record,
+template <class Engine, class Record>
+std::optional<std::string> AdjustLevelling(vemo::Progress& progress, Record& record,
                                            const std::string& path = std::string()) {
     if (!record.SelectDataFile(path.c_str()) || !record.ReadData()) return std::nullopt;
-    if (!RunEngine<Engine>(progress)) return std::nullopt;
+    if (!RunEngineOn<Engine>(progress, record)) return std::nullopt;
     return ResultPath("ou1");
 }
 
@@ -66,7 +75,8 @@ std::optional<std::string> AdjustLevelling(vemo::Progress& progress, CReadLevel&
 // adjustment leaves that to the computation's own messages.
 bool PreparePlaneNetwork(vemo::Progress& progress, const std::string& path, bool approxMessage) {
     if (!readPlane.SelectDataFile(path.c_str()) || !readPlane.ReadData()) return false;
-    if (vemo::AppSettings().m_bCorrectObservation && CorrectObservation(progress) != 1) {
+    if (vemo::AppSettings().m_bCorrectObservation &&
+        CorrectObservation(progress, readPlane, CurrentNetwork()) != 1) {
         vemo::ShowMessage("概算出错!", vemo::kAppTitle, vemo::MsgIcon::Error);
         return false;
     }
@@ -104,7 +114,7 @@ std::optional<std::string> RunVarianceComponentEstimation(vemo::Progress& progre
 std::optional<std::string> RunPlaneFreeAdjustment(vemo::Progress& progress) {
     if (!readPlaneFree.SelectDataFile("") || !readPlaneFree.ReadData()) return std::nullopt;
     if (vemo::AppSettings().m_bCorrectObservation &&
-        CorrectObservation(progress, readPlaneFree) != 1) {
+        CorrectObservation(progress, readPlaneFree, CurrentNetwork()) != 1) {
         vemo::ShowMessage("概算出错!", vemo::kAppTitle, vemo::MsgIcon::Error);
         return std::nullopt;
     }

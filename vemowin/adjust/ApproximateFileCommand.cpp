@@ -28,7 +28,7 @@ std::unordered_map<std::string, double> ApproximateHeights() {
     if (vemo::FileExists(path)) {
         readLevel.m_strPath = path;
         if (readLevel.ReadData()) {
-            if (CLevelAdjust::CalculateApproximateHeights()) {
+            if (CLevelAdjust::CalculateApproximateHeights(readLevel)) {
                 for (int p = 0; p < readLevel.m_nPoint; ++p)
                     heights.emplace(readLevel.m_strNames[p], readLevel.m_dHeight[p]);
                 return heights;

@@ -8,6 +8,7 @@
 #include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/data/GaussKruger.h"
+#include "vemowin/data/NetworkFiles.h"
 #include "vemowin/data/ObservationReduction.h"
 #include "vemowin/data/Read.h"
 #include "vemowin/data/ReductionInput.h"
@@ -55,9 +56,9 @@ bool ReadPoints(vemo::Progress& progress, const CRead& record, const std::string
 }
 
 // Centring by the .ct file when there is one; an empty string when done.
-std::string Centre(const CRead& record, const std::vector<CReductionPoint>& points,
-                   std::vector<double>& obs) {
-    const std::string path = vemo::FindFileAnyCase(strDataPath + strNetName + ".ct");
+std::string Centre(const CRead& record, const CNetworkFiles& files,
+                   const std::vector<CReductionPoint>& points, std::vector<double>& obs) {
+    const std::string path = vemo::FindFileAnyCase(files.Path(".ct"));
     if (!vemo::FileExists(path)) return {};
     std::vector<CCentringLine> lines;
     switch (ReadCentringLines(path, record, lines)) {
@@ -94,21 +95,17 @@ std::string Reduce(vemo::Progress& progress, const CRead& record,
 
 }  // namespace
 
-int CorrectObservation(vemo::Progress& progress) {
-    return CorrectObservation(progress, readPlane);
-}
-
-int CorrectObservation(vemo::Progress& progress, CRead& record) {
-    const std::string xyh = vemo::FindFileAnyCase(strDataPath + strNetName + ".xyh");
+int CorrectObservation(vemo::Progress& progress, CRead& record, const CNetworkFiles& files) {
+    const std::string xyh = vemo::FindFileAnyCase(files.Path(".xyh"));
     if (!vemo::FileExists(xyh))
-        return Warn(vemo::FormatText("概算用文件:%s.xyh不存在!", strNetName.c_str()));
+        return Warn(vemo::FormatText("概算用文件:%s.xyh不存在!", files.netName.c_str()));
 
     std::vector<CReductionPoint> points;
     if (!ReadPoints(progress, record, xyh, points)) return -1;
 
     // Work on a copy: the record changes only after every step succeeded.
     std::vector<double> obs(record.m_dObs.begin(), record.m_dObs.begin() + record.m_nObs);
-    std::string warning = Centre(record, points, obs);
+    std::string warning = Centre(record, files, points, obs);
     if (warning.empty()) warning = Reduce(progress, record, points, obs);
     if (!warning.empty()) return Warn(warning);
     std::copy(obs.begin(), obs.end(), record.m_dObs.begin());

@@ -1,5 +1,7 @@
 #include "vemowin/shell/DesignDialogs.h"
 
+#include "vemowin/data/Read.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -96,6 +98,8 @@ void CSimulateNetDlg::accept() {
 
 COverlayFileDlg::COverlayFileDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle("叠置文件选择 VEMO-PLORIN");
+    // strDataPath holds the profile's "Recent Data Path" as loaded.
+    m_choice.m_strStartFolder = strDataPath;
     m_path1 = new QLineEdit;
     m_path2 = new QLineEdit;
     auto* browse1 = new QPushButton("选择文件1");

@@ -7,6 +7,7 @@
 #include "vemowin/adjust/analysis/GrossErrorAdjust.h"
 #include "vemowin/adjust/analysis/TraverseBlunder.h"
 #include "vemowin/data/CorrectObservation.h"
+#include "vemowin/data/NetworkFiles.h"
 #include "vemowin/data/Read.h"
 
 namespace {
@@ -14,7 +15,8 @@ namespace {
 // Reduces the observations when the settings ask for it; false (after saying
 // so) when the reduction failed.
 bool ReduceWhenAsked(vemo::Progress& progress) {
-    if (!vemo::AppSettings().m_bCorrectObservation || CorrectObservation(progress) == 1)
+    if (!vemo::AppSettings().m_bCorrectObservation ||
+        CorrectObservation(progress, readPlane, CurrentNetwork()) == 1)
         return true;
     vemo::ShowMessage("概算出错!", vemo::kAppTitle, vemo::MsgIcon::Error);
     return false;

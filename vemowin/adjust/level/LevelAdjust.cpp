@@ -10,7 +10,6 @@
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/ConfirmStop.h"
 #include "vemowin/adjust/solver/ProfileMatrix.h"
-#include "vemowin/data/Read.h"
 
 namespace {
 
@@ -19,12 +18,11 @@ constexpr double kUnsetHeight = -100000.0;
 
 }  // namespace
 
-CLevelAdjust::CLevelAdjust(vemo::Progress& progress) : CLevelAdjust(progress, readLevel) {}
-
-CLevelAdjust::CLevelAdjust(vemo::Progress& progress, CReadLevel& record)
-    : m_progress(progress), m_record(record) {
-    m_nDecimal = vemo::AppSettings().m_nDecimalH;
-    m_strReportPath = strDataPath + strNetName + ".ou1";
+CLevelAdjust::CLevelAdjust(CReadLevel& record, const CNetworkFiles& files,
+                           const vemo::CVemowinSettings& settings, vemo::Progress& progress)
+    : m_progress(progress), m_record(record), m_files(files) {
+    m_nDecimal = settings.m_nDecimalH;
+    m_strReportPath = m_files.Path(".ou1");
     m_report.Open(m_strReportPath);
 }
 
@@ -66,8 +64,8 @@ int PropagateHeights(CReadLevel& record, std::vector<char>* reachedOut) {
     return missing == 0;
 }
 
-int CLevelAdjust::CalculateApproximateHeights() {
-    return PropagateHeights(readLevel);
+int CLevelAdjust::CalculateApproximateHeights(CReadLevel& record) {
+    return PropagateHeights(record);
 }
 
 bool CLevelAdjust::CheckReachedPoints(const std::vector<char>& reached) const {

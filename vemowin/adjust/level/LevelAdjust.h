@@ -11,11 +11,13 @@
 
 #include "platform/TextFile.h"
 #include "vemowin/adjust/solver/ProfileInverse.h"
+#include "vemowin/data/NetworkFiles.h"
 #include "vemowin/data/ReadLevel.h"
 
 namespace vemo {
 class Progress;
-}
+struct CVemowinSettings;
+}  // namespace vemo
 
 // A section in use with its adjusted height difference, in file order.
 struct CAdjustedDifference {
@@ -29,9 +31,13 @@ struct CAdjustedDifference {
 
 class CLevelAdjust {
 public:
-    // Works on readLevel; creates the report "%s%s.ou1". Every phase of the
-    // run shows its progress on progress, which must outlive the engine.
-    explicit CLevelAdjust(vemo::Progress& progress);
+    // Adjusts record, writing the heights back into it; creates the report
+    // "<net>.ou1" of files (the height file "<net>.lev" comes later). The
+    // decimals of printed heights come from settings. Every phase of the run
+    // shows its progress on progress; progress and record must outlive the
+    // engine.
+    CLevelAdjust(CReadLevel& record, const CNetworkFiles& files,
+                 const vemo::CVemowinSettings& settings, vemo::Progress& progress);
     virtual ~CLevelAdjust();
     CLevelAdjust(const CLevelAdjust&) = delete;
     CLevelAdjust& operator=(const CLevelAdjust&) = delete;
@@ -61,9 +67,9 @@ public:
     // The whole adjustment; 1 when the results were written, 0 when it stopped.
     virtual int Adjust();
 
-    // Heights of the unknown points of readLevel by propagation along the
+    // Heights of the unknown points of record by propagation along the
     // sections; 1 when every point got one (the others keep -100000).
-    static int CalculateApproximateHeights();
+    static int CalculateApproximateHeights(CReadLevel& record);
 
     // The profile of N: m_nDiagAddress, whose last entry is the element count.
     void CalculateProfile();
@@ -87,11 +93,9 @@ protected:
     // Caption of the engines' message boxes.
     static constexpr const char* kCaption = "高程网平差 VEMO-PLORIN";
 
-    // For the free engine, which works on its own record.
-    CLevelAdjust(vemo::Progress& progress, CReadLevel& record);
-
     vemo::Progress& m_progress;
     CReadLevel& m_record;
+    const CNetworkFiles m_files;
     std::string m_strReportPath;
 
     // The change of datum of a free network (S-transformation): with h = Qr·g

@@ -17,8 +17,9 @@ int FindRoot(std::vector<int>& parent, int p) {
 
 }  // namespace
 
-CLevelFreeAdjust::CLevelFreeAdjust(vemo::Progress& progress)
-    : CLevelAdjust(progress, readLevelFree), m_free(readLevelFree) {}
+CLevelFreeAdjust::CLevelFreeAdjust(CReadLevelFree& record, const CNetworkFiles& files,
+                                   const vemo::CVemowinSettings& settings, vemo::Progress& progress)
+    : CLevelAdjust(record, files, settings, progress), m_free(record) {}
 
 int CLevelFreeAdjust::SectionsUsed() const {
     int used = 0;

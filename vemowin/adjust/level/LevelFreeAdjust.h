@@ -19,8 +19,9 @@
 
 class CLevelFreeAdjust : public CLevelAdjust {
 public:
-    // Works on readLevelFree; creates the report "%s%s.ou1".
-    explicit CLevelFreeAdjust(vemo::Progress& progress);
+    // Adjusts record as the constrained engine does its own.
+    CLevelFreeAdjust(CReadLevelFree& record, const CNetworkFiles& files,
+                     const vemo::CVemowinSettings& settings, vemo::Progress& progress);
     ~CLevelFreeAdjust() override = default;
 
     int Adjust() override;

@@ -2,11 +2,10 @@
 // points marked K and adjusted ones U.
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/level/LevelAdjust.h"
-#include "vemowin/data/Read.h"
 
 void CLevelAdjust::WriteHeightFile(int ruleWidth) {
     const CReadLevel& r = m_record;
-    std::string path = strDataPath + strNetName + ".lev";
+    const std::string path = m_files.Path(".lev");
     vemo::CTextWriter file;
     if (!file.Open(path)) {
         OpenFileError(path);

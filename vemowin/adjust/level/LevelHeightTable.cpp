@@ -7,7 +7,6 @@
 #include "platform/Platform.h"
 #include "platform/TextFormat.h"
 #include "vemowin/adjust/level/LevelFreeAdjust.h"
-#include "vemowin/data/Read.h"
 #include "vemowin/data/SplitString.h"
 
 namespace {
@@ -77,7 +76,7 @@ private:
 }  // namespace
 
 void CLevelFreeAdjust::WriteHeightTable() {
-    std::string ginPath = vemo::FindFileAnyCase(strDataPath + strNetName + ".GIN");
+    std::string ginPath = vemo::FindFileAnyCase(m_files.Path(".GIN"));
     if (!vemo::FileExists(ginPath)) {
         vemo::ShowMessage("高程点信息文件不存在，将不自动形成高程信息表!", vemo::kAppTitle,
                           vemo::MsgIcon::Warning);
@@ -85,7 +84,7 @@ void CLevelFreeAdjust::WriteHeightTable() {
     }
     vemo::CTextReader gin;
     vemo::CTextWriter table;
-    if (!gin.Open(ginPath) || !table.Open(strDataPath + strNetName + ".GZB")) {
+    if (!gin.Open(ginPath) || !table.Open(m_files.Path(".GZB"))) {
         vemo::ShowMessage("打开高程点信息文件出错！", vemo::kAppTitle, vemo::MsgIcon::Warning);
         return;
     }

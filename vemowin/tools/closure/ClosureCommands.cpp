@@ -5,6 +5,7 @@
 #include "platform/Settings.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/data/CorrectObservation.h"
+#include "vemowin/data/NetworkFiles.h"
 #include "vemowin/data/Read.h"
 #include "vemowin/data/ReadLevel.h"
 #include "vemowin/tools/closure/CloseCircle.h"
@@ -26,29 +27,32 @@ bool WantNewRouteFile(const std::string& path, const char* question, vemo::MsgBu
 std::optional<std::string> RunPlaneClosure(vemo::Progress& progress) {
     if (!readPlane.SelectDataFile("") || !readPlane.ReadData()) return std::nullopt;
     SetPathAndReaddataObject(strDataPath, strNetName, &readPlane);
-    if (vemo::AppSettings().m_bCorrectObservation && CorrectObservation(progress) != 1) {
+    const CNetworkFiles files = CurrentNetwork();
+    if (vemo::AppSettings().m_bCorrectObservation &&
+        CorrectObservation(progress, readPlane, files) != 1) {
         vemo::ShowMessage("概算出错!", vemo::kAppTitle, vemo::MsgIcon::Error);
         return std::nullopt;
     }
-    std::string routes = strDataPath + strNetName + ".cli";
+    const std::string routes = files.Path(".cli");
     if (WantNewRouteFile(routes, "闭合环和导线线路文件已存在，重新形成？",
                          vemo::MsgButtons::YesNoDefaultNo)) {
         CPlaneCloseCircle finder(readPlane, progress);
         if (finder.WriteRouteFile(routes) != RouteSearch::Written) return std::nullopt;
     }
-    CPlaneClosure closure;
+    CPlaneClosure closure(readPlane, files);
     if (!closure.CalculatePlaneClosure()) return std::nullopt;
     return closure.ReportFile();
 }
 
 std::optional<std::string> RunLevelClosure(vemo::Progress& progress) {
     if (!readLevel.SelectDataFile("") || !readLevel.ReadData()) return std::nullopt;
-    std::string routes = strDataPath + strNetName + ".gci";
+    const CNetworkFiles files = CurrentNetwork();
+    const std::string routes = files.Path(".gci");
     if (WantNewRouteFile(routes, "水准线线路文件已存在，重新形成？", vemo::MsgButtons::YesNo)) {
         CLevelCloseCircle finder(readLevel, progress);
         if (finder.WriteRouteFile(routes) != RouteSearch::Written) return std::nullopt;
     }
-    CLevelClosure closure;
+    CLevelClosure closure(readLevel, files);
     if (!closure.CalculateHeightClosure()) return std::nullopt;
     return closure.ReportFile();
 }

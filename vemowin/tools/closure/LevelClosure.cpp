@@ -6,7 +6,6 @@
 #include "platform/TextFormat.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/data/Edge.h"
-#include "vemowin/data/Read.h"
 #include "vemowin/tools/closure/ClosureReport.h"
 #include "vemowin/tools/closure/RouteFileReader.h"
 
@@ -30,14 +29,11 @@ bool LevelLoopWithinLimit(double misclosureMetres, double limitMm) {
     return wholeMm < limitMm;
 }
 
-CLevelClosure::CLevelClosure()
-    : CLevelClosure(strDataPath + strNetName + ".gci", strDataPath + strNetName + ".gco") {}
-
-CLevelClosure::CLevelClosure(std::string routeFile, std::string reportFile)
-    : m_strRouteFile(std::move(routeFile)), m_strReportFile(std::move(reportFile)) {}
+CLevelClosure::CLevelClosure(const CReadLevel& record, const CNetworkFiles& files)
+    : m_record(record), m_strRouteFile(files.Path(".gci")), m_strReportFile(files.Path(".gco")) {}
 
 void CLevelClosure::IndexSections() {
-    const CReadLevel& r = readLevel;
+    const CReadLevel& r = m_record;
     m_firstSection.clear();
     m_lastSection.clear();
     for (int i = 0; i < r.m_nObs; ++i) {
@@ -47,7 +43,7 @@ void CLevelClosure::IndexSections() {
 }
 
 bool CLevelClosure::GetHeightDifference(int from, int to, double& dh) const {
-    const CReadLevel& r = readLevel;
+    const CReadLevel& r = m_record;
     auto forward = m_firstSection.find(DirectedKey(from, to));
     if (forward != m_firstSection.end() && r.m_dWeightBase[forward->second] >= 0.0) {
         dh = r.m_dDiff[forward->second];
@@ -62,19 +58,19 @@ bool CLevelClosure::GetHeightDifference(int from, int to, double& dh) const {
 bool CLevelClosure::GetSectionLength(int a, int b, double& length) const {
     auto it = m_lastSection.find(SideKey(a, b));
     if (it == m_lastSection.end()) return false;
-    length = readLevel.m_fLength[it->second];
+    length = m_record.m_fLength[it->second];
     return true;
 }
 
 void CLevelClosure::ReportNoDistance(int from, int to) const {
     vemo::ShowMessage(
-        vemo::FormatText("测站%s至测站%s没有观测距离", readLevel.m_strNames[from].c_str(),
-                         readLevel.m_strNames[to].c_str()),
+        vemo::FormatText("测站%s至测站%s没有观测距离", m_record.m_strNames[from].c_str(),
+                         m_record.m_strNames[to].c_str()),
         "Title");
 }
 
 bool CLevelClosure::CalculateTraverseClosure(const std::vector<int>& p, LevelRouteClosure& c) {
-    const CReadLevel& r = readLevel;
+    const CReadLevel& r = m_record;
     c = LevelRouteClosure{};
     size_t n = p.size();
     if (n < 2) return false;
@@ -118,7 +114,7 @@ bool CLevelClosure::CalculateLoopClosure(const std::vector<int>& p, LevelRouteCl
 }
 
 int CLevelClosure::CalculateHeightClosure() {
-    const CReadLevel& r = readLevel;
+    const CReadLevel& r = m_record;
     RouteFileReader routes(r.m_strNames, r.m_nPoint, "高程闭合差计算");
     if (!routes.Open(m_strRouteFile)) {
         OpenFileError(m_strRouteFile);

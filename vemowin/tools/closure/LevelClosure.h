@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "vemowin/data/NetworkFiles.h"
 #include "vemowin/data/ReadLevel.h"
 
 // The result of one levelling route.
@@ -17,9 +18,9 @@ struct LevelRouteClosure {
 
 class CLevelClosure {
 public:
-    // The route file and the report: <data path><net name>.gci and .gco.
-    CLevelClosure();
-    CLevelClosure(std::string routeFile, std::string reportFile);
+    // Misclosures of record's routes: the route file "<net>.gci" of files
+    // and the report "<net>.gco" beside it. record must outlive the closure.
+    CLevelClosure(const CReadLevel& record, const CNetworkFiles& files);
 
     // Levelling grade of the network (1 to 4); it sets the loop limit, any
     // other value the limit of 20 mm per root kilometre.
@@ -43,6 +44,7 @@ private:
     void IndexSections();
     void ReportNoDistance(int from, int to) const;
 
+    const CReadLevel& m_record;
     std::string m_strRouteFile;
     std::string m_strReportFile;
     std::unordered_map<uint64_t, int> m_firstSection;  // (from, to) to its first section

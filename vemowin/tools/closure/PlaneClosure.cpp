@@ -183,11 +183,8 @@ const char* PlaneLoopGrade(double w, double t) {
     return "超限!!!";
 }
 
-CPlaneClosure::CPlaneClosure()
-    : CPlaneClosure(strDataPath + strNetName + ".cli", strDataPath + strNetName + ".clo") {}
-
-CPlaneClosure::CPlaneClosure(std::string routeFile, std::string reportFile)
-    : m_strRouteFile(std::move(routeFile)), m_strReportFile(std::move(reportFile)) {}
+CPlaneClosure::CPlaneClosure(const CRead& record, const CNetworkFiles& files)
+    : m_record(record), m_strRouteFile(files.Path(".cli")), m_strReportFile(files.Path(".clo")) {}
 
 namespace {
 
@@ -235,7 +232,7 @@ void WriteLoop(vemo::CTextWriter& out, const CRead& r, const ClosureRoute& route
 }  // namespace
 
 int CPlaneClosure::CalculatePlaneClosure() {
-    const CRead& r = readPlane;
+    const CRead& r = m_record;
     RouteFileReader routes(r.m_strNames, r.m_nPoint, "Title");
     if (!routes.Open(m_strRouteFile)) {
         OpenFileError(m_strRouteFile);

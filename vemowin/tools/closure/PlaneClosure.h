@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "vemowin/data/NetworkFiles.h"
 #include "vemowin/data/Read.h"
 
 // The result of one plane route.
@@ -21,9 +22,11 @@ struct PlaneRouteClosure {
 
 class CPlaneClosure {
 public:
-    // The route file and the report: <data path><net name>.cli and .clo.
-    CPlaneClosure();
-    CPlaneClosure(std::string routeFile, std::string reportFile);
+    // Misclosures of record's routes: the route file "<net>.cli" of files and
+    // the report "<net>.clo" beside it. The loops' angles and distances come
+    // from the library's lookups, so record is the one handed to the library.
+    // record must outlive the closure.
+    CPlaneClosure(const CRead& record, const CNetworkFiles& files);
 
     // Reads every route and writes the report; 1 when the report was
     // written, 0 when a file could not be opened or written.
@@ -38,6 +41,7 @@ public:
     const std::string& ReportFile() const { return m_strReportFile; }
 
 private:
+    const CRead& m_record;
     std::string m_strRouteFile;
     std::string m_strReportFile;
 };

@@ -7,7 +7,7 @@
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
 #include "vemodll/VemoDll.h"
-#include "vemowin/data/Read.h"
+#include "vemowin/data/NetworkFiles.h"
 #include "vemowin/tools/coordinates/CoordTransform.h"
 
 namespace vemo {
@@ -37,8 +37,9 @@ void ReportSkippedLines(const std::string& path, const std::vector<int>& badLine
 std::optional<std::string> RunConversion(Progress& progress, const Conversion& conversion) {
     CCoordTransform transform(conversion.inputType);
     if (!transform.SelectInputFile()) return std::nullopt;
+    const CNetworkFiles files = NetworkOf(transform.m_strInputPath);
     const std::string resultPath =
-        FormatText(conversion.resultFormat, strDataPath.c_str(), strNetName.c_str());
+        FormatText(conversion.resultFormat, files.dataPath.c_str(), files.netName.c_str());
     Platform().OpenDocumentFile(transform.m_strInputPath);
 
     const CVemowinSettings& settings = AppSettings();

@@ -13,23 +13,35 @@
 namespace vemo {
 namespace {
 
-void ShowError(int code, const std::string& path, int line = 0) {
-    static const char* const kTexts[] = {"", "打开文件错!", "选择的文件不可比!", "点数不够!"};
-    if (code < 1 || code > 3) return;
-    std::string text = std::string(kTexts[code]) + "\n" + path;
+const char* ErrorText(OverlayError error) {
+    switch (error) {
+        case OverlayError::Unreadable:
+            return "打开文件错!";
+        case OverlayError::NotComparable:
+            return "选择的文件不可比!";
+        case OverlayError::TooFewPoints:
+            return "点数不够!";
+        case OverlayError::None:
+            break;
+    }
+    return "";
+}
+
+void ShowError(OverlayError error, const std::string& path, int line = 0) {
+    if (error == OverlayError::None) return;
+    std::string text = std::string(ErrorText(error)) + "\n" + path;
     if (line > 0) text += "\n第" + std::to_string(line) + "行不是坐标行";
     ShowMessage(text, kAppTitle, MsgIcon::Information);
 }
 
-std::optional<std::string> BrowseReport() {
-    // strDataPath holds the profile's "Recent Data Path" as loaded.
-    const std::string start = strDataPath.empty() ? CurrentFolder() : strDataPath;
+std::optional<std::string> BrowseReport(const std::string& startFolder) {
+    const std::string start = startFolder.empty() ? CurrentFolder() : startFolder;
     return Platform().OpenFileDialog(
         "打开", {{"结果文件(*.ou2)", "*.ou2"}, {"所有文件(*.*)", "*.*"}}, start);
 }
 
-bool Browse(std::string& path, std::string& title) {
-    auto chosen = BrowseReport();
+bool Browse(const std::string& startFolder, std::string& path, std::string& title) {
+    auto chosen = BrowseReport(startFolder);
     if (!chosen) return false;
     path = *chosen;
     title = TitleOf(path);
@@ -54,11 +66,11 @@ bool ParseRow(const std::string& line, OverlayPoint& p) {
 }  // namespace
 
 bool COverlayFileChoice::OnSelectFile1() {
-    return Browse(m_strPath1, m_strTitle1);
+    return Browse(m_strStartFolder, m_strPath1, m_strTitle1);
 }
 
 bool COverlayFileChoice::OnSelectFile2() {
-    return Browse(m_strPath2, m_strTitle2);
+    return Browse(m_strStartFolder, m_strPath2, m_strTitle2);
 }
 
 bool COverlayFileChoice::OnOK() {
@@ -73,24 +85,24 @@ bool COverlayFileChoice::OnOK() {
     return true;
 }
 
-int ReadAdjustedCoordinates(const std::string& path, std::vector<OverlayPoint>& points,
-                            int* badLine) {
+OverlayError ReadAdjustedCoordinates(const std::string& path, std::vector<OverlayPoint>& points,
+                                     int* badLine) {
     points.clear();
     CTextReader reader;
-    if (!reader.Open(path)) return 1;
+    if (!reader.Open(path)) return OverlayError::Unreadable;
     std::string line;
     bool found = false;
     while (!found && reader.ReadLine(line))
         found = line.find("平差坐标及其精度") != std::string::npos;
     for (int k = 0; found && k < 3; ++k) found = reader.ReadLine(line);
-    if (!found) return 2;
+    if (!found) return OverlayError::NotComparable;
     std::map<std::string, size_t> index;
     while (reader.ReadLine(line) && line.find("---") == std::string::npos) {
         if (IsBlankLine(line)) continue;
         OverlayPoint p;
         if (!ParseRow(line, p)) {
             if (badLine) *badLine = reader.LineNumber();
-            return 2;
+            return OverlayError::NotComparable;
         }
         auto [it, added] = index.emplace(p.name, points.size());
         if (added)
@@ -98,23 +110,24 @@ int ReadAdjustedCoordinates(const std::string& path, std::vector<OverlayPoint>& 
         else
             points[it->second] = p;
     }
-    return points.empty() ? 3 : 0;
+    return points.empty() ? OverlayError::TooFewPoints : OverlayError::None;
 }
 
-COverlayAnalysis::COverlayAnalysis(const COverlayFileChoice& choice)
+COverlayAnalysis::COverlayAnalysis(const COverlayFileChoice& choice, const std::string& dataPath)
     : m_strPath1(choice.m_strPath1),
       m_strPath2(choice.m_strPath2),
       m_strName1(choice.m_strTitle1),
       m_strName2(choice.m_strTitle2) {
-    const std::string folder = strDataPath.empty() ? DirectoryOf(m_strPath1) : strDataPath;
+    const std::string folder = dataPath.empty() ? DirectoryOf(m_strPath1) : dataPath;
     m_strOutPath = folder + m_strName1 + "-" + m_strName2 + ".dxy";
 }
 
 bool COverlayAnalysis::ReadReports() {
     for (auto [path, points] : {std::pair{&m_strPath1, &m_points1}, {&m_strPath2, &m_points2}}) {
         int line = 0;
-        if (int code = ReadAdjustedCoordinates(*path, *points, &line)) {
-            ShowError(code, *path, line);
+        const OverlayError error = ReadAdjustedCoordinates(*path, *points, &line);
+        if (error != OverlayError::None) {
+            ShowError(error, *path, line);
             return false;
         }
     }
@@ -124,7 +137,7 @@ bool COverlayAnalysis::ReadReports() {
 bool COverlayAnalysis::WriteResult() const {
     CTextWriter out;
     if (!out.Open(m_strOutPath)) {
-        ShowError(1, m_strOutPath);
+        ShowError(OverlayError::Unreadable, m_strOutPath);
         return false;
     }
     out.Write("=======================================================================\n");
@@ -142,14 +155,14 @@ bool COverlayAnalysis::WriteResult() const {
                    q.y - p.y, twice(p.mx, q.mx), twice(p.my, q.my), twice(p.mp, q.mp));
     }
     if (!out.Close()) {
-        ShowError(1, m_strOutPath);
+        ShowError(OverlayError::Unreadable, m_strOutPath);
         return false;
     }
     return true;
 }
 
 std::optional<std::string> RunOverlayAnalysis(Progress&, const COverlayFileChoice& choice) {
-    COverlayAnalysis analysis(choice);
+    COverlayAnalysis analysis(choice, strDataPath);
     if (!analysis.ReadReports() || !analysis.WriteResult()) return std::nullopt;
     return analysis.m_strOutPath;
 }

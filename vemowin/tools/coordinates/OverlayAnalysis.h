@@ -24,9 +24,12 @@ class COverlayFileChoice {
 public:
     std::string m_strTitle1, m_strTitle2;
     std::string m_strPath1, m_strPath2;
+    // Where browsing starts: the recent data folder, or the current folder
+    // when it is empty.
+    std::string m_strStartFolder;
 
-    // The browse buttons: the open dialog from the recent data folder; true
-    // when a report was chosen.
+    // The browse buttons: the open dialog from m_strStartFolder; true when a
+    // report was chosen.
     bool OnSelectFile1();
     bool OnSelectFile2();
     // Takes the titles from the paths as they stand now (they may have been
@@ -41,22 +44,31 @@ public:
     std::string m_strOutPath;
     std::vector<OverlayPoint> m_points1, m_points2;  // report order
 
-    explicit COverlayAnalysis(const COverlayFileChoice& choice);
+    // The reports of choice; the table goes to dataPath (ending in '/'), or
+    // beside the first report when it is empty.
+    COverlayAnalysis(const COverlayFileChoice& choice, const std::string& dataPath);
     // Reads both reports' coordinate sections; false after the message.
     bool ReadReports();
     // Writes the table whole; false after the message.
     bool WriteResult() const;
 };
 
-// Reads the adjusted-coordinates section of a plane report. 0 on success,
-// otherwise the failure: 1 the file cannot be read, 2 it has no such section
-// (not a plane report) or a row is not a coordinate row (badLine set), 3 the
-// section has no rows. A name given twice keeps its later row in the place
-// of the first.
-int ReadAdjustedCoordinates(const std::string& path, std::vector<OverlayPoint>& points,
-                            int* badLine = nullptr);
+// What stops the overlay; each failure has its own message.
+enum class OverlayError {
+    None,
+    Unreadable,     // a file cannot be read or written
+    NotComparable,  // no coordinate section (not a plane report), or a row that is not one
+    TooFewPoints,   // the section has no rows
+};
 
-// 叠置分析 with the reports chosen in the dialog: the .dxy path to show.
+// Reads the adjusted-coordinates section of a plane report; badLine is set
+// for a row that is not a coordinate row. A name given twice keeps its later
+// row in the place of the first.
+OverlayError ReadAdjustedCoordinates(const std::string& path, std::vector<OverlayPoint>& points,
+                                     int* badLine = nullptr);
+
+// 叠置分析 with the reports chosen in the dialog, the table in the shell's
+// data folder: the .dxy path to show.
 std::optional<std::string> RunOverlayAnalysis(Progress& progress, const COverlayFileChoice& choice);
 
 }  // namespace vemo

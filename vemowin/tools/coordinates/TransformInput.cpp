@@ -6,7 +6,7 @@
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
 #include "vemodll/VemoDll.h"
-#include "vemowin/data/Read.h"
+#include "vemowin/data/NetworkFiles.h"
 #include "vemowin/tools/coordinates/CoordTransform.h"
 
 namespace {
@@ -35,8 +35,7 @@ void Shift(std::vector<double>& v, int count, double by) {
 
 int CCoordTransform::ReadCommonPoints(int dimension) {
     if (!SelectInputFile()) return 0;
-    m_strOutputPath = vemo::FormatText(dimension == 2 ? "%s%s.XYXY_O" : "%s%s.XYZXYZ_O",
-                                       strDataPath.c_str(), strNetName.c_str());
+    m_strOutputPath = NetworkOf(m_strInputPath).Path(dimension == 2 ? ".XYXY_O" : ".XYZXYZ_O");
     vemo::CTextReader reader;
     if (!reader.Open(m_strInputPath)) {
         OpenFileError(m_strInputPath);

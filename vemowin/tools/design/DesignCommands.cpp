@@ -54,7 +54,7 @@ std::optional<std::string> RunSimulateGpsObservations(Progress&) {
 }
 
 std::optional<std::string> RunGenerateSimulatedNet(Progress&, const CSimulateNetParams& params) {
-    return CreateSimulatedNet(params);
+    return CreateSimulatedNet(params, strDataPath);
 }
 
 }  // namespace vemo

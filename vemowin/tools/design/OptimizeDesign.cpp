@@ -13,6 +13,7 @@
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/data/CorrectObservation.h"
+#include "vemowin/data/NetworkFiles.h"
 #include "vemowin/data/Read.h"
 #include "vemowin/data/SplitString.h"
 #include "vemowin/tools/convert/ConvertParams.h"
@@ -283,30 +284,33 @@ struct CycleFigures {
     double meanRedundancy;
 };
 
-// Reads, reduces and adjusts the design readPlane has chosen; false after
+// Reads, reduces and adjusts the design the record has chosen; false after
 // the message (a failed adjustment ends the design: simulating again from
 // the same plan would fail the same way).
-bool AdjustDesign(Progress& progress, CycleFigures& figures) {
-    if (!readPlane.ReadData()) return false;
-    if (AppSettings().m_bCorrectObservation && CorrectObservation(progress) != 1) {
+bool AdjustDesign(Progress& progress, CRead& record, const CVemowinSettings& settings,
+                  CycleFigures& figures) {
+    if (!record.ReadData()) return false;
+    const CNetworkFiles files = NetworkOf(record.m_strPath);
+    if (settings.m_bCorrectObservation && CorrectObservation(progress, record, files) != 1) {
         ShowMessage("概算出错!", kAppTitle, MsgIcon::Error);
         return false;
     }
-    SetPathAndReaddataObject(strDataPath, strNetName, &readPlane);
-    if (CalculateApproximateXY(AppSettings().m_bUseDistanceIntersect != 0) == 0) return false;
+    SetPathAndReaddataObject(files.dataPath, files.netName, &record);
+    if (CalculateApproximateXY(settings.m_bUseDistanceIntersect != 0) == 0) return false;
     CPlaneAdjust adjust(progress, 0);
     if (!adjust.Adjust()) return false;
     // The engine forms redundancy numbers only up to a number of stations;
     // without them there is nothing to choose the removals by.
     if (!adjust.HasRedundancyNumbers()) {
-        ShowMessage("网'" + strNetName + "'的测站太多，平差没有计算多余观测分量，无法进行优化设计!",
-                    kAppTitle, MsgIcon::Warning);
+        ShowMessage(
+            "网'" + files.netName + "'的测站太多，平差没有计算多余观测分量，无法进行优化设计!",
+            kAppTitle, MsgIcon::Warning);
         return false;
     }
-    figures = {readPlane.m_fDirSigma.empty() ? 0.0 : readPlane.m_fDirSigma[0],
-               readPlane.m_fDistA.empty() ? 0.0f : readPlane.m_fDistA[0],
-               readPlane.m_fDistB.empty() ? 0.0f : readPlane.m_fDistB[0],
-               adjust.GetObservationCount(), adjust.GetMeanRedundancy()};
+    figures = {record.m_fDirSigma.empty() ? 0.0 : record.m_fDirSigma[0],
+               record.m_fDistA.empty() ? 0.0f : record.m_fDistA[0],
+               record.m_fDistB.empty() ? 0.0f : record.m_fDistB[0], adjust.GetObservationCount(),
+               adjust.GetMeanRedundancy()};
     return true;
 }
 
@@ -317,23 +321,25 @@ std::vector<std::string> Existing(std::vector<std::string> paths) {
 
 }  // namespace
 
-std::vector<std::string> RunPlaneOptimizeDesign(Progress& progress,
-                                                const OptimizeDesignDialog& dialog) {
-    if (!readPlane.SelectDataFile("")) return {};
+std::vector<std::string> PlaneOptimizeDesign(Progress& progress, CRead& record,
+                                             const CVemowinSettings& settings,
+                                             const OptimizeDesignDialog& dialog) {
+    if (!record.SelectDataFile("")) return {};
     COptimizeDesignValues initial;
     std::string firstName, lastSchemeReport, lastDesign;
     for (bool first = true;; first = false) {
         CycleFigures figures{};
-        if (!AdjustDesign(progress, figures)) return {};
+        if (!AdjustDesign(progress, record, settings, figures)) return {};
+        const CNetworkFiles files = NetworkOf(record.m_strPath);
         COptimizeDesignValues values;
         if (first) {
-            firstName = strNetName;
+            firstName = files.netName;
             initial.m_dInitDirPrecision = figures.dirSigma;
             initial.m_strInitDistPrecision = FormatText("%.2f,%.2f", figures.distA, figures.distB);
             initial.m_nInitObsCount = figures.observations;
             initial.m_strInitRedundancy = FormatText("%.2lf", figures.meanRedundancy);
-            initial.m_strMessage = FormatText("网名:%s\n数据:%s", strNetName.c_str(),
-                                              (strDataPath + strNetName + ".in2").c_str());
+            initial.m_strMessage =
+                FormatText("网名:%s\n数据:%s", files.netName.c_str(), files.Path(".in2").c_str());
         }
         values = initial;
         values.m_dDesignDirPrecision = figures.dirSigma;
@@ -342,7 +348,7 @@ std::vector<std::string> RunPlaneOptimizeDesign(Progress& progress,
         values.m_strDesignRedundancy = FormatText("%.2lf", figures.meanRedundancy);
         if (!dialog(values)) return Existing({lastSchemeReport, lastDesign});
 
-        const std::string current = strDataPath + strNetName;
+        const std::string current = files.Path("");
         if (EvaluateRedundancy(current + ".ou2", std::atof(values.m_strDesignRedundancy.c_str()),
                                values.m_dDesignDirPrecision, values.m_dDesignDistA,
                                values.m_dDesignDistB) != 0) {
@@ -353,7 +359,7 @@ std::vector<std::string> RunPlaneOptimizeDesign(Progress& progress,
         // The next design is always "<first>y"; from the second cycle on the
         // reduced plan is written beside the current one ("<first>yy.ob2")
         // and becomes the next design's plan, so the removals carry on.
-        const std::string next = strDataPath + firstName + "y";
+        const std::string next = files.dataPath + firstName + "y";
         if (current + "y" != next) {
             std::error_code ec;
             std::filesystem::copy_file(current + "y.ob2", next + ".ob2",
@@ -366,8 +372,13 @@ std::vector<std::string> RunPlaneOptimizeDesign(Progress& progress,
         CSimulateObservation simulation;
         if (!simulation.SimulatePlaneObservations(next)) return {};
         lastDesign = next + ".in2";
-        if (!readPlane.SelectDataFile(lastDesign.c_str())) return {};
+        if (!record.SelectDataFile(lastDesign.c_str())) return {};
     }
+}
+
+std::vector<std::string> RunPlaneOptimizeDesign(Progress& progress,
+                                                const OptimizeDesignDialog& dialog) {
+    return PlaneOptimizeDesign(progress, readPlane, AppSettings(), dialog);
 }
 
 }  // namespace vemo

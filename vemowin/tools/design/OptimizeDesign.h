@@ -11,7 +11,11 @@
 
 #include "vemodll/Progress.h"
 
+class CRead;
+
 namespace vemo {
+
+struct CVemowinSettings;
 
 // What the cycle's dialog shows and takes, without the window.
 class COptimizeDesignValues {
@@ -53,9 +57,14 @@ int EvaluateRedundancy(const std::string& ou2Path, double meanRedundancy, double
 // Shows the cycle's values; true on OK (the values then hold the targets).
 using OptimizeDesignDialog = std::function<bool(COptimizeDesignValues&)>;
 
-// 平面网优化设计: the files to show when the user ends the design (the last
-// scheme report and the last simulated design); empty when the command
-// stopped on an error or was cancelled at the file dialog.
+// The design on record, which chooses each cycle's file, with the options
+// of settings: the files to show when the user ends the design (the last
+// scheme report and the last simulated design); empty when it stopped on an
+// error or was cancelled at the file dialog.
+std::vector<std::string> PlaneOptimizeDesign(Progress& progress, CRead& record,
+                                             const CVemowinSettings& settings,
+                                             const OptimizeDesignDialog& dialog);
+// 平面网优化设计 on the shell's plane record and options.
 std::vector<std::string> RunPlaneOptimizeDesign(Progress& progress,
                                                 const OptimizeDesignDialog& dialog);
 

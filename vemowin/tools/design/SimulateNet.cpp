@@ -6,7 +6,6 @@
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
 #include "vemodll/VemoDll.h"
-#include "vemowin/data/Read.h"
 
 namespace vemo {
 namespace {
@@ -99,10 +98,11 @@ std::string SimulatedNetFileName(const std::string& name) {
     return name + ".in2";
 }
 
-std::optional<std::string> CreateSimulatedNet(const CSimulateNetParams& params, uint32_t seed) {
+std::optional<std::string> CreateSimulatedNet(const CSimulateNetParams& params,
+                                              const std::string& dataPath, uint32_t seed) {
     if (!params.OnOK()) return std::nullopt;
     std::string path = SimulatedNetFileName(params.m_strNetName);
-    if (path[0] != '/' && !strDataPath.empty()) path = strDataPath + path;
+    if (path[0] != '/' && !dataPath.empty()) path = dataPath + path;
     const int nx = params.PointsPerRow(), ny = params.RowCount();
     CTextWriter out;
     if (!out.Open(path)) {

@@ -28,9 +28,11 @@ public:
 // otherwise ".in2" is appended unless the name ends in it.
 std::string SimulatedNetFileName(const std::string& name);
 
-// Writes the grid's observation file (relative names go to the data folder)
-// and returns its path; nullopt after the message when it cannot be written.
-// The noise comes from a generator seeded with seed, so a run repeats.
-std::optional<std::string> CreateSimulatedNet(const CSimulateNetParams& params, uint32_t seed = 1);
+// Writes the grid's observation file (a relative name goes to dataPath, which
+// ends in '/', unless it is empty) and returns its path; nullopt after the
+// message when it cannot be written. The noise comes from a generator seeded
+// with seed, so a run repeats.
+std::optional<std::string> CreateSimulatedNet(const CSimulateNetParams& params,
+                                              const std::string& dataPath, uint32_t seed = 1);
 
 }  // namespace vemo
