@@ -187,19 +187,22 @@ TEST(LevelFieldBook, DivisionStationsScaleByAHundredWithNearConstants) {
 }
 
 TEST(LevelFieldBook, PagesEndAfterEachProgramsStationCounts) {
+    // One character a station: '.' the page goes on, 'S' the section ends,
+    // 'P' the page is full.
     auto flags = [](int stations, FieldBookVariant v) {
-        std::vector<int> f;
-        for (int n = 1; n <= stations; ++n) f.push_back(LevelPageFlag(n, stations, v));
+        std::string f;
+        for (int n = 1; n <= stations; ++n) {
+            const PageEnd end = LevelPageFlag(n, stations, v);
+            f += end == PageEnd::SectionEnd ? 'S' : end == PageEnd::PageFull ? 'P' : '.';
+        }
         return f;
     };
-    EXPECT_THAT(flags(12, FieldBookVariant::MainProgram),
-                ElementsAre(0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 1));
-    EXPECT_THAT(flags(12, FieldBookVariant::LinkProgram),
-                ElementsAre(0, 0, 0, 2, 0, 0, 0, 0, 0, 2, 0, 1));
-    EXPECT_THAT(flags(8, FieldBookVariant::MainProgram), ElementsAre(0, 0, 0, 0, 0, 0, 0, 1));
-    EXPECT_EQ(LevelPageFlag(18, 30, FieldBookVariant::MainProgram), 2);
-    EXPECT_EQ(LevelPageFlag(28, 30, FieldBookVariant::MainProgram), 2);
-    EXPECT_EQ(LevelPageFlag(16, 30, FieldBookVariant::LinkProgram), 2);
+    EXPECT_EQ(flags(12, FieldBookVariant::MainProgram), ".......P...S");
+    EXPECT_EQ(flags(12, FieldBookVariant::LinkProgram), "...P.....P.S");
+    EXPECT_EQ(flags(8, FieldBookVariant::MainProgram), ".......S");
+    EXPECT_EQ(LevelPageFlag(18, 30, FieldBookVariant::MainProgram), PageEnd::PageFull);
+    EXPECT_EQ(LevelPageFlag(28, 30, FieldBookVariant::MainProgram), PageEnd::PageFull);
+    EXPECT_EQ(LevelPageFlag(16, 30, FieldBookVariant::LinkProgram), PageEnd::PageFull);
 }
 
 TEST(LevelFieldBook, ExampleFileReadsBothRuns) {
@@ -225,7 +228,7 @@ TEST(LevelFieldBook, ExampleFileReadsBothRuns) {
         total += s.signs[4] == '-' ? -s.value[18] : s.value[18];
     EXPECT_EQ(total, 879);  // the stations' mean differences add up to the section's
     EXPECT_TRUE(a.stations[2].sectionEnd);
-    EXPECT_EQ(a.stations[2].pageFlag, 1);
+    EXPECT_EQ(a.stations[2].pageFlag, PageEnd::SectionEnd);
     EXPECT_EQ(book->runs[1].stations.size(), 2u);
 }
 

@@ -223,8 +223,9 @@ void CLevelFieldBookReport::WriteStationRows(const LevelRun& run, const LevelSta
     m_out.Write(FormatText(
         "│    │  %c%3.1f  │  %c%3.1f  │                                                │      │\n",
         d, v[4] * 0.1, sumD, v[8] * 0.1));
-    m_out.Write(station.pageFlag == 0 ? "├──┼────┼────┼────┬────┬────┬────┬────┤      │\n"
-                                      : "└──┴────┴────┴────────────────────────┴───┘\n");
+    m_out.Write(station.pageFlag == PageEnd::None
+                    ? "├──┼────┼────┼────┬────┬────┬────┬────┤      │\n"
+                    : "└──┴────┴────┴────────────────────────┴───┘\n");
 }
 
 void CLevelFieldBookReport::WriteSectionEnd(const LevelRun& run, const LevelStation& station) {
@@ -232,9 +233,9 @@ void CLevelFieldBookReport::WriteSectionEnd(const LevelRun& run, const LevelStat
         m_out.Write(FormatText(
             "  测段高差 = %.5lf 米      路线总长 = %.3lf 米      前后距累计差 = %.3lf 米\n",
             run.sectionHeightDifference, run.routeLength, run.accumulatedDistanceDifference));
-    if (station.pageFlag == 1) m_out.Write("\n\f");
+    if (station.pageFlag == PageEnd::SectionEnd) m_out.Write("\n\f");
     // A full page: the next page starts with the top border alone.
-    if (station.pageFlag == 2) m_out.Write(std::string("\f\n\n\n") + kTopBorder);
+    if (station.pageFlag == PageEnd::PageFull) m_out.Write(std::string("\f\n\n\n") + kTopBorder);
 }
 
 }  // namespace vemo::comm

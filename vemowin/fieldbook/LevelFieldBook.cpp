@@ -54,12 +54,12 @@ char SignOf(double value) {
     return value > 0 ? '+' : value < 0 ? '-' : ' ';
 }
 
-int LevelPageFlag(int number, int stationsInSection, FieldBookVariant variant) {
+PageEnd LevelPageFlag(int number, int stationsInSection, FieldBookVariant variant) {
     const int first = variant == FieldBookVariant::MainProgram ? 8 : 4;
     const int every = variant == FieldBookVariant::MainProgram ? 10 : 6;
-    if (number == stationsInSection) return 1;
-    if (number >= first && (number - first) % every == 0) return 2;
-    return 0;
+    if (number == stationsInSection) return PageEnd::SectionEnd;
+    if (number >= first && (number - first) % every == 0) return PageEnd::PageFull;
+    return PageEnd::None;
 }
 
 LevelStation ReduceLevelStation(const std::vector<LevelRecord>& s, int readingMethod,

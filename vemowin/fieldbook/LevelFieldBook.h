@@ -39,12 +39,18 @@ int LevelReadingMethod(int grade, double headerK1, double headerK2);
 // 15, 16 back and fore constant checks; 17 their difference; 18 the mean
 // height difference. Values 4, 8, 15, 16, 17 and 18 are magnitudes, their
 // signs in signs (in the order 4, 8, 16, 17, 18, 15).
+// Where the book's page ends after a station.
+enum class PageEnd {
+    None,        // the page goes on
+    SectionEnd,  // the section ends with this station
+    PageFull,    // the page is full
+};
+
 struct LevelStation {
     int number = 0;
     std::array<double, 19> value{};
     std::array<char, 6> signs{};
-    // 0 nothing, 1 the section ends with this station, 2 the page is full.
-    int pageFlag = 0;
+    PageEnd pageFlag = PageEnd::None;
     bool sectionEnd = false;
     int line = 0;  // line of the station's first record
 };
@@ -95,6 +101,6 @@ LevelStation ReduceLevelStation(const std::vector<LevelRecord>& records, int rea
                                 const LevelRun& run, int number, double& runningSum);
 
 // The page flag of station number in a section of stationsInSection.
-int LevelPageFlag(int number, int stationsInSection, FieldBookVariant variant);
+PageEnd LevelPageFlag(int number, int stationsInSection, FieldBookVariant variant);
 
 }  // namespace vemo

@@ -29,7 +29,7 @@ std::optional<std::string> CWordLevelFieldBookReport::CreateReport(const std::st
                                    "前后距累计差 = %.3lf 米\n",
                                    run.sectionHeightDifference, run.routeLength,
                                    run.accumulatedDistanceDifference));
-                if (station.pageFlag != 0) Plain("\f");
+                if (station.pageFlag != PageEnd::None) Plain("\f");
             }
         }
     });
@@ -213,7 +213,7 @@ void CWordLevelFieldBookReport::WriteStationRows(const LevelRun& run, const Leve
     }
     Append(FormatText("│%c%3.1f│%c%3.1f││││││\n", s[0], v[4] * 0.1, s[1], v[8] * 0.1));
     m_tableRows += 4;
-    if (st.pageFlag != 0) ConvertStationRows(st.line);
+    if (st.pageFlag != PageEnd::None) ConvertStationRows(st.line);
 }
 
 void CWordLevelFieldBookReport::ConvertStationRows(int line) {
