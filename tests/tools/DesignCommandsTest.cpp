@@ -120,8 +120,9 @@ TEST(DesignCommandsTest, TheGpsSchemeIsSimulatedBesideIt) {
     EXPECT_EQ(lines[1], "K1, 2000.000, 1000.000");
     EXPECT_EQ(lines[2], "K2, 2000.000, 2500.000");
     // The plane reader takes it: azimuths and distances of each station.
-    ASSERT_TRUE(readPlane.SelectDataFile(in2->c_str()));
-    EXPECT_TRUE(readPlane.ReadData()) << platform.MessageLog();
+    CRead record;
+    ASSERT_TRUE(record.SelectDataFile(in2->c_str()));
+    EXPECT_TRUE(record.ReadData()) << platform.MessageLog();
 }
 
 TEST(DesignCommandsTest, CancelAndFailureOpenNothing) {

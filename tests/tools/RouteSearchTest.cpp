@@ -148,14 +148,15 @@ class LevelRoutes : public ::testing::Test {
 protected:
     std::string Routes(const std::string& in1) {
         std::string path = folder.Write("net.IN1", in1);
-        readLevel.m_strPath = path;
-        EXPECT_EQ(readLevel.ReadData(), 1) << fake.MessageLog();
-        CLevelCloseCircle finder(readLevel, vemo::SilentProgress());
+        level.m_strPath = path;
+        EXPECT_EQ(level.ReadData(), 1) << fake.MessageLog();
+        CLevelCloseCircle finder(level, vemo::SilentProgress());
         EXPECT_EQ(finder.WriteRouteFile(folder.Path("net.gci")), RouteSearch::Written);
         return ReadText(folder.Path("net.gci"));
     }
     toolstest::TempFolder folder;
     vemo::FakePlatform fake;
+    CReadLevel level;
 };
 
 TEST_F(LevelRoutes, OneWayTriangleGivesOneLoopAndAPendantSectionNone) {
@@ -219,19 +220,21 @@ protected:
         std::string routes = folder.Path(plane ? "net.cli" : "net.gci");
         RouteSearch result = RouteSearch::Failed;
         if (plane) {
-            EXPECT_TRUE(readPlane.SelectDataFile(path.c_str()) && readPlane.ReadData())
+            EXPECT_TRUE(planeRecord.SelectDataFile(path.c_str()) && planeRecord.ReadData())
                 << fake.MessageLog();
-            result = CPlaneCloseCircle(readPlane, vemo::SilentProgress()).WriteRouteFile(routes);
+            result = CPlaneCloseCircle(planeRecord, vemo::SilentProgress()).WriteRouteFile(routes);
         } else {
-            EXPECT_TRUE(readLevel.SelectDataFile(path.c_str()) && readLevel.ReadData())
+            EXPECT_TRUE(level.SelectDataFile(path.c_str()) && level.ReadData())
                 << fake.MessageLog();
-            result = CLevelCloseCircle(readLevel, vemo::SilentProgress()).WriteRouteFile(routes);
+            result = CLevelCloseCircle(level, vemo::SilentProgress()).WriteRouteFile(routes);
         }
         EXPECT_EQ(result, RouteSearch::Written);
         return ReadText(routes);
     }
     toolstest::TempFolder folder;
     vemo::FakePlatform fake;
+    CRead planeRecord;
+    CReadLevel level;
 };
 
 TEST_F(RouteFiles, PlaneTriangleIsWrittenWithItsInteriorAnglesClockwise) {

@@ -15,6 +15,7 @@
 #include "platform/Settings.h"
 #include "platform/TextFormat.h"
 #include "vemodll/VemoDll.h"
+#include "vemowin/data/NetworkFiles.h"
 #include "vemowin/data/SplitString.h"
 
 CReadFree readPlaneFree;
@@ -36,9 +37,8 @@ bool ParseNumber(const std::string& word, double& value) {
 
 }  // namespace
 
-std::string CReadFree::ApproxPath() {
-    return vemo::FindFileAnyCase(
-        vemo::FormatText("%s%s.XY0", strDataPath.c_str(), strNetName.c_str()));
+std::string CReadFree::ApproxPath() const {
+    return vemo::FindFileAnyCase(NetworkOf(m_strPath).Path(".XY0"));
 }
 
 int CReadFree::ReadData() {

@@ -18,15 +18,15 @@ public:
     // Reads the .XY0 file and then the observation file m_strPath; 1 when both
     // were read and checked, 0 after a reported failure.
     int ReadData();
-    // The .XY0 file of the current data set; 1, or 0 after its message.
+    // The .XY0 file beside the data file; 1, or 0 after its message.
     int ReadApproxXY();
     // Reading steps on the open data file; 1 on success, 0 after a message.
     int ReadHeader();
     int ReadObservations();
     int CheckPoints();
 
-    // The path of the .XY0 file of the current data set.
-    static std::string ApproxPath();
+    // The path of the .XY0 file beside the data file.
+    std::string ApproxPath() const;
 
 private:
     // Stores one .XY0 line; 0 after a message naming the file and line.

@@ -5,7 +5,7 @@
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/TextFormat.h"
-#include "vemowin/data/Read.h"
+#include "vemowin/data/NetworkFiles.h"
 #include "vemowin/data/SplitString.h"
 
 int CReadLevelFree::ReadData() {
@@ -38,7 +38,7 @@ int CReadLevelFree::StoreApproxHeight(const std::vector<std::string>& words, int
 }
 
 int CReadLevelFree::ReadApproxHeights() {
-    std::string path = vemo::FindFileAnyCase(strDataPath + strNetName + ".h0");
+    std::string path = vemo::FindFileAnyCase(NetworkOf(m_strPath).Path(".h0"));
     vemo::CTextReader h0;
     if (!h0.Open(path)) {
         // One message that names the file looked for.
