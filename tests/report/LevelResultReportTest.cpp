@@ -17,22 +17,27 @@ using ::testing::ElementsAreArray;
 
 namespace {
 
+// The options with heights printed to the given decimals.
+CVemowinSettings HeightDecimals(int decimals) {
+    CVemowinSettings settings;
+    settings.m_nDecimalH = decimals;
+    return settings;
+}
+
 const bool registered = RegisterConversion("level_loop", [](const std::string& folder) {
     FakePlatform platform;
     RecordingProgress progress;
-    CVemowinSettings saved = AppSettings();
-    AppSettings().m_nDecimalH = 4;
-    CWordLevelResultReport report(progress);
+    CWordLevelResultReport report(progress, HeightDecimals(4));
     auto path = report.CreateReport(CopyFixture("loop.ou1", folder));
-    AppSettings() = saved;
     if (!path) throw std::runtime_error("no levelling report: " + platform.MessageLog());
     return *path;
 });
 
 struct LevelRun {
+    explicit LevelRun(int decimals = 4) : report(progress, HeightDecimals(decimals)) {}
     FakePlatform platform;
     RecordingProgress progress;
-    CWordLevelResultReport report{progress};
+    CWordLevelResultReport report;
 };
 
 }  // namespace
@@ -107,8 +112,7 @@ TEST(LevelResultReport, TenSectionsReportEveryOtherPercent) {
 
 TEST(LevelResultReport, TablesFollowTheOu1WithTheHeightDecimals) {
     TempFolder folder;
-    AppSettings().m_nDecimalH = 3;
-    LevelRun run;
+    LevelRun run(3);
     ASSERT_TRUE(run.report.CreateReport(folder.Copy("loop.ou1")));
     const CWordDocument& doc = run.report.Document();
     ASSERT_EQ(doc.Data().tables.size(), 2u);

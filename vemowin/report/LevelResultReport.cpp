@@ -122,12 +122,11 @@ void CWordLevelResultReport::WriteDifferenceTable(CResultLines& ou1, const Level
     ou1.Find("平差后高差值");
     ou1.Skip(3);
     ShowProgress(13);
-    int decimals = AppSettings().m_nDecimalH;
     std::string line;
     for (int k = 1; ou1.Read(line) && line.find("---") == std::string::npos; ++k) {
         std::vector<std::string> w = Words(line, 7);
         rows.push_back(JoinCells(
-            {w[1], w[2], ObservedDifference(w[3], w[4], decimals), w[4], w[3], w[5], w[6]}));
+            {w[1], w[2], ObservedDifference(w[3], w[4], m_nDecimalH), w[4], w[3], w[5], w[6]}));
         // Without a section count the rows are counted but not shown.
         if (s.sectionCount > 0) ShowProgress(k * 20 / s.sectionCount + 23);
     }

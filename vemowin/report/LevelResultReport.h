@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/Settings.h"
 #include "vemowin/report/WordReport.h"
 
 namespace vemo {
@@ -20,7 +21,10 @@ struct LevelResultSummary {
 
 class CWordLevelResultReport : public CWordReport {
 public:
-    using CWordReport::CWordReport;
+    // Shows its steps on progress; the observed differences are printed with
+    // the height decimals of settings.
+    CWordLevelResultReport(IReportProgress& progress, const CVemowinSettings& settings)
+        : CWordReport(progress), m_nDecimalH(settings.m_nDecimalH) {}
 
     // Builds the document from the .ou1, saves it and hands it to the user;
     // the saved path, or nullopt after a message.
@@ -38,6 +42,8 @@ private:
     void WriteCover(const LevelResultSummary& s);
     void WriteDifferenceTable(CResultLines& ou1, const LevelResultSummary& s);
     void WriteHeightTable(CResultLines& ou1, const LevelResultSummary& s);
+
+    int m_nDecimalH;
 };
 
 }  // namespace vemo

@@ -22,13 +22,15 @@ std::optional<std::string> ChooseResultFile(const char* title, const FileFilter&
     return path;
 }
 
-template <class Report>
+// Builds the report from the result file the user chooses; args follow the
+// progress into the report's constructor.
+template <class Report, class... Args>
 std::optional<std::string> RunReport(IReportProgress& progress, const char* title,
-                                     const FileFilter& type) {
+                                     const FileFilter& type, const Args&... args) {
     std::optional<std::string> path = ChooseResultFile(title, type);
     if (!path) return std::nullopt;
     WaitCursor wait;
-    Report report(progress);
+    Report report(progress, args...);
     return report.CreateReport(*path);
 }
 
@@ -41,7 +43,7 @@ std::optional<std::string> RunPlaneResultReport(IReportProgress& progress) {
 
 std::optional<std::string> RunLevelResultReport(IReportProgress& progress) {
     return RunReport<CWordLevelResultReport>(progress, "输入高程网平差结果文件 VEMO-PLORIN",
-                                             {"高程网平差结果文件(*.OU1)", "*.OU1"});
+                                             {"高程网平差结果文件(*.OU1)", "*.OU1"}, AppSettings());
 }
 
 std::optional<std::string> RunPlaneFieldBookReport(IReportProgress& progress) {
