@@ -27,12 +27,12 @@
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
+#include "platform/qt/QtPlatform.h"
 #include "vemodll/Progress.h"
 #include "vemowin/adjust/AdjustCommands.h"
 #include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/shell/CommandIds.h"
 #include "vemowin/shell/MainFrame.h"
-#include "vemowin/shell/QtPlatform.h"
 #include "vemowin/shell/VemowinApp.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <QTimer>
 
 #include "ShellTestSupport.h"
+#include "platform/qt/QtPlatform.h"
 #include "vemowin/shell/MainFrame.h"
-#include "vemowin/shell/QtPlatform.h"
 
 namespace vemo::test {
 namespace {

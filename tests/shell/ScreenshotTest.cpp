@@ -12,10 +12,10 @@
 #include <QMdiSubWindow>
 #include <QTabWidget>
 #include "ShellTestSupport.h"
+#include "platform/qt/QtPlatform.h"
 #include "vemowin/shell/CommandIds.h"
 #include "vemowin/shell/MainFrame.h"
 #include "vemowin/shell/OptionsSheet.h"
-#include "vemowin/shell/QtPlatform.h"
 #include "vemowin/shell/Translations.h"
 #include "vemowin/shell/VemowinView.h"
 

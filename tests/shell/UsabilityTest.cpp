@@ -18,12 +18,12 @@
 #include <filesystem>
 
 #include "ShellTestSupport.h"
+#include "platform/qt/ProgressWindow.h"
+#include "platform/qt/QtPlatform.h"
 #include "vemowin/shell/CommandIds.h"
 #include "vemowin/shell/FileEditDoc.h"
 #include "vemowin/shell/FileEditView.h"
 #include "vemowin/shell/MainFrame.h"
-#include "vemowin/shell/ProgressWindow.h"
-#include "vemowin/shell/QtPlatform.h"
 #include "vemowin/shell/Translations.h"
 
 namespace vemo::test {

@@ -9,12 +9,12 @@
 
 #include "ShellTestSupport.h"
 #include "platform/Encoding.h"
+#include "platform/qt/ProgressWindow.h"
+#include "platform/qt/QtPlatform.h"
 #include "vemowin/shell/AboutDlg.h"
 #include "vemowin/shell/Artwork.h"
 #include "vemowin/shell/MainFrame.h"
 #include "vemowin/shell/MarqueeStatusBar.h"
-#include "vemowin/shell/ProgressWindow.h"
-#include "vemowin/shell/QtPlatform.h"
 #include "vemowin/shell/ReportProgressDlg.h"
 #include "vemowin/shell/SuperLink.h"
 

@@ -2,11 +2,11 @@
 
 #include "platform/IniProfile.h"
 #include "platform/Paths.h"
+#include "platform/qt/QtPlatform.h"
 #include "vemocomm/core/CommGlobals.h"
 #include "vemocomm/shell/AboutDlg.h"
 #include "vemocomm/shell/CommandIds.h"
 #include "vemocomm/shell/MainFrame.h"
-#include "vemowin/shell/QtPlatform.h"
 
 namespace vemo::comm {
 

@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "platform/Paths.h"
+#include "platform/qt/ProgressWindow.h"
 #include "vemowin/data/Read.h"
 #include "vemowin/shell/Artwork.h"
 #include "vemowin/shell/ChildFrame.h"
@@ -27,7 +28,6 @@
 #include "vemowin/shell/FileEditDoc.h"
 #include "vemowin/shell/FileEditView.h"
 #include "vemowin/shell/MarqueeStatusBar.h"
-#include "vemowin/shell/ProgressWindow.h"
 #include "vemowin/shell/ReportProgressDlg.h"
 #include "vemowin/shell/SplashWnd.h"
 #include "vemowin/shell/VemowinApp.h"

@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
+#include "platform/qt/QtPlatform.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/data/Read.h"
 #include "vemowin/shell/AboutDlg.h"
@@ -17,7 +18,6 @@
 #include "vemowin/shell/FileEditDoc.h"
 #include "vemowin/shell/FileEditView.h"
 #include "vemowin/shell/MainFrame.h"
-#include "vemowin/shell/QtPlatform.h"
 #include "vemowin/shell/SplashWnd.h"
 
 namespace vemo {

@@ -1,4 +1,4 @@
-#include "vemowin/shell/QtPlatform.h"
+#include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -18,7 +18,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "vemowin/shell/ProgressWindow.h"
+#include "platform/qt/ProgressWindow.h"
 
 namespace vemo {
 namespace {

@@ -1,4 +1,4 @@
-#include "vemowin/shell/ProgressWindow.h"
+#include "platform/qt/ProgressWindow.h"
 
 #include <QLabel>
 #include <QProgressBar>
