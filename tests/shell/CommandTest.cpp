@@ -15,6 +15,7 @@
 #include "platform/Settings.h"
 #include "vemowin/data/Read.h"
 #include "vemowin/shell/CommandIds.h"
+#include "vemowin/shell/CommandTable.h"
 #include "vemowin/shell/FileEditDoc.h"
 #include "vemowin/shell/FileEditView.h"
 #include "vemowin/shell/MainFrame.h"
@@ -146,6 +147,50 @@ TEST_F(CommandTest, WhileBusyComputingChoosingAndClosingAreDisabledAndAQuitWaits
         EXPECT_TRUE(m_app->QuitRequested());
     }
     EXPECT_FALSE(Frame().isVisible());
+}
+
+// Every command of the computing menus could start a computation or change
+// what one reads: all of them wait while one runs, wherever they sit.
+TEST_F(CommandTest, WhileBusyEveryCommandOfTheComputingMenusIsDisabled) {
+    ASSERT_TRUE(Start());
+    CBusyScope busy(*m_app);
+    int commands = 0;
+    for (const char* title : {"平差(&A)", "报表(&B)", "工具(&T)", "设计(&D)", "坐标转换(&C)"}) {
+        QMenu* menu = Frame().Menu(title);
+        ASSERT_NE(menu, nullptr) << title;
+        std::vector<QMenu*> open = {menu};
+        while (!open.empty()) {
+            QMenu* m = open.back();
+            open.pop_back();
+            for (QAction* a : m->actions()) {
+                if (a->menu()) open.push_back(a->menu());
+                if (a->isSeparator() || a->menu()) continue;
+                EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+                ++commands;
+            }
+        }
+    }
+    EXPECT_EQ(commands, 39);
+}
+
+// With an editor window active every menu of the bar is shown: each command
+// the table places in a menu is reachable there, save the graph's own (its
+// window's menus hold them).
+TEST_F(CommandTest, EveryCommandInTheTableIsReachableFromTheMenuBar) {
+    ASSERT_TRUE(Start());
+    m_app->OnFileNew();
+    auto inBar = [this](QAction* action) {
+        for (QAction* top : Frame().menuBar()->actions())
+            if (top->menu() && InMenu(top->menu(), action)) return true;
+        return false;
+    };
+    int placed = 0;
+    for (const CommandInfo& c : AllCommands()) {
+        if (!c.menu || c.needs == Needs::Graph) continue;
+        EXPECT_TRUE(inBar(Frame().Action(c.id))) << c.text;
+        ++placed;
+    }
+    EXPECT_GT(placed, 60);
 }
 
 TEST_F(CommandTest, FileOpenMovesTheDataFolderButKeepsTheNetworkName) {

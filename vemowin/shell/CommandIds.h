@@ -15,6 +15,7 @@ inline constexpr int kFilePrintSetup = 57606;
 inline constexpr int kFilePrint = 57607;
 inline constexpr int kFilePrintPreview = 57609;
 inline constexpr int kFileMru1 = 57616;  // the recent files are kFileMru1 + 0..3
+inline constexpr int kRecentFileCount = 4;
 inline constexpr int kAppExit = 57665;
 
 // Edit
@@ -88,6 +89,10 @@ inline constexpr int kAdjustLevelFree = 32824;
 inline constexpr int kDnaConvert = 32825;
 inline constexpr int kGtsConvert = 32826;
 inline constexpr int kGeometricTransform = 32827;
+
+constexpr bool IsRecentFileCommand(int id) {
+    return id >= kFileMru1 && id < kFileMru1 + kRecentFileCount;
+}
 
 // Status-bar indicators.
 inline constexpr int kIndicatorMarquee = 25036;

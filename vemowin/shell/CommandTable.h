@@ -1,17 +1,53 @@
-// The texts, shortcuts and toolbar captions of the program's commands, and the
-// layout of the menu bar and the toolbar, as data.
+// The program's commands as one table: a row per command holds its menu text
+// and place, its status-bar prompt, whether it waits for a running
+// computation, the window it works on and the function that runs it. The
+// actions, the menu bar, the handlers and the busy guard are built from the
+// rows; adding a command means adding its row and its function.
 #pragma once
 
 #include <vector>
 
 namespace vemo {
 
-struct CommandInfo {
-    int id;
-    const char* text;      // menu text
-    const char* shortcut;  // key sequences separated by ';' (may be empty)
+class CMainFrame;
+class CVemowinApp;
+
+// What a command runs against: the application and its main window.
+struct CommandContext {
+    CVemowinApp& app;
+    CMainFrame& frame;
+};
+using CommandFn = void (*)(CommandContext&);
+
+// The window a command works on. Without one the command is disabled, and
+// the document and graph commands stay out of the other windows' menus.
+enum class Needs {
+    Nothing,
+    Editor,    // an editor window
+    Document,  // an editor or a graph window
+    Graph,     // a graph window
 };
 
+// A command refused while a computation runs is one that could start another
+// computation, change the options, choose a data file or close the program.
+enum class WhileBusy { Allowed, Refused };
+
+struct CommandInfo {
+    int id = 0;
+    const char* text = "";      // menu text
+    const char* shortcut = "";  // key sequences separated by ';' (may be empty)
+    // The status-bar prompt; null for the menu text without mnemonic and dots.
+    const char* statusTip = nullptr;
+    // The menu title, and "/sub-menu" when it sits in one; null when the
+    // command is in no menu of the bar (the editor's pop-up only).
+    const char* menu = nullptr;
+    bool separatorBefore = false;  // within its menu
+    WhileBusy busy = WhileBusy::Allowed;
+    Needs needs = Needs::Nothing;
+    CommandFn run = nullptr;  // null leaves the command disabled
+};
+
+// The rows in menu order.
 const std::vector<CommandInfo>& AllCommands();
 const CommandInfo* FindCommand(int id);
 
@@ -32,11 +68,10 @@ struct MenuSpec {
     bool documentOnly = false;  // 窗口: with any document window active
 };
 
+// The menu bar as the rows place their commands.
 const std::vector<MenuSpec>& MainMenus();
-// Commands of the File and View menus shown only with a document window
-// (editor or graph), and only with a graph window.
-bool IsDocumentCommand(int id);
-bool IsGraphCommand(int id);
+// Whether a command appears in the menus of a kind of active window.
+bool ShownInMenu(const CommandInfo& command, MenuKind kind);
 
 // The toolbar: command ids in order, 0 for a separator, with their captions.
 struct ToolbarItem {

@@ -86,7 +86,6 @@ CMainFrame::~CMainFrame() {
 }
 
 bool CMainFrame::OnCreate() {
-    CreateHandlers();
     CreateActions();
     CreateMenus(MenuKind::NoDocument);
     CreateToolBar();
@@ -108,23 +107,13 @@ void CMainFrame::CreateActions() {
         for (const QString& k : QString(c.shortcut).split(';', Qt::SkipEmptyParts))
             keys << QKeySequence(k);
         action->setShortcuts(keys);
+        // Without a prompt of its own a command shows its menu text in the
+        // message pane while it is hovered.
+        action->setStatusTip(c.statusTip ? QString::fromUtf8(c.statusTip)
+                                         : PlainMenuText(action->text()));
         connect(action, &QAction::triggered, this, [this, id = c.id] { OnCommand(id); });
         m_actions[c.id] = action;
     }
-    // The free-network commands have prompts of their own; every other
-    // command shows its menu text in the message pane while it is hovered.
-    for (auto& [id, action] : m_actions) action->setStatusTip(PlainMenuText(action->text()));
-    Action(kAdjustPlaneFree)->setStatusTip("用于平面秩亏自由网平差");
-    Action(kAdjustLevelFree)->setStatusTip("用于高程秩亏自由网平差");
-    // The coordinate commands' prompts (赫尔默特法 and 仿射变换法 have none).
-    Action(kXyzToBlh)->setStatusTip("from XYZ to BLH");
-    Action(kBlhToXyz)->setStatusTip("Transfer BLH to XYZ for the same elipsoid");
-    Action(kBlToXy)->setStatusTip("Transfer BL to XY");
-    Action(kXyToBl)->setStatusTip("Transfer XY to BL");
-    Action(kThreeParameter)
-        ->setStatusTip("对两个坐标系统下的平面直角坐标(X,Y)按两个平移和一个旋转参数进行变换");
-    Action(kXyzToXyz)->setStatusTip("Transfer from XYZ System1 to XYZ System2");
-    Action(kGeometricTransform)->setStatusTip("通过公共点对两个不同坐标系进行三维几何变换");
     for (int id : {kViewToolbar, kViewStatusBar}) {
         m_actions[id]->setCheckable(true);
         m_actions[id]->setChecked(true);
@@ -147,13 +136,13 @@ QMenu* CMainFrame::BuildMenu(const char* title, const std::vector<MenuEntry>& en
             pendingSeparator = !menu->isEmpty();
             continue;
         }
-        if (!e.sub.empty() || ShownInMenu(e.id, kind)) {
-            if (pendingSeparator) menu->addSeparator();
-            pendingSeparator = false;
-        }
+        const bool shown = !e.sub.empty() || ShownInMenu(*FindCommand(e.id), kind);
+        if (!shown) continue;
+        if (pendingSeparator) menu->addSeparator();
+        pendingSeparator = false;
         if (!e.sub.empty())
             menu->addMenu(BuildMenu(e.title, e.sub, kind, menu));
-        else if (ShownInMenu(e.id, kind))
+        else
             menu->addAction(Action(e.id));
     }
     return menu;
@@ -324,12 +313,6 @@ MenuKind CMainFrame::ActiveMenuKind() const {
     return ActiveGraphView() ? MenuKind::Graph : MenuKind::NoDocument;
 }
 
-bool CMainFrame::ShownInMenu(int id, MenuKind kind) {
-    if (IsDocumentCommand(id)) return kind != MenuKind::NoDocument;
-    if (IsGraphCommand(id)) return kind == MenuKind::Graph;
-    return true;
-}
-
 void CMainFrame::ApplyMenuKind(MenuKind kind) {
     if (kind == m_menuKind) return;
     CreateMenus(kind);
@@ -347,16 +330,24 @@ void CMainFrame::UpdateCommandUI() {
     bool busy = m_app.IsBusy();
     bool editor = ActiveEditView() != nullptr;
     CVemowinView* graph = ActiveGraphView();
-    for (auto& [id, action] : m_actions) {
-        bool enabled = m_handlers.contains(id) && !(busy && CVemowinApp::IsGuardedWhileBusy(id));
-        // A graph window is printed and closed like an editor, but it is
-        // never saved: its document is the .MAP it was read from.
-        bool needsEditor = id == kFileSave || id == kFileSaveAs ||
-                           (id >= kEditClear && id <= kEditUndo) || id == kWindowNew;
-        if (needsEditor && !editor) enabled = false;
-        if (IsDocumentCommand(id) && !editor && !graph) enabled = false;
-        if (IsGraphCommand(id) && !graph) enabled = false;
-        action->setEnabled(enabled);
+    // A graph window is printed and closed like an editor, but it is never
+    // saved: its document is the .MAP it was read from.
+    auto windowThere = [editor, graph](Needs needs) {
+        switch (needs) {
+            case Needs::Editor:
+                return editor;
+            case Needs::Document:
+                return editor || graph != nullptr;
+            case Needs::Graph:
+                return graph != nullptr;
+            case Needs::Nothing:
+                break;
+        }
+        return true;
+    };
+    for (const CommandInfo& c : AllCommands()) {
+        bool refused = busy && CVemowinApp::IsGuardedWhileBusy(c.id);
+        Action(c.id)->setEnabled(c.run && !refused && windowThere(c.needs));
     }
     Action(kShowEllipses)->setChecked(graph && graph->Graph().m_bShowEllipses);
     Action(kShowPointNames)->setChecked(graph && graph->Graph().m_bShowNames);
@@ -370,115 +361,40 @@ void CMainFrame::OnShowCaretLine(int zeroBasedLine) {
     m_wndStatusBar->ShowCaretLine(zeroBasedLine);
 }
 
-void CMainFrame::CreateHandlers() {
-    // The editor's commands work on the active editor window, when there is one.
-    auto onView = [this](auto run) {
-        return [this, run] {
-            if (CFileEditView* view = ActiveEditView()) run(view);
-        };
-    };
-    // The graph's commands work on the active graph window.
-    auto onGraph = [this](void (CVemowinView::*command)()) {
-        return [this, command] {
-            if (CVemowinView* view = ActiveGraphView()) (view->*command)();
-        };
-    };
-    m_handlers = {
-        {kFileNew, [this] { m_app.OnFileNew(); }},
-        {kFileOpen, [this] { m_app.OnFileOpen(); }},
-        {kAppAbout, [this] { m_app.OnAppAbout(); }},
-        {kAdjustPlane, [this] { m_app.OnAdjustPlane(); }},
-        {kAdjustLevel, [this] { m_app.OnAdjustLevel(); }},
-        {kAdjustPlaneFree, [this] { m_app.OnAdjustPlaneFree(); }},
-        {kAdjustLevelFree, [this] { m_app.OnAdjustLevelFree(); }},
-        {kBreakthroughError, [this] { m_app.OnBreakthroughError(); }},
-        {kTraverseBlunder, [this] { OnTraverseBlunder(); }},
-        {kVarianceComponent, [this] { m_app.OnVarianceComponent(); }},
-        {kLocateGrossErrors, [this] { m_app.OnLocateGrossErrors(); }},
-        {kXyzToBlh, [this] { m_app.OnXyzToBlh(); }},
-        {kBlhToXyz, [this] { m_app.OnBlhToXyz(); }},
-        {kBlToXy, [this] { m_app.OnBlToXy(); }},
-        {kXyToBl, [this] { m_app.OnXyToBl(); }},
-        {kThreeParameter, [this] { m_app.OnThreeParameterTransform(); }},
-        {kHelmert, [this] { m_app.OnHelmertTransform(); }},
-        {kAffine, [this] { m_app.OnAffineTransform(); }},
-        {kXyzToXyz, [this] { m_app.OnXyzToXyz(); }},
-        {kGeometricTransform, [this] { m_app.OnGeometricTransform(); }},
-        {kPlaneResultReport, [this] { OnPlaneResultReport(); }},
-        {kLevelResultReport, [this] { OnLevelResultReport(); }},
-        {kPlaneFieldBookReport, [this] { OnPlaneFieldBookReport(); }},
-        {kLevelFieldBookReport, [this] { OnLevelFieldBookReport(); }},
-        {kReduceSlope, [this] { OnReduceSlope(); }},
-        {kConvertFieldBook, [this] { OnConvertFieldBook(); }},
-        {kConvertFieldBookLevel, [this] { OnConvertFieldBookLevel(); }},
-        {kDnaConvert, [this] { OnDnaConvert(); }},
-        {kGtsConvert, [this] { OnGtsConvert(); }},
-        {kPlaneClosure, [this] { m_app.OnPlaneClosure(); }},
-        {kLevelClosure, [this] { m_app.OnLevelClosure(); }},
-        {kGenerateRandom, [this] { m_app.OnGenerateRandomNumbers(); }},
-        {kSimulatePlane, [this] { m_app.OnSimulatePlaneObservations(); }},
-        {kSimulateLevel, [this] { m_app.OnSimulateLevelObservations(); }},
-        {kSimulateGps, [this] { m_app.OnSimulateGpsObservations(); }},
-        {kSimulatedNet, [this] { m_app.OnGenerateSimulatedNet(); }},
-        {kPlaneOptimize, [this] { m_app.OnPlaneOptimizeDesign(); }},
-        {kOverlayAnalysis, [this] { m_app.OnOverlayAnalysis(); }},
-        {kOptions, [this] { OnOptions(); }},
-        {kMakeApproximateFile, [this] { OnMakeApproximateFile(); }},
-        {kFieldBookLink, [this] { OnFieldBookLink(); }},
-        {kNetworkGraph, [this] { m_app.OnNetworkGraph(); }},
-        {kZoomIn, onGraph(&CVemowinView::OnZoomIn)},
-        {kZoomOut, onGraph(&CVemowinView::OnZoomOut)},
-        {kZoomWindow, onGraph(&CVemowinView::OnZoomWindow)},
-        {kZoomPrevious, onGraph(&CVemowinView::OnZoomPrevious)},
-        {kShowEllipses, onGraph(&CVemowinView::OnShowEllipses)},
-        {kShowPointNames, onGraph(&CVemowinView::OnShowNames)},
-        {kEqualScale, onGraph(&CVemowinView::OnEqualScale)},
-        {kAppExit, [this] { close(); }},
-        {kFileClose,
-         [this] {
-             if (m_mdiArea->activeSubWindow()) m_mdiArea->activeSubWindow()->close();
-         }},
-        {kFileSave, onView([](CFileEditView* v) { v->GetDocument()->DoSave(false); })},
-        {kFileSaveAs, onView([](CFileEditView* v) { v->GetDocument()->DoSave(true); })},
-        {kFilePrintSetup,
-         [this] {
-             QPageSetupDialog dlg(&m_printer, this);
-             dlg.exec();
-         }},
-        {kFilePrint, [this] { OnPrint(false); }},
-        {kFilePrintPreview, [this] { OnPrint(true); }},
-        {kWindowNew, onView([this](CFileEditView* v) { m_app.OnWindowNew(v->GetDocument()); })},
-        {kWindowCascade, [this] { OnCascade(); }},
-        {kWindowTile, [this] { m_mdiArea->tileSubWindows(); }},
-        {kWindowArrange, [this] { OnArrangeIcons(); }},
-        {kViewToolbar, [this] { m_wndToolBar->setVisible(!m_wndToolBar->isVisible()); }},
-        {kViewStatusBar,
-         [this] {
-             m_wndStatusBar->setVisible(!m_wndStatusBar->isVisible());
-             Action(kViewStatusBar)->setChecked(m_wndStatusBar->isVisible());
-         }},
-        {kEditUndo, onView([](CFileEditView* v) { v->undo(); })},
-        {kEditCut, onView([](CFileEditView* v) { v->cut(); })},
-        {kEditCopy, onView([](CFileEditView* v) { v->copy(); })},
-        {kEditPaste, onView([](CFileEditView* v) { v->paste(); })},
-        {kEditClear, onView([](CFileEditView* v) { v->textCursor().removeSelectedText(); })},
-        {kEditSelectAll, onView([](CFileEditView* v) { v->selectAll(); })},
-        {kEditFind, onView([this](CFileEditView*) { OnFindReplace(false); })},
-        {kEditReplace, onView([this](CFileEditView*) { OnFindReplace(true); })},
-        {kEditRepeat, onView([this](CFileEditView*) {
-             if (m_find.text.isEmpty())
-                 OnFindReplace(false);
-             else
-                 FindNext(m_find);
-         })},
-    };
-}
-
 void CMainFrame::OnCommand(int id) {
     if (m_app.IsBusy() && CVemowinApp::IsGuardedWhileBusy(id)) return;
-    if (id >= kFileMru1 && id < kFileMru1 + 4) return m_app.OnOpenRecentFile(id - kFileMru1);
-    if (auto handler = m_handlers.find(id); handler != m_handlers.end()) handler->second();
+    if (IsRecentFileCommand(id)) return m_app.OnOpenRecentFile(id - kFileMru1);
+    if (const CommandInfo* command = FindCommand(id); command && command->run) {
+        CommandContext context{m_app, *this};
+        command->run(context);
+    }
     UpdateCommandUI();
+}
+
+void CMainFrame::OnFileClose() {
+    if (m_mdiArea->activeSubWindow()) m_mdiArea->activeSubWindow()->close();
+}
+
+void CMainFrame::OnPrintSetup() {
+    QPageSetupDialog dlg(&m_printer, this);
+    dlg.exec();
+}
+
+void CMainFrame::OnToggleToolBar() {
+    m_wndToolBar->setVisible(!m_wndToolBar->isVisible());
+}
+
+void CMainFrame::OnToggleStatusBar() {
+    m_wndStatusBar->setVisible(!m_wndStatusBar->isVisible());
+    Action(kViewStatusBar)->setChecked(m_wndStatusBar->isVisible());
+}
+
+void CMainFrame::OnFindNext() {
+    if (!ActiveEditView()) return;
+    if (m_find.text.isEmpty())
+        OnFindReplace(false);
+    else
+        FindNext(m_find);
 }
 
 bool CMainFrame::FindNext(const FindSettings& s) {

@@ -7,7 +7,6 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QPrinter>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -59,22 +58,25 @@ public:
     void ShowReportProgress(int nPercent, const std::string& text);
     CReportProgressDlg* ReportProgressDlg() const { return m_pReportProgressDlg; }
 
-    // The report commands of the 报表 menu.
-    void OnPlaneResultReport();
-    void OnLevelResultReport();
-    void OnPlaneFieldBookReport();
-    void OnLevelFieldBookReport();
-    // 平差 > 设置与选项, 平差 > 生成概算文件 and 工具 > 手簿通讯.
-    void OnOptions();
-    void OnMakeApproximateFile();
-    void OnFieldBookLink();
-
     // Enables the actions for the active window and the busy state.
     void UpdateCommandUI();
     void RebuildRecentFileMenu();
     // Lists the open windows at the end of the window menu.
     void FillWindowList(QMenu* menu);
+    // Runs the command's row, unless a running computation refuses it.
     void OnCommand(int id);
+
+    // The frame's own commands.
+    void OnFileClose();
+    void OnPrintSetup();
+    void OnPrint(bool preview);
+    void OnFindReplace(bool replace);
+    // Find next: the last search again, or the find dialog before the first.
+    void OnFindNext();
+    void OnCascade();
+    void OnArrangeIcons();
+    void OnToggleToolBar();
+    void OnToggleStatusBar();
 
     // Find and find next on the active editor; false when not found.
     bool FindNext(const FindSettings& settings);
@@ -84,21 +86,14 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    // The command handlers by id; a command without one stays disabled.
-    void CreateHandlers();
     void CreateActions();
     void CreateMenus(MenuKind kind);
-    static bool ShownInMenu(int id, MenuKind kind);
     void CreateToolBar();
     void SetToolBarText();
     void ApplyMenuKind(MenuKind kind);
     QMenu* BuildMenu(const char* title, const std::vector<MenuEntry>& entries, MenuKind kind,
                      QWidget* parent);
     void OnSubWindowActivated(QMdiSubWindow* sub);
-    void OnFindReplace(bool replace);
-    void OnPrint(bool preview);
-    void OnArrangeIcons();
-    void OnCascade();
     // The active child window, or the top one while the frame has no focus.
     QMdiSubWindow* CurrentSubWindow() const;
     // Places a new child window in the client area, on top and active.
@@ -106,20 +101,11 @@ private:
     // Three quarters of the client area, never more than all of it.
     QSize UsableChildSize() const;
     void ShowEditPopup(CFileEditView* view, const QPoint& pos);
-    // The raw-file conversions of the tools menu (ConvertMenuCommands.cpp).
-    void OnReduceSlope();
-    void OnConvertFieldBook();
-    void OnConvertFieldBookLevel();
-    void OnDnaConvert();
-    void OnGtsConvert();
-    // Blunder location on one connecting traverse (GrossErrorHandlers.cpp).
-    void OnTraverseBlunder();
 
     CVemowinApp& m_app;
     QMdiArea* m_mdiArea;
     CMarqueeStatusBar* m_wndStatusBar = nullptr;
     QToolBar* m_wndToolBar = nullptr;
-    std::map<int, std::function<void()>> m_handlers;
     std::map<int, QAction*> m_actions;
     std::map<std::string, QMenu*> m_menus;
     MenuKind m_menuKind = MenuKind::NoDocument;

@@ -17,6 +17,7 @@
 #include "platform/Platform.h"
 #include "platform/Settings.h"
 #include "vemowin/shell/MainFrame.h"
+#include "vemowin/shell/ShellCommands.h"
 
 namespace vemo {
 namespace {
@@ -425,8 +426,8 @@ bool COptionsSheet::OnApply() {
     return true;
 }
 
-void CMainFrame::OnOptions() {
-    COptionsSheet sheet(this);
+void RunOptionsCommand(CommandContext& context) {
+    COptionsSheet sheet(&context.frame);
     sheet.exec();
 }
 

@@ -15,6 +15,7 @@
 #include "vemowin/shell/AboutDlg.h"
 #include "vemowin/shell/ChildFrame.h"
 #include "vemowin/shell/CommandIds.h"
+#include "vemowin/shell/CommandTable.h"
 #include "vemowin/shell/FileEditDoc.h"
 #include "vemowin/shell/FileEditView.h"
 #include "vemowin/shell/MainFrame.h"
@@ -201,10 +202,10 @@ void CVemowinApp::OnOpenRecentFile(int index) {
 }
 
 bool CVemowinApp::IsGuardedWhileBusy(int id) {
-    using namespace cmd;
-    if (id >= kAdjustPlane && id <= kGeometricTransform)
-        return !(id >= kZoomIn && id <= kEqualScale);
-    return id == kFileOpen || id == kAppExit || (id >= kFileMru1 && id < kFileMru1 + 4);
+    // Opening a recent file chooses a data file, as File > Open does.
+    if (cmd::IsRecentFileCommand(id)) return true;
+    const CommandInfo* command = FindCommand(id);
+    return command && command->busy == WhileBusy::Refused;
 }
 
 void CVemowinApp::BeginBusy() {

@@ -1,6 +1,6 @@
 // The application object: starts the program in its fixed order, holds the
-// editor's documents, routes the commands that are not the main frame's, and
-// opens every result file in the data-file editor. While a computation runs
+// editor's documents, carries out the commands that work on them, and opens
+// every result file in the data-file editor. While a computation runs
 // the program is busy: the commands that could start another computation,
 // change the options, choose a data file or close the window are disabled,
 // and a request to quit is carried out when the computation ends.
@@ -52,40 +52,13 @@ public:
     void OnAppAbout();
     void OnFileOpen();
     void OnOpenRecentFile(int index);
-    void OnAdjustPlane();
-    void OnAdjustLevel();
-    void OnAdjustPlaneFree();
-    void OnAdjustLevelFree();
-    void OnBreakthroughError();
-    void OnVarianceComponent();
-    // The gross-error search over a plane network (GrossErrorHandlers.cpp).
-    void OnLocateGrossErrors();
-    // The 坐标转换 menu.
-    void OnXyzToBlh();
-    void OnBlhToXyz();
-    void OnBlToXy();
-    void OnXyToBl();
-    void OnThreeParameterTransform();
-    void OnHelmertTransform();
-    void OnAffineTransform();
-    void OnXyzToXyz();
-    void OnGeometricTransform();
-    void OnPlaneClosure();
-    void OnLevelClosure();
-    // The 设计 menu and 叠置分析.
-    void OnGenerateRandomNumbers();
-    void OnSimulatePlaneObservations();
-    void OnSimulateLevelObservations();
-    void OnSimulateGpsObservations();
-    void OnGenerateSimulatedNet();
-    void OnPlaneOptimizeDesign();
-    void OnOverlayAnalysis();
     // 工具 > 网图显绘: a new graph window on the chosen .MAP, every time.
     void OnNetworkGraph();
     // Reads the .MAP and shows it in a new graph window; null when it could
     // not be read (the user was told why).
     CVemowinView* OpenGraphWindow(const std::string& path);
-    // True for the commands disabled while a computation runs.
+    // True for the commands disabled while a computation runs: those whose
+    // row refuses them, and the recent files.
     static bool IsGuardedWhileBusy(int id);
 
     // The busy state.
