@@ -6,17 +6,22 @@
 #include <new>
 
 #include "platform/Platform.h"
-
 #include "vemocomm/core/CommGlobals.h"
-#include "vemocomm/core/LevelDiffTable.h"
-#include "vemocomm/core/ReportCommands.h"
-#include "vemocomm/shell/CommandIds.h"
-#include "vemocomm/shell/LevelDiffReportDlg.h"
 #include "vemocomm/shell/MenuTable.h"
 
 namespace vemo::comm {
 
-using namespace cmd;
+namespace {
+
+template <class Visit>
+void ForEachCommand(const std::vector<MenuEntry>& entries, const Visit& visit) {
+    for (const MenuEntry& e : entries) {
+        if (e.id != 0) visit(e);
+        ForEachCommand(e.sub, visit);
+    }
+}
+
+}  // namespace
 
 CMainFrame::CMainFrame(LinkDialogs dialogs) : m_dialogs(std::move(dialogs)) {
     setWindowTitle(kCommTitle);
@@ -90,83 +95,19 @@ void CMainFrame::OnCommand(int id) {
 }
 
 void CMainFrame::CreateHandlers() {
-    auto wire = [this](int id, const std::function<void()>& dialog, void (CMainFrame::*handler)()) {
-        if (dialog) SetHandler(id, [this, handler] { (this->*handler)(); });
-    };
-    wire(kSelectPort, m_dialogs.selectPort, &CMainFrame::OnSelectPort);
-    wire(kReceiveControlData, m_dialogs.receiveControl, &CMainFrame::OnReceiveControlData);
-    wire(kReceiveLevelData, m_dialogs.receiveLevel, &CMainFrame::OnReceiveLevelData);
-    wire(kReceiveDetailData, m_dialogs.receiveDetail, &CMainFrame::OnReceiveDetailData);
-    wire(kReceivePierData, m_dialogs.receivePier, &CMainFrame::OnReceivePierData);
-    wire(kReceiveRoadData, m_dialogs.receiveRoad, &CMainFrame::OnReceiveRoadData);
-    wire(kReceiveStakeoutData, m_dialogs.receiveStakeout, &CMainFrame::OnReceiveStakeoutData);
-    if (m_dialogs.sendData) {
-        for (int id : {kSendKnownPoints, kSendSurveyData, kSendLevelData, kSendPlaneTransformData,
-                       kSendHeightTransformData, kSendStakeoutPoints, kSendTextFile})
-            SetHandler(id, [this, id] { OnSend(id); });
-    }
-    SetHandler(kReportHeightDifference, [this] { OnReportHeightDifference(); });
-    SetHandler(kReportLevelResult, [this] { OnReportLevelResult(); });
-    SetHandler(kReportPlaneResult, [this] { OnReportPlaneResult(); });
-    SetHandler(kReportPlaneFieldBook, [this] { OnReportPlaneFieldBook(); });
-    SetHandler(kReportLevelFieldBook, [this] { OnReportLevelFieldBook(); });
-    SetHandler(kReportStationTable, [this] { OnReportStationTable(); });
-}
-
-void CMainFrame::OnSelectPort() {
-    m_dialogs.selectPort();
-}
-void CMainFrame::OnReceiveControlData() {
-    m_dialogs.receiveControl();
-}
-void CMainFrame::OnReceiveLevelData() {
-    m_dialogs.receiveLevel();
-}
-void CMainFrame::OnReceiveDetailData() {
-    m_dialogs.receiveDetail();
-}
-void CMainFrame::OnReceivePierData() {
-    m_dialogs.receivePier();
-}
-void CMainFrame::OnReceiveRoadData() {
-    m_dialogs.receiveRoad();
-}
-void CMainFrame::OnReceiveStakeoutData() {
-    m_dialogs.receiveStakeout();
-}
-
-void CMainFrame::OnSend(int id) {
-    // The dialog reads the kind while it is built, so it is set first.
-    nSendKind = SendKindOf(id);
-    m_dialogs.sendData();
-}
-
-void CMainFrame::OnReportHeightDifference() {
-    CLevelDiffReportForm form;
-    CLevelDiffReportDlg dlg(form);
-    if (dlg.exec() != QDialog::Accepted) return;
-    CLevelDiffTable table;
-    table.CreateReport(form);
-}
-
-void CMainFrame::OnReportPlaneResult() {
-    if (auto report = RunPlaneResultReport()) Platform().ShowTextFile(*report);
-}
-
-void CMainFrame::OnReportLevelResult() {
-    if (auto report = RunLevelResultReport()) Platform().ShowTextFile(*report);
-}
-
-void CMainFrame::OnReportPlaneFieldBook() {
-    if (auto report = RunPlaneFieldBookReport()) Platform().ShowTextFile(*report);
-}
-
-void CMainFrame::OnReportLevelFieldBook() {
-    if (auto report = RunLevelFieldBookReport()) Platform().ShowTextFile(*report);
-}
-
-void CMainFrame::OnReportStationTable() {
-    if (auto report = RunStationTable()) Platform().ShowTextFile(*report);
+    ForEachCommand(MenuBar(), [this](const MenuEntry& e) {
+        if (e.dialog) {
+            const std::function<void()>& dialog = m_dialogs.*e.dialog;
+            if (!dialog) return;
+            // A send dialog reads the kind while it is built, so it is set first.
+            SetHandler(e.id, [dialog, kind = e.sendKind] {
+                if (kind != 0) nSendKind = kind;
+                dialog();
+            });
+        } else if (e.run) {
+            SetHandler(e.id, [this, run = e.run] { run(*this); });
+        }
+    });
 }
 
 }  // namespace vemo::comm

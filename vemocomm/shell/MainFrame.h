@@ -1,7 +1,7 @@
 // The link program's main window: the menu bar with its status-bar prompts
-// and the status bar; no toolbar and no document. Every command is a handler
-// that opens a modal dialog or writes a report; a command without a handler
-// stays disabled.
+// and the status bar; no toolbar and no document. Every command is a handler,
+// built from its menu row, that opens a modal dialog or writes a report; a
+// command without a handler stays disabled.
 #pragma once
 
 #include <QMainWindow>
@@ -31,22 +31,6 @@ public:
     void SetHandler(int id, std::function<void()> handler);
     // The status bar's indicator panes: "大写", "数字", "滚动".
     std::vector<QLabel*> IndicatorPanes() const { return m_indicators; }
-
-    void OnSelectPort();
-    void OnReceiveControlData();
-    void OnReceiveLevelData();
-    void OnReceiveDetailData();
-    void OnReceivePierData();
-    void OnReceiveRoadData();
-    void OnReceiveStakeoutData();
-    // The seven send commands: nSendKind first, then the send dialog.
-    void OnSend(int id);
-    void OnReportHeightDifference();
-    void OnReportLevelResult();
-    void OnReportPlaneResult();
-    void OnReportPlaneFieldBook();
-    void OnReportLevelFieldBook();
-    void OnReportStationTable();
 
 private:
     void CreateHandlers();

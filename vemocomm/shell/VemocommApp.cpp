@@ -4,8 +4,6 @@
 #include "platform/Paths.h"
 #include "platform/qt/QtPlatform.h"
 #include "vemocomm/core/CommGlobals.h"
-#include "vemocomm/shell/AboutDlg.h"
-#include "vemocomm/shell/CommandIds.h"
 #include "vemocomm/shell/MainFrame.h"
 
 namespace vemo::comm {
@@ -31,8 +29,6 @@ bool CVemocommApp::InitInstance() {
     m_bStarted = true;
     m_pMainWnd = std::make_unique<CMainFrame>(m_dialogs);
     if (!m_pMainWnd->OnCreate()) return false;
-    m_pMainWnd->SetHandler(cmd::kAppAbout, [this] { OnAppAbout(); });
-    CreateReportHandlers();
     m_pMainWnd->showMaximized();
     m_pMainWnd->update();
     return true;
@@ -42,12 +38,5 @@ int CVemocommApp::ExitInstance() {
     if (m_bStarted) LoadSaveDataPath(false, AppProfile(), szStartupDir);
     return 0;
 }
-
-void CVemocommApp::OnAppAbout() {
-    CAboutDlg dlg(m_pMainWnd.get());
-    dlg.exec();
-}
-
-void CVemocommApp::CreateReportHandlers() {}
 
 }  // namespace vemo::comm

@@ -27,11 +27,8 @@ public:
     int ExitInstance();
 
     CMainFrame* MainFrame() const { return m_pMainWnd.get(); }
-    void OnAppAbout();
 
 private:
-    void CreateReportHandlers();
-
     std::unique_ptr<CQtPlatform> m_platform;
     LinkDialogs m_dialogs;
     std::unique_ptr<CMainFrame> m_pMainWnd;
