@@ -26,7 +26,7 @@ enum class FileRead { Ok, OpenFailed, LineError };
 // line error, errorLine holds its 1-based number.
 FileRead ReadApproxFile(const std::string& path, std::vector<ApproxLine>& lines, int& errorLine);
 
-// Point indices of the three names of every non-blank line, -5 for a name
+// Point indices of the three names of every non-blank line, kNoPoint for a name
 // no point has.
 FileRead ReadTriangleFile(const std::string& path, const NameIndex& names,
                           std::vector<std::array<int, 3>>& triangles, int& errorLine);

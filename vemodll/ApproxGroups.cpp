@@ -71,13 +71,13 @@ bool CLocalGroups::Open() {
     const int k = Current();
     int i = 0, t = 0;
     double d = 0.0;
-    double scale = -5.0;
+    GroupScale scale = GroupScale::Measured;
     if (!FindMeasuredStart(k, i, t, d)) {
         if (!FindObservedStart(k, i, t)) return false;
         d = 1000.0;  // assumed first side, until a distance is measured inside
-        scale = 1000.0;
+        scale = GroupScale::Assumed;
     }
-    m_groups.push_back({i, -5, 0.1, scale});
+    m_groups.push_back({i, kNoPoint, GroupOrientation::Arbitrary, scale});
     CPlaneRecord& r = Record();
     nPointStatus[i] = nPointStatus[t] = k + 1;
     r.m_dX[t] = r.m_dX[i] + d;
@@ -107,7 +107,7 @@ void CLocalGroups::Merge(double s, double rotation) {
     m_groups.pop_back();
     // Points brought in by a few constructions of the small group are fixed
     // by their ties to the frame they join.
-    const bool scaleKnown = Top().scale < 0.0;
+    const bool scaleKnown = Top().ScaleKnown();
     for (int p = 0; p < r.m_nPoint; ++p) {
         if (!moved[p]) continue;
         if (p != a) PutPoint(p, RefineWithGroup(p, PointAt(p), k - 1, scaleKnown));
@@ -138,7 +138,7 @@ void CLocalGroups::RescaleByMeasuredDistance() {
         const PlanePoint q = PointAt(p);
         PutPoint(p, {o.x + (q.x - o.x) * ratio, o.y + (q.y - o.y) * ratio});
     }
-    Top().scale = -5.0;
+    Top().scale = GroupScale::Measured;
     for (int p = 0; p < Record().m_nPoint; ++p)
         if (nPointStatus[p] == k) ChangedPoints().MarkStatusChanged(p);
 }

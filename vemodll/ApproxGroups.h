@@ -6,13 +6,26 @@
 
 #include <vector>
 
+#include "vemodll/ApproxState.h"
+
 namespace vemo::approx {
 
+// Whether a group's frame is turned like the known points' (group 0) or
+// arbitrarily, to be turned by an observed azimuth if it ends up holding
+// the whole network.
+enum class GroupOrientation { Fixed, Arbitrary };
+// Whether a group's lengths are true (group 0, a group started along a
+// measured distance, or rescaled by one), or rest on a first side assumed
+// 1000 m long until a distance measured inside the group rescales it.
+enum class GroupScale { Measured, Assumed };
+
 struct LocalGroup {
-    int anchor = -5;            // point of group k - 1 it was started from
-    int link = -5;              // point of group k - 1 it has placed as well
-    double orientation = -5.0;  // -5: fixed; 0.1: arbitrary, turned by an azimuth at the end
-    double scale = -5.0;        // -5: fixed; 1000: first side assumed 1000 m, waits for a distance
+    int anchor = kNoPoint;  // point of group k - 1 it was started from; none for group 0
+    int link = kNoPoint;    // point of group k - 1 it has placed as well; none until found
+    GroupOrientation orientation = GroupOrientation::Fixed;
+    GroupScale scale = GroupScale::Measured;
+
+    bool ScaleKnown() const { return scale == GroupScale::Measured; }
 };
 
 class CLocalGroups {

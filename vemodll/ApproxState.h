@@ -23,8 +23,10 @@ extern std::vector<int> nPointStatus;
 
 namespace vemo::approx {
 
-inline constexpr int kUnplaced = -5;          // point without coordinates yet
-inline constexpr int kNoPoint = -5;           // no neighbour / unknown name
+// A status and a point index are different things, and their sentinels
+// differ so that one cannot pass for the other.
+inline constexpr int kUnplaced = -5;          // status: point without coordinates yet
+inline constexpr int kNoPoint = -1;           // index: no neighbour, unknown name, none yet
 inline constexpr double kNoAngle = -5.0;      // angle not observed
 inline constexpr double kNoDistance = -50.0;  // distance not measured
 

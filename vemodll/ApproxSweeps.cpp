@@ -48,19 +48,19 @@ PositionLine CircleOf(int at, int P) {
     return {PositionLine::Kind::CircleAround, PointAt(at), SigmaOf(at, P, 'S')};
 }
 
-// Which observations CalculateTrianglePoint uses for an angle code of 1, in
-// its order of preference.
-bool TrianglePointLines(int S, int T, int P, const double d[5], Construction& used) {
-    if (d[0] > 0.0 && d[3] > 0.0)
+// Which observations CalculateTrianglePoint uses for one angle, in its order
+// of preference.
+bool TrianglePointLines(int S, int T, int P, const TriangleData& d, Construction& used) {
+    if (d.angleAtS > 0.0 && d.distanceS > 0.0)
         used = {RayOf(S, T, P), CircleOf(S, P)};
-    else if (d[1] > 0.0 && d[4] > 0.0)
+    else if (d.angleAtT > 0.0 && d.distanceT > 0.0)
         used = {RayOf(T, S, P), CircleOf(T, P)};
-    else if (d[1] > 0.0)
+    else if (d.angleAtT > 0.0)
         used = {RayOf(T, S, P), CircleOf(S, P)};
-    else if (d[0] > 0.0)
+    else if (d.angleAtS > 0.0)
         used = {RayOf(S, T, P), CircleOf(T, P)};
-    else if (d[2] > 0.0)
-        used = {{}, d[3] > 0.0 ? CircleOf(S, P) : CircleOf(T, P), true, AngleSigma(S, P, T)};
+    else if (d.angleAtP > 0.0)
+        used = {{}, d.distanceS > 0.0 ? CircleOf(S, P) : CircleOf(T, P), true, AngleSigma(S, P, T)};
     else
         return false;
     return true;
@@ -71,28 +71,27 @@ bool TrianglePointLines(int S, int T, int P, const double d[5], Construction& us
 bool ConstructCandidate(const CLocalGroups& groups, int S, int T, int c, int scratch,
                         Construction& used) {
     using K = PositionLine::Kind;
-    double data[5];
-    int code = 0, distances = 0;
-    GetTriangleData(S, T, c, data, code, distances);
+    TriangleData data = GetTriangleData(S, T, c);
     const bool localFrame = groups.Current() >= 1;
-    if (localFrame && (code == -4 || code == -5)) code = 0;  // azimuths only orient group 0
-    if (code == 2 || code == 3) {
+    if (localFrame && data.ByAzimuth())
+        data.tie = TriangleTie::NoAngle;  // azimuths orient group 0 only
+    if (data.tie == TriangleTie::TwoAngles || data.tie == TriangleTie::ThreeAngles) {
         used = {RayOf(S, T, c), RayOf(T, S, c)};
         return CalculateTriangleIntersection(S, T, scratch, data);
     }
-    if (groups.Top().scale > 0.0) return false;  // only angles until the scale is known
-    if ((code == -4 || code == -5) && distances > 0) {
-        const int from = code == -4 ? S : T;
+    if (!groups.Top().ScaleKnown()) return false;  // only angles until the scale is known
+    if (data.ByAzimuth() && data.distanceCount > 0) {
+        const int from = data.tie == TriangleTie::AzimuthFromS ? S : T;
         used = {{K::RayFrom, PointAt(from), SigmaOf(from, c, 'A')},
                 {K::CircleAround, PointAt(from), SigmaOf(from, c, 'S')}};
-        return CalculateTrianglePoint(S, T, scratch, data, code);
+        return CalculateTrianglePoint(S, T, scratch, data);
     }
-    if (code == 1 && distances > 0)
+    if (data.tie == TriangleTie::OneAngle && data.distanceCount > 0)
         return TrianglePointLines(S, T, c, data, used) &&
-               CalculateTrianglePoint(S, T, scratch, data, code);
-    if (bUseDistanceIntersect && data[3] > 0.0 && data[4] > 0.0) {
+               CalculateTrianglePoint(S, T, scratch, data);
+    if (bUseDistanceIntersect && data.distanceS > 0.0 && data.distanceT > 0.0) {
         used = {CircleOf(S, c), CircleOf(T, c)};
-        return CalculateDistanceIntersection(S, T, scratch, data[3], data[4]);
+        return CalculateDistanceIntersection(S, T, scratch, data.distanceS, data.distanceT);
     }
     return false;
 }
@@ -133,14 +132,14 @@ bool TryCandidate(CLocalGroups& groups, const Candidate& candidate) {
         PutPoint(scratch, candidate.built);
     else if (!ConstructCandidate(groups, candidate.S, candidate.T, c, scratch, used))
         return false;
-    const bool scaleKnown = groups.Top().scale < 0.0;
+    const bool scaleKnown = groups.Top().ScaleKnown();
     const PlanePoint at = RefineWithGroup(c, PointAt(scratch), k, scaleKnown);
     if (status >= 0) return PutPoint(scratch, at) && groups.MergeThroughLink(c, scratch);
     if (!AgreesWithGroup(c, at, k, scaleKnown)) return false;
     PutPoint(c, at);
     nPointStatus[c] = k;
     ChangedPoints().MarkStatusChanged(c);
-    if (groups.Top().scale > 0.0) groups.RescaleByMeasuredDistance();
+    if (!groups.Top().ScaleKnown()) groups.RescaleByMeasuredDistance();
     return true;
 }
 

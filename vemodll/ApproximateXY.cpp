@@ -59,6 +59,9 @@ bool EveryPointIn(int group) {
 
 enum class Outcome { Continue, AllFromFile, Failed };
 
+// What a run ends in; the exported function reports it as 1, -1 or 0.
+enum class Result { AllFromFile = 1, Computed = -1, Failed = 0 };
+
 // Offers the .XY0 file and takes the coordinates of the points it names.
 Outcome UseApproxFile() {
     const std::string path = vemo::FindFileAnyCase(strReaddataPath + strReaddataName + ".XY0");
@@ -151,42 +154,43 @@ bool ShowDisagreements() {
 }
 
 // Passes until every point is in the current frame or nothing more can be reached.
-int BuildCoordinates(const std::vector<std::array<int, 3>>& triangles, bool trianglesInUse) {
+Result BuildCoordinates(const std::vector<std::array<int, 3>>& triangles, bool trianglesInUse) {
     CLocalGroups groups;
     PlaceByAzimuths();
     ChangedPoints().MarkAll();
     for (;;) {
         int count = StationSweep(groups);
-        const bool scaleKnown = groups.Top().scale < 0.0;
+        const bool scaleKnown = groups.Top().ScaleKnown();
         count += FreePointSweep(groups.Current(), scaleKnown);
         if (trianglesInUse) count += TriangleSweep(groups.Current(), scaleKnown, triangles);
         if (count > 0) continue;
         if (EveryPointIn(groups.Current())) {
-            if (groups.Top().orientation >= 0.0) OrientByFirstAzimuth(groups);
-            if (ShowDisagreements()) return 0;
+            if (groups.Top().orientation == GroupOrientation::Arbitrary)
+                OrientByFirstAzimuth(groups);
+            if (ShowDisagreements()) return Result::Failed;
             if (groups.Current() == 0) SmoothKnownFrame();
-            return -1;
+            return Result::Computed;
         }
         if (!groups.Open()) {
             ShowUnplacedPoints(groups);
-            return 0;
+            return Result::Failed;
         }
     }
 }
 
-int CalculateWithStatus() {
+Result CalculateWithStatus() {
     StartFromKnownPoints();
     switch (UseApproxFile()) {
         case Outcome::AllFromFile:
-            return 1;
+            return Result::AllFromFile;
         case Outcome::Failed:
-            return 0;
+            return Result::Failed;
         case Outcome::Continue:
             break;
     }
     std::vector<std::array<int, 3>> triangles;
     bool trianglesInUse = false;
-    if (!ReadTriangles(triangles, trianglesInUse)) return 0;
+    if (!ReadTriangles(triangles, trianglesInUse)) return Result::Failed;
     return BuildCoordinates(triangles, trianglesInUse);
 }
 
@@ -204,18 +208,18 @@ int CalculateApproximateXY(bool useDistanceIntersection) {
     bUseDistanceIntersect = useDistanceIntersection;
     vemo::WaitCursor wait;
     if (!AllocatePointArrays()) return 0;
-    int result = 0;
+    Result result = Result::Failed;
     try {
         IndexIncoming();
         result = CalculateWithStatus();
     } catch (const std::bad_alloc&) {
         OutOfMemory();
-        result = 0;
+        result = Result::Failed;
     }
     nPointStatus.clear();
     ChangedPoints().Clear();
     ClearIncoming();
-    return result;
+    return static_cast<int>(result);
 }
 
 std::vector<std::string> ContradictedObservations(CPlaneRecord& record) {

@@ -59,17 +59,17 @@ bool CalculateSineRuleAngles(int A, int B, double angle, double distance, double
     return std::isfinite(first) && std::isfinite(third);
 }
 
-bool CalculateTriangleIntersection(int S, int T, int P, const double data[5]) {
-    double d[5] = {data[0], data[1], data[2], data[3], data[4]};
+bool CalculateTriangleIntersection(int S, int T, int P, const TriangleData& data) {
+    // d[0], d[1]: the angles at A and B; d[2]: the angle at P.
+    double d[3] = {data.angleAtS, data.angleAtT, data.angleAtP};
     int A = S, B = T;
     // P on the right of S → T is on the left of T → S.
     if ((d[0] > 0.0 && d[0] < PI) || d[1] > PI) {
         std::swap(A, B);
         std::swap(d[0], d[1]);
-        std::swap(d[3], d[4]);
     }
     if ((d[0] < 0.0) + (d[1] < 0.0) + (d[2] < 0.0) > 1) return false;
-    for (int i = 0; i < 3; ++i) d[i] = FoldAngle(d[i]);
+    for (double& angle : d) angle = FoldAngle(angle);
     if (d[0] < 0.0)
         d[0] = PI - d[1] - d[2];
     else if (d[1] < 0.0)
@@ -99,36 +99,36 @@ bool PlaceBySineRule(int S, int T, int P, double observed, double opposite, bool
 }
 
 // The angle at P with one side to P.
-bool PlaceByAngleAtP(int S, int T, int P, const double d[5]) {
+bool PlaceByAngleAtP(int S, int T, int P, const TriangleData& d) {
     double first, third, atS, atT;
-    if (d[3] > 0.0) {
-        if (!CalculateSineRuleAngles(S, T, d[2], d[3], first, third)) return false;
+    if (d.distanceS > 0.0) {
+        if (!CalculateSineRuleAngles(S, T, d.angleAtP, d.distanceS, first, third)) return false;
         atT = first, atS = third;
     } else {
-        if (!CalculateSineRuleAngles(S, T, d[2], d[4], first, third)) return false;
+        if (!CalculateSineRuleAngles(S, T, d.angleAtP, d.distanceT, first, third)) return false;
         atS = first, atT = third;
     }
-    if (d[2] < PI) return CalculateForwardIntersection(S, T, P, atS, atT);
+    if (d.angleAtP < PI) return CalculateForwardIntersection(S, T, P, atS, atT);
     return CalculateForwardIntersection(T, S, P, atT, atS);
 }
 
 }  // namespace
 
-bool CalculateTrianglePoint(int S, int T, int P, const double data[5], int angleCode) {
-    const double* d = data;
-    if (angleCode == -4 || angleCode == -5) {
-        const int from = angleCode == -4 ? S : T;
-        const double side = angleCode == -4 ? d[3] : d[4];
+bool CalculateTrianglePoint(int S, int T, int P, const TriangleData& d) {
+    if (d.ByAzimuth()) {
+        const bool fromS = d.tie == TriangleTie::AzimuthFromS;
+        const double side = fromS ? d.distanceS : d.distanceT;
         if (!(side > 0.0)) return false;
-        return PutPoint(P, PolarPoint(PointAt(from), d[0], side));
+        return PutPoint(P, PolarPoint(PointAt(fromS ? S : T), d.azimuth, side));
     }
-    if (angleCode != 1) return false;
-    if (d[0] > 0.0 && d[3] > 0.0) return CalculatePolarPoint(T, S, P, d[3], d[0]);
-    if (d[1] > 0.0) {
-        if (d[4] > 0.0) return CalculatePolarPoint(S, T, P, d[4], d[1]);
-        return PlaceBySineRule(S, T, P, d[1], d[3], false);
+    if (d.tie != TriangleTie::OneAngle) return false;
+    if (d.angleAtS > 0.0 && d.distanceS > 0.0)
+        return CalculatePolarPoint(T, S, P, d.distanceS, d.angleAtS);
+    if (d.angleAtT > 0.0) {
+        if (d.distanceT > 0.0) return CalculatePolarPoint(S, T, P, d.distanceT, d.angleAtT);
+        return PlaceBySineRule(S, T, P, d.angleAtT, d.distanceS, false);
     }
-    if (d[0] > 0.0) return PlaceBySineRule(S, T, P, d[0], d[4], true);
-    if (d[2] > 0.0) return PlaceByAngleAtP(S, T, P, d);
+    if (d.angleAtS > 0.0) return PlaceBySineRule(S, T, P, d.angleAtS, d.distanceT, true);
+    if (d.angleAtP > 0.0) return PlaceByAngleAtP(S, T, P, d);
     return false;
 }

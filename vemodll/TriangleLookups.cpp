@@ -94,43 +94,47 @@ double ReverseAzimuth(double azimuth) {
     return azimuth > PI ? azimuth - PI : azimuth + PI;
 }
 
-// An azimuth that ties P to S (code -4) or T (code -5) through a measured
-// distance; d0 receives the azimuth from S or T to P.
-int FindTyingAzimuth(int S, int T, int P, double d3, double d4, double& d0) {
+// An azimuth that ties P to S or T through a measured distance; d.azimuth
+// receives the azimuth from S or T to P.
+TriangleTie FindTyingAzimuth(int S, int T, int P, TriangleData& d) {
     const CPlaneRecord& r = Record();
     for (int j = FirstObs(P); j < EndObs(P); ++j) {
         if (r.m_cObsType[j] != 'A') continue;
-        if (r.m_nTarget[j] == S && d3 > 0.0) {
-            d0 = ReverseAzimuth(r.m_dObs[j]);
-            return -4;
+        if (r.m_nTarget[j] == S && d.distanceS > 0.0) {
+            d.azimuth = ReverseAzimuth(r.m_dObs[j]);
+            return TriangleTie::AzimuthFromS;
         }
-        if (r.m_nTarget[j] == T && d4 > 0.0) {
-            d0 = ReverseAzimuth(r.m_dObs[j]);
-            return -5;
+        if (r.m_nTarget[j] == T && d.distanceT > 0.0) {
+            d.azimuth = ReverseAzimuth(r.m_dObs[j]);
+            return TriangleTie::AzimuthFromT;
         }
     }
     const int ends[2] = {S, T};
-    const double sides[2] = {d3, d4};
+    const double sides[2] = {d.distanceS, d.distanceT};
+    const TriangleTie ties[2] = {TriangleTie::AzimuthFromS, TriangleTie::AzimuthFromT};
     for (int e = 0; e < 2; ++e) {
         if (!(sides[e] > 0.0)) continue;
         for (int j = FirstObs(ends[e]); j < EndObs(ends[e]); ++j)
             if (r.m_cObsType[j] == 'A' && r.m_nTarget[j] == P) {
-                d0 = r.m_dObs[j];
-                return -4 - e;
+                d.azimuth = r.m_dObs[j];
+                return ties[e];
             }
     }
-    return 0;
+    return TriangleTie::NoAngle;
 }
 
 }  // namespace
 
-void GetTriangleData(int S, int T, int P, double data[5], int& angleCode, int& distanceCount) {
-    data[0] = GetAngle(T, S, P);
-    data[1] = GetAngle(S, T, P);
-    data[2] = GetAngle(T, P, S);
-    data[3] = GetDistance(S, P);
-    data[4] = GetDistance(T, P);
-    angleCode = (data[0] > 0.0) + (data[1] > 0.0) + (data[2] > 0.0);
-    distanceCount = (data[3] > 0.0) + (data[4] > 0.0);
-    if (angleCode == 0) angleCode = FindTyingAzimuth(S, T, P, data[3], data[4], data[0]);
+TriangleData GetTriangleData(int S, int T, int P) {
+    TriangleData d;
+    d.angleAtS = GetAngle(T, S, P);
+    d.angleAtT = GetAngle(S, T, P);
+    d.angleAtP = GetAngle(T, P, S);
+    d.distanceS = GetDistance(S, P);
+    d.distanceT = GetDistance(T, P);
+    const int angles = (d.angleAtS > 0.0) + (d.angleAtT > 0.0) + (d.angleAtP > 0.0);
+    d.tie = static_cast<TriangleTie>(angles);  // NoAngle … ThreeAngles in order
+    d.distanceCount = (d.distanceS > 0.0) + (d.distanceT > 0.0);
+    if (angles == 0) d.tie = FindTyingAzimuth(S, T, P, d);
+    return d;
 }

@@ -26,7 +26,7 @@ protected:
             m_record.m_dX[i] = net.X(i);
             m_record.m_dY[i] = net.Y(i);
         }
-        nPointStatus.assign(m_record.m_nPoint, -5);
+        nPointStatus.assign(m_record.m_nPoint, vemo::approx::kUnplaced);
         SetPathAndReaddataObject("/nonexistent/", "net", &m_record);
     }
     void TearDown() override { nPointStatus.clear(); }
@@ -91,8 +91,8 @@ TEST_F(TriangleTest, NeighbourTargetsWalkTheListOnce) {
     EXPECT_EQ(prev, u);  // T is first: the backward walk starts at the last
     EXPECT_EQ(CountStationTargets(t), 1);
     GetNeighbourTargets(t, s, prev, next, 0);  // one target: no candidates
-    EXPECT_EQ(prev, -5);
-    EXPECT_EQ(next, -5);
+    EXPECT_EQ(prev, vemo::approx::kNoPoint);
+    EXPECT_EQ(next, vemo::approx::kNoPoint);
     // Targets of the group are passed over.
     nPointStatus[v] = 0;
     GetNeighbourTargets(u, t, prev, next, 0);
@@ -100,7 +100,7 @@ TEST_F(TriangleTest, NeighbourTargetsWalkTheListOnce) {
     EXPECT_EQ(next, w);
     nPointStatus[s] = 0;
     GetNeighbourTargets(u, t, prev, next, 0);
-    EXPECT_EQ(prev, -5);  // the backward walk passes the first observation
+    EXPECT_EQ(prev, vemo::approx::kNoPoint);  // the backward walk passes the first observation
     EXPECT_EQ(next, w);
 }
 
@@ -237,14 +237,12 @@ TEST_F(TriangleTest, TriangleDataFindsATyingAzimuth) {
     net.Station(s, {{t, 'L'}, {p, 'S'}}, true);
     net.Station(p, {{s, 'A'}}, true);
     Use(net);
-    double data[5];
-    int code = 0, distances = 0;
-    GetTriangleData(s, t, p, data, code, distances);
-    EXPECT_EQ(code, -4);
-    EXPECT_EQ(distances, 1);
-    EXPECT_NEAR(data[0], net.Bearing(s, p), 1e-12);  // reversed azimuth P → S
+    const TriangleData data = GetTriangleData(s, t, p);
+    EXPECT_EQ(data.tie, TriangleTie::AzimuthFromS);
+    EXPECT_EQ(data.distanceCount, 1);
+    EXPECT_NEAR(data.azimuth, net.Bearing(s, p), 1e-12);  // reversed azimuth P → S
     const int scratch = m_record.m_nPoint;
-    ASSERT_TRUE(CalculateTrianglePoint(s, t, scratch, data, code));
+    ASSERT_TRUE(CalculateTrianglePoint(s, t, scratch, data));
     EXPECT_NEAR(m_record.m_dX[scratch], 30.0, 1e-9);
     EXPECT_NEAR(m_record.m_dY[scratch], -40.0, 1e-9);
 }
