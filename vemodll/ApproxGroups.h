@@ -1,7 +1,11 @@
 // Local frames of the approximate-coordinate computation. Group 0 is the
 // frame of the known points; a group k >= 1 is started from a point of group
 // k - 1 when nothing more can be reached, grows in a frame of its own and is
-// later carried into group k - 1 by a similarity transformation.
+// later carried into group k - 1 by a similarity transformation. When no
+// point of the known frame reaches an unplaced one (known points that are
+// only sighted), a group is started between two unplaced points instead and
+// carried onto the known points it places in its own frame, once there are
+// two of them.
 #pragma once
 
 #include <vector>
@@ -19,13 +23,22 @@ enum class GroupOrientation { Fixed, Arbitrary };
 // 1000 m long until a distance measured inside the group rescales it.
 enum class GroupScale { Measured, Assumed };
 
+// A point of the frame below, placed in the group's frame as well.
+struct GroupLink {
+    int point;
+    PlanePoint inGroup;  // metres, the group's frame
+};
+
 struct LocalGroup {
     int anchor = kNoPoint;  // point of group k - 1 it was started from; none for group 0
     int link = kNoPoint;    // point of group k - 1 it has placed as well; none until found
     GroupOrientation orientation = GroupOrientation::Fixed;
     GroupScale scale = GroupScale::Measured;
+    int origin = kNoPoint;         // the first point; lengths are rescaled about it
+    std::vector<GroupLink> links;  // a group without an anchor: its links so far
 
     bool ScaleKnown() const { return scale == GroupScale::Measured; }
+    bool HasLink(int p) const;
 };
 
 class CLocalGroups {
@@ -36,21 +49,32 @@ public:
     LocalGroup& Top() { return m_groups.back(); }
     const LocalGroup& Top() const { return m_groups.back(); }
 
-    // Opens group k + 1 from a point of group k towards an unplaced point;
-    // false when no such pair exists.
+    // An unplaced point, or a point of the group below not yet linked.
+    bool Placeable(int p) const;
+    // Opens group k + 1 from a point of group k towards an unplaced point,
+    // or else (k = 0) between two unplaced points; false when neither exists.
     bool Open();
     // Carries the current group into the one below with scale s about its
     // anchor and rotation r (radians); the anchor keeps its coordinates.
     void Merge(double s, double r);
-    // Merges the current group with the similarity that brings the scratch
-    // position of its link onto the link's coordinates; false when the
-    // scratch position coincides with the anchor.
-    bool MergeThroughLink(int link, int scratch);
+    // The current group has placed `link`, a point of the frame below, at
+    // `inGroup`. A group with an anchor merges with the similarity that
+    // brings that position onto the link's coordinates; one without keeps
+    // the link and merges by the least-squares similarity onto its links
+    // once it has two. False when nothing could be done.
+    bool Link(int link, PlanePoint inGroup);
     // Rescales the current group by a measured distance inside it, when there
     // is one.
     void RescaleByMeasuredDistance();
 
 private:
+    bool OpenFromFrame();
+    bool OpenAmongUnplaced();
+    bool MergeThroughLink(int link, PlanePoint inGroup);
+    void MergeOntoLinks();
+    // Carries the current group into the one below: p → to + s·R(r)·(p − from).
+    void Carry(PlanePoint from, PlanePoint to, double s, double r);
+
     std::vector<LocalGroup> m_groups;  // grows as needed
 };
 

@@ -16,6 +16,12 @@ const IncomingObservations& Incoming() {
     return g_incoming;
 }
 
+bool EveryPointIn(int group) {
+    for (int i = 0; i < Record().m_nPoint; ++i)
+        if (nPointStatus[i] != group) return false;
+    return true;
+}
+
 void IndexIncoming() {
     const CPlaneRecord& r = Record();
     g_incoming.byTarget.assign(r.m_nPoint, {});

@@ -57,6 +57,9 @@ const IncomingObservations& Incoming();
 void IndexIncoming();
 void ClearIncoming();
 
+// True when every point has the status `group`.
+bool EveryPointIn(int group);
+
 // True when p owns observations; false also for an index that is no point.
 inline bool HasObservations(int p) {
     const CPlaneRecord& r = Record();

@@ -6,6 +6,8 @@
 #include "vemodll/ApproxChanges.h"
 #include "vemodll/ApproxCheck.h"
 #include "vemodll/ApproxCondition.h"
+#include "vemodll/ApproxMirrors.h"
+#include "vemodll/ApproxRays.h"
 #include "vemodll/ApproxRefine.h"
 #include "vemodll/ApproxState.h"
 #include "vemodll/TriangleConstructions.h"
@@ -66,6 +68,37 @@ bool TrianglePointLines(int S, int T, int P, const TriangleData& d, Construction
     return true;
 }
 
+enum class Side { Left, Right, Either, Neither };
+
+// Which of the two positions of c the observations tying it to the group
+// agree with. Positions too close together to tell apart count as one.
+Side DecideSide(int c, PlanePoint left, PlanePoint right, int group) {
+    const bool l = AgreesWithGroup(c, left, group, true);
+    const bool r = AgreesWithGroup(c, right, group, true);
+    if (l && r) return PlaneDistance(left, right) < 0.01 ? Side::Left : Side::Either;
+    return l ? Side::Left : r ? Side::Right : Side::Neither;
+}
+
+// The distance intersection on the side the other observations of c
+// decide; with nothing to decide, c is remembered for later and not placed.
+bool IntersectOnDecidedSide(int S, int T, int c, int group, int scratch) {
+    const MirrorChoice choice{S, T, c};
+    PlanePoint left, right;
+    if (!MirrorPositions(choice, left, right)) return false;
+    switch (DecideSide(c, left, right, group)) {
+        case Side::Left:
+            return PutPoint(scratch, left);
+        case Side::Right:
+            return PutPoint(scratch, right);
+        case Side::Either:
+            MirrorChoices().Remember(choice);
+            return false;
+        case Side::Neither:
+            return false;
+    }
+    return false;
+}
+
 // Computes candidate c from the base side S–T into the scratch slot and
 // tells which lines of position fix it.
 bool ConstructCandidate(const CLocalGroups& groups, int S, int T, int c, int scratch,
@@ -91,7 +124,7 @@ bool ConstructCandidate(const CLocalGroups& groups, int S, int T, int c, int scr
                CalculateTrianglePoint(S, T, scratch, data);
     if (bUseDistanceIntersect && data.distanceS > 0.0 && data.distanceT > 0.0) {
         used = {CircleOf(S, c), CircleOf(T, c)};
-        return CalculateDistanceIntersection(S, T, scratch, data.distanceS, data.distanceT);
+        return IntersectOnDecidedSide(S, T, c, groups.Current(), scratch);
     }
     return false;
 }
@@ -122,33 +155,20 @@ struct Candidate {
 // construction is made again only when a rescaling or merge moved its base.
 bool TryCandidate(CLocalGroups& groups, const Candidate& candidate) {
     const int c = candidate.c;
-    const int k = groups.Current();
-    const int status = nPointStatus[c];
-    if (status >= 0 && status != k - 1) return false;
-    CPlaneRecord& r = Record();
-    const int scratch = r.m_nPoint;
+    if (!groups.Placeable(c)) return false;
+    const int scratch = Record().m_nPoint;
     Construction used;
     if (candidate.BaseUnmoved())
         PutPoint(scratch, candidate.built);
     else if (!ConstructCandidate(groups, candidate.S, candidate.T, c, scratch, used))
         return false;
-    const bool scaleKnown = groups.Top().ScaleKnown();
-    const PlanePoint at = RefineWithGroup(c, PointAt(scratch), k, scaleKnown);
-    if (status >= 0) return PutPoint(scratch, at) && groups.MergeThroughLink(c, scratch);
-    if (!AgreesWithGroup(c, at, k, scaleKnown)) return false;
-    PutPoint(c, at);
-    nPointStatus[c] = k;
-    ChangedPoints().MarkStatusChanged(c);
-    if (!groups.Top().ScaleKnown()) groups.RescaleByMeasuredDistance();
-    return true;
+    return PlaceConstructed(groups, c, PointAt(scratch));
 }
 
 // Adds the construction of c from the base side S–T when it can be made.
 void AddCandidate(const CLocalGroups& groups, int S, int T, int c,
                   std::vector<Candidate>& candidates) {
-    if (c < 0) return;
-    const int status = nPointStatus[c];
-    if (status >= 0 && status != groups.Current() - 1) return;
+    if (c < 0 || !groups.Placeable(c)) return;
     const int scratch = Record().m_nPoint;
     Construction used;
     if (ConstructCandidate(groups, S, T, c, scratch, used))
@@ -182,6 +202,19 @@ int ScanStation(CLocalGroups& groups, int i) {
 }
 
 }  // namespace
+
+bool PlaceConstructed(CLocalGroups& groups, int c, PlanePoint built) {
+    const int k = groups.Current();
+    const bool scaleKnown = groups.Top().ScaleKnown();
+    const PlanePoint at = RefineWithGroup(c, built, k, scaleKnown);
+    if (nPointStatus[c] >= 0) return groups.Link(c, at);
+    if (!AgreesWithGroup(c, at, k, scaleKnown)) return false;
+    PutPoint(c, at);
+    nPointStatus[c] = k;
+    ChangedPoints().MarkStatusChanged(c);
+    if (!groups.Top().ScaleKnown()) groups.RescaleByMeasuredDistance();
+    return true;
+}
 
 int StationSweep(CLocalGroups& groups) {
     const CPlaneRecord& r = Record();
@@ -255,7 +288,7 @@ void CollectDistancesToPoint(int p, int group, FreePointLists& lists) {
     }
 }
 
-bool PlaceFreePoint(int p, int group) {
+bool PlaceFreePoint(int p, int group, bool scaleKnown) {
     const CPlaneRecord& r = Record();
     FreePointLists lists;
     if (r.IsStation(p)) CollectOwnObservations(p, group, lists);
@@ -270,7 +303,9 @@ bool PlaceFreePoint(int p, int group) {
     if (lists.directions.size() == 3) return CalculateResection(p, lists.directions);
     if (lists.distancePoints.size() == 3)
         return CalculateThreeDistancePoint(p, lists.distancePoints, lists.distanceValues);
-    return false;
+    if (PlaceOnTwoRays(p, group)) return true;
+    return lists.distancePoints.size() == 2 && scaleKnown && bUseDistanceIntersect &&
+           IntersectOnDecidedSide(lists.distancePoints[0], lists.distancePoints[1], p, group, p);
 }
 
 // Fixes p, just constructed in place, by all its ties to the group.
@@ -286,7 +321,7 @@ int FreePointSweep(int group, bool scaleKnown) {
     int placed = 0;
     for (int p = changed.Next(-1); p >= 0; p = changed.Next(p)) {
         if (nPointStatus[p] >= 0) continue;  // left to the station sweep
-        if (!PlaceFreePoint(p, group) ||
+        if (!PlaceFreePoint(p, group, scaleKnown) ||
             !AgreesWithGroup(p, Refined(p, group, scaleKnown), group, scaleKnown)) {
             changed.Done(p);
             continue;

@@ -9,6 +9,10 @@
 
 namespace vemo::approx {
 
+// Places c, constructed at `built` in the current group's frame, after
+// fixing it by its ties to the group and checking it against them; a point
+// of the frame below links the group through it instead.
+bool PlaceConstructed(CLocalGroups& groups, int c, PlanePoint built);
 // From every station of the current group, along each base side to a target
 // of the group, the neighbouring targets outside the group.
 int StationSweep(CLocalGroups& groups);

@@ -1,20 +1,17 @@
 // Approximate plane coordinates of every point of the record handed over by
 // SetPathAndReaddataObject: from the user's .XY0 file when it covers every
 // point, otherwise built outward from the known points.
-#include <algorithm>
-#include <iterator>
+#include <array>
 #include <new>
+#include <vector>
 
 #include "platform/Paths.h"
 #include "platform/TextFormat.h"
+#include "vemodll/ApproxBuild.h"
 #include "vemodll/ApproxChanges.h"
 #include "vemodll/ApproxCheck.h"
 #include "vemodll/ApproxFiles.h"
-#include "vemodll/ApproxGroups.h"
-#include "vemodll/ApproxSmooth.h"
 #include "vemodll/ApproxState.h"
-#include "vemodll/ApproxSweeps.h"
-#include "vemodll/PlaneGeometry.h"
 
 using namespace vemo::approx;
 
@@ -49,12 +46,6 @@ void StartFromKnownPoints() {
         r.m_dY[i] = r.m_dKnownY[i];
         nPointStatus[i] = 0;
     }
-}
-
-bool EveryPointIn(int group) {
-    for (int i = 0; i < Record().m_nPoint; ++i)
-        if (nPointStatus[i] != group) return false;
-    return true;
 }
 
 enum class Outcome { Continue, AllFromFile, Failed };
@@ -98,86 +89,6 @@ bool ReadTriangles(std::vector<std::array<int, 3>>& triangles, bool& inUse) {
     return ReportFileRead(read, path, errorLine);
 }
 
-// Points of the known frame with an azimuth and a distance to an unplaced point.
-void PlaceByAzimuths() {
-    const CPlaneRecord& r = Record();
-    for (int b = 0; b < r.m_nPoint; ++b) {
-        if (nPointStatus[b] != 0) continue;
-        for (int j = FirstObs(b); j < EndObs(b); ++j) {
-            const int t = r.m_nTarget[j];
-            if (r.m_cObsType[j] != 'A' || nPointStatus[t] >= 0) continue;
-            const double d = GetDistance(b, t);
-            if (!(d > 0.0)) continue;
-            PutPoint(t, PolarPoint(PointAt(b), r.m_dObs[j], d));
-            nPointStatus[t] = 0;
-        }
-    }
-}
-
-// A network held entirely by a local group is turned so that its first
-// observed azimuth holds.
-void OrientByFirstAzimuth(CLocalGroups& groups) {
-    const CPlaneRecord& r = Record();
-    for (int s = 0; s < r.m_nPoint; ++s)
-        for (int j = FirstObs(s); j < EndObs(s); ++j) {
-            if (r.m_cObsType[j] != 'A') continue;
-            groups.Merge(1.0, r.m_dObs[j] - Bearing(PointAt(s), PointAt(r.m_nTarget[j])));
-            return;
-        }
-}
-
-void ShowUnplacedPoints(const CLocalGroups& groups) {
-    const CPlaneRecord& r = Record();
-    const int k = groups.Current();
-    std::string list;
-    for (int i = 0; i < r.m_nPoint; ++i) {
-        const bool unplaced = nPointStatus[i] < 0;
-        const bool strandedInGroup = k >= 1 && nPointStatus[i] == k && i != groups.Top().anchor;
-        if (unplaced || strandedInGroup) list += "点名:" + r.m_strNames[i] + "\n";
-    }
-    vemo::Platform().ShowListDialog("计算近似坐标失败", "计算以下点的近似坐标失败", list);
-}
-
-// Coordinates that still contradict the observations far beyond their
-// sigmas are not passed off as computed: the worst observations are listed.
-bool ShowDisagreements() {
-    const std::vector<Disagreement> found = FindDisagreements(Tolerance::Final);
-    if (found.empty()) return false;
-    std::string list;
-    const size_t shown = std::min<size_t>(found.size(), 50);
-    for (size_t i = 0; i < shown; ++i) list += found[i].text + "\n";
-    if (shown < found.size())
-        list += vemo::FormatText("…(共 %d 个)\n", static_cast<int>(found.size()));
-    vemo::Platform().ShowListDialog("计算近似坐标失败",
-                                    "近似坐标与以下观测值严重不符(观测值可能有粗差)", list);
-    return true;
-}
-
-// Passes until every point is in the current frame or nothing more can be reached.
-Result BuildCoordinates(const std::vector<std::array<int, 3>>& triangles, bool trianglesInUse) {
-    CLocalGroups groups;
-    PlaceByAzimuths();
-    ChangedPoints().MarkAll();
-    for (;;) {
-        int count = StationSweep(groups);
-        const bool scaleKnown = groups.Top().ScaleKnown();
-        count += FreePointSweep(groups.Current(), scaleKnown);
-        if (trianglesInUse) count += TriangleSweep(groups.Current(), scaleKnown, triangles);
-        if (count > 0) continue;
-        if (EveryPointIn(groups.Current())) {
-            if (groups.Top().orientation == GroupOrientation::Arbitrary)
-                OrientByFirstAzimuth(groups);
-            if (ShowDisagreements()) return Result::Failed;
-            if (groups.Current() == 0) SmoothKnownFrame();
-            return Result::Computed;
-        }
-        if (!groups.Open()) {
-            ShowUnplacedPoints(groups);
-            return Result::Failed;
-        }
-    }
-}
-
 Result CalculateWithStatus() {
     StartFromKnownPoints();
     switch (UseApproxFile()) {
@@ -191,7 +102,7 @@ Result CalculateWithStatus() {
     std::vector<std::array<int, 3>> triangles;
     bool trianglesInUse = false;
     if (!ReadTriangles(triangles, trianglesInUse)) return Result::Failed;
-    return BuildCoordinates(triangles, trianglesInUse);
+    return BuildCoordinates(triangles, trianglesInUse) ? Result::Computed : Result::Failed;
 }
 
 }  // namespace

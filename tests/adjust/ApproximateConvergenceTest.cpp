@@ -13,6 +13,7 @@
 #include "platform/Settings.h"
 #include "tests/support/ScopedDataFolder.h"
 #include "tests/vemodll/ApproximateLargeNetworks.h"
+#include "tests/vemodll/ApproximateSparseNetworks.h"
 #include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/plane/PlaneAdjust.h"
@@ -94,6 +95,17 @@ INSTANTIATE_TEST_SUITE_P(
                          [] { return vemo::test::BracedQuadrilateralChain(100, 500.0, 5); }},
                     Case{"KnownPointsObserveNothing",
                          [] { return vemo::test::SilentKnownPointsGrid(16, 300.0, 5); }}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Trilaterations, points fixed by two rays, and stations that only sight
+// the known points.
+INSTANTIATE_TEST_SUITE_P(
+    SparseNetworks, NoisyNetwork,
+    testing::Values(Case{"Trilateration18", [] { return vemo::test::Trilateration18(3); }},
+                    Case{"TwoKnownSideByThirdDistance", vemo::test::TwoKnownSideByThirdDistance},
+                    Case{"RaysOnly", vemo::test::RaysOnly},
+                    Case{"SightedKnownPointsOnly",
+                         [] { return vemo::test::SightedKnownPointsOnly(false); }}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
