@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "vemowin/adjust/solver/ProfileKernels.h"
 #include "vemowin/adjust/solver/ProfileMatrix.h"
 
 namespace vemo {
@@ -28,6 +29,52 @@ std::vector<int> LastRows(const std::vector<int>& diag) {
         last[c] = k;
     }
     return last;
+}
+
+// y += Z·l over the block of rows (symmetric, read from its stored lower
+// triangle, each element once): rows that follow one another, so each row
+// of the block is one contiguous run of the profile. Four rows at a time
+// share the loads of l and y.
+void MultiplyRun(const double* z, const std::vector<int>& D, const std::vector<int>& rows,
+                 const std::vector<double>& l, std::vector<double>& y) {
+    const size_t m = rows.size();
+    auto rowOf = [&](size_t p) { return z + RowOffset(D, rows[p]) + rows[0]; };
+    // Row p's terms from column from on: its part of y(q) for q >= from, and
+    // with sum (its terms before from) the whole of y(p).
+    auto finishRow = [&](size_t p, size_t from, double sum) {
+        const double* zk = rowOf(p);
+        const double lk = l[p];
+        for (size_t q = from; q < p; ++q) {
+            sum += zk[q] * l[q];
+            y[q] += zk[q] * lk;
+        }
+        y[p] += sum + zk[p] * lk;
+    };
+    size_t p = 0;
+    for (; p + profile::kRows <= m; p += profile::kRows) {
+        const double* zk[profile::kRows];
+        double lk[profile::kRows], sum[profile::kRows];
+        for (int j = 0; j < profile::kRows; ++j) zk[j] = rowOf(p + j), lk[j] = l[p + j];
+        profile::SymmetricRows(zk, l.data(), lk, static_cast<std::ptrdiff_t>(p), y.data(), sum);
+        for (int j = 0; j < profile::kRows; ++j) finishRow(p + j, p, sum[j]);
+    }
+    for (; p < m; ++p) finishRow(p, 0, 0.0);
+}
+
+// The same for rows with gaps between them, read element by element.
+void MultiplyScattered(const double* z, const std::vector<int>& D, const std::vector<int>& rows,
+                       const std::vector<double>& l, std::vector<double>& y) {
+    for (size_t p = 0; p < rows.size(); ++p) {
+        const ptrdiff_t rowK = RowOffset(D, rows[p]);
+        const double lk = l[p];
+        double sum = 0.0;
+        for (size_t q = 0; q < p; ++q) {
+            const double zkj = z[rowK + rows[q]];
+            sum += zkj * l[q];
+            y[q] += zkj * lk;
+        }
+        y[p] += sum + z[rowK + rows[p]] * lk;
+    }
 }
 
 }  // namespace
@@ -74,29 +121,12 @@ bool ProfileInverse::Compute(const std::vector<int>& diag, const std::vector<dou
             }
         const size_t m = rows.size();
         y.assign(m, 0.0);
-        // The symmetric block is read from its stored lower triangle, each
-        // element once, row by row along the profile.
-        // Rows that follow one another (the usual case) are read as one run.
+        // Rows that follow one another (the usual case) are read as runs.
         const bool run = m > 0 && static_cast<size_t>(rows[m - 1] - rows[0]) + 1 == m;
-        for (size_t p = 0; p < m; ++p) {
-            const ptrdiff_t rowK = RowOffset(D, rows[p]);
-            const double lk = l[p];
-            double sum = 0.0;
-            if (run) {
-                const double* zk = z + rowK + rows[0];
-                for (size_t q = 0; q < p; ++q) {
-                    sum += zk[q] * l[q];
-                    y[q] += zk[q] * lk;
-                }
-            } else {
-                for (size_t q = 0; q < p; ++q) {
-                    const double zkj = z[rowK + rows[q]];
-                    sum += zkj * l[q];
-                    y[q] += zkj * lk;
-                }
-            }
-            y[p] += sum + z[rowK + rows[p]] * lk;
-        }
+        if (run)
+            MultiplyRun(z, D, rows, l, y);
+        else
+            MultiplyScattered(z, D, rows, l, y);
         double diagonal = 1.0 / a[RowOffset(D, i) + i];
         for (size_t p = 0; p < m; ++p) {
             z[RowOffset(D, rows[p]) + i] = -y[p];

@@ -1,11 +1,13 @@
 #include "vemowin/adjust/solver/ProfileMatrix.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstddef>
 #include <optional>
 
 #include "vemodll/Progress.h"
+#include "vemowin/adjust/solver/ProfileKernels.h"
 
 namespace vemo {
 
@@ -41,6 +43,50 @@ double DefaultTolerance() {
     return sizeof(T) >= sizeof(double) ? 1e-10 : 1e-4;
 }
 
+// Elements (r, c), f(r) <= c < r, of row r into g and
+// the factors: g(c) = a(r, c) − Σ g(k)·l(c, k), l(r, c) = g(c) / d(c). Four
+// columns whose rows share their stored range with row r before the first of
+// them go through the four-row tile; the rest one column at a time.
+template <class T>
+void FactoriseRowColumns(const std::vector<int>& diag, T* a, T* g, int r) {
+    const int fr = ProfileFirstColumn(diag, r);
+    const ptrdiff_t row = RowOffset(diag, r);  // a(r, c) is a[row + c]
+    auto finish = [&](int c, T s) {
+        g[c] = a[row + c] - s;
+        a[row + c] = g[c] / a[RowOffset(diag, c) + c];
+    };
+    auto single = [&](int c) {
+        const int k0 = std::max(fr, ProfileFirstColumn(diag, c));
+        finish(c, profile::Dot(g + k0, a + RowOffset(diag, c) + k0, c - k0));
+    };
+    int c = fr;
+    while (c + profile::kRows <= r) {
+        int start[profile::kRows];
+        const T* rowC[profile::kRows];  // rowC[j][k] is l(c + j, k)
+        int common = fr;
+        for (int j = 0; j < profile::kRows; ++j) {
+            start[j] = std::max(fr, ProfileFirstColumn(diag, c + j));
+            rowC[j] = a + RowOffset(diag, c + j);
+            common = std::max(common, start[j]);
+        }
+        if (common > c) {  // a later row of the four starts inside them
+            single(c++);
+            continue;
+        }
+        const T* tile[profile::kRows];
+        for (int j = 0; j < profile::kRows; ++j) tile[j] = rowC[j] + common;
+        T body[profile::kRows];
+        profile::DotRows(g + common, tile, c - common, body);
+        for (int j = 0; j < profile::kRows; ++j) {
+            T s = profile::Dot(g + start[j], rowC[j] + start[j], common - start[j]) + body[j];
+            for (int k = c; k < c + j; ++k) s += g[k] * rowC[j][k];
+            finish(c + j, s);
+        }
+        c += profile::kRows;
+    }
+    for (; c < r; ++c) single(c);
+}
+
 }  // namespace
 
 template <class T>
@@ -58,23 +104,11 @@ ProfileFactorResult FactoriseProfile(const std::vector<int>& diag, std::vector<T
         if (scope) scope->Step(r);
         const int fr = ProfileFirstColumn(diag, r);
         const ptrdiff_t row = RowOffset(diag, r);  // a(r, c) is a[row + c]
-        for (int c = fr; c < r; ++c) {
-            const int fc = ProfileFirstColumn(diag, c);
-            const ptrdiff_t rowC = RowOffset(diag, c);
-            T s = 0;
-            for (int k = fr > fc ? fr : fc; k < c; ++k) s += g[k] * a[rowC + k];
-            g[c] = a[row + c] - s;
-            a[row + c] = g[c] / a[rowC + c];
-        }
+        FactoriseRowColumns(diag, a.data(), g.data(), r);
         const T original = a[row + r];
-        T s = 0;
         double size = 0.0;  // Σ |d(k)|·l(r,k)²
-        for (int k = fr; k < r; ++k) {
-            const T term = g[k] * a[row + k];
-            s += term;
-            size += std::fabs(static_cast<double>(term));
-        }
-        a[row + r] = original - s;
+        for (int k = fr; k < r; ++k) size += std::fabs(static_cast<double>(g[k] * a[row + k]));
+        a[row + r] = original - profile::Dot(g.data() + fr, a.data() + row + fr, r - fr);
         const double pivot = static_cast<double>(a[row + r]);
         const bool condition = options.firstConditionRow > 0 && r >= options.firstConditionRow;
         const bool good = condition ? pivot < -tol * size
