@@ -73,17 +73,16 @@ void MergeReciprocal(const CFormationRule& rule, int i, int j, int k, int m) {
     readPlane.m_dSigma[j] = std::sqrt(fj * fj * sj * sj + fm * fm * sm * sm);
 }
 
-// Later observations m (stations k > i) that measure j's side back from k.
+// Later observations m that measure j's side back from its target k: only
+// when k is a station after i (an earlier one has merged the pair already).
 void MergeReciprocals(const CFormationRule& rule, int i, int j) {
-    const int k0 = readPlane.m_nTarget[j];
-    for (int k = i + 1; k < readPlane.m_nPoint; ++k) {
-        if (k != k0 || !readPlane.IsStation(k)) continue;
-        for (int m = readPlane.m_nFirstObs[k]; m <= readPlane.m_nLastObs[k]; ++m) {
-            if (readPlane.m_cObsType[m] != 'S' || readPlane.m_nTarget[m] != i) continue;
-            if (readPlane.m_dObs[m] <= 0 || readPlane.m_dSigma[m] <= rule.fixedSigma)
-                continue;  // merged already, or a fixed side that must stay a condition
-            MergeReciprocal(rule, i, j, k, m);
-        }
+    const int k = readPlane.m_nTarget[j];
+    if (k <= i || k >= readPlane.m_nPoint || !readPlane.IsStation(k)) return;
+    for (int m = readPlane.m_nFirstObs[k]; m <= readPlane.m_nLastObs[k]; ++m) {
+        if (readPlane.m_cObsType[m] != 'S' || readPlane.m_nTarget[m] != i) continue;
+        if (readPlane.m_dObs[m] <= 0 || readPlane.m_dSigma[m] <= rule.fixedSigma)
+            continue;  // merged already, or a fixed side that must stay a condition
+        MergeReciprocal(rule, i, j, k, m);
     }
 }
 
