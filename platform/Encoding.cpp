@@ -9,14 +9,24 @@
 namespace vemo {
 namespace {
 
-// Converts with iconv; an invalid input sequence is replaced and skipped so
-// any bytes, even binary ones, give some text rather than an error.
-std::string Convert(std::string_view in, const char* to, const char* from,
-                    std::string_view replacement, size_t skip) {
+bool IsAscii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+iconv_t OpenConverter(const char* to, const char* from) {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
-    std::string out;
-    out.reserve(in.size() * 3 / 2 + 16);
+    return cd;
+}
+
+// Converts with cd, appending to out; an invalid input sequence is replaced
+// and skipped so any bytes, even binary ones, give some text rather than an
+// error. cd is left in its initial state.
+void ConvertWith(iconv_t cd, std::string_view in, std::string_view replacement, size_t skip,
+                 std::string& out) {
+    out.reserve(out.size() + in.size() * 3 / 2 + 16);
     char* inPtr = const_cast<char*>(in.data());
     size_t inLeft = in.size();
     char buffer[4096];
@@ -35,6 +45,14 @@ std::string Convert(std::string_view in, const char* to, const char* from,
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+}
+
+std::string Convert(std::string_view in, const char* to, const char* from,
+                    std::string_view replacement, size_t skip) {
+    iconv_t cd = OpenConverter(to, from);
+    std::string out;
+    ConvertWith(cd, in, replacement, skip, out);
     iconv_close(cd);
     return out;
 }
@@ -74,7 +92,21 @@ std::string Gb18030ToUtf8(std::string_view gb) {
 }
 
 std::string Utf8ToGb18030(std::string_view utf8) {
+    if (IsAscii(utf8)) return std::string(utf8);
     return Convert(utf8, "GB18030", "UTF-8", "?", 1);
+}
+
+Gb18030Encoder::~Gb18030Encoder() {
+    if (m_converter) iconv_close(static_cast<iconv_t>(m_converter));
+}
+
+void Gb18030Encoder::Append(std::string_view utf8, std::string& out) {
+    if (IsAscii(utf8)) {
+        out.append(utf8);
+        return;
+    }
+    if (!m_converter) m_converter = OpenConverter("GB18030", "UTF-8");
+    ConvertWith(static_cast<iconv_t>(m_converter), utf8, "?", 1, out);
 }
 
 std::string DecodeText(std::string_view bytes, TextEncoding* found) {
@@ -108,13 +140,7 @@ int Gb18030Width(std::string_view utf8) {
     // ASCII is one byte in GB18030; every other character is two or four.
     // Characters of the BMP are two bytes except those outside GBK's range,
     // which take four; count exactly by converting only when needed.
-    bool ascii = true;
-    for (char c : utf8)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii) return static_cast<int>(utf8.size());
+    if (IsAscii(utf8)) return static_cast<int>(utf8.size());
     return static_cast<int>(Utf8ToGb18030(utf8).size());
 }
 

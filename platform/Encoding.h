@@ -26,6 +26,24 @@ std::string DecodeText(std::string_view bytes, TextEncoding* found = nullptr);
 std::string EncodeText(std::string_view utf8, TextEncoding encoding = TextEncoding::Gb18030);
 
 std::string Utf8ToGb18030(std::string_view utf8);
+
+// UTF-8 to GB18030 piece by piece through one converter, for writers that
+// encode many short texts: the converter is opened on the first text that is
+// not plain ASCII (ASCII is the same bytes in both) and kept until the
+// encoder goes.
+class Gb18030Encoder {
+public:
+    Gb18030Encoder() = default;
+    ~Gb18030Encoder();
+    Gb18030Encoder(const Gb18030Encoder&) = delete;
+    Gb18030Encoder& operator=(const Gb18030Encoder&) = delete;
+
+    // Appends the encoding of utf8 to out, as Utf8ToGb18030 gives it.
+    void Append(std::string_view utf8, std::string& out);
+
+private:
+    void* m_converter = nullptr;  // iconv_t, opened on first use
+};
 std::string Gb18030ToUtf8(std::string_view gb);
 
 // Number of bytes the UTF-8 text takes in GB18030: the width that fixed-width

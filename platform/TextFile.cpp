@@ -105,18 +105,19 @@ void CTextWriter::WriteRaw(std::string_view bytes) {
 }
 
 void CTextWriter::Write(std::string_view utf8) {
-    std::string text;
+    std::string_view text = utf8;
     if (m_crlf) {
-        text.reserve(utf8.size() + 16);
+        m_lineEnds.clear();
         for (char c : utf8) {
-            if (c == '\n') text.push_back('\r');
-            text.push_back(c);
+            if (c == '\n') m_lineEnds.push_back('\r');
+            m_lineEnds.push_back(c);
         }
-    } else {
-        text.assign(utf8);
+        text = m_lineEnds;
     }
-    WriteRaw(
-        EncodeText(text, m_encoding == TextEncoding::Utf8Bom ? TextEncoding::Utf8 : m_encoding));
+    if (m_encoding != TextEncoding::Gb18030) return WriteRaw(text);
+    m_encodedText.clear();
+    m_encoder.Append(text, m_encodedText);
+    WriteRaw(m_encodedText);
 }
 
 void CTextWriter::Printf(const char* format, ...) {

@@ -89,6 +89,8 @@ private:
     TextEncoding m_encoding = TextEncoding::Gb18030;
     bool m_crlf = true;
     bool m_failed = false;
+    Gb18030Encoder m_encoder;               // one converter for the whole file
+    std::string m_lineEnds, m_encodedText;  // Write's buffers, kept between writes
 };
 
 }  // namespace vemo

@@ -1,5 +1,7 @@
 #include "platform/TextFormat.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -55,6 +57,37 @@ void AppendC(std::string& out, const std::string& conversion, int width, int pre
     out.append(big.data(), n);
 }
 
+// Appends text padded with blanks to width.
+void AppendPadded(std::string& out, std::string_view text, int width, bool leftAlign) {
+    const size_t pad =
+        width > 0 && static_cast<size_t>(width) > text.size() ? width - text.size() : 0;
+    if (!leftAlign) out.append(pad, ' ');
+    out.append(text);
+    if (leftAlign) out.append(pad, ' ');
+}
+
+// %f of a finite double and %d of an integer, the conversions reports are
+// made of, without the C library's per-call setup: std::to_chars gives
+// exactly printf's digits (its rounding included). False, appending nothing,
+// where the C library is left to do it.
+bool AppendFixed(std::string& out, double value, int width, int precision, bool leftAlign) {
+    char buffer[400];  // 309 integer digits, the point and up to 64 decimals
+    if (!std::isfinite(value) || precision > 64) return false;
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
+                      precision < 0 ? 6 : precision);
+    if (error != std::errc()) return false;
+    AppendPadded(out, std::string_view(buffer, end - buffer), width, leftAlign);
+    return true;
+}
+
+void AppendInteger(std::string& out, long long value, int width, bool leftAlign) {
+    char buffer[24];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    (void)error;  // 24 characters hold any long long
+    AppendPadded(out, std::string_view(buffer, end - buffer), width, leftAlign);
+}
+
 }  // namespace
 
 std::string FormatTextV(const char* format, va_list args) {
@@ -71,8 +104,8 @@ std::string FormatTextV(const char* format, va_list args) {
             ++p;
             continue;
         }
-        bool leftAlign = false;
-        while (*p && std::strchr("-+ #0", *p)) leftAlign |= (*p++ == '-');
+        bool leftAlign = false, otherFlags = false;
+        for (; *p && std::strchr("-+ #0", *p); ++p) (*p == '-' ? leftAlign : otherFlags) = true;
         int width = -1, precision = -1;
         bool starWidth = false, starPrecision = false;
         if (*p == '*') {
@@ -116,6 +149,12 @@ std::string FormatTextV(const char* format, va_list args) {
                 break;
             case 'd':
             case 'i':
+                if (!otherFlags && precision < 0 && (length.empty() || length == "l")) {
+                    AppendInteger(out, length.empty() ? va_arg(args, int) : va_arg(args, long),
+                                  width, leftAlign);
+                    break;
+                }
+                [[fallthrough]];
             case 'u':
             case 'x':
             case 'X':
@@ -130,6 +169,12 @@ std::string FormatTextV(const char* format, va_list args) {
                 break;
             case 'f':
             case 'F':
+                if (!otherFlags && length != "L") {
+                    const double value = va_arg(args, double);
+                    if (!AppendFixed(out, value, width, precision, leftAlign)) emit(value);
+                    break;
+                }
+                [[fallthrough]];
             case 'e':
             case 'E':
             case 'g':

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "platform/Encoding.h"
 #include "platform/Paths.h"
@@ -60,6 +64,50 @@ TEST(TextFormat, StringWidthsCountGb18030Bytes) {
     EXPECT_EQ(FormatText("%*s|", 4, "a"), "   a|");
     EXPECT_EQ(FormatText("%5d %8.3f %c %%", 42, 3.14159, 'L'), "   42    3.142 L %");
     EXPECT_EQ(FormatText("%ld %lf %.2e", 7L, 0.5, 1234.0), "7 0.500000 1.23e+03");
+}
+
+// Fixed-point and integer conversions must give the C library's text to the
+// last character: every rounding case (halfway values, carries into a new
+// digit, negative values rounding to zero), widths either side.
+TEST(TextFormat, NumbersMatchTheCLibrary) {
+    auto expectSame = [](const char* format, auto value) {
+        char expected[512];
+        std::snprintf(expected, sizeof expected, format, value);
+        EXPECT_EQ(FormatText(format, value), expected) << format << " of " << value;
+    };
+    const double special[] = {0.0,          -0.0,     0.5,     1.5,     2.5,
+                              0.125,        0.375,    -0.5,    -0.0004, 9.9995,
+                              99.995,       0.045,    1e-300,  -1e-300, 1e22,
+                              1.7e308,      -123.456, 4.35,    2.675,   1000000.5,
+                              0.1,          5e-5,     99999.5, -9.5,    123456789.987654321,
+                              6.02214076e23};
+    const char* fixed[] = {"%f",   "%.0f",  "%.1f",   "%.2f",    "%.3f",   "%.4f",
+                           "%.6f", "%.10f", "%8.3f",  "%-8.3f|", "%12.4f", "%3.5f",
+                           "%lf",  "%.17f", "%20.0f", "%F"};
+    for (const char* format : fixed)
+        for (double v : special) expectSame(format, v);
+    // Random values over many magnitudes, in every precision reports use.
+    std::mt19937_64 rng(35);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-8, 15), decimals(0, 12);
+    for (int n = 0; n < 20000; ++n) {
+        const double v = mantissa(rng) * std::pow(10.0, exponent(rng));
+        const std::string format =
+            "%" + std::to_string(decimals(rng) + 4) + "." + std::to_string(decimals(rng)) + "f";
+        expectSame(format.c_str(), v);
+    }
+    for (int v : {0, 7, -7, 123456, INT_MAX, INT_MIN}) {
+        for (const char* format : {"%d", "%5d", "%-6d|", "%i", "%12d"}) expectSame(format, v);
+    }
+    for (long v : {0L, -1L, LONG_MAX, LONG_MIN}) expectSame("%-22ld|", v);
+    // Flags and conversions the fast path leaves to the C library.
+    expectSame("%+.2f", 1.005);
+    expectSame("%08.3f", -2.5);
+    expectSame("% d", 42);
+    expectSame("%.3d", 5);
+    expectSame("%f", std::nan(""));
+    expectSame("%8.2f", -INFINITY);
+    EXPECT_EQ(FormatText("%*.*f|", -9, 2, 3.14159), "3.14     |");
 }
 
 TEST(TextFormat, LineHelpers) {
@@ -129,6 +177,24 @@ TEST(TextFile, WritesGb18030CrLfAndReplacesOnlyOnClose) {
     EXPECT_EQ(ReadBytes(path), "\xB5\xE3  |\r\n");
     CTextWriter bad;
     EXPECT_FALSE(bad.Open(TempDir() + "no/such/folder/x.ou2"));
+}
+
+// Many short writes through the one converter of a file: ASCII and Chinese
+// mixed, an invalid byte replaced without disturbing what follows.
+TEST(TextFile, WritesManyPiecesThroughOneConverter) {
+    std::string path = TempDir() + "pieces.ou2", expected;
+    {
+        CTextWriter w;
+        ASSERT_TRUE(w.Open(path));
+        for (int k = 0; k < 200; ++k) {
+            w.Write(k % 3 ? "K1 " : "点名");
+            expected += k % 3 ? "K1 " : "\xB5\xE3\xC3\xFB";
+        }
+        w.Write("\xFF\n");
+        w.Write("名\n");
+        ASSERT_TRUE(w.Close());
+    }
+    EXPECT_EQ(ReadBytes(path), expected + "?\r\n\xC3\xFB\r\n");
 }
 
 TEST(Paths, SplitsAndFindsAnyCaseExtension) {
