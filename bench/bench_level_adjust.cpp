@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "LevelGridNetwork.h"
 #include "PeakMemory.h"
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
@@ -34,37 +35,6 @@ std::string BenchFolder() {
         fs::temp_directory_path() / ("vemo-bench-level-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     return dir + "/";
-}
-
-// A grid of about `points` points, rows of `width`, sections to the right and
-// downwards; heights from a smooth surface, errors of a few millimetres.
-// Known points (constrained networks) are the four corners.
-std::string GridNetwork(int points, bool free, std::string& h0) {
-    int width = static_cast<int>(std::lround(std::sqrt(points)));
-    int rows = (points + width - 1) / width;
-    auto name = [](int p) { return "G" + std::to_string(p); };
-    auto height = [width](int p) {
-        return 100.0 + 5.0 * std::sin(p % width * 0.1) + 0.01 * (p / width);
-    };
-    std::string text;
-    if (!free)
-        for (int p : {0, width - 1, (rows - 1) * width, points - 1})
-            text += name(p) + vemo::FormatText(" %.4f\n", height(p));
-    h0.clear();
-    unsigned seed = 7;
-    auto error = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return (static_cast<double>((seed >> 8) & 0xFFF) / 4096.0 - 0.5) * 0.004;  // ±2 mm
-    };
-    for (int p = 0; p < points; ++p) {
-        h0 += name(p) + vemo::FormatText(" %.3f\n", height(p) + 0.02);
-        for (int q : {p % width + 1 < width ? p + 1 : -1, p + width})
-            if (q >= 0 && q < points)
-                text += name(p) + " " + name(q) +
-                        vemo::FormatText(" %.5f %.2f\n", height(q) - height(p) + error(),
-                                         0.5 + p % 4 * 0.25);
-    }
-    return text;
 }
 
 // The steps of Adjust, each timed.
@@ -126,7 +96,8 @@ void SetPhaseCounters(benchmark::State& state, double allocation, double formati
 void Constrained(benchmark::State& state) {
     vemo::FakePlatform fake;
     std::string dir = BenchFolder(), h0;
-    std::ofstream(dir + "grid.IN1") << GridNetwork(static_cast<int>(state.range(0)), false, h0);
+    std::ofstream(dir + "grid.IN1")
+        << LevelGridNetwork(static_cast<int>(state.range(0)), false, h0);
     for (auto _ : state) {
         CReadLevel record;
         record.SelectDataFile((dir + "grid.IN1").c_str());
@@ -144,7 +115,7 @@ void Constrained(benchmark::State& state) {
 void Free(benchmark::State& state) {
     vemo::FakePlatform fake;
     std::string dir = BenchFolder(), h0;
-    std::ofstream(dir + "free.IN1") << GridNetwork(static_cast<int>(state.range(0)), true, h0);
+    std::ofstream(dir + "free.IN1") << LevelGridNetwork(static_cast<int>(state.range(0)), true, h0);
     std::ofstream(dir + "free.h0") << h0;
     for (auto _ : state) {
         CReadLevelFree record;
