@@ -58,13 +58,27 @@ std::vector<T> ToProfile(const Dense& A, const std::vector<int>& diag) {
     return a;
 }
 
-const Case kCases[] = {
+// Rows long enough for the four-row tiles and their remainders: n rows
+// whose first columns wander within a band of up to 23 columns, so that
+// some rows start inside the four before them; conditions as given.
+Case RaggedBand(int n, int firstCondition) {
+    std::mt19937 rng(static_cast<unsigned>(n));
+    std::uniform_int_distribution<int> width(0, 22);
+    Case c;
+    for (int r = 1; r <= n; ++r) c.first.push_back(std::max(1, r - width(rng)));
+    c.firstCondition = firstCondition;
+    return c;
+}
+
+const std::vector<Case> kCases = {
     {{1}},
     {{1, 1, 1, 1, 1}},                     // full lower triangle
     {{1, 2, 3, 4, 5}},                     // diagonal only
     {{1, 1, 2, 1, 4, 3, 7, 5}},            // ragged profile
     {{1, 1, 1, 3, 3, 3, 1, 4}, 7},         // two condition rows at the end
     {{1, 1, 2, 2, 3, 3, 5, 5, 2, 7}, 10},  // one condition row
+    RaggedBand(61, 0),
+    RaggedBand(58, 55),  // the last four rows are conditions
 };
 
 class ProfileSolveTest : public ::testing::TestWithParam<Case> {
