@@ -1,4 +1,4 @@
-// The plane command on the 5,000-point grid of bench_plane_adjust, run from
+// The plane command on the 2,025- and 5,000-point grids of bench_plane_adjust, run from
 // the main window's menu under the offscreen platform (the real progress
 // window and event loop; only the file dialog and the message boxes answer by
 // themselves), against the same command with no window at all and against
@@ -145,6 +145,7 @@ void BM_PlaneCommandThroughTheMainWindow(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PlaneCommandThroughTheMainWindow)
+    ->Args({45, 45})   // 2,025 points
     ->Args({50, 100})  // 5,000 points
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
