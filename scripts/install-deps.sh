@@ -10,7 +10,10 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-noto-cjk qt6-translations-l10n poppler-utils
     libgeographiclib-dev
-    libreoffice-writer-nogui
+    # The word processor that opens the report documents on the desktop (the
+    # -nogui variant converts in the tests but opens no window) and the
+    # desktop's opener that finds it.
+    libreoffice-writer xdg-utils
 )
 # The fuzzing build (scripts/fuzz.sh) adds clang with its libFuzzer and
 # sanitizer runtimes; the normal build and the tests do not need them.

@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "platform/DocumentHandOver.h"
 #include "platform/qt/ProgressWindow.h"
 
 namespace vemo {
@@ -198,7 +199,7 @@ void CQtPlatform::OpenDocumentFile(const std::string& path) {
 }
 
 void CQtPlatform::ShowTextFile(const std::string& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));
+    HandOverSavedFile(path, {}, QApplication::applicationName().toStdString());
 }
 
 void CQtPlatform::OpenWithDesktop(const std::string& pathOrUrl) {

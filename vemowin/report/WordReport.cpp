@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "platform/DocumentHandOver.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
@@ -89,7 +90,7 @@ std::optional<std::string> CWordReport::Save(const std::string& inputPath, const
 }
 
 void CWordReport::HandOver(const std::string& path) {
-    Platform().OpenWithDesktop(path);
+    HandOverSavedFile(path, WordProcessorPrograms(), kAppTitle);
 }
 
 std::optional<std::string> CWordReport::BuildAndHandOver(const std::string& inputPath,

@@ -87,7 +87,8 @@ protected:
     // Saves the document as the input's folder and title followed by suffix;
     // the path, or nullopt after a message naming the file.
     std::optional<std::string> Save(const std::string& inputPath, const char* suffix);
-    // Hands the saved document to the user (the desktop's program for it).
+    // Hands the saved document to the user: the desktop's program for it, else
+    // a word processor found on $PATH, else a message naming the file.
     static void HandOver(const std::string& path);
     // A new document (StartDocument, collapsed to its end) that build fills,
     // saved with progress 90 "正在保存文件......" and handed over after 100;
