@@ -4,6 +4,7 @@
 
 #include "platform/Encoding.h"
 #include "platform/TextFormat.h"
+#include "vemowin/report/ColumnFit.h"
 
 namespace vemo {
 namespace {
@@ -78,8 +79,12 @@ void AppendText(std::string& out, std::string_view text) {
     }
 }
 
+// The report font for Latin letters, digits and Chinese alike (\\plain resets
+// it at every paragraph, so every run names it).
+constexpr const char* kRunFont = "\\loch\\f0\\hich\\f0\\dbch\\f0";
+
 void AppendRun(std::string& out, const CharFormat& format, std::string_view text) {
-    out += FormatText("{\\fs%d%s ", static_cast<int>(std::lround(format.size * 2)),
+    out += FormatText("{%s\\fs%d%s ", kRunFont, static_cast<int>(std::lround(format.size * 2)),
                       format.underline ? "\\ul" : "");
     AppendText(out, text);
     out += "}";
@@ -129,13 +134,14 @@ void AppendRow(std::string& out, const TableData& table, const std::vector<CellD
         out += "\\pard\\plain\\intbl";
         out += AlignmentWord(cell.alignment);
         out += " ";
-        if (!cell.mergedAbove) AppendRun(out, cell.format, cell.text);
+        if (!cell.mergedAbove) AppendRun(out, cell.format, CellDisplayText(cell));
         out += "\\cell\n";
     }
     out += "\\row\n";
 }
 
-void AppendTable(std::string& out, const TableData& table) {
+void AppendTable(std::string& out, TableData table) {
+    FitColumnsToText(table);
     for (const auto& row : table.rows) AppendRow(out, table, row);
 }
 
@@ -157,7 +163,8 @@ void AppendParagraph(std::string& out, const DocumentData& doc, size_t from, siz
         AppendRun(out, format, run);
     }
     // The mark carries the size of an empty line.
-    out += FormatText("{\\fs%d\\par}\n", static_cast<int>(std::lround(markFormat.size * 2)));
+    out += FormatText("{%s\\fs%d\\par}\n", kRunFont,
+                      static_cast<int>(std::lround(markFormat.size * 2)));
 }
 
 // The story as paragraphs and tables; the open last paragraph ends it.
@@ -180,12 +187,33 @@ void AppendStory(std::string& out, const DocumentData& doc) {
 
 }  // namespace
 
-std::string WriteRtf(const DocumentData& doc) {
+// The story without the page breaks that nothing but empty lines follows: a
+// reader would start an empty last page for them.
+DocumentData WithoutTrailingPageBreaks(const DocumentData& doc) {
+    DocumentData trimmed = doc;
+    std::vector<StoryItem>& story = trimmed.story;
+    size_t end = story.size();
+    while (
+        end > 0 && story[end - 1].table < 0 &&
+        (story[end - 1].text == "\n" || story[end - 1].text == "\f" || story[end - 1].text == " "))
+        --end;
+    for (size_t i = story.size(); i > end; --i)
+        if (story[i - 1].text == "\f") story.erase(story.begin() + static_cast<long>(i - 1));
+    return trimmed;
+}
+
+std::string WriteRtf(const DocumentData& original) {
+    const DocumentData doc = WithoutTrailingPageBreaks(original);
     float width = 0, height = 0;
     word::PaperSizePoints(doc.paperSize, width, height);
+    // A monospaced font a Linux desktop has (the Noto CJK fonts), with the
+    // Windows font the reports were laid out for as its alternative: both
+    // have half-width Latin letters and digits, which the column widths
+    // count on.
     std::string out =
         "{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1\n"
-        "{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\n";
+        "{\\fonttbl{\\f0\\fmodern\\fprq1\\fcharset134 Noto Sans Mono CJK SC"
+        "{\\*\\falt SimSun};}}\n";
     out += FormatText(
         "\\paperw%d\\paperh%d\\margl%d\\margr%d\\margt1440\\margb1440\\deftab420"
         "\\sectd\\pgwsxn%d\\pghsxn%d\\marglsxn%d\\margrsxn%d\\margtsxn1440\\margbsxn1440\n",
