@@ -1,5 +1,5 @@
 // The 设计 menu and 叠置分析 from the menu: their dialogs, and what they
-// formed shown in the editor or the text editor.
+// formed shown in the editor.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -76,7 +76,9 @@ TEST_F(DesignMenuTest, DesignCommandsRunFromTheMenuToTheirResults) {
         dlg->accept();
     });
     Frame().OnCommand(kGenerateRandom);
-    EXPECT_EQ(m_fake->shownTextFiles, std::vector<std::string>{RandomFilePath()});
+    // In the program's own editor, which reads the file's GB18030 heading.
+    EXPECT_EQ(m_fake->openedDocuments, std::vector<std::string>{RandomFilePath()});
+    EXPECT_TRUE(m_fake->shownTextFiles.empty());
 
     ZeroRandomNumbers();
     m_fake->dialogPaths = {Example("design.FA2")};

@@ -15,14 +15,15 @@ using designtest::PutRandomNumbers;
 using toolstest::TempFolder;
 using vemo::SilentProgress;
 
-TEST(DesignCommandsTest, RandomNumbersAreWrittenAndShownInTheTextEditor) {
+TEST(DesignCommandsTest, RandomNumbersAreWrittenAndShownInTheProgramsEditor) {
     TempFolder folder;
     vemo::FakePlatform platform;
     auto path = vemo::RunGenerateRandomNumbers(SilentProgress(), 6, 500);
     ASSERT_TRUE(path);
-    EXPECT_EQ(platform.shownTextFiles, std::vector<std::string>{vemo::RandomFilePath()});
+    EXPECT_EQ(platform.openedDocuments, std::vector<std::string>{vemo::RandomFilePath()});
+    EXPECT_TRUE(platform.shownTextFiles.empty());
     EXPECT_FALSE(vemo::RunGenerateRandomNumbers(SilentProgress(), 5, 400));
-    EXPECT_EQ(platform.shownTextFiles.size(), 1u);
+    EXPECT_EQ(platform.openedDocuments.size(), 1u);
 }
 
 TEST(DesignCommandsTest, ThePlaneSchemeAdjustsOntoItsCoordinatesWithinItsNoise) {

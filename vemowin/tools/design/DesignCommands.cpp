@@ -21,7 +21,7 @@ std::optional<std::string> ChooseScheme(const std::string& title, FileFilter fil
 std::optional<std::string> RunGenerateRandomNumbers(Progress&, int parameter, int count) {
     CRandomGenerator generator;
     auto path = generator.Generate(parameter, count);
-    if (path) Platform().ShowTextFile(*path);
+    if (path) Platform().OpenDocumentFile(*path);
     return path;
 }
 
