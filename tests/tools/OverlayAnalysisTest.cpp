@@ -122,6 +122,8 @@ TEST(OverlayAnalysisTest, ReportsThatCannotBeComparedAreRefused) {
         {good, folder.Write("empty.ou2", Report("")), "点数不够!"},
         {good, folder.Write("text.ou2", Report("  P1  abc  2.0\n")), "第5行"},
         {good, folder.Path("missing.ou2"), "打开文件错!"},
+        {good, folder.Write("other.ou2", Report("  Q1  1.0  2.0  0.1 0.1 0.1\n")),
+         "没有相同的点名"},
     };
     for (const Case& c : cases) {
         platform.messages.clear();

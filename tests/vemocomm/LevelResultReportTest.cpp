@@ -68,18 +68,30 @@ TEST_F(LevelResultReportTest, AMissingResultIsReportedTwiceAndWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(m_home.Path("none.rt1")));
 }
 
-// A foreign or truncated file: empty summary lines, tables without rows.
-TEST_F(LevelResultReportTest, ForeignAndTruncatedResultsGiveEmptyTables) {
+// A result this report cannot fill (the constrained adjustment's Chinese
+// layout, an empty file, one cut off before its adjusted heights) gets a
+// message naming the layout it reads, and no report.
+TEST_F(LevelResultReportTest, AResultOfAnotherLayoutIsNamedInsteadOfAnEmptyReport) {
     std::string pages = Fixture("pages.ou1");
-    for (std::string text : {std::string("高差观测值平差结果\n1 A B 1.0\n"), std::string(),
-                             pages.substr(0, pages.size() / 3)}) {
-        std::string ou1 = m_home.Write("odd.ou1", text);
-        m_fake.answers.push_back(MsgAnswer::Yes);
-        auto rt1 = CLevelResultReport().CreateReport(ou1);
-        ASSERT_TRUE(rt1);
-        std::string report = ReadBytes(*rt1);
-        EXPECT_NE(report.find("\f"), std::string::npos);
-        EXPECT_EQ(report.find("2.83"), std::string::npos);
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    for (const Case& c :
+         {Case{"the constrained adjustment's layout",
+               ReadBytes(VEMO_FIXTURES "/../../adjust/fixtures/loop.ou1")},
+          Case{"an empty file", ""}, Case{"cut off", pages.substr(0, pages.size() / 3)}}) {
+        SCOPED_TRACE(c.what);
+        std::string ou1 = m_home.Write("odd.ou1", c.text);
+        m_fake.messages.clear();
+        EXPECT_FALSE(CLevelResultReport().CreateReport(ou1));
+        ASSERT_EQ(m_fake.messages.size(), 1u) << m_fake.MessageLog();
+        const std::string& text = m_fake.messages[0].text;
+        EXPECT_NE(text.find(ou1), std::string::npos) << text;
+        EXPECT_NE(text.find("MEASURING DATA OF HEIGHT DIFFERENCE"), std::string::npos) << text;
+        EXPECT_NE(text.find("报表 > 平差结果 > 高程网"), std::string::npos) << text;
+        EXPECT_EQ(m_fake.messages[0].caption, "高程平差结果报表");
+        EXPECT_FALSE(std::filesystem::exists(m_home.Path("odd.rt1")));
     }
 }
 

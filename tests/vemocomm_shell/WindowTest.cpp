@@ -106,7 +106,10 @@ TEST_F(WindowTest, StatusBarHasTheThreeIndicatorPanesAndNoToolBar) {
     for (QLabel* l : Frame().IndicatorPanes()) panes << l->text();
     EXPECT_EQ(panes, (QStringList{"大写", "数字", "滚动"}));
     EXPECT_TRUE(Frame().findChildren<QToolBar*>().isEmpty());
-    EXPECT_EQ(Frame().windowTitle(), "vemocomm");
+    EXPECT_EQ(Frame().windowTitle(), "手簿通讯");
+    // The program's own icon, not Qt's.
+    EXPECT_FALSE(Frame().windowIcon().isNull());
+    EXPECT_EQ(Frame().windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
 }
 
 TEST_F(WindowTest, AboutBoxShowsTitleAndVersion) {
@@ -223,12 +226,14 @@ TEST_F(WindowTest, ResultReportsAreShownInTheTextViewer) {
     struct Case {
         int id;
         const char* ext;
+        const char* result;  // section titles without rows
     };
-    for (Case c : {Case{cmd::kReportLevelResult, "1"}, Case{cmd::kReportPlaneResult, "2"}}) {
+    for (Case c : {Case{cmd::kReportLevelResult, "1", "MEASURING\nADJUSTED  HEIGHT\n"},
+                   Case{cmd::kReportPlaneResult, "2", "no sections here\n"}}) {
         const std::string ext = c.ext;
         m_home.Write("net.cv" + ext, "x\n");
         m_home.Write("net.nm" + ext, "A B\n");
-        m_fake.dialogPaths.push_back(m_home.Write("net.OU" + ext, "no sections here\n"));
+        m_fake.dialogPaths.push_back(m_home.Write("net.OU" + ext, c.result));
         m_fake.shownTextFiles.clear();
         Frame().Action(c.id)->trigger();
         EXPECT_EQ(m_fake.shownTextFiles, std::vector<std::string>{m_home.Path("net.rt" + ext)})

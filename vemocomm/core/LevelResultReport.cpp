@@ -24,6 +24,18 @@ const char* const kDiffBottom = "┗━━━━━┷━━━━━┷━━�
 const char* const kHeightSeparator = "┠─────────┼─────┼───────┼─────┼─────────┨\n";
 const char* const kHeightBottom = "┗━━━━━━━━━┷━━━━━┷━━━━━━━┷━━━━━┷━━━━━━━━━┛\n\n\f\n";
 
+// The report is filled from the result layout of the free levelling
+// adjustment; a file without its two sections (such as the constrained
+// adjustment's Chinese layout) would give tables without a row.
+bool HasEnglishLayout(const CTextReader& file) {
+    bool measured = false, adjusted = false;
+    for (const std::string& line : file.Lines()) {
+        measured = measured || Contains(line, "MEASURING");
+        adjusted = adjusted || Contains(line, "ADJUSTED  HEIGHT");
+    }
+    return measured && adjusted;
+}
+
 // The cover's value behind a key: the token at index, with the line end when
 // it is the line's last (so an empty line follows it in the report).
 std::string SummaryToken(const std::string& line, size_t index) {
@@ -40,6 +52,15 @@ std::optional<std::string> CLevelResultReport::CreateReport(const std::string& p
     if (!FileExists(path)) Tell(FormatText("文件:%s不存在!", path.c_str()));
     if (!m_in.Open(path)) {
         Tell(FormatText("打开文件:%s出错!", path.c_str()));
+        return std::nullopt;
+    }
+    if (!HasEnglishLayout(m_in)) {
+        Tell(
+            FormatText("文件:%s不是能生成报表的高程网平差结果!\n"
+                       "这里读高程自由网平差写出的英文格式结果(含\"MEASURING DATA OF HEIGHT "
+                       "DIFFERENCE\"和\"ADJUSTED  HEIGHT\"两节);\n"
+                       "高程网平差的中文格式结果请用主程序的 报表 > 平差结果 > 高程网。",
+                       path.c_str()));
         return std::nullopt;
     }
     const std::string base = m_strDir + m_strName;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "platform/LineScanner.h"
 #include "platform/Paths.h"
@@ -131,7 +132,14 @@ bool COverlayAnalysis::ReadReports() {
             return false;
         }
     }
-    return true;
+    // Without a point in both reports the table would have no row.
+    std::set<std::string> first;
+    for (const OverlayPoint& p : m_points1) first.insert(p.name);
+    for (const OverlayPoint& p : m_points2)
+        if (first.count(p.name)) return true;
+    ShowMessage("两个平差结果文件没有相同的点名,无法叠置分析!\n" + m_strPath1 + "\n" + m_strPath2,
+                kAppTitle, MsgIcon::Information);
+    return false;
 }
 
 bool COverlayAnalysis::WriteResult() const {

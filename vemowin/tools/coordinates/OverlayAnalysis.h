@@ -47,7 +47,8 @@ public:
     // The reports of choice; the table goes to dataPath (ending in '/'), or
     // beside the first report when it is empty.
     COverlayAnalysis(const COverlayFileChoice& choice, const std::string& dataPath);
-    // Reads both reports' coordinate sections; false after the message.
+    // Reads both reports' coordinate sections; false after the message, also
+    // when no point name stands in both.
     bool ReadReports();
     // Writes the table whole; false after the message.
     bool WriteResult() const;
