@@ -13,10 +13,10 @@
 #include <QTabWidget>
 #include "ShellTestSupport.h"
 #include "platform/qt/QtPlatform.h"
+#include "platform/qt/Translations.h"
 #include "vemowin/shell/CommandIds.h"
 #include "vemowin/shell/MainFrame.h"
 #include "vemowin/shell/OptionsSheet.h"
-#include "vemowin/shell/Translations.h"
 #include "vemowin/shell/VemowinView.h"
 
 namespace vemo::test {

@@ -20,11 +20,11 @@
 #include "ShellTestSupport.h"
 #include "platform/qt/ProgressWindow.h"
 #include "platform/qt/QtPlatform.h"
+#include "platform/qt/Translations.h"
 #include "vemowin/shell/CommandIds.h"
 #include "vemowin/shell/FileEditDoc.h"
 #include "vemowin/shell/FileEditView.h"
 #include "vemowin/shell/MainFrame.h"
-#include "vemowin/shell/Translations.h"
 
 namespace vemo::test {
 namespace {

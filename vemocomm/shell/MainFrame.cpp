@@ -24,7 +24,8 @@ void ForEachCommand(const std::vector<MenuEntry>& entries, const Visit& visit) {
 }  // namespace
 
 CMainFrame::CMainFrame(LinkDialogs dialogs) : m_dialogs(std::move(dialogs)) {
-    setWindowTitle(kCommTitle);
+    // The program's name as the user knows it from the main program's menu.
+    setWindowTitle("手簿通讯");
 }
 
 bool CMainFrame::OnCreate() {

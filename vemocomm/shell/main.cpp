@@ -4,6 +4,7 @@
 
 #include <clocale>
 
+#include "platform/qt/Translations.h"
 #include "vemocomm/shell/VemocommApp.h"
 
 int main(int argc, char* argv[]) {
@@ -11,6 +12,7 @@ int main(int argc, char* argv[]) {
     // Numbers in files and reports are always written and read with a decimal point.
     std::setlocale(LC_NUMERIC, "C");
     app.setApplicationName("vemocomm");
+    vemo::SpeakChinese(app);
     vemo::comm::CVemocommApp theApp;
     if (!theApp.InitInstance()) return 1;
     int code = app.exec();

@@ -9,6 +9,8 @@
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
+#include "platform/qt/ProgramIcon.h"
+#include "platform/qt/QtDesktopOpener.h"
 #include "platform/qt/QtPlatform.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/data/Read.h"
@@ -36,6 +38,9 @@ CVemowinApp::CVemowinApp(IPlatform* platform) {
         m_platform = std::make_unique<CQtPlatform>();
         m_platform->openDocument = [this](const std::string& path) { OpenDocumentFile(path); };
         SetPlatform(m_platform.get());
+        // The saved reports reach the desktop's programs through Qt.
+        static CQtDesktopOpener opener;
+        SetDesktopOpener(&opener);
     }
 }
 
@@ -45,7 +50,10 @@ CVemowinApp::~CVemowinApp() {
     m_pMainWnd.reset();
     for (CFileEditDoc* doc : m_docs) delete doc;
     m_docs.clear();
-    if (m_platform) SetPlatform(nullptr);
+    if (m_platform) {
+        SetPlatform(nullptr);
+        SetDesktopOpener(nullptr);
+    }
     if (g_pApp == this) g_pApp = nullptr;
 }
 
@@ -62,6 +70,9 @@ bool CVemowinApp::InitInstance(const QStringList& arguments) {
     Step("templates");
     // 7. The main frame; its creation shows the splash.
     qApp->installEventFilter(this);
+    // Every window without an icon of its own (the frame, the editor and
+    // graph windows, the dialogs) shows the program's.
+    QApplication::setWindowIcon(ProgramIcon(ProgramKind::Adjustment));
     m_pMainWnd = std::make_unique<CMainFrame>(*this);
     if (!m_pMainWnd->OnCreate()) return false;
     Step("main frame");

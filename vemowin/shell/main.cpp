@@ -3,7 +3,7 @@
 
 #include <clocale>
 
-#include "vemowin/shell/Translations.h"
+#include "platform/qt/Translations.h"
 #include "vemowin/shell/VemowinApp.h"
 
 int main(int argc, char* argv[]) {
@@ -12,7 +12,7 @@ int main(int argc, char* argv[]) {
     // written and read with a decimal point.
     std::setlocale(LC_NUMERIC, "C");
     app.setApplicationName("VEMO-PLORIN");
-    vemo::InstallQtTranslations(app);
+    vemo::SpeakChinese(app);
     vemo::CVemowinApp theApp;
     if (!theApp.InitInstance(app.arguments())) return 1;
     int code = app.exec();
