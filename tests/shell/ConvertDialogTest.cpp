@@ -7,10 +7,12 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 
 #include "ShellTestSupport.h"
+#include "vemowin/data/Read.h"
 #include "vemowin/shell/CommandIds.h"
 #include "vemowin/shell/ConvertParamDlg.h"
 #include "vemowin/shell/FileEditDoc.h"
@@ -102,6 +104,21 @@ TEST_F(ConvertDialogTest, ParameterDialogChecksItsFields) {
     EXPECT_FALSE(progress.isVisible());
 }
 
+TEST_F(ConvertDialogTest, DnaAndGtsDialogsOpenOnTheDataFolderListingItsRawFiles) {
+    ASSERT_TRUE(Start());
+    Example("dna.mdt");
+    Example("gts.dat");
+    strDataPath = m_home->Dir().string() + "/";
+    auto show = [](const std::string&) {};
+    CDnaConvertDlg dna(show);
+    CGtsConvertDlg gts(show);
+    for (CRawConvertDlg* dlg :
+         {static_cast<CRawConvertDlg*>(&dna), static_cast<CRawConvertDlg*>(&gts)}) {
+        EXPECT_EQ(dlg->FolderEdit()->text().toStdString(), strDataPath);
+        EXPECT_EQ(dlg->AvailableList()->count(), 1);
+    }
+}
+
 TEST_F(ConvertDialogTest, DnaAndGtsDialogsChooseFilesAndConvertThem) {
     ASSERT_TRUE(Start());
     Example("dna.mdt");
@@ -124,9 +141,13 @@ TEST_F(ConvertDialogTest, DnaAndGtsDialogsChooseFilesAndConvertThem) {
 
     CGtsConvertDlg gts(show);
     EXPECT_FALSE(gts.ProgressBar()->isHidden());
-    gts.FolderEdit()->setText(QString::fromStdString(m_home->Dir().string()));
     gts.FilterEdit()->setText("*.DAT");
-    gts.OnChangeFilter();
+    // A folder typed into the path field is listed as it is typed; one that
+    // does not exist lists nothing.
+    QTest::keyClicks(gts.FolderEdit(), "x");
+    EXPECT_EQ(gts.AvailableList()->count(), 0);
+    gts.FolderEdit()->clear();
+    QTest::keyClicks(gts.FolderEdit(), QString::fromStdString(m_home->Dir().string()));
     ASSERT_EQ(gts.AvailableList()->count(), 1);
     gts.AvailableList()->item(0)->setSelected(true);
     gts.OnSelect();

@@ -71,6 +71,25 @@ TEST_F(GraphViewTest, FitAllCentresTheNetworkInTheDrawingBox) {
     EXPECT_EQ(g.m_nZoomDepth, 1);
 }
 
+// A network taller than wide in a wide window: fitted to the height alone,
+// the title's top would lie above the window.
+TEST_F(GraphViewTest, FitAllKeepsTheTitleInsideTheView) {
+    for (auto [width, height] : {std::pair{1660, 460}, std::pair{660, 460}, std::pair{400, 90}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        g.OnSize(width, height);
+        g.ZoomAll();
+        RecordingPainter dc;
+        g.OnDraw(dc);
+        auto texts = dc.Of("text");
+        ASSERT_FALSE(texts.empty());
+        const int titleTop = texts[0].points[0].y + texts[0].font.height;  // height < 0
+        EXPECT_GE(titleTop, 0);
+        // The network still fits: its southernmost and northernmost points.
+        EXPECT_LE(ScreenWorld(g, 1000, 1000).y, g.m_rcDraw.bottom);
+        EXPECT_GE(ScreenWorld(g, 1100, 1000).y, titleTop);
+    }
+}
+
 TEST_F(GraphViewTest, ScreenDrawingUsesTheTransformForEveryCoordinate) {
     RecordingPainter dc;
     g.OnDraw(dc);
@@ -267,7 +286,8 @@ TEST_F(GraphViewTest, EqualScaleOffRefitsWithTheAxisScales) {
     g.OnEqualScale();
     EXPECT_FALSE(g.m_bEqualScale);
     EXPECT_EQ(g.m_nZoomDepth, 1);
-    EXPECT_DOUBLE_EQ(g.m_dZoom, std::max(100 / 0.5 / 400, 200 / 1.0 / 600));
+    // The fit takes the title too: 10 plot units over a gap of 15 pixels.
+    EXPECT_DOUBLE_EQ(g.m_dZoom, std::max((100 / 0.5 + 10) / (400 - 15), 200 / 1.0 / 600));
     RecordingPainter dc;
     g.OnDraw(dc);
     EXPECT_EQ(dc.Of("line")[0].points[0],

@@ -55,12 +55,20 @@ void CGraphView::CopyScalesFromDocument() {
 void CGraphView::ZoomAll() {
     CopyScalesFromDocument();
     const double w = DrawWidth(), h = DrawHeight();
-    const double cx = (m_dMinX + m_dMaxX) / 2, cy = (m_dMinY + m_dMaxY) / 2;
-    m_dZoom = std::max((m_dMaxX - m_dMinX) / ScaleX() / h, (m_dMaxY - m_dMinY) / ScaleY() / w);
+    double cx = (m_dMinX + m_dMaxX) / 2;
+    const double cy = (m_dMinY + m_dMaxY) / 2;
+    // The title stands kTitleGap pixels above the northernmost point and is
+    // kTitleHeight plot units high whatever the zoom: the window holds it too.
+    const double titled =
+        ((m_dMaxX - m_dMinX) / ScaleX() + kTitleHeight) / std::max(1.0, h - kTitleGap);
+    m_dZoom = std::max(titled, (m_dMaxY - m_dMinY) / ScaleY() / w);
     if (!(m_dZoom > 0) || !std::isfinite(m_dZoom)) m_dZoom = kDefaultZoom;
     const double sx = ScaleX(), sy = ScaleY(), z = m_dZoom;
     m_dTitleY = cy;
-    m_dTitleX = m_dMaxX + 15 * sx * z;
+    m_dTitleX = m_dMaxX + kTitleGap * sx * z;
+    // Moved north only as far as the title needs; the network still fits.
+    const double titleTop = m_dTitleX + kTitleHeight * sx;
+    cx += std::max(0.0, titleTop - (cx + h / 2 * sx * z));
     m_dExtMinX = cx - h / 2 * sx * z;
     m_dExtMaxX = cx + h / 2 * sx * z;
     m_dExtMinY = cy - w / 2 * sy * z;
@@ -234,7 +242,7 @@ void CGraphView::OnDraw(IGraphPainter& dc) {
 
 void CGraphView::DrawTitle(IGraphPainter& dc) {
     // A zoom so far out that the text would have no height keeps one pixel.
-    dc.SetFont(CGraphFont{"隶书", -std::max(1, Trunc(10 / m_dZoom)), 400, true});
+    dc.SetFont(CGraphFont{"隶书", -std::max(1, Trunc(kTitleHeight / m_dZoom)), 400, true});
     dc.SetTextAlign(TextAlign::BottomCenter);
     dc.SetTextColour(kRed);
     dc.Text(WorldToDevice(m_dTitleX, m_dTitleY),

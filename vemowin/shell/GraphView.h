@@ -109,6 +109,8 @@ public:
 
     // The zoom used when the network has no extent to fit.
     static constexpr double kDefaultZoom = 0.25;
+    static constexpr double kTitleGap = 15;     // pixels between the title and the network
+    static constexpr double kTitleHeight = 10;  // plot units (the title font's height × zoom)
 
 private:
     double ScaleX() const { return m_bEqualScale ? m_dScale : m_dScaleX; }

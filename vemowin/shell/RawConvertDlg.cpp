@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "platform/Platform.h"
+#include "vemowin/data/Read.h"
 #include "vemowin/tools/convert/ConvertCommands.h"
 
 namespace vemo {
@@ -49,6 +50,7 @@ CRawConvertDlg::CRawConvertDlg(const char* title, const char* pattern, const cha
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_progress = new QProgressBar;
     connect(m_filter, &QLineEdit::textEdited, this, &CRawConvertDlg::OnChangeFilter);
+    connect(m_folder, &QLineEdit::textEdited, this, &CRawConvertDlg::OnChangeFolder);
 
     auto* folderRow = new QHBoxLayout;
     folderRow->addWidget(m_folder);
@@ -83,6 +85,10 @@ CRawConvertDlg::CRawConvertDlg(const char* title, const char* pattern, const cha
     layout->addLayout(m_options);
     layout->addLayout(buttons);
     resize(640, 420);
+    // The raw files are usually beside the data the user works on.
+    m_choice.m_strFolder = strDataPath;
+    m_choice.FillFileList();
+    FillLists();
 }
 
 void CRawConvertDlg::AddOption(QWidget* widget) {
@@ -96,10 +102,21 @@ void CRawConvertDlg::TakeFolderAndFilter() {
 
 void CRawConvertDlg::FillLists() {
     m_folder->setText(Q(m_choice.m_strFolder));
-    m_available->clear();
-    for (const std::string& name : m_choice.m_listAvailable) m_available->addItem(Q(name));
+    FillAvailableList();
     m_chosen->clear();
     for (const std::string& path : m_choice.m_listChosen) m_chosen->addItem(Q(path));
+}
+
+void CRawConvertDlg::FillAvailableList() {
+    m_available->clear();
+    for (const std::string& name : m_choice.m_listAvailable) m_available->addItem(Q(name));
+}
+
+void CRawConvertDlg::OnChangeFolder() {
+    TakeFolderAndFilter();
+    // The list must not offer another folder's files under the typed one.
+    if (!m_choice.FillFileList()) m_choice.m_listAvailable.clear();
+    FillAvailableList();
 }
 
 void CRawConvertDlg::OnBrowse() {

@@ -32,6 +32,9 @@ public:
     QProgressBar* ProgressBar() const { return m_progress; }
 
     void OnBrowse();
+    // A folder typed into the path field: its files are listed at once; a
+    // folder that cannot be listed (yet) shows none.
+    void OnChangeFolder();
     void OnChangeFilter();
     void OnSelectAll();
     void OnSelect();
@@ -58,6 +61,7 @@ protected:
 private:
     void TakeFolderAndFilter();
     void FillLists();
+    void FillAvailableList();
 
     CRawFileChoice m_choice;
     const char* m_browseTitle;
