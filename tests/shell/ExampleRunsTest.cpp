@@ -75,6 +75,7 @@ TEST_F(ExampleRunsTest, FileCommandsRunOnTheExamplesAndShowTheirResults) {
         {kAdjustLevelFree, {"levelfree.IN1"}, "levelfree.ou1"},
         {kLocateGrossErrors, {"gross.IN2"}, "gross.ouc"},
         {kVarianceComponent, {"varcomp.IN2"}, "varcomp.ouf"},
+        {kMakeApproximateFile, {"plane.IN2"}, "plane.xyh"},
         {kPlaneClosure, {"closure.IN2"}, "closure.clo"},
         {kLevelClosure, {"closure.IN1"}, "closure.gco"},
         // The break-through error needs the plane adjustment of the tunnel

@@ -30,10 +30,8 @@ QString FromByteOffset(const QString& text, int offset) {
 CMarqueeStatusBar::CMarqueeStatusBar(QWidget* parent) : QStatusBar(parent) {
     m_paneMarquee = new QLabel(this);
     m_paneMarquee->setFixedWidth(fontMetrics().horizontalAdvance(QString(84, ' ')));
-    // Empty until an editor reports its caret line; wide enough for the
-    // report so the bar does not shift when it comes.
+    // Empty until an editor reports its caret line.
     m_paneLine = new QLabel(this);
-    m_paneLine->setMinimumWidth(fontMetrics().horizontalAdvance(QString::fromUtf8("当前行:00000")));
     addPermanentWidget(m_paneMarquee);
     addPermanentWidget(m_paneLine);
     connect(&m_timer, &QTimer::timeout, this, &CMarqueeStatusBar::OnTimer);
