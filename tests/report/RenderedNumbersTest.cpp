@@ -3,7 +3,9 @@
 // cell stands whole on one line (a column narrower than its text breaks
 // "0 00 09.0" or "+0313.0" across lines), and no document ends with an
 // empty page.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -78,8 +80,32 @@ std::string Adjusted(const std::string& folder, const std::string& example,
     return *result;
 }
 
-// The four documents, rendered in one run of LibreOffice with a profile of
-// its own (test processes running side by side do not share one).
+// The documents at paths rendered in one run of LibreOffice with a profile
+// of its own, as text into the folder target (made whole or not at all).
+void Render(const std::string& folder, const std::map<std::string, std::string>& paths,
+            const fs::path& target) {
+    const std::string out = target.string() + ".partial";
+    fs::remove_all(out);
+    fs::create_directories(out);
+    std::string command = "cd '" + folder + "' && HOME='" + folder +
+                          "' soffice --headless --norestore --nologo "
+                          "-env:UserInstallation=file://" +
+                          folder + "profile --convert-to pdf --outdir '" + folder + "pdf'";
+    for (const auto& [name, path] : paths) command += " '" + path + "'";
+    command += " > '" + folder + "soffice.log' 2>&1";
+    const int rc = std::system(command.c_str());
+    for (const auto& [name, path] : paths) {
+        const std::string stem = fs::path(path).stem().string();
+        const std::string pdf = folder + "pdf/" + stem + ".pdf";
+        if (!fs::exists(pdf))
+            throw std::runtime_error("LibreOffice did not render " + name + " (exit " +
+                                     std::to_string(rc) + "): " + ReadAll(folder + "soffice.log"));
+        std::system(("pdftotext -layout '" + pdf + "' '" + out + "/" + stem + ".txt'").c_str());
+    }
+    fs::rename(out, target);
+}
+
+// The four documents made from the examples, as rendered.
 const std::map<std::string, Rendered>& Documents() {
     static const std::map<std::string, Rendered> documents = [] {
         const fs::path dir =
@@ -99,23 +125,21 @@ const std::map<std::string, Rendered>& Documents() {
         paths["level record book"] = Build<CWordLevelFieldBookReport>(
             CopyExampleBook(folder, "recordbook", ".SZ0", {".sfm", ".sdm"}),
             built["level record book"].cells);
-        std::string command = "cd '" + folder + "' && HOME='" + folder +
-                              "' soffice --headless --norestore --nologo "
-                              "-env:UserInstallation=file://" +
-                              folder + "profile --convert-to pdf --outdir '" + folder + "pdf'";
-        for (const auto& [name, path] : paths) command += " '" + path + "'";
-        command += " > '" + folder + "soffice.log' 2>&1";
-        const int rc = std::system(command.c_str());
-        for (const auto& [name, path] : paths) {
-            const std::string pdf = folder + "pdf/" + fs::path(path).stem().string() + ".pdf";
-            const std::string text = pdf + ".txt";
-            if (!fs::exists(pdf))
-                throw std::runtime_error("LibreOffice did not render " + name + " (exit " +
-                                         std::to_string(rc) +
-                                         "): " + ReadAll(folder + "soffice.log"));
-            std::system(("pdftotext -layout '" + pdf + "' '" + text + "'").c_str());
-            built[name].text = ReadAll(text);
+        // The test processes that build the same documents share one rendering
+        // through a cache in the build tree, keyed by the documents' bytes.
+        std::string bytes;
+        for (const auto& [name, path] : paths) bytes += name + '\0' + ReadAll(path) + '\0';
+        const fs::path cache = fs::path(VEMO_REPORT_CACHE) /
+                               ("rendered-" + std::to_string(std::hash<std::string>{}(bytes)));
+        fs::create_directories(cache.parent_path());
+        {
+            const int lock = ::open((cache.parent_path() / "lock").c_str(), O_CREAT | O_RDWR, 0644);
+            if (lock >= 0) ::flock(lock, LOCK_EX);
+            if (!fs::exists(cache)) Render(folder, paths, cache);
+            if (lock >= 0) ::close(lock);
         }
+        for (const auto& [name, path] : paths)
+            built[name].text = ReadAll(cache / (fs::path(path).stem().string() + ".txt"));
         std::error_code ec;
         fs::remove_all(dir, ec);
         return built;
