@@ -57,11 +57,12 @@ std::vector<std::string> NumberCells(const CWordDocument& doc) {
 }
 
 // A report built in folder: its path, with the number cells of its document.
-template <class Report>
-std::string Build(const std::string& input, std::vector<std::string>& cells) {
+template <class Report, class... Extra>
+std::string Build(const std::string& input, std::vector<std::string>& cells,
+                  const Extra&... extra) {
     FakePlatform platform;
     RecordingProgress progress;
-    Report report(progress);
+    Report report(progress, extra...);
     auto path = report.CreateReport(input);
     if (!path) throw std::runtime_error("no document from " + input + ": " + platform.MessageLog());
     cells = NumberCells(report.Document());
@@ -117,8 +118,9 @@ const std::map<std::string, Rendered>& Documents() {
         std::map<std::string, std::string> paths;
         paths["plane result"] = Build<CWordPlaneResultReport>(
             Adjusted(folder, "plane.IN2", RunPlaneAdjustment), built["plane result"].cells);
-        paths["level result"] = Build<CWordLevelResultReport>(
-            Adjusted(folder, "level.IN1", RunLevelAdjustment), built["level result"].cells);
+        paths["level result"] =
+            Build<CWordLevelResultReport>(Adjusted(folder, "level.IN1", RunLevelAdjustment),
+                                          built["level result"].cells, AppSettings());
         paths["plane record book"] = Build<CWordPlaneFieldBookReport>(
             CopyExampleBook(folder, "recordbook", ".PG0", {".pfm"}),
             built["plane record book"].cells);
