@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <climits>
+#include <cmath>
 
 namespace vemo {
 
@@ -60,12 +61,32 @@ bool CLineScanner::Number(T& value, Parse parse) {
     return true;
 }
 
+// A numeral that is not finite (inf, nan, 3e500) reads as no number at all:
+// the caller reports the line instead of computing with it.
 bool CLineScanner::Double(double& value) {
-    return Number(value, [](const char* s, char** end) { return strtod_l(s, end, CLocale()); });
+    double v = 0.0;
+    const size_t start = m_pos;
+    if (!Number(v, [](const char* s, char** end) { return strtod_l(s, end, CLocale()); }))
+        return false;
+    if (!std::isfinite(v)) {
+        m_pos = start;
+        return false;
+    }
+    value = v;
+    return true;
 }
 
 bool CLineScanner::Float(float& value) {
-    return Number(value, [](const char* s, char** end) { return strtof_l(s, end, CLocale()); });
+    float v = 0.0F;
+    const size_t start = m_pos;
+    if (!Number(v, [](const char* s, char** end) { return strtof_l(s, end, CLocale()); }))
+        return false;
+    if (!std::isfinite(v)) {
+        m_pos = start;
+        return false;
+    }
+    value = v;
+    return true;
 }
 
 bool CLineScanner::Int(int& value) {

@@ -17,8 +17,8 @@ public:
     // Each returns false, leaving the output alone, when no value can be read.
     bool Word(std::string& word);  // %s
     bool Char(char& c);            // " %c"
-    bool Double(double& value);    // %lf; out of range gives ±inf or 0
-    bool Float(float& value);      // %f
+    bool Double(double& value);    // %lf; false for inf, nan and overflow
+    bool Float(float& value);      // %f; the same for the range of float
     bool Int(int& value);          // %d; clamped to the range of int
 
     // True when only white space is left: a conversion that fails here is an

@@ -42,13 +42,29 @@ TEST(LineScanner, EndsAndExtremes) {
         EXPECT_EQ(v, c.expected) << c.text;
     }
     double d = 0;
-    ASSERT_TRUE(vemo::CLineScanner("1e400").Double(d));
-    EXPECT_TRUE(std::isinf(d));
-    float f = 0;
-    ASSERT_TRUE(vemo::CLineScanner("1e39").Float(f));
-    EXPECT_TRUE(std::isinf(f));
     ASSERT_TRUE(vemo::CLineScanner("123.4567").Double(d));
     EXPECT_EQ(d, 123.4567);
+    ASSERT_TRUE(vemo::CLineScanner("1e-400").Double(d));  // underflow is a tiny number
+    EXPECT_EQ(d, 0.0);
+}
+
+// Numerals that are not finite are no reading: refused, the value left alone
+// and the scanner still standing on them.
+TEST(LineScanner, RefusesNumbersThatAreNotFinite) {
+    for (const char* text :
+         {"1e400", "-3e500", "inf", "-INF", "nan", "-nan", "infinity", "nan(1)"}) {
+        vemo::CLineScanner s(text);
+        double d = 7;
+        EXPECT_FALSE(s.Double(d)) << text;
+        EXPECT_EQ(d, 7) << text;
+        std::string rest;
+        ASSERT_TRUE(s.Word(rest)) << text;
+        EXPECT_EQ(rest, text);
+        float f = 7;
+        EXPECT_FALSE(vemo::CLineScanner(text).Float(f)) << text;
+    }
+    float f = 7;
+    EXPECT_FALSE(vemo::CLineScanner("1e39").Float(f));  // beyond float
 }
 
 }  // namespace

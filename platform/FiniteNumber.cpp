@@ -1,0 +1,56 @@
+#include "platform/FiniteNumber.h"
+
+#include <locale.h>
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cmath>
+#include <string>
+
+namespace vemo {
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+locale_t CLocale() {
+    static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
+}  // namespace
+
+bool ParseFiniteNumber(std::string_view text, double& value) {
+    const std::string s(Trimmed(text));
+    if (s.empty()) return false;
+    char* end = nullptr;
+    const double v = strtod_l(s.c_str(), &end, CLocale());
+    if (end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+bool ParseWholeNumber(std::string_view text, long lo, long hi, long& value) {
+    const std::string s(Trimmed(text));
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(s.c_str(), &end, 10);
+    if (end != s.c_str() + s.size() || errno == ERANGE || v < lo || v > hi) return false;
+    value = v;
+    return true;
+}
+
+bool FiniteWithin(double value, double lo, double hi) {
+    return std::isfinite(value) && value >= lo && value <= hi;
+}
+
+}  // namespace vemo

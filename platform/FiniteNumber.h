@@ -1,0 +1,22 @@
+// The one rule by which every reader takes a number from text: a value is a
+// number only when it is finite. "inf", "nan" and numerals beyond the range of
+// a double (3e500) are not readings of any survey quantity; a reader that
+// meets one reports a bad line, never computes with it.
+#pragma once
+
+#include <string_view>
+
+namespace vemo {
+
+// value from the whole of text (blanks around it allowed, '.' as decimal
+// point whatever the locale); false, leaving value alone, when text is empty,
+// holds anything beside one number, or the number is not finite.
+bool ParseFiniteNumber(std::string_view text, double& value);
+
+// The same for a whole number within [lo, hi].
+bool ParseWholeNumber(std::string_view text, long lo, long hi, long& value);
+
+// True when value is finite and lo <= value <= hi.
+bool FiniteWithin(double value, double lo, double hi);
+
+}  // namespace vemo
