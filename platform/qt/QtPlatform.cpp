@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "platform/DocumentHandOver.h"
+#include "platform/qt/FileDialogDates.h"
 #include "platform/qt/ProgressWindow.h"
 
 namespace vemo {
@@ -129,6 +130,7 @@ std::unique_ptr<QFileDialog> MakeFileDialog(bool open, const std::string& title,
     dlg->setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dlg->setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dlg->setNameFilters(QtNameFilters(filters));
+    ShowDatesInProgramLocale(*dlg);
     return dlg;
 }
 
@@ -156,10 +158,12 @@ std::optional<std::string> CQtPlatform::SaveFileDialog(const std::string& title,
 
 std::optional<std::string> CQtPlatform::FolderDialog(const std::string& title,
                                                      const std::string& startDir) {
-    QString dir =
-        QFileDialog::getExistingDirectory(QApplication::activeWindow(), Q(title), Q(startDir),
-                                          kDialogOptions | QFileDialog::ShowDirsOnly);
-    if (dir.isEmpty()) return std::nullopt;
+    QFileDialog dlg(QApplication::activeWindow(), Q(title), Q(startDir));
+    dlg.setOptions(kDialogOptions | QFileDialog::ShowDirsOnly);
+    dlg.setFileMode(QFileDialog::Directory);
+    ShowDatesInProgramLocale(dlg);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+    const QString dir = dlg.selectedFiles().front();
     return dir.endsWith('/') ? dir.toStdString() : (dir + '/').toStdString();
 }
 

@@ -5,11 +5,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTranslator>
 
 #include "ShellTestSupport.h"
+#include "platform/qt/FileDialogDates.h"
 #include "platform/qt/Translations.h"
 #include "vemowin/shell/MainFrame.h"
 #include "vemowin/shell/MarqueeStatusBar.h"
@@ -38,6 +42,30 @@ TEST(ChineseDesktop, TheFileDialogCallsAFolderAFolderInChinese) {
     EXPECT_EQ(QAbstractFileIconProvider().type(QFileInfo(QDir::tempPath())), QString("文件夹"));
     QCoreApplication::removeTranslator(translator);
     delete translator;
+}
+
+// The file model formats dates in the system locale (C here, "16 Dec"); the
+// dialog's proxy shows them in the program's.
+TEST(ChineseDesktop, TheFileDialogShowsDatesInTheProgramsLocale) {
+    const QLocale before;
+    QLocale::setDefault(
+        QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China));
+    QTemporaryDir dir;
+    QFile file(dir.filePath("net.IN2"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2026, 12, 16), QTime(9, 30)),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+    QFileSystemModel files;
+    CLocalDateProxy proxy;
+    proxy.setSourceModel(&files);
+    QSignalSpy loaded(&files, &QFileSystemModel::directoryLoaded);
+    const QModelIndex folder = files.setRootPath(dir.path());
+    ASSERT_TRUE(loaded.wait(5000));
+    const QModelIndex name = files.index(dir.filePath("net.IN2"));
+    const QString shown = proxy.index(name.row(), 3, proxy.mapFromSource(folder)).data().toString();
+    EXPECT_EQ(shown, QString("2026/12/16 09:30"));
+    QLocale::setDefault(before);
 }
 
 using ChineseDesktopShell = ShellTest;
