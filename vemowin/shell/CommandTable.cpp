@@ -183,10 +183,12 @@ const std::vector<CommandInfo>& AllCommands() {
         {.id = kViewToolbar,
          .text = "工具栏(&T)",
          .menu = "查看(&V)",
+         .check = Check::StartsOn,
          .run = [](CommandContext& c) { c.frame.OnToggleToolBar(); }},
         {.id = kViewStatusBar,
          .text = "状态栏(&S)",
          .menu = "查看(&V)",
+         .check = Check::StartsOn,
          .run = [](CommandContext& c) { c.frame.OnToggleStatusBar(); }},
         {.id = kZoomIn,
          .text = "放大",
@@ -225,6 +227,7 @@ const std::vector<CommandInfo>& AllCommands() {
          .text = "误差椭圆",
          .menu = "查看(&V)",
          .needs = Needs::Graph,
+         .check = Check::StartsOff,
          .run =
              [](CommandContext& c) {
                  if (auto* view = c.frame.ActiveGraphView()) view->OnShowEllipses();
@@ -233,6 +236,7 @@ const std::vector<CommandInfo>& AllCommands() {
          .text = "控制点名",
          .menu = "查看(&V)",
          .needs = Needs::Graph,
+         .check = Check::StartsOff,
          .run =
              [](CommandContext& c) {
                  if (auto* view = c.frame.ActiveGraphView()) view->OnShowNames();
@@ -241,6 +245,7 @@ const std::vector<CommandInfo>& AllCommands() {
          .text = "相同比例",
          .menu = "查看(&V)",
          .needs = Needs::Graph,
+         .check = Check::StartsOff,
          .run =
              [](CommandContext& c) {
                  if (auto* view = c.frame.ActiveGraphView()) view->OnEqualScale();

@@ -32,6 +32,10 @@ enum class Needs {
 // computation, change the options, choose a data file or close the program.
 enum class WhileBusy { Allowed, Refused };
 
+// A command that switches something on and off shows a check mark, and its
+// state when the program starts.
+enum class Check { None, StartsOff, StartsOn };
+
 struct CommandInfo {
     int id = 0;
     const char* text = "";      // menu text
@@ -44,6 +48,7 @@ struct CommandInfo {
     bool separatorBefore = false;  // within its menu
     WhileBusy busy = WhileBusy::Allowed;
     Needs needs = Needs::Nothing;
+    Check check = Check::None;
     CommandFn run = nullptr;  // null leaves the command disabled
 };
 

@@ -112,13 +112,10 @@ void CMainFrame::CreateActions() {
         action->setStatusTip(c.statusTip ? QString::fromUtf8(c.statusTip)
                                          : PlainMenuText(action->text()));
         connect(action, &QAction::triggered, this, [this, id = c.id] { OnCommand(id); });
+        action->setCheckable(c.check != Check::None);
+        action->setChecked(c.check == Check::StartsOn);
         m_actions[c.id] = action;
     }
-    for (int id : {kViewToolbar, kViewStatusBar}) {
-        m_actions[id]->setCheckable(true);
-        m_actions[id]->setChecked(true);
-    }
-    for (int id : {kShowEllipses, kShowPointNames, kEqualScale}) m_actions[id]->setCheckable(true);
 }
 
 QAction* CMainFrame::Action(int id) const {
