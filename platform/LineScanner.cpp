@@ -48,45 +48,28 @@ bool CLineScanner::Char(char& c) {
     return true;
 }
 
-// Reads one number with the C library parser given; false when none starts here.
+// Reads one number with the C library parser given; false when none starts
+// here or it is not finite.
 template <typename T, typename Parse>
 bool CLineScanner::Number(T& value, Parse parse) {
     if (AtEnd()) return false;
     const char* start = m_text.c_str() + m_pos;
     char* end = nullptr;
     T v = parse(start, &end);
-    if (end == start) return false;
+    // A numeral that is not finite (inf, nan, 3e500) reads as no number at
+    // all: the caller reports the line instead of computing with it.
+    if (end == start || !std::isfinite(static_cast<double>(v))) return false;
     m_pos += static_cast<size_t>(end - start);
     value = v;
     return true;
 }
 
-// A numeral that is not finite (inf, nan, 3e500) reads as no number at all:
-// the caller reports the line instead of computing with it.
 bool CLineScanner::Double(double& value) {
-    double v = 0.0;
-    const size_t start = m_pos;
-    if (!Number(v, [](const char* s, char** end) { return strtod_l(s, end, CLocale()); }))
-        return false;
-    if (!std::isfinite(v)) {
-        m_pos = start;
-        return false;
-    }
-    value = v;
-    return true;
+    return Number(value, [](const char* s, char** end) { return strtod_l(s, end, CLocale()); });
 }
 
 bool CLineScanner::Float(float& value) {
-    float v = 0.0F;
-    const size_t start = m_pos;
-    if (!Number(v, [](const char* s, char** end) { return strtof_l(s, end, CLocale()); }))
-        return false;
-    if (!std::isfinite(v)) {
-        m_pos = start;
-        return false;
-    }
-    value = v;
-    return true;
+    return Number(value, [](const char* s, char** end) { return strtof_l(s, end, CLocale()); });
 }
 
 bool CLineScanner::Int(int& value) {
