@@ -47,6 +47,7 @@ TEST(ChineseDesktop, TheFileDialogCallsAFolderAFolderInChinese) {
 // The file model formats dates in the system locale (C here, "16 Dec"); the
 // dialog's proxy shows them in the program's.
 TEST(ChineseDesktop, TheFileDialogShowsDatesInTheProgramsLocale) {
+    TestApp();  // the model lists the folder through the application's event loop
     const QLocale before;
     QLocale::setDefault(
         QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China));
