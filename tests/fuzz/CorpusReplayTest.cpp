@@ -94,6 +94,9 @@ TEST(FuzzCorpus, SeedsReachTheFilesTheirReadersFeed) {
         {"read_ob1", "example", {"net.in1"}},
         {"read_gfa", "example", {"net_GPS.IN2"}},
         {"overlay_ou2", "report", {"net-net.dxy", "net.sc2", "nety.ob2"}},
+        {"link_ou2", "engine", {"net.rt2"}},
+        {"link_ou1", "example", {"net.rt1"}},
+        {"link_level_table", "example", {"net.txt"}},
     };
     for (const auto& c : cases) {
         const vemo::fuzz::Target* target = FindTarget(c.target);
@@ -104,6 +107,30 @@ TEST(FuzzCorpus, SeedsReachTheFilesTheirReadersFeed) {
         for (const char* result : c.results)
             EXPECT_TRUE(fs::exists(vemo::fuzz::Workspace().Folder() + result))
                 << c.target << ": " << result;
+    }
+}
+
+// Every receive kind creates its data file, so the seeds of the received
+// records must be found in what the kinds stored: each is a whole transfer
+// (records, end record, checksum) that one kind takes, and a point named
+// INFINITY is stored as its name, no finding of the search.
+TEST(FuzzCorpus, ReceiveSeedsAreStored) {
+    const vemo::fuzz::Target* target = FindTarget("link_receive");
+    ASSERT_NE(target, nullptr);
+    const struct {
+        const char* seed;
+        const char* dataFile;
+        const char* stored;
+    } cases[] = {
+        {"known-points", "k0.SDX", "INFINITY,   100.0000,   200.0000,    50.0000"},
+        {"observations", "k1.PG0", "#,     NAN,    90.12300,    45.50000,2"},
+        {"detail-points", "k5.XYZ", "   13,    -4.0000,    5.5000,   -1.0000"},
+    };
+    for (const auto& c : cases) {
+        const fs::path seed = fs::path(VEMO_FUZZ_CORPUS) / "link_receive" / c.seed;
+        EXPECT_TRUE(vemo::fuzz::RunInput(target->body, ReadBytes(seed)).empty()) << c.seed;
+        const std::string stored = ReadBytes(vemo::fuzz::Workspace().Folder() + c.dataFile);
+        EXPECT_NE(stored.find(c.stored), std::string::npos) << c.seed << ": " << stored;
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdlib>
+#include <limits>
 
 #include "FieldBook.h"
 #include "platform/Paths.h"
@@ -125,13 +127,70 @@ TEST(RecordVerdictTest, EndAndStopMarkers) {
     for (const Case& c : cases) {
         std::vector<uint8_t> r(96, 0);
         PutDouble(r, c.at, c.value);
-        EXPECT_EQ(ClassifyRecord(c.layout, r.data()), c.verdict) << c.at << " " << c.value;
+        EXPECT_EQ(ClassifyRecord(c.layout, r.data(), false), c.verdict) << c.at << " " << c.value;
     }
     std::vector<uint8_t> code(33, 0);
     code[0] = 'X';
-    EXPECT_EQ(ClassifyRecord(RecordLayout::Observation, code.data()), RecordVerdict::PassOver);
+    EXPECT_EQ(ClassifyRecord(RecordLayout::Observation, code.data(), false),
+              RecordVerdict::PassOver);
     PutDouble(code, 25, -9999999.0);
-    EXPECT_EQ(ClassifyRecord(RecordLayout::Observation, code.data()), RecordVerdict::End);
+    EXPECT_EQ(ClassifyRecord(RecordLayout::Observation, code.data(), false), RecordVerdict::End);
+}
+
+// Every value a record layout stores, made NaN or infinite in turn, makes a
+// bad record; the levelling clamp makes an infinite third value 0 instead.
+TEST(RecordVerdictTest, NonFiniteValuesMakeBadRecords) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        RecordLayout layout;
+        std::vector<size_t> doubles, floats;  // offsets of the values
+    };
+    const Case cases[] = {
+        {RecordLayout::KnownPoint, {8, 16, 24}, {}},
+        {RecordLayout::Observation, {9, 17, 25}, {}},
+        {RecordLayout::DetailPoint, {2, 10}, {18}},
+        {RecordLayout::Intersection, {2, 10}, {18, 22}},
+        {RecordLayout::StakeoutPoint, {21, 29, 37, 45, 53, 61, 69, 77, 85}, {}},
+        {RecordLayout::Pier, {15, 23, 31, 39, 47, 55, 63, 71}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> good(96, 0);
+        good[0] = '@';  // a kept observation code; a text byte elsewhere
+        ASSERT_EQ(ClassifyRecord(c.layout, good.data(), false), RecordVerdict::Accept);
+        for (double bad : {nan, -nan, inf, -inf}) {
+            for (size_t at : c.doubles) {
+                std::vector<uint8_t> r = good;
+                PutDouble(r, at, bad);
+                EXPECT_EQ(ClassifyRecord(c.layout, r.data(), false), RecordVerdict::Bad)
+                    << int(c.layout) << " at " << at << " " << bad;
+            }
+            for (size_t at : c.floats) {
+                std::vector<uint8_t> r = good;
+                const uint32_t bits = std::bit_cast<uint32_t>(static_cast<float>(bad));
+                for (int i = 0; i < 4; ++i) r[at + i] = uint8_t(bits >> (8 * i));
+                EXPECT_EQ(ClassifyRecord(c.layout, r.data(), false), RecordVerdict::Bad)
+                    << int(c.layout) << " float at " << at << " " << bad;
+            }
+        }
+    }
+    // The reproducer: a detail-point record of bytes 0xFF.
+    const std::vector<uint8_t> ones(22, 0xFF);
+    EXPECT_EQ(ClassifyRecord(RecordLayout::DetailPoint, ones.data(), false), RecordVerdict::Bad);
+    // Levelling: an infinite third value is beyond ±1e10 and stored as 0; NaN is not.
+    std::vector<uint8_t> lev(33, 0);
+    lev[0] = '#';
+    PutDouble(lev, 25, -inf);
+    EXPECT_EQ(ClassifyRecord(RecordLayout::Observation, lev.data(), true), RecordVerdict::Accept);
+    EXPECT_EQ(RecordFileLine(RecordLayout::Observation, lev.data(), "\n", true),
+              "#,        ,     0.00000,     0.00000,     0.00000\n");
+    PutDouble(lev, 25, nan);
+    EXPECT_EQ(ClassifyRecord(RecordLayout::Observation, lev.data(), true), RecordVerdict::Bad);
+    // A code the program does not keep is passed over, whatever its values.
+    lev[0] = 'X';
+    EXPECT_EQ(ClassifyRecord(RecordLayout::Observation, lev.data(), true), RecordVerdict::PassOver);
+    // Point codes carry no value to check.
+    EXPECT_EQ(ClassifyRecord(RecordLayout::PointCode, ones.data(), false), RecordVerdict::Accept);
 }
 
 class PortChoiceTest : public ::testing::Test {

@@ -183,6 +183,51 @@ TEST_F(ReceiveTest, DetailPointsInCrLfAndPointCodeStopAddsNothing) {
     EXPECT_EQ(observer.lines.back(), "      1        7                    TREE");
 }
 
+// The reproducer's record of bytes 0xFF (NaN doubles) between two good ones:
+// acknowledged so the field book goes on, shown as refused, never stored; the
+// kind is not added to its data file even with a good checksum, and the
+// message names the bad record and both files. The next kind is received.
+TEST_F(ReceiveTest, ARecordOfNonFiniteValuesKeepsItsKindOutOfTheDataFile) {
+    WriteFileBytes(dir.Path("e.XYZ"), "kept\r\n");
+    CReceiveSession session(DetailDataSetup(), port, stop, observer, fast);
+    session.SetFilePath(0, dir.Path("e.XYZ"));
+    session.SetFilePath(2, dir.Path("e.COD"));
+    session.SetTicked(0, true);
+    session.SetTicked(2, true);
+    auto outcome = Run(session, [&] {
+        ExpectCommand(0x0A);
+        auto first = DetailRecord(1, 1.5, 2.25, 3.0f);
+        const std::vector<uint8_t> bad(22, 0xFF);
+        auto third = DetailRecord(3, 4.0, 5.0, 6.0f);
+        SendAcked(first);
+        SendAcked(bad);
+        SendAcked(third);
+        auto end = DetailRecord(0, 0, 0, -99999.0f);
+        book.Write(end);
+        book.Write(LittleEndian32(ReceiveSum(Concat({first, bad, third, end}))));
+        ExpectCommand(0x0C);
+        auto code = PointCodeRecord(7, "TREE");
+        SendAcked(code);
+        auto codeEnd = PointCodeRecord(-9999, "");
+        book.Write(codeEnd);
+        book.Write(LittleEndian32(ReceiveSum(Concat({code, codeEnd}))));
+    });
+    EXPECT_EQ(outcome, TransferOutcome::Completed);
+    EXPECT_EQ(ReadFileBytes(dir.Path("e.XYZ")), "kept\r\n");
+    EXPECT_EQ(ReadFileBytes(dir.Path("eXYZ.BAK")),
+              "    1,     1.5000,    2.2500,    3.0000\r\n"
+              "    3,     4.0000,    5.0000,    6.0000\r\n");
+    EXPECT_EQ(ReadFileBytes(dir.Path("e.COD")), "    7, " + std::string(16, ' ') + "TREE\n");
+    ASSERT_EQ(observer.messages.size(), 2u);
+    EXPECT_EQ(observer.messages[0],
+              "收到的第2条记录的数值无效(不是有限数)，这次接收的数据未加入数据文件" +
+                  dir.Path("e.XYZ") + "；其余记录留在备份文件" + dir.Path("eXYZ.BAK") + "中。");
+    EXPECT_EQ(observer.messages[1], "数据通讯完成");
+    EXPECT_EQ(observer.lines[1], "第2条记录的数值无效(不是有限数)，不保存");
+    for (const std::string& line : observer.lines) EXPECT_EQ(line.find("nan"), std::string::npos);
+    EXPECT_EQ(observer.unticked, (std::vector<int>{0, 2}));
+}
+
 std::vector<uint8_t> StakeoutRecord(const std::string& name, double v1, double v9) {
     std::vector<uint8_t> r(93, 0);
     PutText(r, 0, name);

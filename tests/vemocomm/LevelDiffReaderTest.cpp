@@ -93,6 +93,14 @@ TEST_F(LevelDiffReaderTest, BadLinesAreReportedByTheirNumber) {
         {"A 10\nA B 1.0 km\n", 2},                 // length not a number
         {"A ten\nA B 1 1\n", 1},                   // known height not a number
         {"A 10\nA B 1.0 1.0\nA，B 1.0 1.0\n", 3},  // a full-width comma does not separate
+        {"1 2 inf\nA 10\nA B 1 1\n", 1},           // a precision sigma that is no number
+        {"1 2 nan\nA 10\nA B 1 1\n", 1},
+        {"\n1 2 1e39\nA 10\nA B 1 1\n", 2},  // beyond a float
+        {"1 2 0.5x\nA 10\nA B 1 1\n", 1},    // text after the number
+        {"A inf\nA B 1 1\n", 1},             // a known height that is no number
+        {"A 3e500\nA B 1 1\n", 1},
+        {"A 10\nA B -inf 1.0\n", 2},  // height difference
+        {"A 10\nA B 1.0 nan\n", 2},   // length
     };
     for (const Case& c : cases) {
         m_fake.messages.clear();

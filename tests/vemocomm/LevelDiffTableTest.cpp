@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/Encoding.h"
 #include "platform/FakePlatform.h"
 #include "tests/support/CommTempHome.h"
 #include "vemocomm/core/CommGlobals.h"
@@ -59,6 +60,48 @@ TEST_F(LevelDiffTableTest, NoPairWritesNoTableAndTheAccuracyLineWithoutANumber) 
     CLevelDiffReportForm form = Form(in, "工程", "三等");
     ASSERT_TRUE(CLevelDiffTable().CreateReport(form));
     EXPECT_EQ(ReadBytes(form.m_strReportFile), Fixture("nopairs_diff.golden"));
+}
+
+// A pair whose mean length is not positive has no weight in [△△/R]: it is
+// left out of the sum and of n, and a note under the formula names it, so
+// the accuracy never divides by a length of 0.
+TEST_F(LevelDiffTableTest, PairsWithoutLengthAreLeftOutOfTheAccuracyAndNamed) {
+    struct Case {
+        const char* what;
+        const char* sections;
+        const char* accuracy;  // what follows "(4·n))="
+        const char* note;      // the pairs named, or nullptr for no note
+    };
+    const Case cases[] = {
+        // d = 1 mm over R = 1 km counts alone: sqrt(1 / 4) = 0.50.
+        {"one of two", "A B 1.0 1.0\nB A -0.999 1.0\nB C 0.5 0\nC B -0.502 0\n", "0.50mm/km",
+         "0002(B-C)"},
+        {"lengths of opposite sign", "A B 1.0 1.0\nB A -0.999 1.0\nB C 0.5 -1\nC B -0.502 1\n",
+         "0.50mm/km", "0002(B-C)"},
+        {"a negative mean", "B C 0.5 -2\nC B -0.502 1\nA B 1.0 1.0\nB A -0.999 1.0\n", "0.50mm/km",
+         "0001(B-C)"},
+        {"every pair", "A B 1.0 0\nB A -0.999 0\nB C 0.5 0\nC B -0.502 0.0\n", "mm/km",
+         "0001(A-B)、0002(B-C)"},
+        // d1 = 1 mm, R1 = 1 km; d2 = 2 mm, R2 = 4 km: sqrt((1 + 1) / 8) = 0.50.
+        {"none", "A B 1.0 1.0\nB A -0.999 1.0\nB C 0.5 4\nC B -0.498 4\n", "0.50mm/km", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string in = m_home.Write("zero.IN1", std::string("A 100\n") + c.sections);
+        CLevelDiffReportForm form = Form(in);
+        m_fake.messages.clear();
+        ASSERT_TRUE(CLevelDiffTable().CreateReport(form)) << m_fake.MessageLog();
+        const std::string table = DecodeText(ReadBytes(form.m_strReportFile));
+        EXPECT_NE(table.find(std::string("M△=√([△△/R]/(4·n))=") + c.accuracy), std::string::npos)
+            << table;
+        const std::string note = "注：往返平均长度不大于0的测段未计入[△△/R]和n：";
+        if (c.note)
+            EXPECT_NE(table.find(note + c.note + "\r\n"), std::string::npos) << table;
+        else
+            EXPECT_EQ(table.find(note), std::string::npos) << table;
+        EXPECT_EQ(table.find("inf"), std::string::npos);
+        EXPECT_EQ(table.find("nan"), std::string::npos);
+    }
 }
 
 TEST_F(LevelDiffTableTest, ABadInputWritesNoTable) {

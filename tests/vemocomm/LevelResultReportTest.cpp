@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/FakePlatform.h"
 #include "tests/support/CommTempHome.h"
 #include "vemocomm/core/CommGlobals.h"
@@ -92,6 +94,44 @@ TEST_F(LevelResultReportTest, AResultOfAnotherLayoutIsNamedInsteadOfAnEmptyRepor
         EXPECT_NE(text.find("报表 > 平差结果 > 高程网"), std::string::npos) << text;
         EXPECT_EQ(m_fake.messages[0].caption, "高程平差结果报表");
         EXPECT_FALSE(std::filesystem::exists(m_home.Path("odd.rt1")));
+    }
+}
+
+// A value that is no finite number refuses the report with a message naming
+// the file and the line; an earlier report stays as it was.
+TEST_F(LevelResultReportTest, AValueThatIsNoNumberRefusesTheReport) {
+    const std::string engine = ReadBytes(VEMO_FIXTURES "/../../adjust/fixtures/loopfree.ou1");
+    struct Case {
+        const char* what;
+        std::string from, to;
+    };
+    const Case cases[] = {
+        {"a measured height difference", "-3.00600", "infn"},
+        {"a section length", "1.0000          1.000", "3e500          1.000"},
+        {"an adjusted correction", "-3.0040     2.00", "-3.0040     nan"},
+        {"an adjusted height", "11.0000     1.63", "11.0000     -inf"},
+        {"the unit weight", "Unit Weight=         3.464", "Unit Weight=         inf"},
+        {"the redundancy", "Free Degree=         1", "Free Degree=         nan"},
+        {"a height written as text", "13.0020", "13.00x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = engine;
+        const size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, c.from.size(), c.to);
+        const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + at, '\n'));
+        std::string ou1 = m_home.Write("bad.ou1", text);
+        m_home.Write("bad.cv1", "x\n");
+        m_home.Write("bad.nm1", "A 甲\n");
+        m_home.Write("bad.rt1", "earlier");
+        m_fake.messages.clear();
+        EXPECT_FALSE(CLevelResultReport().CreateReport(ou1));
+        ASSERT_EQ(m_fake.messages.size(), 1u) << m_fake.MessageLog();
+        EXPECT_EQ(m_fake.messages[0].text,
+                  "文件:" + ou1 + "第" + std::to_string(line) + "行的数值无效, 未生成报表!");
+        EXPECT_EQ(m_fake.messages[0].caption, "高程平差结果报表");
+        EXPECT_EQ(ReadBytes(m_home.Path("bad.rt1")), "earlier");
     }
 }
 

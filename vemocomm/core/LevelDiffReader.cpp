@@ -1,8 +1,10 @@
 #include "vemocomm/core/LevelDiffReader.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
+#include "platform/FiniteNumber.h"
 #include "platform/LineScanner.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
@@ -59,9 +61,16 @@ int CLevelDiffReader::ReadKnownHeights() {
         int count = SplitString(line, fields, ' ');
         if (count > 3) return ReportLineError();
         if (count < 3) break;
+        // The codes are read as the C library reads an integer (a name there
+        // reads 0); the sigma is a real and must be one.
+        double sigma = 0.0;
+        if (!ParseFiniteNumber(fields[2], sigma) ||
+            !FiniteWithin(sigma, -std::numeric_limits<float>::max(),
+                          std::numeric_limits<float>::max()))
+            return ReportLineError();
         m_precRecords.push_back({static_cast<int>(ReadLevelInteger(fields[0])),
                                  static_cast<int>(ReadLevelInteger(fields[1])),
-                                 static_cast<float>(std::strtod(fields[2].c_str(), nullptr))});
+                                 static_cast<float>(sigma)});
     }
     m_file.Seek(start);
     // Block 2: known heights, a name and a height; a longer line begins the sections.

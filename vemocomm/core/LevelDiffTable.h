@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/TextFile.h"
 
@@ -11,6 +12,29 @@ namespace vemo::comm {
 
 class CLevelDiffReader;
 class CLevelDiffReportForm;
+
+// A forward run and the backward run paired with it (indices of sections).
+struct LevelRunPair {
+    int forward = 0;
+    int backward = 0;
+    double discrepancyMm = 0.0;  // △, with the sign of the forward run
+    double meanDiff = 0.0;       // metres, with the sign of the forward run
+    double meanLengthKm = 0.0;   // R
+};
+
+// The pairs of the reader's sections in table order: each section that is
+// not yet used pairs with every later unused section that runs the other way.
+std::vector<LevelRunPair> PairRuns(const CLevelDiffReader& reader);
+
+// The accidental error per kilometre from the pairs' discrepancies. A pair
+// whose mean length is not positive has no weight: it is left out of
+// [△△/R] and of n, and listed by its pair number (1-based).
+struct LevelAccuracy {
+    int counted = 0;                 // n
+    double mmPerKm = 0.0;            // M△ = √([△△/R]/(4·n)); 0 without a pair counted
+    std::vector<int> withoutLength;  // pair numbers left out
+};
+LevelAccuracy AccuracyOf(const std::vector<LevelRunPair>& pairs);
 
 class CLevelDiffTable {
 public:
@@ -24,10 +48,10 @@ public:
 private:
     void WriteHeader();
     void WriteFooter();
-    // Writes every pair; returns [△△/R] and counts the pairs.
-    double WritePairs(const CLevelDiffReader& reader, int& pairs);
-    void WritePair(const CLevelDiffReader& reader, int forward, int backward, int number);
-    void WriteAccuracy(double sumDdR, int pairs);
+    void WritePairs(const CLevelDiffReader& reader, const std::vector<LevelRunPair>& pairs);
+    void WritePair(const CLevelDiffReader& reader, const LevelRunPair& pair, int number);
+    void WriteAccuracy(const CLevelDiffReader& reader, const std::vector<LevelRunPair>& pairs,
+                       const LevelAccuracy& accuracy);
 
     CTextWriter m_file;
 };

@@ -37,11 +37,14 @@ bool HasEnglishLayout(const CTextReader& file) {
 }
 
 // The cover's value behind a key: the token at index, with the line end when
-// it is the line's last (so an empty line follows it in the report).
-std::string SummaryToken(const std::string& line, size_t index) {
+// it is the line's last (so an empty line follows it in the report). False
+// when the token is there but is no finite number.
+bool SummaryToken(const std::string& line, size_t index, std::string& value) {
     std::vector<std::string> tokens = BlankFields(line);
-    if (index >= tokens.size()) return "";
-    return tokens[index] + (index + 1 == tokens.size() ? "\n" : "");
+    double number = 0.0;
+    if (!FieldNumber(tokens, index, number)) return false;
+    value = index >= tokens.size() ? "" : tokens[index] + (index + 1 == tokens.size() ? "\n" : "");
+    return true;
 }
 
 }  // namespace
@@ -82,11 +85,11 @@ std::optional<std::string> CLevelResultReport::CreateReport(const std::string& p
     if (bCover) cover = ReadCoverLines(cv1);
     if (FileExists(nm1)) ReadTextLines(nm1, m_names);
 
-    WriteCover(bCover ? &cover : nullptr);
-    WriteHeightDiffTableHeader();
-    WriteHeightDiffTable();
-    WriteHeightTableHeader();
-    WriteHeightTable();
+    if (!WriteCover(bCover ? &cover : nullptr) || !WriteHeightDiffTable() || !WriteHeightTable()) {
+        m_out.Discard();
+        Tell(FormatText("文件:%s第%d行的数值无效, 未生成报表!", path.c_str(), m_badLine));
+        return std::nullopt;
+    }
     if (!m_out.Close()) {
         Tell(FormatText("打开文件:%s出错!", rt1.c_str()));
         return std::nullopt;
@@ -94,7 +97,7 @@ std::optional<std::string> CLevelResultReport::CreateReport(const std::string& p
     return rt1;
 }
 
-void CLevelResultReport::WriteCover(const std::vector<std::string>* cover) {
+bool CLevelResultReport::WriteCover(const std::vector<std::string>* cover) {
     const std::string indent59(59, ' ');
     m_out.Write(indent59 + "高程控制网平差成果表\n" + indent59 + "━━━━━━━━━━ \n\n" + kCoverIndent);
     size_t line = 0;
@@ -106,15 +109,29 @@ void CLevelResultReport::WriteCover(const std::vector<std::string>* cover) {
         if (entry != kCoverEntries[7]) m_out.Write(kCoverIndent);
     }
     std::string freeDegree, unitWeight, sections;
-    for (const std::string& l : m_in.Lines()) {
-        if (Contains(l, "Free Degree")) freeDegree = "多余观测数(自由度):" + SummaryToken(l, 2);
-        if (Contains(l, "Unit Weight"))
-            unitWeight = "后验每公里高程测量高差中误差:" + SummaryToken(l, 2);
-        if (Contains(l, "Height Difference Number"))
-            sections = "高差观测值总数:" + SummaryToken(l, 3);
+    const std::vector<std::string>& lines = m_in.Lines();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const struct {
+            const char* key;
+            size_t token;
+            const char* label;
+            std::string& text;
+        } entries[] = {{"Free Degree", 2, "多余观测数(自由度):", freeDegree},
+                       {"Unit Weight", 2, "后验每公里高程测量高差中误差:", unitWeight},
+                       {"Height Difference Number", 3, "高差观测值总数:", sections}};
+        for (const auto& e : entries) {
+            std::string value;
+            if (!Contains(lines[i], e.key)) continue;
+            if (!SummaryToken(lines[i], e.token, value)) {
+                m_badLine = static_cast<int>(i) + 1;
+                return false;
+            }
+            e.text = e.label + value;
+        }
     }
     m_out.Write(kCoverIndent + sections + "\n" + kCoverIndent + freeDegree + "\n" + kCoverIndent +
                 "先验每公里高程测量高差中误差:\n \n" + kCoverIndent + unitWeight + "\n \n \n\f\n");
+    return true;
 }
 
 void CLevelResultReport::WriteHeightDiffTableHeader() {
@@ -129,7 +146,8 @@ void CLevelResultReport::WriteHeightDiffTableHeader() {
         box + "┣━━━━━┿━━━━━┿━━━━━━━┿━━━━┿━━━━━━━┿━━━━┿━━━━━┫\n");
 }
 
-void CLevelResultReport::WriteHeightDiffTable() {
+bool CLevelResultReport::WriteHeightDiffTable() {
+    WriteHeightDiffTableHeader();
     // The measured rows and the adjusted rows are paired by position.
     CTextReader adjusted = m_in;
     SeekSection(m_in, {"MEASURING"});
@@ -142,14 +160,22 @@ void CLevelResultReport::WriteHeightDiffTable() {
     while (haveMeasured && !Contains(measuredLine, "------") && haveAdjusted &&
            !Contains(adjustedLine, "-------")) {
         std::vector<std::string> m = BlankFields(measuredLine), a = BlankFields(adjustedLine);
+        CFieldNumbers measured(m), adjustedNumbers(a);
+        const double dh = measured(3), length = measured(4);
+        const double v = adjustedNumbers(4), adjustedDh = adjustedNumbers(3),
+                     mdh = adjustedNumbers(5);
+        if (!measured.Ok() || !adjustedNumbers.Ok()) {
+            m_badLine = measured.Ok() ? adjusted.LineNumber() : m_in.LineNumber();
+            return false;
+        }
         table.Row(FormatText("┃%10s│%10s│%14.5lf│ %5.2lf  │%14.6lf│ %5.2f  │  %6.3f  ┃\n",
-                             FieldOr(m, 1).c_str(), FieldOr(m, 2).c_str(), FieldNumber(m, 3),
-                             FieldNumber(a, 4), FieldNumber(a, 3), FieldNumber(a, 5),
-                             FieldNumber(m, 4)));
+                             FieldOr(m, 1).c_str(), FieldOr(m, 2).c_str(), dh, v, adjustedDh, mdh,
+                             length));
         haveMeasured = m_in.ReadLine(measuredLine);
         haveAdjusted = adjusted.ReadLine(adjustedLine);
     }
     table.End();
+    return true;
 }
 
 void CLevelResultReport::WriteHeightTableHeader() {
@@ -173,7 +199,8 @@ std::string CLevelResultReport::DisplayName(const std::string& id) const {
     return id;
 }
 
-void CLevelResultReport::WriteHeightTable() {
+bool CLevelResultReport::WriteHeightTable() {
+    WriteHeightTableHeader();
     // The first "ADJUSTED  HEIGHT" is the title of the adjusted heights.
     SeekSection(m_in, {"ADJUSTED  HEIGHT"});
     CTablePager table(m_out, 14, kHeightSeparator, kHeightBottom,
@@ -182,11 +209,18 @@ void CLevelResultReport::WriteHeightTable() {
     while (m_in.ReadLine(line) && !Contains(line, "------")) {
         std::vector<std::string> f = BlankFields(line);
         const std::string id = FieldOr(f, 1);
-        table.Row(FormatText("┃   %12s   │%10s│%14.6lf│  %5.2f   │                  ┃\n",
-                             DisplayName(id).c_str(), id.c_str(), FieldNumber(f, 2),
-                             FieldNumber(f, 3)));
+        CFieldNumbers n(f);
+        const std::string row =
+            FormatText("┃   %12s   │%10s│%14.6lf│  %5.2f   │                  ┃\n",
+                       DisplayName(id).c_str(), id.c_str(), n(2), n(3));
+        if (!n.Ok()) {
+            m_badLine = m_in.LineNumber();
+            return false;
+        }
+        table.Row(row);
     }
     table.End();
+    return true;
 }
 
 }  // namespace vemo::comm

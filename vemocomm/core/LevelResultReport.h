@@ -24,16 +24,19 @@ public:
     std::optional<std::string> CreateReport(const std::string& path);
 
 private:
-    void WriteCover(const std::vector<std::string>* cover);
+    // The cover and the tables return false at the first line that holds a
+    // value which is no finite number (m_badLine).
+    bool WriteCover(const std::vector<std::string>* cover);
     void WriteHeightDiffTableHeader();
-    void WriteHeightDiffTable();
+    bool WriteHeightDiffTable();
     void WriteHeightTableHeader();
-    void WriteHeightTable();
+    bool WriteHeightTable();
     std::string DisplayName(const std::string& id) const;
 
     CTextWriter m_out;
     CTextReader m_in;
     std::vector<std::string> m_names;  // lines of the .nm1; empty without one
+    int m_badLine = 0;                 // line of the .OU1 (1-based) with a value that is no number
 };
 
 }  // namespace vemo::comm

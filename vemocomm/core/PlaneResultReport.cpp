@@ -1,8 +1,10 @@
 #include "vemocomm/core/PlaneResultReport.h"
 
-#include <cstdlib>
 #include <initializer_list>
+#include <string_view>
+#include <tuple>
 
+#include "platform/FiniteNumber.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/TextFormat.h"
@@ -22,14 +24,56 @@ const char* const kCoordBottom = "┗━━━━━━━┷━━━━┷━�
 const char* const kSideSeparator = "┠────┼────┼──────┼───┼──────┼────┼──────┨\n";
 const char* const kSideBottom = "┗━━━━┷━━━━┷━━━━━━┷━━━┷━━━━━━┷━━━━┷━━━━━━┛\n\n\f\n";
 
-// Fields 2 and 3 of a count line as integers, split at ':' when the line
-// holds the Chinese key and at '=' otherwise (a missing field counts 0).
-std::pair<long, long> Counts(const std::string& line, const char* chineseKey) {
-    std::vector<std::string> fields;
-    int n = SplitString(line, fields, Contains(line, chineseKey) ? ':' : '=');
-    auto value = [&](int i) { return i < n ? std::strtol(fields[i].c_str(), nullptr, 10) : 0L; };
-    return {value(1), value(2)};
+// The label a summary line starts with: its text up to the first ':' or '=',
+// where the adjustment writes the value. A title such as
+// "Freeway控制网总体信息" and the rows of the tables carry none.
+std::string_view LabelOf(std::string_view line) {
+    const size_t end = line.find_first_of(":=");
+    return end == std::string_view::npos ? std::string_view() : line.substr(0, end);
 }
+
+// True when the line's label holds the key as a word of its own: the
+// Chinese labels are one word, the English ones start with the key
+// ("Known Point Number", "Post     M0c") or hold it ("Direction Observation
+// Number"), while a network named KnownNet or Freeway matches nothing.
+bool HasLabel(const std::string& line, const char* chineseKey, const char* englishKey) {
+    for (const std::string& word : BlankFields(LabelOf(line)))
+        if (word == chineseKey || word == englishKey) return true;
+    return false;
+}
+
+// The largest count a result file states (points, observations, conditions);
+// two of them still add up within a long.
+constexpr long kMaxCount = 2147483647L;
+
+// A count field "   3          未知点数": its first word, a whole number of
+// 0 to kMaxCount; a missing or empty field counts 0.
+bool CountOf(const std::vector<std::string>& fields, size_t i, long& count) {
+    count = 0;
+    const std::string word = FieldOr(BlankFields(FieldOr(fields, i)), 0);
+    return word.empty() || ParseWholeNumber(word, 0, kMaxCount, count);
+}
+
+// Fields 2 and 3 of a count line as whole numbers, split at ':' when the
+// line holds the Chinese key and at '=' otherwise; false when one is no count.
+bool Counts(const std::string& line, const char* chineseKey, std::pair<long, long>& counts) {
+    std::vector<std::string> fields;
+    SplitString(line, fields, Contains(line, chineseKey) ? ':' : '=');
+    return CountOf(fields, 1, counts.first) && CountOf(fields, 2, counts.second);
+}
+
+// The value of a stored summary line ("先验单位权中误差:2.00", "Free degree = 12"):
+// true when its first word after the label is a finite number, or it has none.
+bool SummaryValueIsNumber(const std::string& line) {
+    const size_t at = line.find_first_of(":=");
+    const std::string word = FieldOr(BlankFields(std::string_view(line).substr(at + 1)), 0);
+    double value = 0.0;
+    return word.empty() || ParseFiniteNumber(word, value);
+}
+
+// S/MS is read as a long: the fraction dropped, as the C library's integer
+// reading would, and no value beyond a long's range.
+constexpr double kMaxRelativePrecision = 9.2e18;
 
 }  // namespace
 
@@ -49,7 +93,7 @@ std::optional<std::string> CPlaneResultReport::CreateReport(const std::string& o
     const std::string nm2 = FindFileAnyCase(base + ".nm2");
     // Asked before the report is opened, so No leaves an earlier report as it was.
     if (!FileExists(cv2)) {
-        if (ShowMessage("封面文件:" + cv2 + "不存在，将不生存封面文件，继续？", kPlaneReportCaption,
+        if (ShowMessage("封面文件:" + cv2 + "不存在，将不生成封面文件，继续？", kPlaneReportCaption,
                         MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
             return std::nullopt;
     } else {
@@ -70,19 +114,13 @@ std::optional<std::string> CPlaneResultReport::CreateReport(const std::string& o
         ReadTextLines(nm2, m_names);
 
     WriteCover();
-    WriteSummary();
-    WriteCoordinateTableHeader();
-    SeekSection(m_in, {"平差坐标及其精度", "COORDINATES"});
-    WriteCoordinateTable();
-    WriteSideAzimuthTableHeader();
-    SeekSection(m_in, {"网点间边长、方位角及其相对精度", "RELATIVE"});
-    WriteSideAzimuthTable();
-    WriteDirectionTableHeader();
-    SeekSection(m_in, {"方向平差结果", "DIRECTIONS"});
-    WriteDirectionTable();
-    WriteDistanceTableHeader();
-    SeekSection(m_in, {"距离平差结果", "SIDE"});
-    WriteDistanceTable();
+    if (!WriteSummary() || !WriteTables()) {
+        m_out.Discard();
+        ShowMessage(FormatText("平差结果文件：%s第%d行的数值无效，未生成报表！", ou2Path.c_str(),
+                               m_badLine),
+                    kPlaneReportCaption, MsgIcon::Warning);
+        return std::nullopt;
+    }
     if (!m_out.Close()) {
         ShowOpenFileError(rt2);
         return std::nullopt;
@@ -105,35 +143,64 @@ void CPlaneResultReport::WriteCover() {
                 "\n\n");
 }
 
-void CPlaneResultReport::WriteSummary() {
+bool CPlaneResultReport::WriteSummary() {
     std::string prior, posterior, redundancy, conditions, azimuths, sides;
-    for (const std::string& line : m_in.Lines()) {
-        if (Contains(line, "先验单位权中误差") || Contains(line, "Previous")) prior = Trim(line);
-        if (Contains(line, "后验单位权中误差") || Contains(line, "Post")) posterior = Trim(line);
-        if (Contains(line, "多余观测值总数") || Contains(line, "Free")) redundancy = Trim(line);
-        if (Contains(line, "已知点数") || Contains(line, "Known")) {
-            auto [known, unknown] = Counts(line, "已知点数");
+    const std::vector<std::string>& lines = m_in.Lines();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        m_badLine = static_cast<int>(i) + 1;
+        std::pair<long, long> counts;
+        for (auto [stored, chineseKey, englishKey] :
+             {std::tuple(&prior, "先验单位权中误差", "Previous"),
+              std::tuple(&posterior, "后验单位权中误差", "Post"),
+              std::tuple(&redundancy, "多余观测值总数", "Free")}) {
+            if (!HasLabel(line, chineseKey, englishKey)) continue;
+            if (!SummaryValueIsNumber(line)) return false;
+            *stored = Trim(line);
+        }
+        if (HasLabel(line, "已知点数", "Known")) {
+            if (!Counts(line, "已知点数", counts)) return false;
+            auto [known, unknown] = counts;
             m_out.Write(kIndent + "平差类型:约束平差\n \n" + kIndent + "网型:" + Cover(9) + "\n\n");
             m_out.Write(kIndent + PadRight(FormatText("总点数:%ld", known + unknown), 29) +
                         FormatText("已知点数:%ld", known) + "\n \n");
         }
-        if (Contains(line, "方向角数") || Contains(line, "Azimuth")) {
-            auto [azimuth, side] = Counts(line, "方向角数");
+        if (HasLabel(line, "方向角数", "Azimuth")) {
+            if (!Counts(line, "方向角数", counts)) return false;
+            auto [azimuth, side] = counts;
             conditions = FormatText("条件总数:%ld", azimuth + side);
             azimuths = FormatText("方位角条件:%ld", azimuth);
             sides = FormatText("边长条件:%ld", side);
         }
-        if (Contains(line, "方向观测值数") || Contains(line, "Observation")) {
-            auto [directions, distances] = Counts(line, "方向观测值数");
+        if (HasLabel(line, "方向观测值数", "Observation")) {
+            if (!Counts(line, "方向观测值数", counts)) return false;
+            auto [directions, distances] = counts;
             m_out.Write(kIndent +
                         PadRight(FormatText("观测值总数:%ld", directions + distances), 29) +
                         PadRight(FormatText("方向数:%ld", directions), 32) +
                         FormatText("测边数:%ld", distances) + "\n");
         }
     }
+    m_badLine = 0;
     m_out.Write(kIndent + PadRight(conditions, 29) + PadRight(azimuths, 32) + sides + "\n");
     m_out.Write(kIndent + redundancy + "\n" + kIndent + prior + "\n" + kIndent + posterior +
                 "\n \n\n\f");
+    return true;
+}
+
+bool CPlaneResultReport::WriteTables() {
+    WriteCoordinateTableHeader();
+    SeekSection(m_in, {"平差坐标及其精度", "COORDINATES"});
+    if (!WriteCoordinateTable()) return false;
+    WriteSideAzimuthTableHeader();
+    SeekSection(m_in, {"网点间边长、方位角及其相对精度", "RELATIVE"});
+    if (!WriteSideAzimuthTable()) return false;
+    WriteDirectionTableHeader();
+    SeekSection(m_in, {"方向平差结果", "DIRECTIONS"});
+    if (!WriteDirectionTable()) return false;
+    WriteDistanceTableHeader();
+    SeekSection(m_in, {"距离平差结果", "SIDE"});
+    return WriteDistanceTable();
 }
 
 namespace {
@@ -192,54 +259,60 @@ void CPlaneResultReport::WriteSideAzimuthTableHeader() {
 }
 
 template <typename FormatRow>
-void CPlaneResultReport::WriteTable(const char* stop, const char* separator, const char* bottom,
+bool CPlaneResultReport::WriteTable(const char* stop, const char* separator, const char* bottom,
                                     void (CPlaneResultReport::*head)(), FormatRow formatRow) {
     CTablePager table(m_out, 5, separator, bottom, [this, head] { (this->*head)(); });
     std::string line;
-    while (m_in.ReadLine(line) && !Contains(line, stop)) table.Row(formatRow(BlankFields(line)));
+    while (m_in.ReadLine(line) && !Contains(line, stop)) {
+        const std::vector<std::string> fields = BlankFields(line);
+        CFieldNumbers numbers(fields);
+        const std::string row = formatRow(fields, numbers);
+        if (!numbers.Ok()) {
+            m_badLine = m_in.LineNumber();
+            return false;
+        }
+        table.Row(row);
+    }
     table.End();
+    return true;
 }
 
-void CPlaneResultReport::WriteDirectionTable() {
-    WriteTable("----------", kObsSeparator, kObsBottom,
-               &CPlaneResultReport::WriteDirectionTableHeader, [](const auto& f) {
-                   return FormatText("┃%7s │%7s │  %9.5lf   │ %5.2f  │  %9.5lf   │ %5.2f  ┃\n",
-                                     FieldOr(f, 0).c_str(), FieldOr(f, 1).c_str(),
-                                     FieldNumber(f, 3), FieldNumber(f, 5), FieldNumber(f, 6),
-                                     FieldNumber(f, 4));
-               });
+bool CPlaneResultReport::WriteDirectionTable() {
+    return WriteTable("----------", kObsSeparator, kObsBottom,
+                      &CPlaneResultReport::WriteDirectionTableHeader, [](const auto& f, auto& n) {
+                          return FormatText(
+                              "┃%7s │%7s │  %9.5lf   │ %5.2f  │  %9.5lf   │ %5.2f  ┃\n",
+                              FieldOr(f, 0).c_str(), FieldOr(f, 1).c_str(), n(3), n(5), n(6), n(4));
+                      });
 }
 
-void CPlaneResultReport::WriteDistanceTable() {
-    WriteTable("------", kObsSeparator, kObsBottom, &CPlaneResultReport::WriteDistanceTableHeader,
-               [](const auto& f) {
-                   return FormatText("┃%8s│%8s│  %10.4lf  │%8.2f│  %10.4lf  │ %5.2f  ┃\n",
-                                     FieldOr(f, 0).c_str(), FieldOr(f, 1).c_str(),
-                                     FieldNumber(f, 3), FieldNumber(f, 5), FieldNumber(f, 6),
-                                     FieldNumber(f, 4));
-               });
+bool CPlaneResultReport::WriteDistanceTable() {
+    return WriteTable("------", kObsSeparator, kObsBottom,
+                      &CPlaneResultReport::WriteDistanceTableHeader, [](const auto& f, auto& n) {
+                          return FormatText("┃%8s│%8s│  %10.4lf  │%8.2f│  %10.4lf  │ %5.2f  ┃\n",
+                                            FieldOr(f, 0).c_str(), FieldOr(f, 1).c_str(), n(3),
+                                            n(5), n(6), n(4));
+                      });
 }
 
-void CPlaneResultReport::WriteCoordinateTable() {
-    WriteTable("------", kCoordSeparator, kCoordBottom,
-               &CPlaneResultReport::WriteCoordinateTableHeader, [this](const auto& f) {
-                   const std::string label = FieldOr(f, 0);
-                   return FormatText("┃ %12s │%7s │%11.4lf │%11.4lf │%5.2f │%5.2f │%5.2f ┃\n",
-                                     NameOf(label).c_str(), label.c_str(), FieldNumber(f, 1),
-                                     FieldNumber(f, 2), FieldNumber(f, 3), FieldNumber(f, 4),
-                                     FieldNumber(f, 5));
-               });
+bool CPlaneResultReport::WriteCoordinateTable() {
+    return WriteTable(
+        "------", kCoordSeparator, kCoordBottom, &CPlaneResultReport::WriteCoordinateTableHeader,
+        [this](const auto& f, auto& n) {
+            const std::string label = FieldOr(f, 0);
+            return FormatText("┃ %12s │%7s │%11.4lf │%11.4lf │%5.2f │%5.2f │%5.2f ┃\n",
+                              NameOf(label).c_str(), label.c_str(), n(1), n(2), n(3), n(4), n(5));
+        });
 }
 
-void CPlaneResultReport::WriteSideAzimuthTable() {
-    WriteTable("------", kSideSeparator, kSideBottom,
-               &CPlaneResultReport::WriteSideAzimuthTableHeader, [](const auto& f) {
-                   return FormatText("┃%7s │%7s │ %9.5lf  │%5.2f │ %10.4lf │ %5.2f  │  %7ld   ┃\n",
-                                     FieldOr(f, 0).c_str(), FieldOr(f, 1).c_str(),
-                                     FieldNumber(f, 2), FieldNumber(f, 3), FieldNumber(f, 4),
-                                     FieldNumber(f, 5),
-                                     std::strtol(FieldOr(f, 6).c_str(), nullptr, 10));
-               });
+bool CPlaneResultReport::WriteSideAzimuthTable() {
+    return WriteTable("------", kSideSeparator, kSideBottom,
+                      &CPlaneResultReport::WriteSideAzimuthTableHeader, [](const auto& f, auto& n) {
+                          return FormatText(
+                              "┃%7s │%7s │ %9.5lf  │%5.2f │ %10.4lf │ %5.2f  │  %7ld   ┃\n",
+                              FieldOr(f, 0).c_str(), FieldOr(f, 1).c_str(), n(2), n(3), n(4), n(5),
+                              static_cast<long>(n(6, kMaxRelativePrecision)));
+                      });
 }
 
 std::string CPlaneResultReport::NameOf(const std::string& label) const {

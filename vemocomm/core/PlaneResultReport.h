@@ -23,18 +23,21 @@ public:
 
 private:
     void WriteCover();
-    void WriteSummary();
+    // The writers of the summary and the tables return false at the first
+    // line that holds a value which is no finite number (m_badLine).
+    bool WriteSummary();
+    bool WriteTables();
     void WriteCoordinateTableHeader();
     void WriteSideAzimuthTableHeader();
     void WriteDirectionTableHeader();
     void WriteDistanceTableHeader();
-    void WriteCoordinateTable();
-    void WriteSideAzimuthTable();
-    void WriteDirectionTable();
-    void WriteDistanceTable();
+    bool WriteCoordinateTable();
+    bool WriteSideAzimuthTable();
+    bool WriteDirectionTable();
+    bool WriteDistanceTable();
     // Rows of the section the input stands on until the stop marker.
     template <typename FormatRow>
-    void WriteTable(const char* stop, const char* separator, const char* bottom,
+    bool WriteTable(const char* stop, const char* separator, const char* bottom,
                     void (CPlaneResultReport::*head)(), FormatRow formatRow);
     // Cover line i (0-based) with its line end; empty without one.
     std::string Cover(size_t i) const;
@@ -45,6 +48,7 @@ private:
     CTextReader m_in;
     std::vector<std::string> m_cover;
     std::vector<std::string> m_names;
+    int m_badLine = 0;  // line of the .ou2 (1-based) with a value that is no number
 };
 
 }  // namespace vemo::comm

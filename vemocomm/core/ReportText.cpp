@@ -1,8 +1,9 @@
 #include "vemocomm/core/ReportText.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include "platform/FiniteNumber.h"
 
 namespace vemo::comm {
 namespace {
@@ -25,8 +26,19 @@ std::string FieldOr(const std::vector<std::string>& fields, size_t i) {
     return i < fields.size() ? fields[i] : std::string();
 }
 
-double FieldNumber(const std::vector<std::string>& fields, size_t i) {
-    return i < fields.size() ? std::strtod(fields[i].c_str(), nullptr) : 0.0;
+bool FieldNumber(const std::vector<std::string>& fields, size_t i, double& value) {
+    if (i >= fields.size() || fields[i].empty()) {
+        value = 0.0;
+        return true;
+    }
+    return ParseFiniteNumber(fields[i], value);
+}
+
+double CFieldNumbers::operator()(size_t i, double limit) {
+    double value = 0.0;
+    if (FieldNumber(m_fields, i, value) && FiniteWithin(value, -limit, limit)) return value;
+    m_ok = false;
+    return 0.0;
 }
 
 void SeekSection(CTextReader& file, const std::vector<const char*>& keys) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +22,25 @@ inline bool Contains(const std::string& line, const char* key) {
 std::vector<std::string> BlankFields(std::string_view line);
 // Field i (0-based) of fields, empty when the line has fewer.
 std::string FieldOr(const std::vector<std::string>& fields, size_t i);
-// The number a field's text starts with; 0 when it starts with none.
-double FieldNumber(const std::vector<std::string>& fields, size_t i);
+// The number of field i (0-based) by the one rule of every reader: the whole
+// field one finite number. A missing field reads as 0, as the report tables
+// always took it; false, leaving value alone, when the field holds anything
+// else ("inf", "nan", 3e500, "12abc").
+bool FieldNumber(const std::vector<std::string>& fields, size_t i, double& value);
+
+// The numbers of one table row, read as the row is formatted: each call
+// gives the number of a field (0 for one that is no number, or whose
+// magnitude exceeds limit) and Ok() says whether every field read was good.
+class CFieldNumbers {
+public:
+    explicit CFieldNumbers(const std::vector<std::string>& fields) : m_fields(fields) {}
+    double operator()(size_t i, double limit = std::numeric_limits<double>::max());
+    bool Ok() const { return m_ok; }
+
+private:
+    const std::vector<std::string>& m_fields;
+    bool m_ok = true;
+};
 
 // Reads from the start of the file until a line that contains one of the
 // keys (or the end), then three more lines: the file stands on the first

@@ -1,6 +1,7 @@
 #include "vemocomm/protocol/ReceiveSession.h"
 
 #include "platform/Encoding.h"
+#include "platform/TextFormat.h"
 #include "vemocomm/serial/SerialPort.h"
 #include "vemocomm/serial/StopSignal.h"
 
@@ -60,6 +61,7 @@ CReceiveSession::End CReceiveSession::ReceiveOneKind(int kind) {
     }
     // Every kind sums from zero, so a failed kind cannot spoil the next one.
     m_checkSum = 0;
+    m_badRecords.clear();
     if (m_setup.lineCountPerKind) m_lineCount = 0;
     if (!m_port.WriteByte(m_setup.kinds[kind].command, &m_stop)) return PortFailure();
     if (m_setup.pauseBeforeReceiver && !m_stop.Pause(m_timing.kindPauseMs)) return End::Stopped;
@@ -74,7 +76,7 @@ CReceiveSession::End CReceiveSession::ReceiveOneKind(int kind) {
 }
 
 CReceiveSession::End CReceiveSession::Wait(uint8_t& byte) {
-    switch (m_port.WaitByte(m_stop, byte, &ReportWaiting, &m_observer)) {
+    switch (m_port.WaitByte(m_stop, byte, &ReportWaiting, &m_observer, m_timing.idleReportMs)) {
         case WaitResult::Byte:
             return End::Done;
         case WaitResult::Stopped:
@@ -119,11 +121,19 @@ CReceiveSession::End CReceiveSession::ReceiveRecords(int kind) {
     const size_t size = RecordSize(setup.layout);
     const bool skipHeader = setup.headerRule && files.DataHadContent();
     uint8_t record[96];
-    for (;;) {
+    for (int received = 1;; ++received) {
         for (size_t i = 0; i < size; ++i)
             if (End end = WaitSummed(record[i]); end != End::Done) return end;
-        switch (ClassifyRecord(setup.layout, record)) {
+        switch (ClassifyRecord(setup.layout, record, m_setup.levelling)) {
             case RecordVerdict::PassOver:
+                continue;
+            case RecordVerdict::Bad:
+                // Acknowledged all the same, so the field book goes on to the
+                // end and the checksum; the kind is refused there.
+                m_badRecords.push_back(received);
+                m_observer.ShowLine(
+                    FormatText("第%d条记录的数值无效(不是有限数)，不保存", received));
+                if (End end = Acknowledge(); end != End::Done) return end;
                 continue;
             case RecordVerdict::End:
                 return ChecksumStage(kind, true);
@@ -191,11 +201,27 @@ CReceiveSession::End CReceiveSession::ChecksumStage(int kind, bool keep) {
         return End::Done;
     }
     std::string error;
-    if (keep && !m_kinds[kind].files.Commit(error)) m_observer.Message(error, MsgIcon::Error);
+    if (keep && !m_badRecords.empty())
+        m_observer.Message(BadRecordsText(kind), MsgIcon::Warning);
+    else if (keep && !m_kinds[kind].files.Commit(error))
+        m_observer.Message(error, MsgIcon::Error);
     FinishKind(kind);
     m_lineCount = 0;
     m_checkSum = 0;
     return End::Done;
+}
+
+std::string CReceiveSession::BadRecordsText(int kind) const {
+    // A long run of bad records is garbage throughout: the first few tell enough.
+    constexpr size_t kListed = 10;
+    std::string numbers;
+    for (size_t i = 0; i < m_badRecords.size() && i < kListed; ++i)
+        numbers += (i ? "、" : "") + std::to_string(m_badRecords[i]);
+    if (m_badRecords.size() > kListed) numbers += "等";
+    return FormatText(
+        "收到的第%s条记录的数值无效(不是有限数)，这次接收的数据未加入数据文件%s；"
+        "其余记录留在备份文件%s中。",
+        numbers.c_str(), DataPath(kind).c_str(), BackupPath(kind).c_str());
 }
 
 void CReceiveSession::CloseAll() {

@@ -65,6 +65,8 @@ private:
     // Ends the kind: files closed, box unticked.
     void FinishKind(int kind);
     void Show(const std::string& gbLine);
+    // Why the kind was not added to its data file: its bad records by number.
+    std::string BadRecordsText(int kind) const;
 
     const ReceiveDialogSetup& m_setup;
     CSerialPort& m_port;
@@ -74,6 +76,7 @@ private:
     std::vector<KindState> m_kinds;
     uint32_t m_checkSum = 0;
     int m_lineCount = 0;
+    std::vector<int> m_badRecords;  // of the kind being received, numbered from 1
 };
 
 // Adds one received byte to the receive sum (kept to 31 bits).

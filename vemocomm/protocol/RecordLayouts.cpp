@@ -31,6 +31,72 @@ double ObservationValue3(const uint8_t* record, bool levelling) {
     return levelling && std::fabs(v3) > 1e10 ? 0.0 : v3;
 }
 
+bool AllFinite(const uint8_t* record, size_t firstDouble, int doubles) {
+    for (int i = 0; i < doubles; ++i)
+        if (!std::isfinite(LeDouble(record + firstDouble + 8 * i))) return false;
+    return true;
+}
+
+// Field-book memory that was never written, or a garbled line, decodes to NaN
+// or infinity; such a record is no measurement, so it must not reach a file.
+bool FiniteValues(RecordLayout layout, const uint8_t* r, bool levelling) {
+    switch (layout) {
+        case RecordLayout::KnownPoint:
+            return AllFinite(r, 8, 3);
+        case RecordLayout::Observation:
+            return AllFinite(r, 9, 2) && std::isfinite(ObservationValue3(r, levelling));
+        case RecordLayout::DetailPoint:
+            return AllFinite(r, 2, 2) && std::isfinite(LeFloat(r + 18));
+        case RecordLayout::Intersection:
+            return AllFinite(r, 2, 2) && std::isfinite(LeFloat(r + 18)) &&
+                   std::isfinite(LeFloat(r + 22));
+        case RecordLayout::StakeoutPoint:
+            return AllFinite(r, 21, 9);
+        case RecordLayout::Pier:
+            return AllFinite(r, 15, 8);
+        case RecordLayout::PointCode:
+        case RecordLayout::Text:
+            break;
+    }
+    return true;
+}
+
+RecordVerdict Marker(RecordLayout layout, const uint8_t* r) {
+    switch (layout) {
+        case RecordLayout::KnownPoint:
+            return LeDouble(r + 24) == kEndValue7 ? RecordVerdict::End : RecordVerdict::Accept;
+        case RecordLayout::Observation:
+            // The levelling clamp never touches the end value, so it is left out here.
+            if (LeDouble(r + 25) == kEndValue7) return RecordVerdict::End;
+            return KeptObservationCode(r[0]) ? RecordVerdict::Accept : RecordVerdict::PassOver;
+        case RecordLayout::DetailPoint:
+            return LeFloat(r + 18) == kDetailEnd ? RecordVerdict::End : RecordVerdict::Accept;
+        case RecordLayout::Intersection: {
+            double v1 = LeDouble(r + 2);
+            if (v1 == kEndValue6) return RecordVerdict::End;
+            return v1 == kStopValue6 ? RecordVerdict::StopKeepCount : RecordVerdict::Accept;
+        }
+        case RecordLayout::PointCode: {
+            int16_t number = LeInt16(r);
+            if (number == -9999) return RecordVerdict::End;
+            return number == -8888 ? RecordVerdict::Stop : RecordVerdict::Accept;
+        }
+        case RecordLayout::StakeoutPoint: {
+            double v9 = LeDouble(r + 85);
+            if (v9 == kEndValue7) return RecordVerdict::Stop;
+            return v9 == kEndValue8 ? RecordVerdict::End : RecordVerdict::Accept;
+        }
+        case RecordLayout::Pier: {
+            double v8 = LeDouble(r + 71);
+            if (v8 == kStopValue6) return RecordVerdict::Stop;
+            return v8 == kEndValue6 ? RecordVerdict::End : RecordVerdict::Accept;
+        }
+        case RecordLayout::Text:
+            break;
+    }
+    return RecordVerdict::Accept;
+}
+
 // The names arrive as GB18030 bytes and are stored as they came, so the C
 // library's byte widths are the GB18030 widths the columns count; the UTF-8
 // formatter of the text writers would have to decode and re-encode them.
@@ -98,40 +164,12 @@ size_t RecordSize(RecordLayout layout) {
     return 0;
 }
 
-RecordVerdict ClassifyRecord(RecordLayout layout, const uint8_t* r) {
-    switch (layout) {
-        case RecordLayout::KnownPoint:
-            return LeDouble(r + 24) == kEndValue7 ? RecordVerdict::End : RecordVerdict::Accept;
-        case RecordLayout::Observation:
-            // The levelling clamp never touches the end value, so it is left out here.
-            if (LeDouble(r + 25) == kEndValue7) return RecordVerdict::End;
-            return KeptObservationCode(r[0]) ? RecordVerdict::Accept : RecordVerdict::PassOver;
-        case RecordLayout::DetailPoint:
-            return LeFloat(r + 18) == kDetailEnd ? RecordVerdict::End : RecordVerdict::Accept;
-        case RecordLayout::Intersection: {
-            double v1 = LeDouble(r + 2);
-            if (v1 == kEndValue6) return RecordVerdict::End;
-            return v1 == kStopValue6 ? RecordVerdict::StopKeepCount : RecordVerdict::Accept;
-        }
-        case RecordLayout::PointCode: {
-            int16_t number = LeInt16(r);
-            if (number == -9999) return RecordVerdict::End;
-            return number == -8888 ? RecordVerdict::Stop : RecordVerdict::Accept;
-        }
-        case RecordLayout::StakeoutPoint: {
-            double v9 = LeDouble(r + 85);
-            if (v9 == kEndValue7) return RecordVerdict::Stop;
-            return v9 == kEndValue8 ? RecordVerdict::End : RecordVerdict::Accept;
-        }
-        case RecordLayout::Pier: {
-            double v8 = LeDouble(r + 71);
-            if (v8 == kStopValue6) return RecordVerdict::Stop;
-            return v8 == kEndValue6 ? RecordVerdict::End : RecordVerdict::Accept;
-        }
-        case RecordLayout::Text:
-            break;
-    }
-    return RecordVerdict::Accept;
+RecordVerdict ClassifyRecord(RecordLayout layout, const uint8_t* r, bool levelling) {
+    // The markers are finite, so a record that carries one is never bad.
+    const RecordVerdict verdict = Marker(layout, r);
+    if (verdict == RecordVerdict::Accept && !FiniteValues(layout, r, levelling))
+        return RecordVerdict::Bad;
+    return verdict;
 }
 
 std::string RecordFileLine(RecordLayout layout, const uint8_t* r, const char* lineEnd,

@@ -30,13 +30,16 @@ enum class RecordVerdict {
     End,            // the end record: the checksum follows
     Stop,           // the stop record: the kind ends, nothing is kept
     StopKeepCount,  // as Stop, but the line counter is left as it is
+    Bad,            // a value is no number (NaN or infinite): never shown nor stored
 };
 
-// Levelling observations: a third value beyond ±1e10 is stored as 0.0.
-RecordVerdict ClassifyRecord(RecordLayout layout, const uint8_t* record);
+// Levelling observations: a third value beyond ±1e10 is stored as 0.0, so
+// an infinite one there is no bad record.
+RecordVerdict ClassifyRecord(RecordLayout layout, const uint8_t* record, bool levelling);
 
 // The record as the data file stores it: a formatted line ending in lineEnd,
-// or for pier records the record's own bytes.
+// or for pier records the record's own bytes. Only for records
+// ClassifyRecord accepted, whose values are all finite.
 std::string RecordFileLine(RecordLayout layout, const uint8_t* record, const char* lineEnd,
                            bool levelling);
 // The display line, numbered with lineCount (bytes as received, GB18030).

@@ -24,6 +24,7 @@ public:
 struct ProtocolTiming {
     int ackDelayMs = 30;     // before each acknowledgement of a received record or line
     int kindPauseMs = 1000;  // after each kind (before its receiver in the stake-out dialog)
+    int idleReportMs = 500;  // without a byte this long, the window hears it waits
 };
 
 enum class TransferOutcome {
