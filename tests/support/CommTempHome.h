@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -55,6 +56,21 @@ inline std::string ReadBytes(const std::string& path) {
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+// A result file with one value spoilt: the text with the first `from`
+// replaced by `to`, and the number (1-based) of the line that now holds it;
+// line 0 when the text holds no `from`.
+struct SpoiltText {
+    std::string text;
+    int line = 0;
+};
+inline SpoiltText Spoil(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    if (at == std::string::npos) return {text, 0};
+    const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + at, '\n'));
+    text.replace(at, from.size(), to);
+    return {text, line};
 }
 
 #ifdef VEMO_FIXTURES

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
-
 #include "platform/FakePlatform.h"
 #include "tests/support/CommTempHome.h"
 #include "vemocomm/core/CommGlobals.h"
@@ -116,11 +114,8 @@ TEST_F(LevelResultReportTest, AValueThatIsNoNumberRefusesTheReport) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string text = engine;
-        const size_t at = text.find(c.from);
-        ASSERT_NE(at, std::string::npos);
-        text.replace(at, c.from.size(), c.to);
-        const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + at, '\n'));
+        const auto [text, line] = Spoil(engine, c.from, c.to);
+        ASSERT_NE(line, 0);
         std::string ou1 = m_home.Write("bad.ou1", text);
         m_home.Write("bad.cv1", "x\n");
         m_home.Write("bad.nm1", "A 甲\n");

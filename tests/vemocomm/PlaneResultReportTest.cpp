@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
-
 #include "platform/Encoding.h"
 #include "platform/FakePlatform.h"
 #include "tests/support/CommTempHome.h"
@@ -203,11 +201,8 @@ TEST_F(PlaneResultReportTest, AValueThatIsNoNumberRefusesTheReport) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string text = engine;
-        const size_t at = text.find(c.from);
-        ASSERT_NE(at, std::string::npos);
-        text.replace(at, c.from.size(), c.to);
-        const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + at, '\n'));
+        const auto [text, line] = Spoil(engine, c.from, c.to);
+        ASSERT_NE(line, 0);
         std::string ou2 = m_home.Write("bad.ou2", text);
         m_home.Write("bad.cv2", "");
         m_home.Write("bad.nm2", "");

@@ -1,6 +1,7 @@
 #include "vemocomm/core/PlaneResultReport.h"
 
 #include <initializer_list>
+#include <limits>
 #include <string_view>
 #include <tuple>
 
@@ -44,7 +45,7 @@ bool HasLabel(const std::string& line, const char* chineseKey, const char* engli
 
 // The largest count a result file states (points, observations, conditions);
 // two of them still add up within a long.
-constexpr long kMaxCount = 2147483647L;
+constexpr long kMaxCount = std::numeric_limits<int>::max();
 
 // A count field "   3          未知点数": its first word, a whole number of
 // 0 to kMaxCount; a missing or empty field counts 0.
