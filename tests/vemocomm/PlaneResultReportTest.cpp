@@ -143,10 +143,13 @@ TEST_F(PlaneResultReportTest, NetworkAndPointNamesHoldingKeysAreNoSummaryLines) 
         ASSERT_TRUE(rt2) << m_fake.MessageLog();
         EXPECT_EQ(ReadBytes(*rt2), Fixture("golden.rt2.golden"));
     }
-    // The English layout, under a title naming the network and with a
-    // point named Known1.
+    // The English layout, under a title naming the network, with a point
+    // named Known1 and the redundancy sum the variance components write.
     std::string english = Fixture("english.ou2");
-    english = "                                    KnownNet Freeway网的总体信息\n" + english;
+    english =
+        "                                    KnownNet Freeway网的总体信息\n"
+        "                 [Ri] Of Direction Observation = 9.98\n" +
+        english;
     const std::string row = "  K1   1010.5000";
     ASSERT_NE(english.find(row), std::string::npos);
     english.replace(english.find(row), row.size(), "  Known1   1010.5000");

@@ -1,5 +1,6 @@
 #include "vemocomm/core/PlaneResultReport.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <limits>
 #include <string_view>
@@ -33,13 +34,22 @@ std::string_view LabelOf(std::string_view line) {
     return end == std::string_view::npos ? std::string_view() : line.substr(0, end);
 }
 
-// True when the line's label holds the key as a word of its own: the
-// Chinese labels are one word, the English ones start with the key
-// ("Known Point Number", "Post     M0c") or hold it ("Direction Observation
-// Number"), while a network named KnownNet or Freeway matches nothing.
-bool HasLabel(const std::string& line, const char* chineseKey, const char* englishKey) {
-    for (const std::string& word : BlankFields(LabelOf(line)))
-        if (word == chineseKey || word == englishKey) return true;
+// True when the line's label begins with the Chinese key or with one of the
+// English leads, word for word: "已知点数:", "Known Point Number =",
+// "Post     M0c =", "   Direction Observation Number =". A network named
+// KnownNet or Freeway, or "[Ri] Of Direction Observation =" of the variance
+// components, matches nothing.
+bool HasLabel(const std::string& line, const char* chineseKey,
+              std::initializer_list<const char*> englishLeads) {
+    const std::vector<std::string> label = BlankFields(LabelOf(line));
+    auto beginsWith = [&](const char* lead) {
+        const std::vector<std::string> words = BlankFields(lead);
+        return label.size() >= words.size() &&
+               std::equal(words.begin(), words.end(), label.begin());
+    };
+    if (beginsWith(chineseKey)) return true;
+    for (const char* lead : englishLeads)
+        if (beginsWith(lead)) return true;
     return false;
 }
 
@@ -155,25 +165,25 @@ bool CPlaneResultReport::WriteSummary() {
              {std::tuple(&prior, "先验单位权中误差", "Previous"),
               std::tuple(&posterior, "后验单位权中误差", "Post"),
               std::tuple(&redundancy, "多余观测值总数", "Free")}) {
-            if (!HasLabel(line, chineseKey, englishKey)) continue;
+            if (!HasLabel(line, chineseKey, {englishKey})) continue;
             if (!SummaryValueIsNumber(line)) return false;
             *stored = Trim(line);
         }
-        if (HasLabel(line, "已知点数", "Known")) {
+        if (HasLabel(line, "已知点数", {"Known"})) {
             if (!Counts(line, "已知点数", counts)) return false;
             auto [known, unknown] = counts;
             m_out.Write(kIndent + "平差类型:约束平差\n \n" + kIndent + "网型:" + Cover(9) + "\n\n");
             m_out.Write(kIndent + PadRight(FormatText("总点数:%ld", known + unknown), 29) +
                         FormatText("已知点数:%ld", known) + "\n \n");
         }
-        if (HasLabel(line, "方向角数", "Azimuth")) {
+        if (HasLabel(line, "方向角数", {"Azimuth"})) {
             if (!Counts(line, "方向角数", counts)) return false;
             auto [azimuth, side] = counts;
             conditions = FormatText("条件总数:%ld", azimuth + side);
             azimuths = FormatText("方位角条件:%ld", azimuth);
             sides = FormatText("边长条件:%ld", side);
         }
-        if (HasLabel(line, "方向观测值数", "Observation")) {
+        if (HasLabel(line, "方向观测值数", {"Observation", "Direction Observation"})) {
             if (!Counts(line, "方向观测值数", counts)) return false;
             auto [directions, distances] = counts;
             m_out.Write(kIndent +
