@@ -55,7 +55,7 @@ public:
         auto t1 = Clock::now();
         if (!SolveNormalEquation()) return 0;
         for (int k = 0; k < m_nUnknown; ++k) m_dSolution[k] = -m_dRightSide[k];
-        BackSubstitute(m_dSolution, 1);
+        BackSubstitute(m_dSolution);
         if (!ApplySolution(0)) return 0;
         auto t2 = Clock::now();
         if (!ComputeCofactors()) return 0;

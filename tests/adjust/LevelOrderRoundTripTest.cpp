@@ -1,8 +1,9 @@
 // An ordered levelling file adjusts to the same heights, [pvv] and sigma0 as
 // the file it was ordered from, and the networks numbered at random get a
-// narrower normal matrix; where the network is small enough the input's
-// solution is also checked against an independent dense least-squares
-// solution of the sections as listed here.
+// narrower normal matrix in the ordered file's numbering, while the engine
+// numbers its unknowns narrowly whatever the file's order; where the network is small enough the
+// input's solution is also checked against an independent dense least-squares solution of the
+// sections as listed here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,8 +72,25 @@ struct Adjusted {
     std::map<std::string, double> heights;
     double pvv = 0.0;
     double sigma0 = 0.0;
-    int profile = 0;  // elements of the normal matrix's profile
+    int profile = 0;      // elements of the engine's normal-matrix profile
+    int fileProfile = 0;  // the same with the unknowns numbered as the file's points
 };
+
+// Elements of the profile of the normal matrix whose unknowns are the
+// record's unknown points in their file numbering.
+int FileOrderProfile(const CReadLevel& record) {
+    std::vector<int> low(static_cast<size_t>(record.m_nPoint));
+    for (int p = 0; p < record.m_nPoint; ++p) low[p] = p;
+    for (int i = 0; i < record.m_nObs; ++i) {
+        int a = record.m_nFrom[i], b = record.m_nTo[i];
+        if (a < record.m_nKnown || b < record.m_nKnown) continue;
+        low[a] = std::min(low[a], b);
+        low[b] = std::min(low[b], a);
+    }
+    int total = 0;
+    for (int p = record.m_nKnown; p < record.m_nPoint; ++p) total += p - low[p] + 1;
+    return total;
+}
 
 bool Adjust(const std::string& path, Adjusted& out) {
     CReadLevel record;
@@ -84,6 +102,7 @@ bool Adjust(const std::string& path, Adjusted& out) {
     out.pvv = engine.m_dPVV;
     out.sigma0 = engine.m_fSigma0;
     out.profile = engine.m_nDiagAddress.back();
+    out.fileProfile = FileOrderProfile(record);
     return true;
 }
 
@@ -158,7 +177,9 @@ TEST(LevelOrderRoundTrip, OrderedFileAdjustsLikeTheInput) {
         EXPECT_NEAR(ordered.pvv, plain.pvv, 1e-9 * plain.pvv);
         EXPECT_NEAR(ordered.sigma0, plain.sigma0, 1e-6 * plain.sigma0);  // a float
         if (c.shuffled) {
-            EXPECT_LT(ordered.profile * 3, plain.profile);
+            EXPECT_LT(ordered.fileProfile * 3, plain.fileProfile);
+            EXPECT_LT(plain.profile * 3, plain.fileProfile);
+            EXPECT_LT(ordered.profile * 3, plain.fileProfile);
         }
         if (!c.runs.empty()) ExpectSolution(plain, SolveLevelling(c.known, c.runs));
     }

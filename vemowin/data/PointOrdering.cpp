@@ -182,6 +182,19 @@ std::vector<int> OrderPoints(const OrderingGraph& graph, int start) {
     return Ordering(graph, start).Run();
 }
 
+std::vector<int> OrderUnknownPoints(const OrderingGraph& graph, std::optional<int> start) {
+    std::vector<int> order;
+    order.reserve(static_cast<size_t>(graph.points - graph.known));
+    if (!start) {
+        for (int p = graph.known; p < graph.points; ++p) order.push_back(p - graph.known);
+        return order;
+    }
+    // A known start point leads the order but is no unknown.
+    for (int p : OrderPoints(graph, *start))
+        if (!graph.IsKnown(p)) order.push_back(p - graph.known);
+    return order;
+}
+
 std::string OrderedPathOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
     size_t dot = path.find_last_of('.');

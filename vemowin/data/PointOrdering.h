@@ -46,6 +46,11 @@ std::optional<int> FindLevelStartPoint(const OrderingGraph& graph);
 // unknown point not reached, in index order.
 std::vector<int> OrderPoints(const OrderingGraph& graph, int start);
 
+// The unknown points of the order from start, numbered from the first
+// unknown point (point p is p − known), each once: the engines number their
+// unknowns by it. Index order when there is no start.
+std::vector<int> OrderUnknownPoints(const OrderingGraph& graph, std::optional<int> start);
+
 // Removes the first occurrence of value from list; false when it is not there.
 bool RemoveIntValue(std::vector<int>& list, int value);
 

@@ -109,7 +109,7 @@ int CLevelAdjust::Adjust() {
     NormalEquation();
     if (!SolveNormalEquation()) return 0;
     for (int k = 0; k < n; ++k) m_dSolution[k] = -m_dRightSide[k];
-    BackSubstitute(m_dSolution, 1);
+    BackSubstitute(m_dSolution);
     if (!ApplySolution(0) || !ComputeCofactors()) return 0;
     ComputeResults();
     return FinishAdjustment(89);
@@ -134,7 +134,8 @@ int CLevelAdjust::ComputeProfileCofactors(int order) {
     vemo::ProgressScope scope(m_progress, "计算协因数阵 VEMO-PLORIN", 0, std::max(order - 1, 0));
     const bool done = m_dCofactor.Compute(
         m_nDiagAddress, m_dNormal,
-        [&](int row) { return StepOrStopAdjustment(scope, row, vemo::kAppTitle); }, order);
+        [&](int row) { return StepOrStopAdjustment(scope, row, vemo::kAppTitle); }, order,
+        &m_order);
     return done ? 1 : 0;
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/TextFile.h"
 #include "vemowin/adjust/solver/ProfileInverse.h"
+#include "vemowin/adjust/solver/UnknownOrder.h"
 #include "vemowin/data/NetworkFiles.h"
 #include "vemowin/data/ReadLevel.h"
 
@@ -48,15 +49,19 @@ public:
     double m_dReportPVV = 0.0;  // PVV summed again from the residuals of the listed sections
     float m_fSigma0 = 0.0f;     // unit-weight standard error, millimetres
     // N⁻¹ from the factors in m_dNormal: the profile's elements, any other
-    // on demand. The free engine holds the inverse with its last point fixed
+    // on demand. The free engine holds the inverse with the point of its last row fixed
     // and moves it onto the datum in Cofactor.
     vemo::ProfileInverse m_dCofactor;
     std::vector<double> m_dRightSide;  // b
     std::vector<double> m_dSolution;   // x, millimetres
     std::vector<double> m_dNormal;     // N in profile storage, then its factors
     std::vector<int> m_nDiagAddress;   // profile diagonal addresses, entry 0 is 0
-    vemo::CTextWriter m_report;        // the .ou1 report
-    int m_nDecimal = 4;                // decimals of printed heights
+    // Rows of the unknowns in the profile: the points in an order that keeps
+    // the profile narrow, whatever order the file gives them. Vectors in the
+    // engine (b, x, cofactors) stay in unknown order.
+    vemo::UnknownOrder m_order;
+    vemo::CTextWriter m_report;  // the .ou1 report
+    int m_nDecimal = 4;          // decimals of printed heights
 
     // Results (ComputeResults), read by the writers.
     std::vector<CAdjustedDifference> m_differences;
@@ -71,11 +76,13 @@ public:
     // sections; 1 when every point got one (the others keep -100000).
     static int CalculateApproximateHeights(CReadLevel& record);
 
-    // The profile of N: m_nDiagAddress, whose last entry is the element count.
+    // The order of the unknowns and the profile of N: m_order and
+    // m_nDiagAddress, whose last entry is the element count.
     void CalculateProfile();
     int AllocateArrays();
     int SolveNormalEquation();
-    void BackSubstitute(std::vector<double>& v, int start);
+    // v := N⁻¹·v from the factors, v in unknown order.
+    void BackSubstitute(std::vector<double>& v);
 
     virtual void WriteApproximateHeights();
     virtual void WriteReport();

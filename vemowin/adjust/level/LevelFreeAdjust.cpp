@@ -80,32 +80,37 @@ bool CLevelFreeAdjust::SolveOnDatum() {
     const int n = m_nUnknown, m = n - 1;
     const std::vector<int> lead(m_nDiagAddress.begin(), m_nDiagAddress.begin() + m + 1);
     if (!vemo::FactoriseProfile(lead, m_dNormal, m_progress).ok) return false;
-    // With the last point fixed: x_r = −N_r⁻¹·b and h = N_r⁻¹·g (0 at the
-    // fixed point); then x = x_r − 1·g'x_r/c.
-    std::vector<double> x(static_cast<size_t>(m)), h(static_cast<size_t>(m));
-    for (int k = 0; k < m; ++k) {
-        x[k] = -m_dRightSide[k];
-        h[k] = m_free.m_fDatumWeight[k];
-    }
+    // With the point of the last row fixed: x_r = −N_r⁻¹·b and h = N_r⁻¹·g
+    // (0 at the fixed point); then x = x_r − 1·g'x_r/c. x and h are in row
+    // order here.
+    const std::vector<double> g(m_free.m_fDatumWeight.begin(), m_free.m_fDatumWeight.begin() + n);
+    std::vector<double> x, h;
+    m_order.ToRows(m_dRightSide, x);
+    for (double& v : x) v = -v;
+    m_order.ToRows(g, h);
     vemo::BackSubstituteProfile(lead, m_dNormal, x, 1);
     vemo::BackSubstituteProfile(lead, m_dNormal, h, 1);
+    x[m] = h[m] = 0.0;
     double c = 0.0, gx = 0.0, gh = 0.0;
-    for (int k = 0; k < n; ++k) c += m_free.m_fDatumWeight[k];
-    for (int k = 0; k < m; ++k) {
-        gx += m_free.m_fDatumWeight[k] * x[k];
-        gh += m_free.m_fDatumWeight[k] * h[k];
-    }
-    m_dDatumShift.assign(static_cast<size_t>(n), 0.0);
     for (int k = 0; k < n; ++k) {
-        m_dSolution[k] = (k < m ? x[k] : 0.0) - gx / c;
-        if (k < m) m_dDatumShift[k] = h[k] / c;
+        const double gk = g[k];
+        const int row = m_order.Row(k) - 1;
+        c += gk;
+        gx += gk * x[row];
+        gh += gk * h[row];
+    }
+    m_order.ToUnknowns(x, m_dSolution);
+    m_order.ToUnknowns(h, m_dDatumShift);
+    for (int k = 0; k < n; ++k) {
+        m_dSolution[k] -= gx / c;
+        m_dDatumShift[k] /= c;
     }
     m_dDatumConstant = gh / (c * c);
     return true;
 }
 
-// The inverse with the last point fixed, inside the profile; Cofactor moves
-// it onto the datum.
+// The inverse with the point of the last row fixed, inside the profile;
+// Cofactor moves it onto the datum.
 int CLevelFreeAdjust::ComputeCofactors() {
     return ComputeProfileCofactors(m_nUnknown - 1);
 }

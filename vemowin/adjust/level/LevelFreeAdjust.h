@@ -4,8 +4,9 @@
 // "<net>.ou1" and "<net>.lev".
 //
 // The normal equations are those of the constrained engine in its profile.
-// They are solved with the last point held fixed (the leading rows of the
-// profile, regular in a connected network), and the solution and cofactors
+// They are solved with the point of the profile's last row held fixed (the
+// leading rows of the profile, regular in a connected network), and the
+// solution and cofactors
 // are then moved onto the datum of the weights (S-transformation). For the
 // one defect of a levelling network this gives exactly x = −M⁻¹·b and
 // Q = M⁻¹·N·M⁻¹ with M = N + g·g'.
@@ -42,8 +43,9 @@ private:
     // A datum the weights can fix: one connected network whose weights do
     // not sum to zero. Reports what is wrong.
     bool CheckDatum() const;
-    // Factorises the normal equations with the last point fixed, then sets
-    // the solution and the change of datum; false when a pivot fails.
+    // Factorises the normal equations with the point of the last row fixed,
+    // then sets the solution and the change of datum; false when a pivot
+    // fails.
     bool SolveOnDatum();
     int ComputeCofactors();
     int SectionsUsed() const;

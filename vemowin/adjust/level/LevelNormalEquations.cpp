@@ -7,22 +7,25 @@
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/level/LevelAdjust.h"
 #include "vemowin/adjust/solver/ProfileMatrix.h"
+#include "vemowin/data/PointOrdering.h"
 
 void CLevelAdjust::CalculateProfile() {
     vemo::WaitCursor wait;
     const CReadLevel& r = m_record;
-    std::vector<int> low(static_cast<size_t>(r.m_nPoint));
-    for (int p = 0; p < r.m_nPoint; ++p) low[p] = p;
-    for (int i = 0; i < r.m_nObs; ++i) {
-        int s = r.m_nFrom[i], e = r.m_nTo[i];
-        if (s < low[e] && s >= r.m_nKnown) low[e] = s;
-        if (e < low[s] && e >= r.m_nKnown) low[s] = e;
+    std::vector<CEdge> sides;
+    sides.reserve(static_cast<size_t>(r.m_nObs));
+    for (int i = 0; i < r.m_nObs; ++i)
+        if (r.m_dWeightBase[i] >= 0.0) sides.push_back(CEdge{r.m_nFrom[i], r.m_nTo[i], 0.0});
+    const OrderingGraph graph = MakeOrderingGraph(r.m_nPoint, r.m_nKnown, sides);
+    m_order = vemo::UnknownOrder::FromPointOrder(
+        OrderUnknownPoints(graph, FindLevelStartPoint(graph)), 1, 0);
+    vemo::ProfileCoupling coupling(m_order);
+    for (const CEdge& side : graph.edges) {
+        const int start = UnknownOf(side.nFrom), end = UnknownOf(side.nTo);
+        if (start >= 0 && end >= 0) coupling.Couple(start, end);
     }
-    std::vector<int> firstColumn(static_cast<size_t>(m_nUnknown));
-    for (int p = r.m_nKnown; p < r.m_nPoint; ++p)
-        firstColumn[p - r.m_nKnown] = low[p] - r.m_nKnown + 1;
     // A profile beyond the range of its int addresses cannot be held.
-    if (!vemo::BuildProfile(firstColumn, m_nDiagAddress)) throw std::bad_alloc();
+    if (!coupling.Build(m_nDiagAddress)) throw std::bad_alloc();
 }
 
 void CLevelAdjust::SetUnknownCount(int n) {
@@ -63,8 +66,7 @@ int CLevelAdjust::NormalEquation() {
     m_dNormal.assign(static_cast<size_t>(m_nDiagAddress[m_nUnknown]), 0.0);
     FormNormalEquations([this](int start, int end, double p, double) {
         auto add = [this](int a, int b, double value) {
-            m_dNormal[vemo::ProfileIndex(m_nDiagAddress, std::max(a, b) + 1, std::min(a, b) + 1)] +=
-                value;
+            m_dNormal[m_order.Index(m_nDiagAddress, a, b)] += value;
         };
         if (start >= 0) add(start, start, p);
         if (end >= 0) add(end, end, p);
@@ -79,10 +81,13 @@ int CLevelAdjust::SolveNormalEquation() {
     vemo::ProfileFactorResult result =
         vemo::FactoriseProfile(m_nDiagAddress, m_dNormal, m_progress, options);
     if (result.ok) return 1;
-    ReportSingular(result.failedRow - 1);
+    ReportSingular(m_order.UnknownAt(result.failedRow));
     return 0;
 }
 
-void CLevelAdjust::BackSubstitute(std::vector<double>& v, int start) {
-    vemo::BackSubstituteProfile(m_nDiagAddress, m_dNormal, v, start);
+void CLevelAdjust::BackSubstitute(std::vector<double>& v) {
+    std::vector<double> rows;
+    m_order.ToRows(v, rows);
+    vemo::BackSubstituteProfile(m_nDiagAddress, m_dNormal, rows, 1);
+    m_order.ToUnknowns(rows, v);
 }

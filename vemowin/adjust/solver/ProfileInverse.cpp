@@ -81,6 +81,7 @@ void MultiplyScattered(const double* z, const std::vector<int>& D, const std::ve
 
 void ProfileInverse::Clear() {
     m_diag.clear();
+    m_rowOf.clear();
     m_factors = nullptr;
     m_order = 0;
     m_inverse.clear();
@@ -93,7 +94,7 @@ void ProfileInverse::Clear() {
 }
 
 bool ProfileInverse::Compute(const std::vector<int>& diag, const std::vector<double>& factors,
-                             const StepFunction& step, int order) {
+                             const StepFunction& step, int order, const UnknownOrder* unknowns) {
     Clear();
     const int full = static_cast<int>(diag.size()) - 1;
     const int n = order >= 0 && order <= full ? order : full;
@@ -136,6 +137,8 @@ bool ProfileInverse::Compute(const std::vector<int>& diag, const std::vector<dou
     }
     m_factors = &factors;
     m_order = n;
+    if (unknowns)
+        for (int k = 0; k < unknowns->Size(); ++k) m_rowOf.push_back(unknowns->Row(k));
     return true;
 }
 
@@ -151,6 +154,12 @@ const std::vector<double>& ProfileInverse::Column(int c) const {
 }
 
 double ProfileInverse::operator()(int i, int j) const {
+    if (!m_rowOf.empty()) {
+        const int size = static_cast<int>(m_rowOf.size());
+        if (i < 0 || j < 0 || i >= size || j >= size) return 0.0;
+        i = m_rowOf[static_cast<size_t>(i)] - 1;
+        j = m_rowOf[static_cast<size_t>(j)] - 1;
+    }
     if (!m_factors || i < 0 || j < 0 || i >= m_order || j >= m_order) return 0.0;
     const int r = std::max(i, j) + 1, c = std::min(i, j) + 1;
     if (c >= ProfileFirstColumn(m_diag, r)) return m_inverse[ProfileIndex(m_diag, r, c)];

@@ -15,6 +15,8 @@
 #include <functional>
 #include <vector>
 
+#include "vemowin/adjust/solver/UnknownOrder.h"
+
 namespace vemo {
 
 class ProfileInverse {
@@ -28,11 +30,15 @@ public:
     // must outlive this object and stay unchanged while it is used. order, when between 0 and
     // the order of the factors, takes the leading order × order block of the
     // factors as the matrix (its profile is the first rows of the profile).
-    // False, leaving the object empty, when step asked to stop.
+    // unknowns, when given, numbers the rows (a copy is kept): operator()
+    // then takes unknowns, not rows. False, leaving the object empty, when
+    // step asked to stop.
     bool Compute(const std::vector<int>& diag, const std::vector<double>& factors,
-                 const StepFunction& step = {}, int order = -1);
+                 const StepFunction& step = {}, int order = -1,
+                 const UnknownOrder* unknowns = nullptr);
     // Element (i, j) of N⁻¹, 0-based, either order; 0 when either index is
-    // outside 0 .. order − 1 or nothing was computed.
+    // outside 0 .. order − 1 (with unknowns: an unknown whose row is beyond
+    // order) or nothing was computed.
     double operator()(int i, int j) const;
     int Order() const { return m_order; }
     // Elements held: the profile's, plus the kept columns.
@@ -44,6 +50,8 @@ private:
     const std::vector<double>& Column(int c) const;
 
     std::vector<int> m_diag;  // the diagonal addresses of the rows in use
+    // The rows of the unknowns; empty when unknown k is row k + 1.
+    std::vector<int> m_rowOf;
     const std::vector<double>* m_factors = nullptr;
     int m_order = 0;
     std::vector<double> m_inverse;          // the profile's elements, laid out as the factors
