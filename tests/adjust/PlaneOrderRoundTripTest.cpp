@@ -1,7 +1,8 @@
 // An ordered plane file adjusts to the same coordinates, [pvv] and sigma0 as
-// the file it was ordered from; on the smaller networks both are checked
-// against the independent dense solution, on the larger one against each
-// other and against the true coordinates.
+// the file it was ordered from (its stations shuffled), and its coordinate
+// file prints the same lines; on the smaller networks both are
+// checked against the independent dense solution, on the larger one against each other and against
+// the true coordinates.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include <random>
 
 #include "PlaneNetwork.h"
+#include "ResultLines.h"
+#include "platform/Encoding.h"
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
@@ -72,6 +75,9 @@ std::string In2Text(const planetest::Network& net, unsigned seed, bool gon = fal
 struct Adjusted {
     Coordinates xy;
     std::string sigma0, pvv;  // as the report prints them
+    // The report from the listings on (the approximate coordinates before
+    // them depend on the station order) and the coordinate file, in one order.
+    std::vector<std::string> report, coordinates;
 };
 
 std::string ReportValue(const std::string& report, const std::string& label) {
@@ -93,6 +99,9 @@ bool Adjust(const std::string& input, bool ordered, Adjusted& out, vemo::FakePla
     std::string text;
     for (const auto& line : lines) text += line + "\n";
     out.sigma0 = ReportValue(text, "后验单位权中误差:");
+    out.report = resultlines::Normalised(text, "平差结果\n");
+    std::string cor = report->substr(0, report->size() - 3) + "cor";
+    out.coordinates = resultlines::Normalised(vemo::DecodeText(ReadBytes(cor)));
     out.pvv = ReportValue(text, "PVV1 = ");
     if (out.pvv == "<none>") out.pvv = ReportValue(text, "PVV = ");  // gon
     return true;
@@ -174,6 +183,15 @@ TEST(PlaneOrderRoundTrip, OrderedFileAdjustsLikeTheInput) {
         }
         EXPECT_EQ(ordered.pvv, plain.pvv);
         EXPECT_EQ(ordered.sigma0, plain.sigma0);
+        // The coordinate file prints the same digits. The report lists the
+        // same rows; a few of its last digits may differ (the relative
+        // ellipses' azimuths of nearly round ellipses come from cofactors in
+        // single precision), and which of two equally weak sides it names,
+        // or under which station a reciprocal distance stands, follows the
+        // file's order.
+        EXPECT_GT(plain.coordinates.size(), 3u);
+        EXPECT_EQ(resultlines::Differences(plain.coordinates, ordered.coordinates), "");
+        EXPECT_EQ(plain.report.size(), ordered.report.size());
         if (c.dense) {
             // The report gives gon results in cc: 1" = 1 / 0.324 cc.
             double k = c.angleUnit == 2 ? 1.0 / 0.324 : 1.0;

@@ -7,17 +7,18 @@
 
 #include <algorithm>
 #include <random>
-#include <sstream>
 #include <type_traits>
 
 #include "platform/FakePlatform.h"
 #include "platform/TextFormat.h"
 #include "tests/adjust/LevelSolver.h"
+#include "tests/adjust/ResultLines.h"
 #include "tests/data/LevelFiles.h"
 #include "vemodll/Progress.h"
 #include "vemowin/adjust/level/LevelFreeAdjust.h"
 
 using namespace leveltest;
+using resultlines::Normalised;
 
 namespace {
 
@@ -68,23 +69,6 @@ std::string Joined(std::vector<std::string> lines, bool shuffled) {
     return text;
 }
 
-// The lines of a result file brought to one order: a leading row number
-// dropped, then sorted. With from, only the lines from the first that holds
-// it (the approximate values before it depend on the order in which they
-// were propagated).
-std::vector<std::string> Normalised(const std::string& text, const std::string& from = "") {
-    std::vector<std::string> lines;
-    std::istringstream in(text.substr(from.empty() ? 0 : std::min(text.find(from), text.size())));
-    for (std::string line; std::getline(in, line);) {
-        size_t p = line.find_first_not_of(' ');
-        size_t q = p == std::string::npos ? p : line.find_first_not_of("0123456789", p);
-        if (q != std::string::npos && q > p && line[q] == ' ') line = line.substr(q);
-        lines.push_back(line);
-    }
-    std::sort(lines.begin(), lines.end());
-    return lines;
-}
-
 struct LevelRun {
     std::vector<std::string> report, heights;
     std::map<std::string, double> adjusted;
@@ -125,8 +109,8 @@ TEST(StationOrder, ShuffledLevellingPrintsWhatTheOrderedFilePrints) {
         ASSERT_TRUE(adjust(false, grid, ordered));
         ASSERT_TRUE(adjust(true, grid, shuffled));
         EXPECT_GT(ordered.report.size(), 168u);  // every point and section listed
-        EXPECT_EQ(shuffled.report, ordered.report);
-        EXPECT_EQ(shuffled.heights, ordered.heights);
+        EXPECT_EQ(resultlines::Differences(ordered.report, shuffled.report), "");
+        EXPECT_EQ(resultlines::Differences(ordered.heights, shuffled.heights), "");
         // Numbered in the file's order the shuffled grid's profile would
         // reach across most of the matrix: 168 points, a band of about 14.
         EXPECT_LT(shuffled.profile, 168 * 30);
