@@ -23,6 +23,7 @@
 #include "vemodll/Progress.h"
 #include "vemowin/adjust/analysis/GrossErrorAdjust.h"
 #include "vemowin/adjust/plane/PlaneAdjust.h"
+#include "vemowin/data/NetworkFiles.h"
 #include "vemowin/data/Read.h"
 
 namespace {
@@ -103,7 +104,8 @@ void BM_GrossErrorGrid(benchmark::State& state) {
         vemo::FakePlatform platform;
         state.ResumeTiming();
         const auto start = Clock::now();
-        CGrossErrorAdjust engine(vemo::SilentProgress());
+        CGrossErrorAdjust engine(readPlane, CurrentNetwork(), vemo::AppSettings(),
+                                 vemo::SilentProgress());
         int result = engine.Ready() ? 1 : 0;
         double adjustSeconds = 0, residualSeconds = 0, searchSeconds = 0;
         // The run's phases one by one, as LocateGrossErrors takes them.

@@ -24,6 +24,7 @@
 #include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/plane/PlaneAdjust.h"
+#include "vemowin/data/NetworkFiles.h"
 #include "vemowin/data/Read.h"
 
 namespace {
@@ -39,7 +40,7 @@ void BM_PlaneAdjustGrid(benchmark::State& state) {
         state.ResumeTiming();
         const auto start = PhaseProgress::Clock::now();
         const std::clock_t cpuStart = std::clock();
-        CPlaneAdjust adjust(progress, 0);
+        CPlaneAdjust adjust(readPlane, CurrentNetwork(), vemo::AppSettings(), progress);
         const int result = adjust.Adjust();
         const std::clock_t cpuEnd = std::clock();
         const auto end = PhaseProgress::Clock::now();

@@ -16,6 +16,7 @@
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
 #include "vemowin/adjust/plane/PlaneFreeAdjust.h"
+#include "vemowin/data/NetworkFiles.h"
 #include "vemowin/data/ReadFree.h"
 
 namespace {
@@ -47,7 +48,8 @@ void BM_PlaneFreeAdjustGrid(benchmark::State& state) {
         PhaseProgress progress;
         state.ResumeTiming();
         const auto start = PhaseProgress::Clock::now();
-        auto adjust = std::make_unique<CPlaneFreeAdjust>(progress, 0);
+        auto adjust = std::make_unique<CPlaneFreeAdjust>(readPlaneFree, CurrentNetwork(),
+                                                         vemo::AppSettings(), progress);
         const int result = adjust->Adjust();
         const auto end = PhaseProgress::Clock::now();
         state.PauseTiming();

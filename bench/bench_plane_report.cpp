@@ -34,7 +34,8 @@ void BM_PlaneResultReport(benchmark::State& state) {
     vemo::FakePlatform platform;
     MakeGrid(nx, ny);
     {
-        CPlaneAdjust adjust(vemo::SilentProgress(), 0);
+        CPlaneAdjust adjust(readPlane, CurrentNetwork(), vemo::AppSettings(),
+                            vemo::SilentProgress());
         if (adjust.Adjust() != 1) state.SkipWithError("adjustment failed");
     }
     const std::string ou2 = strDataPath + "grid.ou2";

@@ -106,7 +106,9 @@ void BM_PlaneCommandThroughTheMainWindow(benchmark::State& state) {
         bool ok = RunPlaneAdjustment(vemo::SilentProgress()).has_value();
         auto t0 = Clock::now();
         double c0 = CpuSeconds();
-        ok = ok && CPlaneAdjust(vemo::SilentProgress()).Adjust() == 1;
+        ok = ok &&
+             CPlaneAdjust(readPlane, CurrentNetwork(), vemo::AppSettings(), vemo::SilentProgress())
+                     .Adjust() == 1;
         double c1 = CpuSeconds();
         // The command alone (read, approximate coordinates, engine), no window.
         auto t1 = Clock::now();

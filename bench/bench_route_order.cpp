@@ -36,6 +36,7 @@
 #include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/plane/PlaneAdjust.h"
+#include "vemowin/data/NetworkFiles.h"
 #include "vemowin/data/PointOrdering.h"
 #include "vemowin/data/Read.h"
 #include "vemowin/data/ReadLevel.h"
@@ -316,7 +317,7 @@ void BM_PlaneAdjustBeforeAfterOrdering(benchmark::State& state) {
         PhaseProgress progress;
         state.ResumeTiming();
         Clock::time_point start = Clock::now();
-        CPlaneAdjust adjust(progress, 0);
+        CPlaneAdjust adjust(readPlane, CurrentNetwork(), vemo::AppSettings(), progress);
         if (adjust.Adjust() != 1) state.SkipWithError("adjustment failed");
         double total = Since(start);
         state.PauseTiming();

@@ -101,7 +101,7 @@ void BM_PlaneGrid(benchmark::State& state) {
         ResetPeakMemory();
         state.ResumeTiming();
         const Clock::time_point start = Clock::now();
-        CPlaneAdjust adjust(progress, 0);
+        CPlaneAdjust adjust(readPlane, CurrentNetwork(), vemo::AppSettings(), progress);
         if (adjust.Adjust() != 1) state.SkipWithError("adjustment failed");
         const double total = Since(start);
         state.PauseTiming();
@@ -180,7 +180,8 @@ const std::vector<int>& GridProfile() {
     static const std::vector<int> diag = [] {
         SetUp();
         if (!ReadPlaneFile(PlaneGridFile(100, 200, false))) return std::vector<int>{};
-        CPlaneAdjust adjust(vemo::SilentProgress(), 0);
+        CPlaneAdjust adjust(readPlane, CurrentNetwork(), vemo::AppSettings(),
+                            vemo::SilentProgress());
         if (adjust.Adjust() != 1) return std::vector<int>{};
         return adjust.DiagonalAddresses();
     }();

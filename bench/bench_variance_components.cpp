@@ -20,6 +20,7 @@
 #include "vemodll/Progress.h"
 #include "vemowin/adjust/analysis/VarianceComponentAdjust.h"
 #include "vemowin/adjust/plane/PlaneAdjust.h"
+#include "vemowin/data/NetworkFiles.h"
 #include "vemowin/data/Read.h"
 
 namespace {
@@ -93,7 +94,7 @@ void BM_VarianceComponents(benchmark::State& state) {
     OnGrid(state, [&] {
         CycleProgress progress;
         const auto start = CycleProgress::Clock::now();
-        CVarianceComponentAdjust engine(progress);
+        CVarianceComponentAdjust engine(readPlane, CurrentNetwork(), vemo::AppSettings(), progress);
         const int result = engine.EstimateVarianceComponents();
         const double total = Since(start);
         state.PauseTiming();
@@ -117,7 +118,8 @@ void BM_VarianceComponents(benchmark::State& state) {
 void BM_PlaneAdjustmentForComparison(benchmark::State& state) {
     OnGrid(state, [&] {
         const auto start = std::chrono::steady_clock::now();
-        CPlaneAdjust adjust(vemo::SilentProgress(), 0);
+        CPlaneAdjust adjust(readPlane, CurrentNetwork(), vemo::AppSettings(),
+                            vemo::SilentProgress());
         if (adjust.Adjust() != 1) state.SkipWithError("adjustment failed");
         state.counters["total_s"] = Since(start);
     });

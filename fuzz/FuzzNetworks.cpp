@@ -61,7 +61,7 @@ bool RunPlaneCommandWithStakeSheet(CWorkspace& workspace) {
         return false;
     SetPathAndReaddataObject(strDataPath, strNetName, &readPlane);
     if (CalculateApproximateXY(AppSettings().m_bUseDistanceIntersect != 0) == 0) return false;
-    CPlaneAdjust adjust(SilentProgress(), 1);
+    CPlaneAdjust adjust(readPlane, CurrentNetwork(), AppSettings(), SilentProgress(), 1);
     return adjust.Adjust() != 0;
 }
 

@@ -21,14 +21,14 @@
 
 namespace {
 
-// The network with 1″ and 2 mm + 2 ppm noise in readPlane, one group of sigmas.
-void LoadNoisy(const vemo::test::ExactNetwork& net) {
-    net.Fill(readPlane);
-    readPlane.m_nGroup = 1;
-    readPlane.m_fDirSigma = {1.0f};
-    readPlane.m_fDistA = {2.0f};
-    readPlane.m_fDistB = {2.0f};
-    vemo::test::AddNoise(readPlane, 1.0, 2.0, 2.0, 4);
+// The network with 1″ and 2 mm + 2 ppm noise in record, one group of sigmas.
+void LoadNoisy(const vemo::test::ExactNetwork& net, CRead& record) {
+    net.Fill(record);
+    record.m_nGroup = 1;
+    record.m_fDirSigma = {1.0f};
+    record.m_fDistA = {2.0f};
+    record.m_fDistB = {2.0f};
+    vemo::test::AddNoise(record, 1.0, 2.0, 2.0, 4);
 }
 
 struct Adjusted {
@@ -36,14 +36,15 @@ struct Adjusted {
     int passes = 0;
 };
 
-// Adjusts readPlane from the coordinates it holds, answering Yes at every
-// iteration prompt.
-Adjusted Adjust(vemo::FakePlatform& fake) {
+// Adjusts record from the coordinates it holds under settings, answering Yes
+// at every iteration prompt.
+Adjusted Adjust(vemo::FakePlatform& fake, CRead& record, const CNetworkFiles& files,
+                const vemo::CVemowinSettings& settings) {
     fake.messages.clear();
     fake.answers.assign(20, vemo::MsgAnswer::Yes);
-    CPlaneAdjust engine(vemo::SilentProgress(), 0);
+    CPlaneAdjust engine(record, files, settings, vemo::SilentProgress());
     EXPECT_EQ(engine.Adjust(), 1) << fake.MessageLog();
-    Adjusted a{readPlane.m_dX, readPlane.m_dY, 1};
+    Adjusted a{record.m_dX, record.m_dY, 1};
     for (const auto& m : fake.messages) a.passes += m.text.find("继续迭代否?") != std::string::npos;
     return a;
 }
@@ -64,19 +65,20 @@ class NoisyNetwork : public testing::TestWithParam<Case> {};
 TEST_P(NoisyNetwork, AdjustsFromItsApproximateCoordinatesInFivePasses) {
     vemo::FakePlatform fake;
     ScopedDataFolder folder("net");
-    vemo::AppSettings().m_fIterationLimit = 0.1f;  // centimetres
-    vemo::AppSettings().m_nAngleUnitType = 1;
+    vemo::CVemowinSettings settings;
+    settings.m_fIterationLimit = 0.1f;  // centimetres
+    settings.m_nAngleUnitType = 1;
+    CRead record;
     const vemo::test::ExactNetwork net = GetParam().make();
 
-    LoadNoisy(net);
-    for (int i = 0; i < net.PointCount(); ++i)
-        readPlane.m_dX[i] = net.X(i), readPlane.m_dY[i] = net.Y(i);
-    const Adjusted fromTruth = Adjust(fake);
+    LoadNoisy(net, record);
+    for (int i = 0; i < net.PointCount(); ++i) record.m_dX[i] = net.X(i), record.m_dY[i] = net.Y(i);
+    const Adjusted fromTruth = Adjust(fake, record, folder.Files(), settings);
 
-    LoadNoisy(net);
-    SetPathAndReaddataObject(strDataPath, strNetName, &readPlane);
+    LoadNoisy(net, record);
+    SetPathAndReaddataObject(folder.Files().dataPath, "net", &record);
     ASSERT_EQ(CalculateApproximateXY(true), -1) << fake.MessageLog();
-    const Adjusted fromApproximate = Adjust(fake);
+    const Adjusted fromApproximate = Adjust(fake, record, folder.Files(), settings);
 
     EXPECT_LE(fromApproximate.passes, 5);
     double worst = 0.0;

@@ -225,7 +225,7 @@ TEST_F(BreakthroughReport, TwoTunnelsGiveTwoLinesAndTheIntermediateFileGoes) {
     two.dSigma0 = 1.0;
     WriteGtt(GttBlock(one) + GttBlock(two));
 
-    EXPECT_EQ(CalculateBreakthroughError(), Path(".gto"));
+    EXPECT_EQ(CalculateBreakthroughError(folder.Files()), Path(".gto"));
 
     const auto lines = ReportLines();
     ASSERT_EQ(lines.size(), 5u) << platform.MessageLog();
@@ -244,9 +244,9 @@ TEST_F(BreakthroughReport, TwoTunnelsGiveTwoLinesAndTheIntermediateFileGoes) {
 
 TEST_F(BreakthroughReport, SecondRunAsksForANewAdjustment) {
     WriteGtt(GttBlock(Tunnel()));
-    EXPECT_TRUE(CalculateBreakthroughError());
+    EXPECT_TRUE(CalculateBreakthroughError(folder.Files()));
     platform.messages.clear();
-    EXPECT_EQ(CalculateBreakthroughError(), std::nullopt);
+    EXPECT_EQ(CalculateBreakthroughError(folder.Files()), std::nullopt);
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text,
               "没建立贯通误差引导文件\n请建立引导文件后重新平差\n然后再计算贯通误差");
@@ -274,7 +274,7 @@ TEST_F(BreakthroughReport, DamagedBlocksAreNamedByLine) {
     for (const Case& c : cases) {
         platform.messages.clear();
         WriteGtt(c.text);
-        CalculateBreakthroughError();
+        CalculateBreakthroughError(folder.Files());
         EXPECT_EQ(ReportLines().size(), static_cast<size_t>(c.reportLines)) << c.name;
         ASSERT_GE(platform.messages.size(), 2u) << c.name;
         EXPECT_NE(platform.messages[0].text.find(c.message), std::string::npos)
@@ -303,7 +303,7 @@ TEST_F(BreakthroughReport, OutOfRangeBlocksWriteNoReport) {
         CBreakthroughBlock bad = Tunnel();
         c.damage(bad);
         WriteGtt(GttBlock(Tunnel()) + GttBlock(bad));
-        CalculateBreakthroughError();
+        CalculateBreakthroughError(folder.Files());
         EXPECT_FALSE(fs::exists(Path(".gto"))) << c.name;
         EXPECT_TRUE(fs::exists(Path(".gtt"))) << c.name;
         ASSERT_EQ(platform.messages.size(), 1u) << c.name << platform.MessageLog();
@@ -320,7 +320,7 @@ TEST_F(BreakthroughReport, OutOfRangeBlocksWriteNoReport) {
     for (int line = 0; line < 6; ++line) row = text.find('\n', row) + 1;
     text.replace(row, text.find(' ', row) - row, "1e40");
     WriteGtt(text);
-    CalculateBreakthroughError();
+    CalculateBreakthroughError(folder.Files());
     EXPECT_FALSE(fs::exists(Path(".gto")));
     ASSERT_EQ(platform.messages.size(), 1u) << platform.MessageLog();
     EXPECT_NE(platform.messages[0].text.find("第1行:数值超出范围"), std::string::npos)
@@ -338,7 +338,7 @@ TEST(BreakthroughError, CofactorsThatAreNotPositiveGiveNoNaN) {
 TEST_F(BreakthroughReport, AReportThatCannotBeWrittenKeepsTheIntermediateFile) {
     WriteGtt(GttBlock(Tunnel()));
     fs::create_directory(Path(".gto"));
-    EXPECT_EQ(CalculateBreakthroughError(), std::nullopt);
+    EXPECT_EQ(CalculateBreakthroughError(folder.Files()), std::nullopt);
     ASSERT_EQ(platform.messages.size(), 1u) << platform.MessageLog();
     EXPECT_EQ(platform.messages[0].text, "打开文件'" + Path(".gto") + "'出错!");
     EXPECT_TRUE(fs::exists(Path(".gtt")));

@@ -23,6 +23,8 @@ class FormationRuleTest : public ::testing::Test {
 protected:
     ScopedDataFolder folder{"net"};
     vemo::FakePlatform fake;
+    vemo::CVemowinSettings settings;
+    CRead record;
 };
 
 // K1, K2 known; P1, P2 unknown; the tests add observations.
@@ -42,9 +44,9 @@ CFormationRule VarianceRule() {
     return rule;
 }
 
-int Find(int from, int to, char type) {
-    for (int j = readPlane.m_nFirstObs[from]; j <= readPlane.m_nLastObs[from]; ++j)
-        if (readPlane.m_nTarget[j] == to && readPlane.m_cObsType[j] == type) return j;
+int Find(const CRead& record, int from, int to, char type) {
+    for (int j = record.m_nFirstObs[from]; j <= record.m_nLastObs[from]; ++j)
+        if (record.m_nTarget[j] == to && record.m_cObsType[j] == type) return j;
     return -1;
 }
 
@@ -65,10 +67,11 @@ TEST_F(FormationRuleTest, WeightsAndFixedObservationsFollowTheRule) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LoadNetwork(Square({{2, 3, 'A', 0.0, 0.005}, {2, 3, 'S', 0.0, 0.005}, {2, 0, 'L'}}),
-                    readPlane, 0.0);
-        CPlaneAdjust core(vemo::SilentProgress(), c.rule);
-        const int a = Find(2, 3, 'A'), s = Find(2, 3, 'S'), l = Find(2, 0, 'L');
+        LoadNetwork(Square({{2, 3, 'A', 0.0, 0.005}, {2, 3, 'S', 0.0, 0.005}, {2, 0, 'L'}}), record,
+                    0.0);
+        CPlaneAdjust core(record, settings, vemo::SilentProgress(), c.rule);
+        const int a = Find(record, 2, 3, 'A'), s = Find(record, 2, 3, 'S'),
+                  l = Find(record, 2, 0, 'L');
         EXPECT_EQ(core.IsFixedObservation(a), c.azimuthFixed);
         EXPECT_EQ(core.IsFixedObservation(s), c.azimuthFixed);
         EXPECT_NEAR(core.ObservationWeight(a), c.azimuthWeight, 1e-6);
@@ -79,16 +82,16 @@ TEST_F(FormationRuleTest, WeightsAndFixedObservationsFollowTheRule) {
         EXPECT_EQ(core.Counts().unknowns, 4 + (c.azimuthFixed ? 2 : 0));
     }
     // With σ 0.001 every rule holds them fixed.
-    LoadNetwork(Square({{2, 3, 'A', 0.0, 0.001}}), readPlane, 0.0);
-    CPlaneAdjust core(vemo::SilentProgress(), VarianceRule());
-    EXPECT_TRUE(core.IsFixedObservation(Find(2, 3, 'A')));
+    LoadNetwork(Square({{2, 3, 'A', 0.0, 0.001}}), record, 0.0);
+    CPlaneAdjust core(record, settings, vemo::SilentProgress(), VarianceRule());
+    EXPECT_TRUE(core.IsFixedObservation(Find(record, 2, 3, 'A')));
 }
 
 TEST_F(FormationRuleTest, FormationCoreOpensNoReportAndSolvesTheNetwork) {
     const Network net = Combined(true);
-    LoadNetwork(net, readPlane, 0.3);
-    const std::vector<double> X0 = readPlane.m_dX, Y0 = readPlane.m_dY;
-    CPlaneAdjust core(vemo::SilentProgress(), CFormationRule{});
+    LoadNetwork(net, record, 0.3);
+    const std::vector<double> X0 = record.m_dX, Y0 = record.m_dY;
+    CPlaneAdjust core(record, settings, vemo::SilentProgress(), CFormationRule{});
     EXPECT_EQ(core.Adjust(), 0);
     ASSERT_EQ(core.CheckObservations(), 1);
     core.CheckReciprocalDistances();
@@ -101,36 +104,36 @@ TEST_F(FormationRuleTest, FormationCoreOpensNoReportAndSolvesTheNetwork) {
         core.UpdateCoordinates();
     }
     ASSERT_EQ(core.ComputeCofactorMatrix(false), 1);
-    const DenseResult dense = DenseAdjust(readPlane, X0, Y0);
+    const DenseResult dense = DenseAdjust(record, X0, Y0);
     ASSERT_TRUE(dense.ok);
-    for (int p = 0; p < readPlane.m_nPoint; ++p) {
-        EXPECT_NEAR(readPlane.m_dX[p], dense.X[p], 1e-6);
-        EXPECT_NEAR(readPlane.m_dY[p], dense.Y[p], 1e-6);
+    for (int p = 0; p < record.m_nPoint; ++p) {
+        EXPECT_NEAR(record.m_dX[p], dense.X[p], 1e-6);
+        EXPECT_NEAR(record.m_dY[p], dense.Y[p], 1e-6);
     }
-    const int g = 2 * (readPlane.m_nPoint - readPlane.m_nKnown);
+    const int g = 2 * (record.m_nPoint - record.m_nKnown);
     for (int i = 0; i < g; ++i)
         for (int k = 0; k < g; ++k)
             EXPECT_NEAR(core.GetCofactor(i, k), dense.Qxx[i][k],
                         1e-5 * (1 + std::fabs(dense.Qxx[i][k])));
-    EXPECT_FALSE(std::filesystem::exists(strDataPath + "net.ou2"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path(".ou2")));
     EXPECT_TRUE(fake.messages.empty()) << fake.MessageLog();
 }
 
 TEST_F(FormationRuleTest, PlainMeanMergeAndItsCaption) {
     // P1→P2 in group 1 (2 mm + 2 ppm) and back with its own σ 0.25 cm, 13 mm apart.
-    LoadNetwork(Square({{2, 3, 'S', 1.3}, {3, 2, 'S', 0.0, 0.25}}), readPlane, 0.0);
-    const int j = Find(2, 3, 'S'), m = Find(3, 2, 'S');
-    const double Sj = readPlane.m_dObs[j], Sm = readPlane.m_dObs[m];
-    const double sj = readPlane.m_dSigma[j], sm = readPlane.m_dSigma[m];
+    LoadNetwork(Square({{2, 3, 'S', 1.3}, {3, 2, 'S', 0.0, 0.25}}), record, 0.0);
+    const int j = Find(record, 2, 3, 'S'), m = Find(record, 3, 2, 'S');
+    const double Sj = record.m_dObs[j], Sm = record.m_dObs[m];
+    const double sj = record.m_dSigma[j], sm = record.m_dSigma[m];
     CFormationRule rule;
     rule.weight = CFormationRule::Weight::Unit;
     rule.plainMeanMerge = true;
     rule.caption = "粗差探测";
-    CPlaneAdjust core(vemo::SilentProgress(), rule);
+    CPlaneAdjust core(record, settings, vemo::SilentProgress(), rule);
     core.CheckReciprocalDistances();
-    EXPECT_DOUBLE_EQ(readPlane.m_dObs[j], (Sj + Sm) / 2);
-    EXPECT_DOUBLE_EQ(readPlane.m_dSigma[j], std::sqrt(0.25 * sj * sj + 0.25 * sm * sm));
-    EXPECT_EQ(readPlane.m_dObs[m], -Sm);
+    EXPECT_DOUBLE_EQ(record.m_dObs[j], (Sj + Sm) / 2);
+    EXPECT_DOUBLE_EQ(record.m_dSigma[j], std::sqrt(0.25 * sj * sj + 0.25 * sm * sm));
+    EXPECT_EQ(record.m_dObs[m], -Sm);
     ASSERT_EQ(fake.messages.size(), 1u);
     EXPECT_EQ(fake.messages[0].caption, "粗差探测");
 }
@@ -148,12 +151,12 @@ TEST_F(FormationRuleTest, SharedEllipseAndDistanceAzimuth) {
     EXPECT_NEAR(F, std::sqrt(0.5), 1e-15);
     EXPECT_NEAR(T, M_PI / 4, 1e-15);
 
-    LoadNetwork(Square({}), readPlane, 0.0);
+    LoadNetwork(Square({}), record, 0.0);
     double S, A;
-    CalculateGlobalDistanceAzimuth(3, 0, S, A);  // P2 (1000, 1000) to K1 (0, 0)
+    DistanceAzimuthAt(record.m_dX, record.m_dY, 3, 0, S, A);  // P2 (1000, 1000) to K1 (0, 0)
     EXPECT_NEAR(S, 1000 * std::sqrt(2.0), 1e-9);
     EXPECT_NEAR(A, 1.25 * M_PI, 1e-15);
-    CalculateGlobalDistanceAzimuth(2, 2, S, A);
+    DistanceAzimuthAt(record.m_dX, record.m_dY, 2, 2, S, A);
     EXPECT_EQ(S, 0.0);
     EXPECT_EQ(A, 0.0);
 }

@@ -59,9 +59,9 @@ int Find(const Network& net, int from, int to, char type) {
 class GrossErrorAdjustTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        vemo::AppSettings().m_fIterationLimit = 0.1f;
-        vemo::AppSettings().m_nUnitWeightType = 1;
-        vemo::AppSettings().m_nAngleUnitType = 1;
+        settings.m_fIterationLimit = 0.1f;
+        settings.m_nUnitWeightType = 1;
+        settings.m_nAngleUnitType = 1;
     }
 
     int Run(const Network& net) {
@@ -78,23 +78,27 @@ protected:
     }
 
     void Load(const Network& net) {
-        LoadNetwork(net, readPlane, 0.3);
-        before = readPlane;
-        engine = std::make_unique<CGrossErrorAdjust>(vemo::SilentProgress());
+        LoadNetwork(net, record, 0.3);
+        before = record;
+        engine =
+            std::make_unique<CGrossErrorAdjust>(record, files, settings, vemo::SilentProgress());
     }
 
     // The residual row of the observation from station to target.
     int RowOf(int from, int to, char type) const {
         const auto& rows = engine->Rows();
         for (size_t r = 0; r < rows.size(); ++r)
-            if (rows[r].station == from && readPlane.m_nTarget[rows[r].obs] == to &&
-                readPlane.m_cObsType[rows[r].obs] == type)
+            if (rows[r].station == from && record.m_nTarget[rows[r].obs] == to &&
+                record.m_cObsType[rows[r].obs] == type)
                 return static_cast<int>(r);
         return -1;
     }
 
     ScopedDataFolder folder{"net"};
     ScopedXdgFolders xdg{folder.Dir()};
+    CNetworkFiles files = folder.Files();
+    vemo::CVemowinSettings settings;
+    CRead record;
     vemo::FakePlatform fake;
     std::unique_ptr<CGrossErrorAdjust> engine;
     CRead before;  // the record as the run found it
@@ -141,7 +145,7 @@ TEST_F(GrossErrorAdjustTest, ResidualCofactorsAreTheDenseOnesAndAProjection) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(RunToResidualCofactors(c.net)) << fake.MessageLog();
         ASSERT_EQ(engine->Core().Counts().unknowns,
-                  CPlaneAdjust::CoordinateUnknowns() + c.conditions);
+                  engine->Core().CoordinateUnknowns() + c.conditions);
         const auto& rows = engine->Rows();
         const size_t N = rows.size();
         std::vector<int> all(N);
@@ -231,7 +235,7 @@ TEST_F(GrossErrorAdjustTest, PlantedBlundersAreFoundWithTheirSignAndSize) {
         ASSERT_EQ(result.accepted, static_cast<int>(n));
         // The step after the last blunder corrects only noise and is rejected.
         ASSERT_EQ(result.steps.size(), n + 1);
-        EXPECT_LT(result.steps[n].ratio, vemo::AppSettings().m_dVarianceScale);
+        EXPECT_LT(result.steps[n].ratio, settings.m_dVarianceScale);
         const CGrossErrorStep& found = result.steps[n - 1];
         for (const Planted& p : c.planted) {
             const int row = RowOf(p.from, p.to, p.type);
@@ -258,40 +262,40 @@ TEST_F(GrossErrorAdjustTest, ACleanNetworkHasNoGrossErrorAndNoCleanedFile) {
     EXPECT_FALSE(fs::exists(folder.Path("c.in2")));
     EXPECT_TRUE(fs::exists(folder.Path(".ouc")));
     // The observations are as they were read.
-    for (int j = 0; j < readPlane.m_nObs; ++j) EXPECT_EQ(readPlane.m_dObs[j], before.m_dObs[j]);
+    for (int j = 0; j < record.m_nObs; ++j) EXPECT_EQ(record.m_dObs[j], before.m_dObs[j]);
 }
 
 TEST_F(GrossErrorAdjustTest, TheCleanedFileReadsBackAsTheNetworkWithoutItsBlunders) {
     ASSERT_EQ(Run(PlantedGrid({{17, 18, 'L', 20.0}, {24, 25, 'S', 10.0}})), 1);
-    const CRead corrected = readPlane;
-    ASSERT_TRUE(readPlane.SelectDataFile(folder.Path("c.in2").c_str()));
-    ASSERT_TRUE(readPlane.ReadData()) << fake.MessageLog();
-    ASSERT_EQ(readPlane.m_nObs, before.m_nObs);
-    ASSERT_EQ(readPlane.m_nKnown, before.m_nKnown);
-    std::vector<double> first(readPlane.m_nPoint, 0.0);  // corrected first direction
-    for (int i = readPlane.m_nPoint - 1; i >= 0; --i)
-        for (int j = readPlane.m_nLastObs[i]; j >= readPlane.m_nFirstObs[i] && j >= 0; --j)
+    const CRead corrected = record;
+    ASSERT_TRUE(record.SelectDataFile(folder.Path("c.in2").c_str()));
+    ASSERT_TRUE(record.ReadData()) << fake.MessageLog();
+    ASSERT_EQ(record.m_nObs, before.m_nObs);
+    ASSERT_EQ(record.m_nKnown, before.m_nKnown);
+    std::vector<double> first(record.m_nPoint, 0.0);  // corrected first direction
+    for (int i = record.m_nPoint - 1; i >= 0; --i)
+        for (int j = record.m_nLastObs[i]; j >= record.m_nFirstObs[i] && j >= 0; --j)
             if (corrected.m_cObsType[j] == 'L') first[i] = corrected.m_dObs[j];
-    for (int i = 0; i < readPlane.m_nPoint; ++i)
-        for (int j = readPlane.m_nFirstObs[i]; j >= 0 && j <= readPlane.m_nLastObs[i]; ++j) {
+    for (int i = 0; i < record.m_nPoint; ++i)
+        for (int j = record.m_nFirstObs[i]; j >= 0 && j <= record.m_nLastObs[i]; ++j) {
             SCOPED_TRACE(j);
-            EXPECT_EQ(readPlane.m_strTargets[j], before.m_strTargets[j]);
-            EXPECT_EQ(readPlane.m_cObsType[j], before.m_cObsType[j]);
-            EXPECT_NEAR(readPlane.m_dSigma[j], before.m_dSigma[j], 1e-6);
+            EXPECT_EQ(record.m_strTargets[j], before.m_strTargets[j]);
+            EXPECT_EQ(record.m_cObsType[j], before.m_cObsType[j]);
+            EXPECT_NEAR(record.m_dSigma[j], before.m_dSigma[j], 1e-6);
             // Directions are reduced to the station's first again (its correction
             // moves them all); the file keeps micrometres and hundredths of a second.
-            if (readPlane.m_cObsType[j] == 'S')
-                EXPECT_NEAR(readPlane.m_dObs[j], corrected.m_dObs[j], 1e-6);
+            if (record.m_cObsType[j] == 'S')
+                EXPECT_NEAR(record.m_dObs[j], corrected.m_dObs[j], 1e-6);
             else
                 EXPECT_NEAR(
-                    std::remainder(readPlane.m_dObs[j] - (corrected.m_dObs[j] - first[i]), 2 * PI),
+                    std::remainder(record.m_dObs[j] - (corrected.m_dObs[j] - first[i]), 2 * PI),
                     0.0, 1e-7);
         }
     // Searched again: nothing left to find.
-    SetPathAndReaddataObject(strDataPath, strNetName, &readPlane);
+    SetPathAndReaddataObject(files.dataPath, files.netName, &record);
     ASSERT_NE(CalculateApproximateXY(false), 0);
-    before = readPlane;
-    engine = std::make_unique<CGrossErrorAdjust>(vemo::SilentProgress());
+    before = record;
+    engine = std::make_unique<CGrossErrorAdjust>(record, files, settings, vemo::SilentProgress());
     ASSERT_EQ(engine->LocateGrossErrors(), 1) << fake.MessageLog();
     EXPECT_EQ(engine->Result().accepted, 0);
 }
@@ -356,11 +360,11 @@ TEST_F(GrossErrorAdjustTest, NetworksWithNothingToTestSaySoAndWriteNoNumberThatI
 }
 
 TEST_F(GrossErrorAdjustTest, CancelAtTheIterationPromptLeavesNoReport) {
-    vemo::AppSettings().m_fIterationLimit = 0.1f;
+    settings.m_fIterationLimit = 0.1f;
     fake.answers = {vemo::MsgAnswer::Cancel};
     Network net = PlantedGrid({{17, 18, 'L', 20.0}});
-    LoadNetwork(net, readPlane, 3.0);  // far enough off for the prompt
-    engine = std::make_unique<CGrossErrorAdjust>(vemo::SilentProgress());
+    LoadNetwork(net, record, 3.0);  // far enough off for the prompt
+    engine = std::make_unique<CGrossErrorAdjust>(record, files, settings, vemo::SilentProgress());
     EXPECT_EQ(engine->LocateGrossErrors(), 0);
     ASSERT_FALSE(fake.messages.empty());
     EXPECT_NE(fake.messages[0].text.find("继续迭代否?"), std::string::npos);
@@ -371,9 +375,9 @@ TEST_F(GrossErrorAdjustTest, CancelAtTheIterationPromptLeavesNoReport) {
 }
 
 TEST_F(GrossErrorAdjustTest, AReportThatCannotBeCreatedIsNamedAndStopsTheRun) {
-    strDataPath = (folder.Dir() / "missing" / "").string();
+    files.dataPath = (folder.Dir() / "missing" / "").string();
     EXPECT_EQ(Run(PlantedGrid({{17, 18, 'L', 20.0}})), 0);
-    EXPECT_TRUE(fake.HasMessage(strDataPath + "net.ouc")) << fake.MessageLog();
+    EXPECT_TRUE(fake.HasMessage(files.dataPath + "net.ouc")) << fake.MessageLog();
     EXPECT_FALSE(fake.HasMessage("粗差剔除完毕!"));
 }
 
@@ -393,8 +397,8 @@ TEST_F(GrossErrorAdjustTest, AMergedReciprocalDistanceWithASmallSigmaStaysAnObse
     EXPECT_GE(RowOf(2, 10, 'S'), 0);
     EXPECT_EQ(engine->Result().accepted, 1);
     // The plane engine's weighted merge gives 1/√(p1 + p2), as small.
-    LoadNetwork(net, readPlane, 0.3);
-    CPlaneAdjust plane(vemo::SilentProgress(), 0);
+    LoadNetwork(net, record, 0.3);
+    CPlaneAdjust plane(record, files, settings, vemo::SilentProgress());
     EXPECT_EQ(plane.Adjust(), 1) << fake.MessageLog();
     EXPECT_EQ(plane.Counts().fixedSides, 0);
 }

@@ -61,17 +61,17 @@ std::string ReadFile(const std::string& path) {
 class PlaneAdjustTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        vemo::AppSettings().m_fIterationLimit = 0.1f;
-        vemo::AppSettings().m_nUnitWeightType = 1;
-        vemo::AppSettings().m_nAngleUnitType = 1;
+        settings.m_fIterationLimit = 0.1f;
+        settings.m_nUnitWeightType = 1;
+        settings.m_nAngleUnitType = 1;
     }
 
     // Loads the network with approximate coordinates shifted by shift metres
     // and runs the engine; the engine stays for inspection.
     int Run(const Network& net, double shift) {
-        LoadNetwork(net, readPlane, shift);
-        X0 = readPlane.m_dX, Y0 = readPlane.m_dY;
-        engine = std::make_unique<CPlaneAdjust>(*progress, 0);
+        LoadNetwork(net, record, shift);
+        X0 = record.m_dX, Y0 = record.m_dY;
+        engine = std::make_unique<CPlaneAdjust>(record, files, settings, *progress);
         return engine->Adjust();
     }
     std::string File(const char* ext) const { return dir + "/net" + ext; }
@@ -84,6 +84,9 @@ protected:
 
     ScopedDataFolder folder{"net"};
     const std::string dir = folder.Dir().string();
+    CNetworkFiles files = folder.Files();
+    vemo::CVemowinSettings settings;
+    CRead record;
     vemo::FakePlatform fake;
     // Every step shown, so that tests see each phase and each cancel press.
     std::unique_ptr<vemo::Progress> progress =
@@ -112,9 +115,9 @@ TEST_F(PlaneAdjustTest, ExactNetworksReturnTheirCoordinatesWithNoResiduals) {
         SCOPED_TRACE(c.name);
         const Network net = c.make(false);
         ASSERT_EQ(Run(net, 0.3), 1) << fake.MessageLog();
-        for (int p = 0; p < readPlane.m_nPoint; ++p) {
-            EXPECT_NEAR(readPlane.m_dX[p], net.points[p].x, 1e-5) << net.points[p].name;
-            EXPECT_NEAR(readPlane.m_dY[p], net.points[p].y, 1e-5) << net.points[p].name;
+        for (int p = 0; p < record.m_nPoint; ++p) {
+            EXPECT_NEAR(record.m_dX[p], net.points[p].x, 1e-5) << net.points[p].name;
+            EXPECT_NEAR(record.m_dY[p], net.points[p].y, 1e-5) << net.points[p].name;
         }
         EXPECT_NEAR(engine->PVV(), 0.0, 1e-6);
         EXPECT_NEAR(engine->ReportPVV(), 0.0, 1e-6);
@@ -134,11 +137,11 @@ TEST_F(PlaneAdjustTest, ResidualSumAndUnitWeightDoNotDependOnTheAngleUnit) {
     // The record holds arc seconds under either unit; only printing converts.
     double pvv[2], mx[2];
     for (int unit : {1, 2}) {
-        vemo::AppSettings().m_nAngleUnitType = unit;
+        settings.m_nAngleUnitType = unit;
         ASSERT_EQ(Run(Combined(true), 0.3), 1) << fake.MessageLog();
         pvv[unit - 1] = engine->ReportPVV();
-        sigma0 = engine->ReportSigma0();
-        mx[unit - 1] = std::sqrt(engine->GetCofactor(0, 0)) * sigma0;
+        const float s0 = engine->ReportSigma0();
+        mx[unit - 1] = std::sqrt(engine->GetCofactor(0, 0)) * s0;
         engine.reset();
     }
     EXPECT_NEAR(pvv[1], pvv[0], 1e-9 * pvv[0]);
@@ -150,11 +153,11 @@ TEST_F(PlaneAdjustTest, NoisyNetworksAgreeWithADenseLeastSquaresSolution) {
         SCOPED_TRACE(c.name);
         const Network net = c.make(true);
         ASSERT_EQ(Run(net, 0.3), 1) << fake.MessageLog();
-        const DenseResult dense = DenseAdjust(readPlane, X0, Y0);
+        const DenseResult dense = DenseAdjust(record, X0, Y0);
         ASSERT_TRUE(dense.ok);
-        for (int p = 0; p < readPlane.m_nPoint; ++p) {
-            EXPECT_NEAR(readPlane.m_dX[p], dense.X[p], 1e-5) << net.points[p].name;
-            EXPECT_NEAR(readPlane.m_dY[p], dense.Y[p], 1e-5) << net.points[p].name;
+        for (int p = 0; p < record.m_nPoint; ++p) {
+            EXPECT_NEAR(record.m_dX[p], dense.X[p], 1e-5) << net.points[p].name;
+            EXPECT_NEAR(record.m_dY[p], dense.Y[p], 1e-5) << net.points[p].name;
         }
         const int r = engine->Redundancy();
         ASSERT_EQ(r, dense.redundancy);
@@ -172,7 +175,7 @@ TEST_F(PlaneAdjustTest, CofactorsAreTheCoordinateBlockOfTheBorderedInverse) {
     for (auto make : {WithConditions, OneKnownPoint, Combined}) {
         const Network net = make(true);
         ASSERT_EQ(Run(net, 0.3), 1) << fake.MessageLog();
-        const DenseResult dense = DenseAdjust(readPlane, X0, Y0);
+        const DenseResult dense = DenseAdjust(record, X0, Y0);
         const int g = static_cast<int>(dense.Qxx.size());
         double scale = 0;
         for (int i = 0; i < g; ++i) scale = std::max(scale, dense.Qxx[i][i]);
@@ -237,7 +240,7 @@ TEST_F(PlaneAdjustTest, EveryCofactorIsTheFullInverseInSinglePrecision) {
     ASSERT_EQ(Run(net, 0.3), 1) << fake.MessageLog();
     ASSERT_TRUE(engine->HasRedundancyNumbers());
     const auto Q = FullInverseFromFactors(engine->DiagonalAddresses(), engine->NormalMatrix());
-    const int g = CPlaneAdjust::CoordinateUnknowns();
+    const int g = engine->CoordinateUnknowns();
     ASSERT_EQ(static_cast<int>(Q.size()), g + 2);
     double scale = 0.0;
     for (int i = 0; i < g; ++i) scale = std::max(scale, Q[i][i]);
@@ -263,7 +266,7 @@ TEST_F(PlaneAdjustTest, DirectionRedundancyNumbersMatchTheDenseModel) {
         const Network net = make(true);
         ASSERT_EQ(Run(net, 0.3), 1) << fake.MessageLog();
         ASSERT_TRUE(engine->HasRedundancyNumbers());
-        const DenseResult dense = DenseAdjust(readPlane, X0, Y0);
+        const DenseResult dense = DenseAdjust(record, X0, Y0);
         ASSERT_EQ(engine->DirectionRedundancy().size() >= dense.dirRedundancy.size(), true);
         for (size_t k = 0; k < dense.dirRedundancy.size(); ++k)
             EXPECT_NEAR(engine->DirectionRedundancy()[k], dense.dirRedundancy[k], 2e-3) << k;
@@ -285,9 +288,9 @@ TEST_F(PlaneAdjustTest, RedundancyNumbersOfAllObservationsSumToTheRedundancy) {
 
 TEST_F(PlaneAdjustTest, SidePrecisionFollowsTheCofactorsOfItsEnds) {
     ASSERT_EQ(Run(WithConditions(true), 0.3), 1) << fake.MessageLog();
-    const DenseResult dense = DenseAdjust(readPlane, X0, Y0);
-    const int K = readPlane.m_nKnown;
-    sigma0 = 1.5f;
+    const DenseResult dense = DenseAdjust(record, X0, Y0);
+    const int K = record.m_nKnown;
+    engine->SetSigma0InForce(1.5f);
     for (auto [a, b] : {std::pair{3, 4}, {0, 5}, {5, 7}}) {
         double A, MA, S, MS, E, F, T;
         engine->ComputeSidePrecision(a, b, A, MA, S, MS, E, F, T);
@@ -341,25 +344,25 @@ TEST_F(PlaneAdjustTest, IterationLimitIsAbsoluteAndAtLeastOneMillimetre) {
     };
     for (const LimitCase& c : cases) {
         SCOPED_TRACE(c.limit);
-        vemo::AppSettings().m_fIterationLimit = c.limit;
+        settings.m_fIterationLimit = c.limit;
         fake.messages.clear();
         fake.answers = {vemo::MsgAnswer::No};
         ASSERT_EQ(Run(Triangulation(false), c.shift), 1) << fake.MessageLog();
         EXPECT_EQ(Prompts(), c.prompt ? 1 : 0) << fake.MessageLog();
         // The report applies the last pass's solution once: from so close the
         // single step lands on the truth.
-        EXPECT_NEAR(readPlane.m_dX[4], 1500.0, 1e-5);
+        EXPECT_NEAR(record.m_dX[4], 1500.0, 1e-5);
         engine.reset();
     }
 }
 
 TEST_F(PlaneAdjustTest, PromptNamesThePointAndTheLargestCorrection) {
-    vemo::AppSettings().m_fIterationLimit = 1.0f;
+    settings.m_fIterationLimit = 1.0f;
     fake.answers = {vemo::MsgAnswer::No};
     Network net = Triangulation(false);
-    LoadNetwork(net, readPlane, 0.0);
-    readPlane.m_dY[5] += 0.05;  // P3 five centimetres east: the correction is −5 cm in Y
-    engine = std::make_unique<CPlaneAdjust>(*progress, 0);
+    LoadNetwork(net, record, 0.0);
+    record.m_dY[5] += 0.05;  // P3 five centimetres east: the correction is −5 cm in Y
+    engine = std::make_unique<CPlaneAdjust>(record, files, settings, *progress);
     ASSERT_EQ(engine->Adjust(), 1);
     ASSERT_EQ(Prompts(), 1);
     const vemo::RecordedMessage& m = fake.messages[0];
@@ -367,7 +370,7 @@ TEST_F(PlaneAdjustTest, PromptNamesThePointAndTheLargestCorrection) {
     EXPECT_EQ(m.caption, "平面网平差 VEMO-PLORIN");
     EXPECT_EQ(m.icon, vemo::MsgIcon::Question);
     EXPECT_EQ(m.buttons, vemo::MsgButtons::YesNoCancel);
-    EXPECT_NEAR(readPlane.m_dY[5], 2400.0, 1e-5);  // No: the report applies the pass
+    EXPECT_NEAR(record.m_dY[5], 2400.0, 1e-5);  // No: the report applies the pass
 }
 
 TEST_F(PlaneAdjustTest, CancelAtThePromptLeavesOnlyTheApproximateCoordinates) {
@@ -391,7 +394,7 @@ TEST_F(PlaneAdjustTest, YesAtEveryPromptStopsAfterTwentyPasses) {
     fake.onPump = [&] {
         if (fake.progressTitles.size() == seen) return;
         seen = fake.progressTitles.size();
-        if (fake.progressTitles.back() == "组成法方程 VEMO-PLORIN") readPlane.m_dX[0] += 0.5;
+        if (fake.progressTitles.back() == "组成法方程 VEMO-PLORIN") record.m_dX[0] += 0.5;
     };
     ASSERT_EQ(Run(Triangulation(false), 0.0), 1) << fake.MessageLog();
     int passes = 0;
@@ -412,7 +415,7 @@ TEST_F(PlaneAdjustTest, NoAtASecondPromptEndsTheIteration) {
 // --- the cofactor dialog's cancel button ---
 
 TEST_F(PlaneAdjustTest, CancellingTheCofactorsAndConfirmingStopsWithoutResults) {
-    vemo::AppSettings().m_fIterationLimit = 10.0f;
+    settings.m_fIterationLimit = 10.0f;
     fake.cancelWindow = 0;
     fake.cancelAfterBars = 1;
     fake.answers = {vemo::MsgAnswer::Yes};
@@ -428,12 +431,12 @@ TEST_F(PlaneAdjustTest, CancellingTheCofactorsAndConfirmingStopsWithoutResults) 
 }
 
 TEST_F(PlaneAdjustTest, DecliningTheCancelGoesOnToTheSameResults) {
-    vemo::AppSettings().m_fIterationLimit = 10.0f;
+    settings.m_fIterationLimit = 10.0f;
     ASSERT_EQ(Run(Triangulation(true), 0.01), 1);
-    const std::vector<double> X = readPlane.m_dX;
+    const std::vector<double> X = record.m_dX;
     auto cofactors = [&] {
         std::vector<double> q;
-        const int g = CPlaneAdjust::CoordinateUnknowns();
+        const int g = engine->CoordinateUnknowns();
         for (int i = 0; i < g; ++i)
             for (int j = 0; j < g; ++j) q.push_back(engine->GetCofactor(i, j));
         return q;
@@ -446,7 +449,7 @@ TEST_F(PlaneAdjustTest, DecliningTheCancelGoesOnToTheSameResults) {
     fake.answers.assign(100, vemo::MsgAnswer::No);
     ASSERT_EQ(Run(Triangulation(true), 0.01), 1) << fake.MessageLog();
     EXPECT_GE(Count("确认中断平差处理?"), 1);
-    EXPECT_EQ(readPlane.m_dX, X);
+    EXPECT_EQ(record.m_dX, X);
     EXPECT_EQ(cofactors(), Q);
 }
 
@@ -458,13 +461,13 @@ TEST_F(PlaneAdjustTest, SingularFromWrongApproximateCoordinatesNamesThem) {
     net.points.push_back({"P9", -1000, 1000});
     net.obs.push_back({0, 8, 'L'});
     net.obs.push_back({1, 8, 'L'});
-    LoadNetwork(net, readPlane, 0.0);
+    LoadNetwork(net, record, 0.0);
     const int p9 =
-        static_cast<int>(std::find(readPlane.m_strNames.begin(), readPlane.m_strNames.end(), "P9") -
-                         readPlane.m_strNames.begin());
-    readPlane.m_dX[p9] = 0.0;  // halfway between K1 (0, 0) and K2 (0, 2000)
-    readPlane.m_dY[p9] = 1000.0;
-    engine = std::make_unique<CPlaneAdjust>(*progress, 0);
+        static_cast<int>(std::find(record.m_strNames.begin(), record.m_strNames.end(), "P9") -
+                         record.m_strNames.begin());
+    record.m_dX[p9] = 0.0;  // halfway between K1 (0, 0) and K2 (0, 2000)
+    record.m_dY[p9] = 1000.0;
+    engine = std::make_unique<CPlaneAdjust>(record, files, settings, *progress);
     EXPECT_EQ(engine->Adjust(), 0);
     EXPECT_TRUE(fake.HasMessage("法方程奇异")) << fake.MessageLog();
     EXPECT_TRUE(fake.HasMessage("近似坐标可能有误")) << fake.MessageLog();
@@ -554,9 +557,9 @@ TEST_F(PlaneAdjustTest, InputTheEquationsCannotUseIsRefusedWithAClearMessage) {
         fake.messages.clear();
         Network net = Triangulation(false);
         if (c.nKnown >= 0) net.nKnown = c.nKnown;
-        LoadNetwork(net, readPlane, 0.1);
-        c.spoil(readPlane);
-        engine = std::make_unique<CPlaneAdjust>(*progress, 0);
+        LoadNetwork(net, record, 0.1);
+        c.spoil(record);
+        engine = std::make_unique<CPlaneAdjust>(record, files, settings, *progress);
         EXPECT_EQ(engine->Adjust(), 0);
         EXPECT_TRUE(fake.HasMessage(c.fragment)) << fake.MessageLog();
         EXPECT_FALSE(fake.HasMessage("平差完毕!"));
@@ -565,9 +568,9 @@ TEST_F(PlaneAdjustTest, InputTheEquationsCannotUseIsRefusedWithAClearMessage) {
 }
 
 TEST_F(PlaneAdjustTest, AReportThatCannotBeCreatedStopsTheRun) {
-    strDataPath = dir + "/missing/folder/";
-    LoadNetwork(Triangulation(false), readPlane, 0.1);
-    CPlaneAdjust adjust(*progress, 0);
+    files.dataPath = dir + "/missing/folder/";
+    LoadNetwork(Triangulation(false), record, 0.1);
+    CPlaneAdjust adjust(record, files, settings, *progress);
     EXPECT_EQ(adjust.Adjust(), 0);
     ASSERT_EQ(fake.messages.size(), 1u);
     EXPECT_NE(fake.messages[0].text.find(dir + "/missing/folder/net.ou2"), std::string::npos);
@@ -575,8 +578,8 @@ TEST_F(PlaneAdjustTest, AReportThatCannotBeCreatedStopsTheRun) {
 }
 
 TEST_F(PlaneAdjustTest, WithoutListedObservationsTheMeanRedundancyIsZero) {
-    LoadNetwork(Triangulation(false), readPlane, 0.0);
-    CPlaneAdjust adjust(*progress, 0);
+    LoadNetwork(Triangulation(false), record, 0.0);
+    CPlaneAdjust adjust(record, files, settings, *progress);
     EXPECT_EQ(adjust.GetObservationCount(), 0);
     EXPECT_EQ(adjust.GetMeanRedundancy(), 0.0);
 }

@@ -23,6 +23,8 @@ class PlaneStepsTest : public ::testing::Test {
 protected:
     ScopedDataFolder folder{"net"};
     vemo::FakePlatform fake;
+    vemo::CVemowinSettings settings;
+    CRead record;
 };
 
 // Two known and two unknown points 1000 m apart; the tests add distances.
@@ -37,9 +39,9 @@ Network Square() {
 }
 
 // Index of the observation from station `from` to `to` of the given type.
-int Find(int from, int to, char type) {
-    for (int j = readPlane.m_nFirstObs[from]; j <= readPlane.m_nLastObs[from]; ++j)
-        if (readPlane.m_nTarget[j] == to && readPlane.m_cObsType[j] == type) return j;
+int Find(const CRead& record, int from, int to, char type) {
+    for (int j = record.m_nFirstObs[from]; j <= record.m_nLastObs[from]; ++j)
+        if (record.m_nTarget[j] == to && record.m_cObsType[j] == type) return j;
     return -1;
 }
 
@@ -61,23 +63,23 @@ TEST_F(PlaneStepsTest, ReciprocalDistancesMergeWithWeightsOneOverSigmaSquared) {
         SCOPED_TRACE(c.name);
         Network net = Square();
         net.obs = {c.there, c.back};
-        LoadNetwork(net, readPlane, 0.0);
-        const int j = Find(2, 3, 'S'), m = Find(3, 2, 'S');
-        const double Sj = readPlane.m_dObs[j], Sm = readPlane.m_dObs[m];
-        const double sj = readPlane.m_dSigma[j], sm = readPlane.m_dSigma[m];
-        CPlaneAdjust adjust(vemo::SilentProgress(), 0);
+        LoadNetwork(net, record, 0.0);
+        const int j = Find(record, 2, 3, 'S'), m = Find(record, 3, 2, 'S');
+        const double Sj = record.m_dObs[j], Sm = record.m_dObs[m];
+        const double sj = record.m_dSigma[j], sm = record.m_dSigma[m];
+        CPlaneAdjust adjust(record, folder.Files(), settings, vemo::SilentProgress());
         adjust.CheckReciprocalDistances();
         if (!c.merged) {
-            EXPECT_EQ(readPlane.m_dObs[j], Sj);
-            EXPECT_EQ(readPlane.m_dObs[m], Sm);
+            EXPECT_EQ(record.m_dObs[j], Sj);
+            EXPECT_EQ(record.m_dObs[m], Sm);
             EXPECT_EQ(adjust.Counts().fixedSides, 1);
             EXPECT_EQ(adjust.Counts().unknowns, 4 + 1);
             continue;
         }
         const double pj = 1 / (sj * sj), pm = 1 / (sm * sm);
-        EXPECT_NEAR(readPlane.m_dObs[j], (pj * Sj + pm * Sm) / (pj + pm), 1e-12);
-        EXPECT_NEAR(readPlane.m_dSigma[j], 1 / std::sqrt(pj + pm), 1e-12);
-        EXPECT_EQ(readPlane.m_dObs[m], -Sm);
+        EXPECT_NEAR(record.m_dObs[j], (pj * Sj + pm * Sm) / (pj + pm), 1e-12);
+        EXPECT_NEAR(record.m_dSigma[j], 1 / std::sqrt(pj + pm), 1e-12);
+        EXPECT_EQ(record.m_dObs[m], -Sm);
         EXPECT_EQ(adjust.Counts().fixedSides, 0);
         EXPECT_EQ(adjust.Counts().unknowns, 4);
     }
@@ -90,10 +92,10 @@ TEST_F(PlaneStepsTest, ReciprocalDifferenceBeyondThreeSigmaIsReportedAndStillMer
         fake.messages.clear();
         Network net = Square();
         net.obs = {{2, 3, 'S', difference / 10.0}, {3, 2, 'S'}};
-        LoadNetwork(net, readPlane, 0.0);
-        CPlaneAdjust adjust(vemo::SilentProgress(), 0);
+        LoadNetwork(net, record, 0.0);
+        CPlaneAdjust adjust(record, folder.Files(), settings, vemo::SilentProgress());
         adjust.CheckReciprocalDistances();
-        EXPECT_LT(readPlane.m_dObs[Find(3, 2, 'S')], 0);
+        EXPECT_LT(record.m_dObs[Find(record, 3, 2, 'S')], 0);
         if (difference == 12.0) {
             EXPECT_TRUE(fake.messages.empty()) << fake.MessageLog();
         } else {
@@ -114,8 +116,8 @@ TEST_F(PlaneStepsTest, ProfileCoversEveryPointSharingAnObservationOrADirectionSe
     net.nKnown = 2;
     net.obs = {{2, 0, 'L'}, {2, 4, 'L'}, {3, 1, 'L'},          {3, 5, 'L'},
                {5, 4, 'L'}, {5, 3, 'L'}, {2, 4, 'A', 0.0, 0.0}};
-    LoadNetwork(net, readPlane, 0.0);
-    CPlaneAdjust adjust(vemo::SilentProgress(), 0);
+    LoadNetwork(net, record, 0.0);
+    CPlaneAdjust adjust(record, folder.Files(), settings, vemo::SilentProgress());
     adjust.CheckReciprocalDistances();
     ASSERT_EQ(adjust.CountObservations(), 1);
     // Row lengths: A 1, 2; B 1, 2; C (from A) 5, 6; D (from B) 5, 6; the
@@ -134,8 +136,8 @@ TEST_F(PlaneStepsTest, EllipseAxesAreTheEigenvaluesAndTheMajorAxisItsEigenvector
         {1, 0, 1, 0},  {1, -0.5, 1, 135}, {1, 0.5, 1, 45},    {4, 0, 1, 0},
         {1, 0, 4, 90}, {2, 1, 3, -1},     {3, -1.2, 0.7, -1},
     };
-    sigma0 = 2.0f;
-    CPlaneAdjust adjust(vemo::SilentProgress(), 0);
+    CPlaneAdjust adjust(record, folder.Files(), settings, vemo::SilentProgress());
+    adjust.SetSigma0InForce(2.0f);
     for (const EllipseCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.qxx << " " << c.qxy << " " << c.qyy);
         double E, F, T;
@@ -156,10 +158,10 @@ TEST_F(PlaneStepsTest, EllipseAxesAreTheEigenvaluesAndTheMajorAxisItsEigenvector
 }
 
 TEST_F(PlaneStepsTest, MoreThanThreeHundredDirectionSetsSkipTheRedundancyNumbers) {
-    vemo::AppSettings().m_fIterationLimit = 0.1f;
+    settings.m_fIterationLimit = 0.1f;
     const Network net = Grid(19, 16, false);  // 304 stations
-    LoadNetwork(net, readPlane, 0.2);
-    CPlaneAdjust adjust(vemo::SilentProgress(), 0);
+    LoadNetwork(net, record, 0.2);
+    CPlaneAdjust adjust(record, folder.Files(), settings, vemo::SilentProgress());
     ASSERT_EQ(adjust.Adjust(), 1) << fake.MessageLog();
     EXPECT_EQ(adjust.Counts().directionSets, 304);
     EXPECT_FALSE(adjust.HasRedundancyNumbers());
@@ -167,9 +169,9 @@ TEST_F(PlaneStepsTest, MoreThanThreeHundredDirectionSetsSkipTheRedundancyNumbers
     EXPECT_TRUE(adjust.DirectionRedundancy().empty());
     EXPECT_EQ(adjust.GetObservationCount(), 0);
     EXPECT_EQ(adjust.GetMeanRedundancy(), 0.0);
-    for (int p = 0; p < readPlane.m_nPoint; ++p) {
-        EXPECT_NEAR(readPlane.m_dX[p], net.points[p].x, 1e-5);
-        EXPECT_NEAR(readPlane.m_dY[p], net.points[p].y, 1e-5);
+    for (int p = 0; p < record.m_nPoint; ++p) {
+        EXPECT_NEAR(record.m_dX[p], net.points[p].x, 1e-5);
+        EXPECT_NEAR(record.m_dY[p], net.points[p].y, 1e-5);
     }
 }
 

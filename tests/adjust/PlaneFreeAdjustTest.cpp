@@ -96,15 +96,15 @@ double Distance(const std::vector<double>& X, const std::vector<double>& Y, int 
 class PlaneFreeAdjustTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        vemo::AppSettings().m_fIterationLimit = 0.1f;
-        vemo::AppSettings().m_nUnitWeightType = 1;
-        vemo::AppSettings().m_nAngleUnitType = 1;
-        vemo::AppSettings().m_nDecimalXY = 4;
+        settings.m_fIterationLimit = 0.1f;
+        settings.m_nUnitWeightType = 1;
+        settings.m_nAngleUnitType = 1;
+        settings.m_nDecimalXY = 4;
     }
     int Run(const Network& net, double shift, const std::vector<float>& weights = {}) {
-        engine.reset();  // hands its network back before the next is loaded
-        LoadFreeNetwork(net, shift, weights);
-        engine = std::make_unique<CPlaneFreeAdjust>(*progress, 0);
+        engine.reset();
+        LoadFreeNetwork(record, net, shift, weights);
+        engine = std::make_unique<CPlaneFreeAdjust>(record, folder.Files(), settings, *progress);
         return engine->Adjust();
     }
     std::string File(const char* ext) const { return folder.Path(ext); }
@@ -121,6 +121,8 @@ protected:
     }
 
     ScopedDataFolder folder{"net"};
+    vemo::CVemowinSettings settings;
+    CReadFree record;
     vemo::FakePlatform fake;
     std::unique_ptr<vemo::Progress> progress =
         vemo::MakeWindowProgress(std::chrono::milliseconds{0});
@@ -140,15 +142,15 @@ TEST_F(PlaneFreeAdjustTest, EqualsTheMinimalDatumSolutionMovedOntoTheFreeDatum) 
         EXPECT_EQ(engine->Redundancy(), ref.redundancy);
         EXPECT_NEAR(engine->PVV(), ref.pvv, 1e-6 * ref.pvv + 1e-9);
         EXPECT_NEAR(engine->ReportPVV(), ref.pvv, 1e-4 * ref.pvv + 1e-6);
-        EXPECT_NEAR(sigma0, std::sqrt(ref.pvv / ref.redundancy), 1e-4);
+        EXPECT_NEAR(engine->Sigma0().listing, std::sqrt(ref.pvv / ref.redundancy), 1e-4);
         // The shape: every distance between two points, as a ratio to the
         // side 0-1 where the network leaves the scale open.
         const bool scaled = !Has(net, 'S');
-        const double unit = scaled ? Distance(readPlane.m_dX, readPlane.m_dY, 0, 1) : 1.0;
+        const double unit = scaled ? Distance(record.m_dX, record.m_dY, 0, 1) : 1.0;
         const double refUnit = scaled ? Distance(ref.X, ref.Y, 0, 1) : 1.0;
         for (size_t a = 0; a < u; ++a)
             for (size_t b = a + 1; b < u; ++b)
-                EXPECT_NEAR(Distance(readPlane.m_dX, readPlane.m_dY, a, b) / unit,
+                EXPECT_NEAR(Distance(record.m_dX, record.m_dY, a, b) / unit,
                             Distance(ref.X, ref.Y, a, b) / refUnit, 2e-5 / unit)
                     << a << "-" << b;
         // The cofactors of the free datum (single precision, centimetres²).
@@ -169,8 +171,8 @@ TEST_F(PlaneFreeAdjustTest, EveryPassKeepsTheWeightedCorrectionsFreeOfTheDatum) 
         std::vector<float> weights(net.points.size(), 1.0f);
         weights[2] = 0.0f, weights[5] = 2.5f;
         engine.reset();
-        LoadFreeNetwork(net, 2.0, weights);
-        engine = std::make_unique<CPlaneFreeAdjust>(*progress, 0);
+        LoadFreeNetwork(record, net, 2.0, weights);
+        engine = std::make_unique<CPlaneFreeAdjust>(record, folder.Files(), settings, *progress);
         ASSERT_EQ(engine->Prepare(), 1) << fake.MessageLog();
         const bool rotation = !Has(net, 'A'), scale = !Has(net, 'S');
         for (int pass = 0; pass < 3; ++pass) {
@@ -178,7 +180,7 @@ TEST_F(PlaneFreeAdjustTest, EveryPassKeepsTheWeightedCorrectionsFreeOfTheDatum) 
             ASSERT_EQ(engine->SolveNormalEquation(), 1);
             engine->SolveCorrections();
             const std::vector<double>& x = engine->Solution();
-            const auto E = DatumBasis(readPlane.m_dX, readPlane.m_dY, rotation, scale);
+            const auto E = DatumBasis(record.m_dX, record.m_dY, rotation, scale);
             double size = 0;
             for (size_t i = 0; i < E.size(); ++i) size += std::fabs(x[i]);
             for (size_t c = 0; c < E[0].size(); ++c) {
@@ -241,12 +243,12 @@ TEST_F(PlaneFreeAdjustTest, ZeroWeightsGiveTheSTransformOfTheAllWeightsSolution)
         weights[0] = weights[4] = weights[7] = 0.0f;
         // One pass (a large limit), so both solutions come from the same
         // linearisation point and differ by the linear S-transformation.
-        vemo::AppSettings().m_fIterationLimit = 1e6f;
+        settings.m_fIterationLimit = 1e6f;
         ASSERT_EQ(Run(net, 0.3), 1);
         std::vector<double> xAll(2 * u);
         for (size_t p = 0; p < u; ++p)
-            xAll[2 * p] = (readPlane.m_dX[p] + engine->PrintOffsetX()) * 100,
-                     xAll[2 * p + 1] = (readPlane.m_dY[p] + engine->PrintOffsetY()) * 100;
+            xAll[2 * p] = (record.m_dX[p] + engine->PrintOffsetX()) * 100,
+                     xAll[2 * p + 1] = (record.m_dY[p] + engine->PrintOffsetY()) * 100;
         std::vector<std::vector<double>> QAll(2 * u, std::vector<double>(2 * u));
         for (size_t i = 0; i < 2 * u; ++i)
             for (size_t j = 0; j < 2 * u; ++j) QAll[i][j] = engine->GetCofactor(i, j);
@@ -287,9 +289,8 @@ TEST_F(PlaneFreeAdjustTest, ZeroWeightsGiveTheSTransformOfTheAllWeightsSolution)
             double want = 0;
             for (size_t j = 0; j < 2 * u; ++j) want += S[i][j] * dAll[j];
             const size_t p = i / 2;
-            const double got = i % 2 == 0
-                                   ? (readPlane.m_dX[p] + engine->PrintOffsetX() - Xa[p]) * 100
-                                   : (readPlane.m_dY[p] + engine->PrintOffsetY() - Ya[p]) * 100;
+            const double got = i % 2 == 0 ? (record.m_dX[p] + engine->PrintOffsetX() - Xa[p]) * 100
+                                          : (record.m_dY[p] + engine->PrintOffsetY() - Ya[p]) * 100;
             EXPECT_NEAR(got, want, 1e-4) << i;
             for (size_t j = 0; j < 2 * u; ++j) {
                 double q = 0;
@@ -370,7 +371,7 @@ TEST_F(PlaneFreeAdjustTest, YesAtEveryPromptStopsAfterTwentyPassesAndAppliesTheL
     fake.onPump = [&] {
         if (fake.progressTitles.size() == seen) return;
         seen = fake.progressTitles.size();
-        if (fake.progressTitles.back() == "组成法方程 VEMO-PLORIN") readPlane.m_dX[3] += 0.5;
+        if (fake.progressTitles.back() == "组成法方程 VEMO-PLORIN") record.m_dX[3] += 0.5;
     };
     ASSERT_EQ(Run(Directions(false), 0.0), 1) << fake.MessageLog();
     EXPECT_EQ(Passes(), 20);
@@ -386,7 +387,7 @@ TEST_F(PlaneFreeAdjustTest, NoRedundancyKeepsTheAPrioriSigma) {
     net.dirSigma = {1.5f};
     ASSERT_EQ(Run(net, 0.1), 1) << fake.MessageLog();
     EXPECT_EQ(engine->Redundancy(), 0);
-    EXPECT_FLOAT_EQ(sigma0, 1.5f);
+    EXPECT_FLOAT_EQ(engine->Sigma0().listing, 1.5f);
     engine.reset();
     const std::string report = ReadFile(File(".ou2"));
     EXPECT_EQ(report.find("后验单位权中误差"), std::string::npos);

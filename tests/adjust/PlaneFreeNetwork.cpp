@@ -11,23 +11,22 @@ namespace freetest {
 
 using Matrix = std::vector<std::vector<double>>;
 
-void LoadFreeNetwork(const Network& net, double shift, std::vector<float> weights, double x0,
-                     double y0) {
+void LoadFreeNetwork(CReadFree& record, const Network& net, double shift,
+                     std::vector<float> weights, double x0, double y0) {
     Network moved = net;
     moved.nKnown = 0;
     for (auto& p : moved.points) p.x += x0, p.y += y0;
-    planetest::LoadNetwork(moved, readPlaneFree, shift);
-    const int n = readPlaneFree.m_nPoint;
+    planetest::LoadNetwork(moved, record, shift);
+    const int n = record.m_nPoint;
     if (weights.empty()) weights.assign(n, 1.0f);
-    readPlaneFree.m_fDatumWeight = weights;
+    record.m_fDatumWeight = weights;
     double sx = 0, sy = 0, sw = 0;
     for (int p = 0; p < n; ++p)
-        if (weights[p] > 0) sx += readPlaneFree.m_dX[p], sy += readPlaneFree.m_dY[p], sw += 1;
-    readPlaneFree.m_dMeanX = sx / sw;
-    readPlaneFree.m_dMeanY = sy / sw;
+        if (weights[p] > 0) sx += record.m_dX[p], sy += record.m_dY[p], sw += 1;
+    record.m_dMeanX = sx / sw;
+    record.m_dMeanY = sy / sw;
     for (int p = 0; p < n; ++p)
-        readPlaneFree.m_dX[p] -= readPlaneFree.m_dMeanX,
-            readPlaneFree.m_dY[p] -= readPlaneFree.m_dMeanY;
+        record.m_dX[p] -= record.m_dMeanX, record.m_dY[p] -= record.m_dMeanY;
 }
 
 Matrix DatumBasis(const std::vector<double>& X, const std::vector<double>& Y, bool rotation,

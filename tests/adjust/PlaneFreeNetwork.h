@@ -1,5 +1,5 @@
-// Free plane networks for the free engine's tests: the record readPlaneFree
-// filled as the reader leaves it (datum weights, coordinates reduced by the
+// Free plane networks for the free engine's tests: a free record filled as
+// the reader leaves it (datum weights, coordinates reduced by the
 // mean of the weighted points), and independent references built in the
 // test code: the minimal-datum solution of the same observations by the
 // dense solver of PlaneNetwork.h, moved onto the free datum by an
@@ -10,13 +10,15 @@
 
 #include "tests/adjust/PlaneNetwork.h"
 
+class CReadFree;
+
 namespace freetest {
 
 // Loads net (every point unknown, approximate coordinates shifted by shift
-// metres in the pattern of LoadNetwork) into readPlaneFree, with the datum
+// metres in the pattern of LoadNetwork) into record, with the datum
 // weights given (all 1 when empty) and the points moved by (x0, y0) metres.
-void LoadFreeNetwork(const planetest::Network& net, double shift, std::vector<float> weights = {},
-                     double x0 = 0.0, double y0 = 0.0);
+void LoadFreeNetwork(CReadFree& record, const planetest::Network& net, double shift,
+                     std::vector<float> weights = {}, double x0 = 0.0, double y0 = 0.0);
 
 // The reference solution with the free datum of the weights w.
 struct FreeReference {

@@ -39,19 +39,19 @@ TEST(PlaneReportFormat, DecimalsAreKeptBetweenZeroAndTen) {
 }
 
 TEST(PlaneReportFormat, AnglesPrintInTheirFullCircle) {
-    vemo::CVemowinSettings saved = vemo::AppSettings();
     // 242°02'18.36" held as its negative equivalent, and a whole turn.
     const double a = DmsToRadian(242.021836);
     for (int unit : {1, 2}) {
-        vemo::AppSettings().m_nAngleUnitType = unit;
+        vemo::CVemowinSettings settings;
+        settings.m_nAngleUnitType = unit;
+        const bool gon = GonUnit(settings);
         const double expected = unit == 1 ? 242.021836 : a * 200 / PI;
-        EXPECT_NEAR(PackedAngle(a - 2 * PI), expected, 1e-9) << unit;
-        EXPECT_NEAR(PackedAngle(a + 2 * PI), expected, 1e-9) << unit;
-        EXPECT_NEAR(PackedAngle(2 * PI), 0.0, 1e-12) << unit;
+        EXPECT_NEAR(PackedAngle(a - 2 * PI, gon), expected, 1e-9) << unit;
+        EXPECT_NEAR(PackedAngle(a + 2 * PI, gon), expected, 1e-9) << unit;
+        EXPECT_NEAR(PackedAngle(2 * PI, gon), 0.0, 1e-12) << unit;
         EXPECT_NEAR(PackedDms(a - 2 * PI), 242.021836, 1e-9) << unit;
-        EXPECT_NEAR(UnitSeconds(1.0), unit == 1 ? 1.0 : 1 / 0.324, 1e-15) << unit;
+        EXPECT_NEAR(UnitSeconds(1.0, gon), unit == 1 ? 1.0 : 1 / 0.324, 1e-15) << unit;
     }
-    vemo::AppSettings() = saved;
 }
 
 TEST(PlaneReportFormat, RelativePrecisionRoundsToThousands) {

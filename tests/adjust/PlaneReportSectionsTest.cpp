@@ -25,12 +25,11 @@ struct Target {
     char type;
 };
 
-// readPlane from true coordinates (known points first) and, per point, the
+// A record from true coordinates (known points first) and, per point, the
 // observations it makes as a station; values exact, directions reduced to the
 // station's first; approximate coordinates 2 mm off the truth.
-void Load(const std::vector<std::pair<double, double>>& xy, int known,
+void Load(CRead& r, const std::vector<std::pair<double, double>>& xy, int known,
           const std::vector<std::vector<Target>>& stations) {
-    CRead& r = readPlane;
     r = CRead();
     r.m_nKnown = known;
     r.m_nPoint = static_cast<int>(xy.size());
@@ -79,11 +78,11 @@ void Load(const std::vector<std::pair<double, double>>& xy, int known,
 class PlaneReportSections : public ::testing::Test {
 protected:
     void SetUp() override {
-        vemo::AppSettings().m_nAngleUnitType = 1;
-        vemo::AppSettings().m_fIterationLimit = 0.1f;
+        settings.m_nAngleUnitType = 1;
+        settings.m_fIterationLimit = 0.1f;
     }
     int Run() {
-        CPlaneAdjust adjust(vemo::SilentProgress(), 0);
+        CPlaneAdjust adjust(record, folder.Files(), settings, vemo::SilentProgress());
         return adjust.Adjust();
     }
     std::vector<std::string> Lines(const char* ext) const {
@@ -98,13 +97,15 @@ protected:
     }
 
     ScopedDataFolder folder{"net"};
+    vemo::CVemowinSettings settings;
+    CRead record;
     vemo::FakePlatform platform;
 };
 
 }  // namespace
 
 TEST_F(PlaneReportSections, DistancesOnlyListNoDirectionsOrAzimuths) {
-    Load({{0, 0}, {0, 1000}, {900, 500}, {600, 1400}, {1300, 900}}, 3,
+    Load(record, {{0, 0}, {0, 1000}, {900, 500}, {600, 1400}, {1300, 900}}, 3,
          {{{3, 'S'}, {4, 'S'}}, {{3, 'S'}, {4, 'S'}}, {{3, 'S'}, {4, 'S'}}, {{4, 'S'}}});
     ASSERT_EQ(Run(), 1) << platform.MessageLog();
     const auto ou2 = Lines(".ou2");
@@ -141,7 +142,7 @@ TEST_F(PlaneReportSections, MoreThanThreeHundredSetsListNoRedundancyNumbers) {
         s.push_back({index[k + 1], 'L'});
         if (k + 1 < n - 1) s.push_back({index[k + 1], 'S'});
     }
-    Load(points, 4, stations);
+    Load(record, points, 4, stations);
     ASSERT_EQ(Run(), 1) << platform.MessageLog();
     const auto ou2 = Lines(".ou2");
     EXPECT_TRUE(Has(ou2, "RESULT(dms)     Ri"));

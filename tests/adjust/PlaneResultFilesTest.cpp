@@ -61,7 +61,7 @@ TEST_P(PlaneResultFiles, MatchTheExpectedFilesByteForByte) {
     // always in D.MMSS.
     for (const char* ext : {".IFI", ".gti"})
         fs::copy_file(std::string(VEMO_FIXTURES) + "/golden" + ext, strDataPath + "golden" + ext);
-    const int result = testnet::AdjustGoldenNetwork();
+    const int result = testnet::AdjustGoldenNetwork(folder.Files(), vemo::AppSettings());
     ASSERT_EQ(result, 1) << platform.MessageLog();
     const std::string stem = GetParam().stem, answer = GetParam().answerStem;
     ExpectSameFile(".ou2", stem + ".ou2");
@@ -128,7 +128,7 @@ TEST_F(PlaneResultFailures, AResultThatCannotBeWrittenStopsTheRun) {
             fs::remove_all(strDataPath + "golden" + ext);
         fs::create_directory(strDataPath + "golden" + c.blocked);
         vemo::FakePlatform platform;
-        const int result = testnet::AdjustGoldenNetwork();
+        const int result = testnet::AdjustGoldenNetwork(folder.Files(), vemo::AppSettings());
         EXPECT_EQ(result, 0) << c.blocked;
         EXPECT_TRUE(platform.HasMessage(strDataPath + "golden" + c.blocked))
             << c.blocked << ": " << platform.MessageLog();
@@ -159,7 +159,7 @@ TEST_F(PlaneResultFailures, ExtraFilesThatCannotBeWrittenAreReported) {
                       strDataPath + "golden" + c.input);
         fs::create_directory(strDataPath + "golden" + c.blocked);
         vemo::FakePlatform platform;
-        const int result = testnet::AdjustGoldenNetwork();
+        const int result = testnet::AdjustGoldenNetwork(folder.Files(), vemo::AppSettings());
         EXPECT_EQ(result, 1) << c.blocked;
         const std::string text =
             vemo::FormatText(c.message, (strDataPath + "golden" + c.blocked).c_str());
@@ -181,7 +181,8 @@ TEST(PlaneBreakthrough, GuideAdjustmentAndReport) {
     vemo::AppSettings().m_fIterationLimit = 10.0f;
     fs::copy_file(std::string(VEMO_FIXTURES) + "/golden.gti", folder.Path(".gti"));
     vemo::FakePlatform platform;
-    ASSERT_EQ(testnet::AdjustGoldenNetwork(), 1) << platform.MessageLog();
+    ASSERT_EQ(testnet::AdjustGoldenNetwork(folder.Files(), vemo::AppSettings()), 1)
+        << platform.MessageLog();
     EXPECT_EQ(RunBreakthroughError(vemo::SilentProgress()), folder.Path(".gto"));
     std::vector<std::string> lines;
     ASSERT_TRUE(vemo::ReadTextLines(folder.Path(".gto"), lines));
@@ -205,7 +206,8 @@ TEST(PlaneBreakthrough, GuideValuesOutOfRangeAreLineErrors) {
                                                             "A P1 B 隧洞2 GT 3500 2800 400\n"
                                                             "A P1 B 隧洞2 GT 3500 2800 45.3\n";
     vemo::FakePlatform platform;
-    ASSERT_EQ(testnet::AdjustGoldenNetwork(), 1) << platform.MessageLog();
+    ASSERT_EQ(testnet::AdjustGoldenNetwork(folder.Files(), vemo::AppSettings()), 1)
+        << platform.MessageLog();
     std::vector<std::string> texts;
     for (const auto& m : platform.messages) texts.push_back(m.text);
     EXPECT_EQ(texts,

@@ -28,8 +28,7 @@ const Observation kObservations[] = {
 
 }  // namespace
 
-void BuildGoldenNetwork() {
-    CRead& r = readPlane;
+void BuildGoldenNetwork(CRead& r) {
     r = CRead();
     r.m_nKnown = 2;
     r.m_nPoint = 4;
@@ -61,9 +60,10 @@ void BuildGoldenNetwork() {
     r.m_nObs = static_cast<int>(r.m_dObs.size());
 }
 
-int AdjustGoldenNetwork() {
-    BuildGoldenNetwork();
-    CPlaneAdjust adjust(vemo::SilentProgress(), 0);
+int AdjustGoldenNetwork(const CNetworkFiles& files, const vemo::CVemowinSettings& settings) {
+    CRead record;
+    BuildGoldenNetwork(record);
+    CPlaneAdjust adjust(record, files, settings, vemo::SilentProgress());
     return adjust.Adjust();
 }
 

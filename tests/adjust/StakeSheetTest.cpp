@@ -28,21 +28,22 @@ const char* kFooterTop = "┗━━━━━━┷━━━━━┷━━━━
 class StakeSheet : public ::testing::Test {
 protected:
     // Points P01, P02, ... at X = 1000 + p, Y = 2000 + 2p; the first two known.
-    static void Network(int points) {
-        readPlane = CRead();
-        readPlane.m_nKnown = 2;
-        readPlane.m_nPoint = points;
+    void Network(int points) {
+        record = CRead();
+        record.m_nKnown = 2;
+        record.m_nPoint = points;
         for (int p = 0; p < points; ++p) {
-            readPlane.m_strNames.push_back(vemo::FormatText("P%02d", p + 1));
-            readPlane.m_dX.push_back(1000.0 + p);
-            readPlane.m_dY.push_back(2000.0 + 2 * p);
+            record.m_strNames.push_back(vemo::FormatText("P%02d", p + 1));
+            record.m_dX.push_back(1000.0 + p);
+            record.m_dY.push_back(2000.0 + 2 * p);
         }
     }
     void WritePin(const std::string& utf8) const {
         std::ofstream(strDataPath + "stakes.PIN", std::ios::binary) << utf8;
     }
     void Run() {
-        CPlaneAdjust adjust(vemo::SilentProgress(), 1);
+        CPlaneAdjust adjust(record, folder.Files(), vemo::CVemowinSettings(),
+                            vemo::SilentProgress(), 1);
         adjust.WriteStakeHandoverSheet();
     }
     std::vector<std::string> Sheet() const {
@@ -75,6 +76,7 @@ protected:
     }
 
     ScopedDataFolder folder{"stakes"};
+    CRead record;
     vemo::FakePlatform platform;
 };
 

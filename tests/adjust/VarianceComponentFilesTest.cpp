@@ -39,14 +39,15 @@ protected:
         return text;
     }
     ScopedDataFolder folder{"net"};
+    CRead record;
     ScopedXdgFolders xdg{folder.Dir()};
     vemo::FakePlatform fake;
 };
 
 // Observations of the record with sigma 0.
-int FixedCount() {
+int FixedCount(const CRead& record) {
     int n = 0;
-    for (int j = 0; j < readPlane.m_nObs; ++j) n += readPlane.m_dSigma[j] == 0.0;
+    for (int j = 0; j < record.m_nObs; ++j) n += record.m_dSigma[j] == 0.0;
     return n;
 }
 
@@ -109,38 +110,40 @@ TEST_F(VarianceComponentFiles, ReweightedFileReadsBackToTheEstimatedSigmasUnderB
         SCOPED_TRACE(unit);
         vemo::AppSettings().m_nAngleUnitType = unit;
         strNetName = "net";
-        LoadNetwork(MixedNetwork(), readPlane, 0.1);
-        const CRead before = readPlane;
+        LoadNetwork(MixedNetwork(), record, 0.1);
+        const CRead before = record;
         std::vector<double> last;  // the estimate made with the sigmas written
         {
-            CVarianceComponentAdjust engine(vemo::SilentProgress());
+            CVarianceComponentAdjust engine(record, folder.Files(), vemo::AppSettings(),
+                                            vemo::SilentProgress());
             ASSERT_EQ(engine.EstimateVarianceComponents(), 1) << fake.MessageLog();
             ASSERT_GE(engine.m_estimates.size(), 2u);
             last = engine.m_estimates.back();
         }
-        const CRead estimated = readPlane;
-        ASSERT_TRUE(readPlane.SelectDataFile((folder.Dir() / "netf.in2").c_str()));
-        ASSERT_TRUE(readPlane.ReadData()) << fake.MessageLog();
-        ASSERT_EQ(readPlane.m_nObs, estimated.m_nObs);
-        ASSERT_EQ(readPlane.m_nPoint, estimated.m_nPoint);
-        for (int j = 0; j < readPlane.m_nObs; ++j) {
+        const CRead estimated = record;
+        ASSERT_TRUE(record.SelectDataFile((folder.Dir() / "netf.in2").c_str()));
+        ASSERT_TRUE(record.ReadData()) << fake.MessageLog();
+        ASSERT_EQ(record.m_nObs, estimated.m_nObs);
+        ASSERT_EQ(record.m_nPoint, estimated.m_nPoint);
+        for (int j = 0; j < record.m_nObs; ++j) {
             SCOPED_TRACE(j);
-            EXPECT_EQ(readPlane.m_cObsType[j], estimated.m_cObsType[j]);
-            EXPECT_EQ(readPlane.m_strTargets[j], estimated.m_strTargets[j]);
-            const double value = readPlane.m_dObs[j], was = estimated.m_dObs[j];
-            if (readPlane.m_cObsType[j] == 'S')
+            EXPECT_EQ(record.m_cObsType[j], estimated.m_cObsType[j]);
+            EXPECT_EQ(record.m_strTargets[j], estimated.m_strTargets[j]);
+            const double value = record.m_dObs[j], was = estimated.m_dObs[j];
+            if (record.m_cObsType[j] == 'S')
                 EXPECT_NEAR(value, was, 1e-6);
             else
                 EXPECT_NEAR(std::remainder(value - was, 2 * M_PI), 0.0, 1e-7);
             // Sigmas as estimated; fixed ones stay fixed, own sigmas stay.
-            EXPECT_NEAR(readPlane.m_dSigma[j], estimated.m_dSigma[j], 6e-4);
+            EXPECT_NEAR(record.m_dSigma[j], estimated.m_dSigma[j], 6e-4);
         }
-        EXPECT_EQ(FixedCount(), 2);  // the fixed azimuth and the fixed side
+        EXPECT_EQ(FixedCount(record), 2);  // the fixed azimuth and the fixed side
         // Adjusted again, the first estimate is the last one of the run (1 when
         // the run converged; this network needs more than 15 cycles), up to
         // the file's rounding (group sigmas to 0.001″, angles to 0.01″).
-        readPlane.m_dX = before.m_dX, readPlane.m_dY = before.m_dY;
-        CVarianceComponentAdjust again(vemo::SilentProgress());
+        record.m_dX = before.m_dX, record.m_dY = before.m_dY;
+        CVarianceComponentAdjust again(record, folder.Files(), vemo::AppSettings(),
+                                       vemo::SilentProgress());
         ASSERT_EQ(again.EstimateVarianceComponents(), 1) << fake.MessageLog();
         ASSERT_FALSE(again.m_estimates.empty());
         for (size_t k = 0; k < last.size(); ++k)
@@ -156,8 +159,9 @@ TEST_F(VarianceComponentFiles, ComponentsWithoutRedundancyAreNotEstimated) {
     net.distB = {2.0f, 0.0f, 2.0f};
     net.obs.push_back({5, 6, 'S', 0.0, -1, 2});
     net.obs.push_back({4, 0, 'L', 0.8, 2.0});  // its own sigma: no component
-    LoadNetwork(net, readPlane, 0.1);
-    CVarianceComponentAdjust engine(vemo::SilentProgress());
+    LoadNetwork(net, record, 0.1);
+    CVarianceComponentAdjust engine(record, folder.Files(), vemo::AppSettings(),
+                                    vemo::SilentProgress());
     ASSERT_EQ(engine.EstimateVarianceComponents(), 1) << fake.MessageLog();
     ASSERT_EQ(engine.m_components.size(), 6u);
     EXPECT_TRUE(engine.m_components[0].estimable);
@@ -166,7 +170,7 @@ TEST_F(VarianceComponentFiles, ComponentsWithoutRedundancyAreNotEstimated) {
         EXPECT_FALSE(engine.m_components[k].estimable) << k;
         EXPECT_EQ(engine.m_components[k].c, 1.0) << k;
     }
-    EXPECT_EQ(FixedCount(), 1);  // the fixed side kept its sigma 0
+    EXPECT_EQ(FixedCount(record), 1);  // the fixed side kept its sigma 0
     const std::string report = Text("net.ouf");
     EXPECT_FALSE(HasNaN(report));
     EXPECT_NE(report.find("不可估计"), std::string::npos);
@@ -183,8 +187,9 @@ TEST_F(VarianceComponentFiles, ZeroRedundancyUsesUnitSigmaAndEstimatesNothing) {
     net.points = {{"K1", 0, 0}, {"K2", 0, 1000}, {"P1", 800, 300}};
     net.nKnown = 2;
     net.obs = {{0, 1, 'L'}, {0, 2, 'L'}, {0, 2, 'S'}};
-    LoadNetwork(net, readPlane, 0.05);
-    CVarianceComponentAdjust engine(vemo::SilentProgress());
+    LoadNetwork(net, record, 0.05);
+    CVarianceComponentAdjust engine(record, folder.Files(), vemo::AppSettings(),
+                                    vemo::SilentProgress());
     ASSERT_EQ(engine.EstimateVarianceComponents(), 1) << fake.MessageLog();
     EXPECT_EQ(engine.Redundancy(), 0);
     const std::string report = Text("net.ouf");
@@ -214,9 +219,10 @@ TEST_F(VarianceComponentFiles, RefusedRunsLeaveNoResults) {
         SCOPED_TRACE(c.name);
         fake.messages.clear();
         fake.answers = c.answers;
-        LoadNetwork(c.net, readPlane, 0.3);
+        LoadNetwork(c.net, record, 0.3);
         {
-            CVarianceComponentAdjust engine(vemo::SilentProgress());
+            CVarianceComponentAdjust engine(record, folder.Files(), vemo::AppSettings(),
+                                            vemo::SilentProgress());
             EXPECT_EQ(engine.EstimateVarianceComponents(), 0);
         }
         EXPECT_TRUE(fake.HasMessage(c.message)) << fake.MessageLog();
@@ -229,8 +235,9 @@ TEST_F(VarianceComponentFiles, RefusedRunsLeaveNoResults) {
     fake.messages.clear();
     fs::remove(folder.Dir() / "net.ouf");
     fs::create_directory(folder.Dir() / "net.ouf");
-    LoadNetwork(Grid(4, 4, true), readPlane, 0.1);
-    CVarianceComponentAdjust engine(vemo::SilentProgress());
+    LoadNetwork(Grid(4, 4, true), record, 0.1);
+    CVarianceComponentAdjust engine(record, folder.Files(), vemo::AppSettings(),
+                                    vemo::SilentProgress());
     EXPECT_EQ(engine.EstimateVarianceComponents(), 0);
     EXPECT_TRUE(fake.HasMessage("net.ouf")) << fake.MessageLog();
 }
@@ -248,23 +255,24 @@ TEST_F(VarianceComponentFiles, GoldenNetworkGivesTheExpectedFiles) {
     vemo::AppSettings().m_nDistanceWeightType = 0;  // A + B·S
     const std::string fixtures = VEMO_FIXTURES;
     fs::copy_file(fixtures + "/varcomp_golden.IN2", folder.Dir() / "varcomp_golden.IN2");
-    ASSERT_TRUE(readPlane.SelectDataFile((folder.Dir() / "varcomp_golden.IN2").c_str()));
-    ASSERT_TRUE(readPlane.ReadData()) << fake.MessageLog();
+    ASSERT_TRUE(record.SelectDataFile((folder.Dir() / "varcomp_golden.IN2").c_str()));
+    ASSERT_TRUE(record.ReadData()) << fake.MessageLog();
     // The approximate coordinates the expected files start from.
     std::vector<std::string> xy;
     ASSERT_TRUE(vemo::ReadTextLines(fixtures + "/varcomp_golden.xy", xy));
-    ASSERT_EQ(static_cast<int>(xy.size()), readPlane.m_nPoint);
+    ASSERT_EQ(static_cast<int>(xy.size()), record.m_nPoint);
     for (const std::string& line : xy) {
         char name[16];
         double x, y;
         ASSERT_EQ(std::sscanf(line.c_str(), "%15s %lf %lf", name, &x, &y), 3);
         int p = 0;
-        while (p < readPlane.m_nPoint && readPlane.m_strNames[p] != name) ++p;
-        ASSERT_LT(p, readPlane.m_nPoint) << name;
-        readPlane.m_dX[p] = x, readPlane.m_dY[p] = y;
+        while (p < record.m_nPoint && record.m_strNames[p] != name) ++p;
+        ASSERT_LT(p, record.m_nPoint) << name;
+        record.m_dX[p] = x, record.m_dY[p] = y;
     }
     {
-        CVarianceComponentAdjust engine(vemo::SilentProgress());
+        CVarianceComponentAdjust engine(record, NetworkOf(record.m_strPath), vemo::AppSettings(),
+                                        vemo::SilentProgress());
         ASSERT_EQ(engine.EstimateVarianceComponents(), 1) << fake.MessageLog();
         EXPECT_EQ(engine.m_estimates.size(), 16u);
     }

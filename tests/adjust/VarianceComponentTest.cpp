@@ -33,6 +33,7 @@ protected:
         return lines;
     }
     ScopedDataFolder folder{"net"};
+    CRead record;
     vemo::FakePlatform fake;
 };
 
@@ -65,7 +66,7 @@ Network TwoGroupGrid(int nx, int ny, unsigned seed) {
 // eliminated orientations give the r_i of an explicit solve with the
 // engine's final sigmas.
 void ExpectExplicitRedundancy(const CVarianceComponentAdjust& engine, const CRead& before) {
-    const HelmertEstimate final = EstimateOnce(before, readPlane.m_dSigma);
+    const HelmertEstimate final = EstimateOnce(before, engine.m_record.m_dSigma);
     double sum = 0;
     size_t i = 0;
     for (const auto* rows : {&engine.m_directionRows, &engine.m_distanceRows})
@@ -83,17 +84,18 @@ void ExpectExplicitRedundancy(const CVarianceComponentAdjust& engine, const CRea
 }
 
 // Sigma of observation j relative to its a-priori sigma in the record before.
-double Factor(const CRead& before, int j) {
-    return readPlane.m_dSigma[j] / before.m_dSigma[j];
+double Factor(const CRead& record, const CRead& before, int j) {
+    return record.m_dSigma[j] / before.m_dSigma[j];
 }
 
 TEST_F(VarianceComponentTest, EstimatesAgreeWithAnIndependentHelmertSolve) {
-    LoadNetwork(TwoGroupGrid(6, 6, 7), readPlane, 0.2);
-    const CRead before = readPlane;
+    LoadNetwork(TwoGroupGrid(6, 6, 7), record, 0.2);
+    const CRead before = record;
     const std::vector<HelmertEstimate> independent = IterateHelmert(before, 1e-6, 400);
     ASSERT_LT(independent.size(), 400u);
 
-    CVarianceComponentAdjust engine(vemo::SilentProgress());
+    CVarianceComponentAdjust engine(record, folder.Files(), vemo::AppSettings(),
+                                    vemo::SilentProgress());
     ASSERT_EQ(engine.EstimateVarianceComponents(), 1) << fake.MessageLog();
     const size_t estimates = engine.m_estimates.size();
     ASSERT_GE(estimates, 2u);
@@ -109,10 +111,10 @@ TEST_F(VarianceComponentTest, EstimatesAgreeWithAnIndependentHelmertSolve) {
                           std::fabs(independent[15].c[0] - 1) > 1e-3);  // not a borderline case
     const std::vector<double>& last = independent[estimates - 1].sigma;
     const std::vector<double>& converged = independent.back().sigma;
-    for (int j = 0; j < readPlane.m_nObs; ++j) {
-        EXPECT_NEAR(readPlane.m_dSigma[j] / last[j], 1.0, 1e-4) << j;
+    for (int j = 0; j < record.m_nObs; ++j) {
+        EXPECT_NEAR(record.m_dSigma[j] / last[j], 1.0, 1e-4) << j;
         if (!capped) {
-            EXPECT_NEAR(readPlane.m_dSigma[j] / converged[j], 1.0, 0.0025) << j;
+            EXPECT_NEAR(record.m_dSigma[j] / converged[j], 1.0, 0.0025) << j;
         }
     }
 
@@ -133,30 +135,32 @@ TEST_F(VarianceComponentTest, RepeatedDirectionsInASetKeepTheExplicitRedundancyN
         again.noise = normal(random);
         net.obs.push_back(again);
     }
-    LoadNetwork(net, readPlane, 0.2);
-    const CRead before = readPlane;
-    CVarianceComponentAdjust engine(vemo::SilentProgress());
+    LoadNetwork(net, record, 0.2);
+    const CRead before = record;
+    CVarianceComponentAdjust engine(record, folder.Files(), vemo::AppSettings(),
+                                    vemo::SilentProgress());
     ASSERT_EQ(engine.EstimateVarianceComponents(), 1) << fake.MessageLog();
     ExpectExplicitRedundancy(engine, before);
 }
 
 TEST_F(VarianceComponentTest, SimulatedNetworkRecoversTheTrueGroupSigmas) {
-    LoadNetwork(TwoGroupGrid(12, 12, 2024), readPlane, 0.2);
-    const CRead before = readPlane;
-    CVarianceComponentAdjust engine(vemo::SilentProgress());
+    LoadNetwork(TwoGroupGrid(12, 12, 2024), record, 0.2);
+    const CRead before = record;
+    CVarianceComponentAdjust engine(record, folder.Files(), vemo::AppSettings(),
+                                    vemo::SilentProgress());
     ASSERT_EQ(engine.EstimateVarianceComponents(), 1) << fake.MessageLog();
     EXPECT_GT(engine.Redundancy(), 300);
     // True over a-priori: directions 1/2 and 3/2, distances 2/3 and 5/3.
     const double expected[4] = {0.5, 2.0 / 3.0, 1.5, 5.0 / 3.0};
     bool seen[4] = {false, false, false, false};
-    for (int j = 0; j < readPlane.m_nObs; ++j) {
+    for (int j = 0; j < record.m_nObs; ++j) {
         const int k = engine.ComponentOf(j);
         ASSERT_GE(k, 0);
         if (seen[k]) continue;
         seen[k] = true;
         // The estimated sigma's relative spread is about 1/√(2·[r]).
         const double spread = 1.0 / std::sqrt(2.0 * engine.m_components[k].redundancy);
-        EXPECT_NEAR(Factor(before, j) / expected[k], 1.0, 3 * spread) << "component " << k;
+        EXPECT_NEAR(Factor(record, before, j) / expected[k], 1.0, 3 * spread) << "component " << k;
         EXPECT_GT(engine.m_components[k].redundancy, 25.0) << k;
     }
     EXPECT_TRUE(seen[0] && seen[1] && seen[2] && seen[3]);

@@ -15,6 +15,7 @@
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/level/LevelAdjust.h"
 #include "vemowin/adjust/plane/PlaneAdjust.h"
+#include "vemowin/data/NetworkFiles.h"
 #include "vemowin/data/Read.h"
 #include "vemowin/data/ReadLevel.h"
 
@@ -320,15 +321,17 @@ std::map<std::string, std::pair<double, double>> AdjustPlane(const std::string& 
     const std::string path = AdjustedPath(in2, "IN2");
     WriteFile(path, text);
     std::map<std::string, std::pair<double, double>> adjusted;
-    if (!readPlane.SelectDataFile(path.c_str()) || !readPlane.ReadData()) return adjusted;
-    SetPathAndReaddataObject(strDataPath, strNetName, &readPlane);
+    CRead record;
+    if (!record.SelectDataFile(path.c_str()) || !record.ReadData()) return adjusted;
+    const CNetworkFiles files = NetworkOf(record.m_strPath);
+    SetPathAndReaddataObject(files.dataPath, files.netName, &record);
     if (!CalculateApproximateXY(true)) return adjusted;
     {
-        CPlaneAdjust adjust(vemo::SilentProgress(), 0);
+        CPlaneAdjust adjust(record, files, vemo::AppSettings(), vemo::SilentProgress());
         if (adjust.Adjust() != 1) return adjusted;
     }
-    for (int p = 0; p < readPlane.m_nPoint; ++p)
-        adjusted[readPlane.m_strNames[p]] = {readPlane.m_dX[p], readPlane.m_dY[p]};
+    for (int p = 0; p < record.m_nPoint; ++p)
+        adjusted[record.m_strNames[p]] = {record.m_dX[p], record.m_dY[p]};
     return adjusted;
 }
 

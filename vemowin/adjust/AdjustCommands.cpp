@@ -44,16 +44,9 @@ std::string ResultPath(const char* extension) {
     return vemo::FormatText("%s%s.%s", strDataPath.c_str(), strNetName.c_str(), extension);
 }
 
-// Runs an engine to its end. The report is put in place when the engine
-// closes it, so the engine has gone when this returns.
-template <class Engine, class... Args>
-bool RunEngine(vemo::Progress& progress, Args... args) {
-    Engine adjust(progress, args...);
-    return adjust.Adjust() != 0;
-}
-
 // Runs an engine handed its record, the current network's files and the
-// program's options to its end (see RunEngine).
+// program's options to its end. The report is put in place when the engine
+// closes it, so the engine has gone when this returns.
 template <class Engine, class Record>
 bool RunEngineOn(vemo::Progress& progress, Record& record) {
     Engine adjust(record, CurrentNetwork(), vemo::AppSettings(), progress);
@@ -96,14 +89,14 @@ bool PreparePlaneAnalysis(vemo::Progress& progress) {
 std::optional<std::string> RunPlaneAdjustment(vemo::Progress& progress) {
     std::optional<std::string> path = InputPath<CReadOrder>();
     if (!path || !PreparePlaneNetwork(progress, *path, false)) return std::nullopt;
-    if (!RunEngine<CPlaneAdjust>(progress, 0)) return std::nullopt;
+    if (!RunEngineOn<CPlaneAdjust>(progress, readPlane)) return std::nullopt;
     return ResultPath("ou2");
 }
 
 std::optional<std::string> RunVarianceComponentEstimation(vemo::Progress& progress) {
     if (!PreparePlaneAnalysis(progress)) return std::nullopt;
     {
-        CVarianceComponentAdjust engine(progress);
+        CVarianceComponentAdjust engine(readPlane, CurrentNetwork(), vemo::AppSettings(), progress);
         if (!engine.EstimateVarianceComponents()) return std::nullopt;
     }
     return ResultPath("ouf");
@@ -118,7 +111,7 @@ std::optional<std::string> RunPlaneFreeAdjustment(vemo::Progress& progress) {
         vemo::ShowMessage("概算出错!", vemo::kAppTitle, vemo::MsgIcon::Error);
         return std::nullopt;
     }
-    if (!RunEngine<CPlaneFreeAdjust>(progress, 0)) return std::nullopt;
+    if (!RunEngineOn<CPlaneFreeAdjust>(progress, readPlaneFree)) return std::nullopt;
     return ResultPath("ou2");
 }
 
@@ -135,5 +128,5 @@ std::optional<std::string> RunLevelFreeAdjustment(vemo::Progress& progress) {
 // The report is quick to write from the intermediate file; it shows no
 // progress of its own.
 std::optional<std::string> RunBreakthroughError(vemo::Progress&) {
-    return CalculateBreakthroughError();
+    return CalculateBreakthroughError(CurrentNetwork());
 }

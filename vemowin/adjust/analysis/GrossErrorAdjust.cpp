@@ -14,6 +14,7 @@
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/analysis/PlaneAnalysis.h"
 #include "vemowin/adjust/plane/PlaneAdjust.h"
+#include "vemowin/adjust/plane/PlaneReportFormat.h"
 #include "vemowin/data/Read.h"
 
 namespace {
@@ -29,20 +30,24 @@ CFormationRule GrossErrorRule() {
 
 }  // namespace
 
-CGrossErrorAdjust::CGrossErrorAdjust(vemo::Progress& progress) : m_progress(progress) {
-    m_strReportPath = strDataPath + strNetName + ".ouc";
-    m_strCleanPath = strDataPath + strNetName + "c.in2";
-    m_dApproxX = readPlane.m_dX;
-    m_dApproxY = readPlane.m_dY;
-    m_dReadValues = readPlane.m_dObs;
-    m_dOriginalSigma = readPlane.m_dSigma;
+CGrossErrorAdjust::CGrossErrorAdjust(CPlaneRecord& record, const CNetworkFiles& files,
+                                     const vemo::CVemowinSettings& settings,
+                                     vemo::Progress& progress)
+    : m_record(record), m_files(files), m_settings(settings), m_progress(progress) {
+    m_strReportPath = files.Path(".ouc");
+    m_strCleanPath = files.Path("c.in2");
+    m_dApproxX = m_record.m_dX;
+    m_dApproxY = m_record.m_dY;
+    m_dReadValues = m_record.m_dObs;
+    m_dOriginalSigma = m_record.m_dSigma;
     if (!m_report.Open(m_strReportPath)) {
         OpenFileError(m_strReportPath);
         return;
     }
     // The trials run many passes; their phases show no window of their own.
-    m_core = std::make_unique<CPlaneAdjust>(vemo::SilentProgress(), GrossErrorRule());
-    if (CPlaneAdjust::UnknownPoints() <= 0) {
+    m_core =
+        std::make_unique<CPlaneAdjust>(record, settings, vemo::SilentProgress(), GrossErrorRule());
+    if (m_core->UnknownPoints() <= 0) {
         vemo::ShowMessage("控制网中没有未知点, 无需平差!", kCaption, vemo::MsgIcon::Warning);
         return;
     }
@@ -55,6 +60,10 @@ CGrossErrorAdjust::CGrossErrorAdjust(vemo::Progress& progress) : m_progress(prog
 // A run that stopped leaves no report behind.
 CGrossErrorAdjust::~CGrossErrorAdjust() {
     m_report.Discard();
+}
+
+bool CGrossErrorAdjust::GonUnit() const {
+    return planereport::GonUnit(m_settings);
 }
 
 int CGrossErrorAdjust::Redundancy() const {
@@ -88,12 +97,11 @@ bool CGrossErrorAdjust::ComputeResults() {
     // The listings, the unit-weight error and the precision figures of the
     // report; the last solution is applied here.
     m_core->ComputeResults();
-    sigma0Analysis = m_core->m_fReportSigma0;
     // The search forms the equations again; the report keeps these.
     m_dReportPVV = m_core->m_dReportPVV;
     m_dNormalPVV = m_core->m_dPVV;
-    m_dFinalX = readPlane.m_dX;
-    m_dFinalY = readPlane.m_dY;
+    m_dFinalX = m_record.m_dX;
+    m_dFinalY = m_record.m_dY;
     return true;
 }
 
@@ -113,8 +121,8 @@ void CGrossErrorAdjust::TellResult() {
 int CGrossErrorAdjust::Iterate() {
     CPlaneAdjust& core = *m_core;
     if (!core.Iterate()) return 0;
-    core.m_dLinearX = readPlane.m_dX;
-    core.m_dLinearY = readPlane.m_dY;
+    core.m_dLinearX = m_record.m_dX;
+    core.m_dLinearY = m_record.m_dY;
     for (int i = 0; i < core.m_nUnknown; ++i)
         core.m_dPVV += core.m_dRightSide[i] * core.m_dSolution[i];
     return 1;
@@ -122,8 +130,8 @@ int CGrossErrorAdjust::Iterate() {
 
 double CGrossErrorAdjust::AdjustIteration() {
     CPlaneAdjust& core = *m_core;
-    readPlane.m_dX = m_dFinalX;
-    readPlane.m_dY = m_dFinalY;
+    m_record.m_dX = m_dFinalX;
+    m_record.m_dY = m_dFinalY;
     if (!core.NormalEquation() || !core.SolveNormalEquation()) return NAN;
     core.SolveCorrections();
     double pvv = core.m_dPVV;

@@ -17,18 +17,21 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Settings.h"
 #include "platform/TextFile.h"
+#include "vemowin/data/NetworkFiles.h"
 
 namespace vemo {
 class Progress;
 }
 
 class CPlaneAdjust;
+class CPlaneRecord;
 
 // One observation of the residual analysis: every direction, and every
 // observed distance that is neither fixed nor merged into its reciprocal.
 struct CGrossErrorRow {
-    int station = 0, obs = 0;  // readPlane indices
+    int station = 0, obs = 0;  // indices into the record
     int set = -1;              // direction set (0-based), −1 for a distance
     double v = 0.0;            // residual, adjusted minus observed (arc seconds or cm)
     double sigma = 0.0;        // a-priori sigma, same unit
@@ -64,9 +67,13 @@ public:
     // Arc seconds to radians, as the search applies its estimates.
     static constexpr double kRadiansPerSecond = 3.14159265358979323846 * 1.54320987654321e-6;
 
-    // Prepares the network held in readPlane (with its approximate
-    // coordinates) for the run; Ready() tells whether it could.
-    explicit CGrossErrorAdjust(vemo::Progress& progress);
+    // Prepares the network held in record (with its approximate
+    // coordinates) for the run, the report "<net>.ouc" and the cleaned file
+    // "<net>c.in2" named from files, the iteration limit, the angle unit and
+    // the test factors taken from settings; Ready() tells whether it could.
+    // record and progress must outlive the engine.
+    CGrossErrorAdjust(CPlaneRecord& record, const CNetworkFiles& files,
+                      const vemo::CVemowinSettings& settings, vemo::Progress& progress);
     ~CGrossErrorAdjust();
     CGrossErrorAdjust(const CGrossErrorAdjust&) = delete;
     CGrossErrorAdjust& operator=(const CGrossErrorAdjust&) = delete;
@@ -93,10 +100,10 @@ public:
     // from the factors of the last formation: valid between
     // ComputeResidualCofactors and the search, whose trials form again.
     std::vector<double> CofactorRows(const std::vector<int>& rows) const;
-    // The stepwise search; leaves the accepted corrections in readPlane.
+    // The stepwise search; leaves the accepted corrections in the record.
     int DetectGrossErrors();
     // One least-squares pass from the adjusted coordinates with the
-    // observations of readPlane as they stand; the PVV of that pass (NaN
+    // observations of the record as they stand; the PVV of that pass (NaN
     // when the equations could not be solved).
     double AdjustIteration();
     // Inverts the n × n row-major matrix a in place (Gauss–Jordan, full
@@ -107,6 +114,9 @@ public:
     const std::vector<CGrossErrorRow>& Rows() const { return m_rows; }
     const CGrossErrorResult& Result() const { return m_result; }
     CPlaneAdjust& Core() { return *m_core; }
+    CPlaneRecord& Record() const { return m_record; }
+    // True when the settings ask for the 400-gon angle unit.
+    bool GonUnit() const;
 
 private:
     void CollectDirectionRows(int station, int set, std::vector<CGrossErrorRow>& rows);
@@ -127,6 +137,9 @@ private:
     bool WriteCleanFile();
     void TellResult();
 
+    CPlaneRecord& m_record;
+    const CNetworkFiles m_files;
+    const vemo::CVemowinSettings m_settings;
     vemo::Progress& m_progress;
     std::unique_ptr<CPlaneAdjust> m_core;
     bool m_bReady = false;

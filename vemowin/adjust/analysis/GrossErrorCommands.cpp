@@ -28,13 +28,14 @@ bool RunTraverseBlunder(vemo::Progress& progress) {
     if (!readPlane.SelectDataFile("") || !readPlane.ReadData()) return false;
     SetPathAndReaddataObject(strDataPath, strNetName, &readPlane);
     if (!ReduceWhenAsked(progress)) return false;
-    LocateTraverseBlunder();
+    LocateTraverseBlunder(readPlane);
     return true;
 }
 
 std::optional<std::string> RunLocateGrossErrors(vemo::Progress& progress) {
     if (!PreparePlaneAnalysis(progress)) return std::nullopt;
-    CGrossErrorAdjust engine(progress);
+    const CNetworkFiles files = CurrentNetwork();
+    CGrossErrorAdjust engine(readPlane, files, vemo::AppSettings(), progress);
     if (!engine.LocateGrossErrors()) return std::nullopt;
-    return strDataPath + strNetName + ".ouc";
+    return files.Path(".ouc");
 }

@@ -59,15 +59,15 @@ bool CGrossErrorAdjust::InvertMatrix(std::vector<double>& a, int n) {
     return true;
 }
 
-// Observation values of readPlane back to where the search started, plus the
+// Observation values of the record back to where the search started, plus the
 // corrections (arc seconds or centimetres) of the given rows.
 void CGrossErrorAdjust::ApplyCorrections(const std::vector<int>& rows,
                                          const std::vector<double>& corrections) {
-    for (const CGrossErrorRow& row : m_rows) readPlane.m_dObs[row.obs] = m_dOriginal[row.obs];
+    for (const CGrossErrorRow& row : m_rows) m_record.m_dObs[row.obs] = m_dOriginal[row.obs];
     for (size_t o = 0; o < rows.size(); ++o) {
         const int j = m_rows[rows[o]].obs;
-        readPlane.m_dObs[j] += readPlane.m_cObsType[j] == 'L' ? corrections[o] * kRadiansPerSecond
-                                                              : corrections[o] * 0.01;
+        m_record.m_dObs[j] += m_record.m_cObsType[j] == 'L' ? corrections[o] * kRadiansPerSecond
+                                                            : corrections[o] * 0.01;
     }
 }
 
@@ -118,9 +118,9 @@ bool CGrossErrorAdjust::TryStep(const std::vector<int>& selected, CGrossErrorSte
 }
 
 int CGrossErrorAdjust::DetectGrossErrors() {
-    const vemo::CVemowinSettings& settings = vemo::AppSettings();
+    const vemo::CVemowinSettings& settings = m_settings;
     m_result = CGrossErrorResult();
-    m_dOriginal = readPlane.m_dObs;
+    m_dOriginal = m_record.m_dObs;
     const int r = m_result.redundancy = Redundancy();
     if (r <= 0 || m_rows.empty()) return 1;
     double sum = 0.0;
@@ -150,28 +150,28 @@ int CGrossErrorAdjust::DetectGrossErrors() {
     return 1;
 }
 
-// The accepted corrections stay in readPlane (every other value as it was
+// The accepted corrections stay in the record (every other value as it was
 // before the search); each merged reciprocal distance takes the corrected
 // value of the distance it was merged into; the coordinates are the adjusted
 // ones again.
 void CGrossErrorAdjust::FinishObservations() {
-    readPlane.m_dX = m_dFinalX;
-    readPlane.m_dY = m_dFinalY;
+    m_record.m_dX = m_dFinalX;
+    m_record.m_dY = m_dFinalY;
     if (m_result.accepted == 0) {
         ApplyCorrections({}, {});
         return;
     }
     const CGrossErrorStep& result = m_result.steps[m_result.accepted - 1];
     ApplyCorrections(result.rows, result.estimates);
-    for (int i = 0; i < readPlane.m_nPoint; ++i) {
-        if (!readPlane.IsStation(i)) continue;
-        for (int m = readPlane.m_nFirstObs[i]; m <= readPlane.m_nLastObs[i]; ++m) {
-            if (readPlane.m_cObsType[m] != 'S' || readPlane.m_dObs[m] >= 0) continue;
-            const int t = readPlane.m_nTarget[m];
-            for (int j = readPlane.m_nFirstObs[t]; j <= readPlane.m_nLastObs[t] && j >= 0; ++j)
-                if (readPlane.m_cObsType[j] == 'S' && readPlane.m_nTarget[j] == i &&
-                    readPlane.m_dObs[j] >= 0 && readPlane.m_dSigma[j] >= 0.00001)
-                    readPlane.m_dObs[m] = -readPlane.m_dObs[j];
+    for (int i = 0; i < m_record.m_nPoint; ++i) {
+        if (!m_record.IsStation(i)) continue;
+        for (int m = m_record.m_nFirstObs[i]; m <= m_record.m_nLastObs[i]; ++m) {
+            if (m_record.m_cObsType[m] != 'S' || m_record.m_dObs[m] >= 0) continue;
+            const int t = m_record.m_nTarget[m];
+            for (int j = m_record.m_nFirstObs[t]; j <= m_record.m_nLastObs[t] && j >= 0; ++j)
+                if (m_record.m_cObsType[j] == 'S' && m_record.m_nTarget[j] == i &&
+                    m_record.m_dObs[j] >= 0 && m_record.m_dSigma[j] >= 0.00001)
+                    m_record.m_dObs[m] = -m_record.m_dObs[j];
         }
     }
 }

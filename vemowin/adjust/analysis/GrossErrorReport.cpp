@@ -21,32 +21,31 @@ namespace {
 // no residual at all gives an unbounded ratio.
 constexpr double kMaxPrintedRatio = 99999.9999;
 
-const char* Name(int p) {
-    return readPlane.m_strNames[p].c_str();
+const char* Name(const CPlaneRecord& record, int p) {
+    return record.m_strNames[p].c_str();
 }
-const char* Target(int j) {
-    return readPlane.m_strNames[readPlane.m_nTarget[j]].c_str();
+const char* Target(const CPlaneRecord& record, int j) {
+    return record.m_strNames[record.m_nTarget[j]].c_str();
 }
 
-void ListingHead(vemo::CTextWriter& out, const char* title, const char* gonHead,
+void ListingHead(vemo::CTextWriter& out, bool gon, const char* title, const char* gonHead,
                  const char* dmsHead) {
     out.Write(Line(77));
     out.Printf("\n                            %s\n", title);
     out.Write(Line(77));
-    out.Write(GonUnit() ? gonHead : dmsHead);
+    out.Write(gon ? gonHead : dmsHead);
     out.Write(Line(77));
 }
 
-void CoordinateHead(vemo::CTextWriter& out) {
-    out.Write(GonUnit() ? "   Name            X(m)             Y(m)   MX(cm)  MY(cm) MP(cm) E(cm)  "
-                          "F(cm)   T(GRAD)  \n"
-                        : "   Name            X(m)             Y(m)   MX(cm)  MY(cm) MP(cm) E(cm)  "
-                          "F(cm)   T(dms)  \n");
+void CoordinateHead(vemo::CTextWriter& out, bool gon) {
+    out.Write(gon ? "   Name            X(m)             Y(m)   MX(cm)  MY(cm) MP(cm) E(cm)  "
+                    "F(cm)   T(GRAD)  \n"
+                  : "   Name            X(m)             Y(m)   MX(cm)  MY(cm) MP(cm) E(cm)  "
+                    "F(cm)   T(dms)  \n");
 }
 
-void SideHead(vemo::CTextWriter& out) {
-    out.Write(GonUnit()
-                  ? "     FROM       TO       A(GRAD)     MA(CC)     S(m)      MS(cm)  S/MS     "
+void SideHead(vemo::CTextWriter& out, bool gon) {
+    out.Write(gon ? "     FROM       TO       A(GRAD)     MA(CC)     S(m)      MS(cm)  S/MS     "
                     "E(cm)   F(cm)     T(GRAD) \n"
                   : "     FROM       TO       A(dms)     MA(sec)     S(m)      MS(cm)  S/MS     "
                     "E(cm)   F(cm)     T(dms) \n");
@@ -54,54 +53,59 @@ void SideHead(vemo::CTextWriter& out) {
 
 // Point p at the adjusted coordinates, with its precision when unknown.
 void PointRow(vemo::CTextWriter& out, const CPlaneAdjust& core, int p) {
-    if (p < readPlane.m_nKnown) {
-        out.Printf("%8s  %15.4lf %15.4lf\n", Name(p), readPlane.m_dX[p], readPlane.m_dY[p]);
+    const CPlaneRecord& record = core.Record();
+    if (p < record.m_nKnown) {
+        out.Printf("%8s  %15.4lf %15.4lf\n", Name(record, p), record.m_dX[p], record.m_dY[p]);
         return;
     }
     const CPointPrecision& pp = core.PointPrecision()[p];
-    out.Printf("%8s  %15.4lf %15.4lf %6.2f %6.2f %6.2f %6.2f %6.2f %10.4f\n", Name(p),
-               readPlane.m_dX[p], readPlane.m_dY[p], pp.mx, pp.my, pp.mp, pp.e, pp.f,
-               PackedAngle(pp.t));
+    out.Printf("%8s  %15.4lf %15.4lf %6.2f %6.2f %6.2f %6.2f %6.2f %10.4f\n", Name(record, p),
+               record.m_dX[p], record.m_dY[p], pp.mx, pp.my, pp.mp, pp.e, pp.f,
+               PackedAngle(pp.t, core.GonUnit()));
 }
 
-void SideRow(vemo::CTextWriter& out, const CSideRow& s) {
+void SideRow(vemo::CTextWriter& out, const CPlaneAdjust& core, const CSideRow& s) {
+    const CPlaneRecord& record = core.Record();
+    const bool gon = core.GonUnit();
     out.Printf("%8s %8s  %13.6lf  %6.2f  %12.4lf  %6.2f %8.0lf  %6.2f  %6.2f  %11.4f\n",
-               Name(s.from), Name(s.to), PackedAngle(s.a), UnitSeconds(s.ma), s.s, s.ms, s.n, s.e,
-               s.f, PackedAngle(s.t));
+               Name(record, s.from), Name(record, s.to), PackedAngle(s.a, gon),
+               UnitSeconds(s.ma, gon), s.s, s.ms, s.n, s.e, s.f, PackedAngle(s.t, gon));
 }
 
 // observed: the values the adjustment used, before any gross error was removed.
 void Listings(vemo::CTextWriter& out, const CPlaneAdjust& core,
               const std::vector<double>& observed) {
+    const CPlaneRecord& record = core.Record();
+    const bool gon = core.GonUnit();
     const CFormationCounts c = core.Counts();
     if (c.stations > 0) {
-        ListingHead(out, "方向平差结果",
+        ListingHead(out, gon, "方向平差结果",
                     "     FROM      TO  TYPE      VALUE(GRAD)  M(CC)  V(CC)    RESULT(GRAD)\n",
                     "     FROM      TO  TYPE      VALUE(dms)  M(sec)  V(sec)    RESULT(dms)\n");
         for (const CDirectionRow& r : core.DirectionRows())
-            out.Printf("%8s %8s    %c  %14.6lf  %4.2f  %7.2f %14.6lf\n", Name(r.station),
-                       Target(r.obs), 'L', PackedAngle(observed[r.obs]),
-                       UnitSeconds(readPlane.m_dSigma[r.obs]), UnitSeconds(r.v),
-                       PackedAngle(r.result));
+            out.Printf("%8s %8s    %c  %14.6lf  %4.2f  %7.2f %14.6lf\n", Name(record, r.station),
+                       Target(record, r.obs), 'L', PackedAngle(observed[r.obs], gon),
+                       UnitSeconds(record.m_dSigma[r.obs], gon), UnitSeconds(r.v, gon),
+                       PackedAngle(r.result, gon));
     }
     if (c.distances > 0 || c.fixedSides > 0) {
-        ListingHead(out, "距离平差结果",
+        ListingHead(out, gon, "距离平差结果",
                     "     FROM      TO  TYPE     VALUE(m)   M(cm)   V(cm)    RESULT(m)\n",
                     "     FROM      TO  TYPE     VALUE(m)   M(cm)   V(cm)    RESULT(m)\n");
         for (const CDistanceRow& r : core.DistanceRows())
-            out.Printf("%8s %8s    %c  %12.4lf  %5.2f  %7.2f %12.4lf\n", Name(r.station),
-                       Target(r.obs), 'S', observed[r.obs], readPlane.m_dSigma[r.obs], r.v,
+            out.Printf("%8s %8s    %c  %12.4lf  %5.2f  %7.2f %12.4lf\n", Name(record, r.station),
+                       Target(record, r.obs), 'S', observed[r.obs], record.m_dSigma[r.obs], r.v,
                        r.adjusted);
     }
     if (c.fixedAzimuths > 0 || c.azimuths > 0) {
-        ListingHead(out, "方位角平差结果",
+        ListingHead(out, gon, "方位角平差结果",
                     "     FROM      TO  TYPE      VALUE(GRAD)  M(CC)   V(CC)    RESULT(GRAD)\n",
                     "     FROM      TO  TYPE      VALUE(dms)  M(sec)   V(sec)    RESULT(dms)\n");
         for (const CAzimuthRow& r : core.AzimuthRows())
-            out.Printf("%8s %8s    %c  %14.6lf  %5.2f  %7.2f %14.6lf\n", Name(r.station),
-                       Target(r.obs), 'A', PackedAngle(observed[r.obs]),
-                       UnitSeconds(readPlane.m_dSigma[r.obs]), UnitSeconds(r.v),
-                       PackedAngle(r.adjusted));
+            out.Printf("%8s %8s    %c  %14.6lf  %5.2f  %7.2f %14.6lf\n", Name(record, r.station),
+                       Target(record, r.obs), 'A', PackedAngle(observed[r.obs], gon),
+                       UnitSeconds(record.m_dSigma[r.obs], gon), UnitSeconds(r.v, gon),
+                       PackedAngle(r.adjusted, gon));
     }
 }
 
@@ -109,45 +113,46 @@ void Coordinates(vemo::CTextWriter& out, const CPlaneAdjust& core) {
     out.Write(Line(77));
     out.Write("\n\n\n                                   平差坐标及其精度 \n");
     out.Write(Line(89));
-    CoordinateHead(out);
+    CoordinateHead(out, core.GonUnit());
     out.Write(Line(89));
-    for (int p = 0; p < readPlane.m_nPoint; ++p) PointRow(out, core, p);
+    for (int p = 0; p < core.Record().m_nPoint; ++p) PointRow(out, core, p);
     out.Write(Line(89));
     out.Write("\n                                    最弱点及其精度\n");
     out.Write(Line(89));
-    CoordinateHead(out);
+    CoordinateHead(out, core.GonUnit());
     if (core.WeakestPoint() >= 0) PointRow(out, core, core.WeakestPoint());
     out.Write(Line(89));
 }
 
-void Sides(vemo::CTextWriter& out, const CSideListing& sides) {
+void Sides(vemo::CTextWriter& out, const CPlaneAdjust& core, const CSideListing& sides) {
     out.Write(
         "\n                                              相对精度                                  "
         "           \n");
     out.Write(Line(101));
-    SideHead(out);
+    SideHead(out, core.GonUnit());
     out.Write(Line(101));
-    for (const CSideRow& s : sides.rows) SideRow(out, s);
+    for (const CSideRow& s : sides.rows) SideRow(out, core, s);
     out.Write(Line(100));
     out.Write("\n                                       最弱边及其精度\n");
     out.Write(Line(100));
-    SideHead(out);
-    if (sides.weakest >= 0) SideRow(out, sides.rows[sides.weakest]);
+    SideHead(out, core.GonUnit());
+    if (sides.weakest >= 0) SideRow(out, core, sides.rows[sides.weakest]);
 }
 
 // The unit-weight figures in the report's angular unit.
 void UnitWeight(vemo::CTextWriter& out, const CPlaneAdjust& core, double reportPVV,
                 double normalPVV) {
     const int r = core.Redundancy();
-    const double k = UnitSeconds(1.0);
+    const bool gon = core.GonUnit();
+    const double k = UnitSeconds(1.0, gon);
     const std::string b = FormatSpace(34);
     out.Write(Line(94));
     out.Write("\n                               UNIT WEIGHT AND PVV\n");
     out.Write(Line(94));
-    out.Printf("%sPrevious M0 = %.2f\n", b.c_str(), readPlane.m_fDirSigma[0] * k);
+    out.Printf("%sPrevious M0 = %.2f\n", b.c_str(), core.Record().m_fDirSigma[0] * k);
     if (r > 0) out.Printf("%sPost     M0c = %.2f\n", b.c_str(), std::sqrt(reportPVV / r) * k);
     out.Printf("%sFree degree = %d\n", b.c_str(), r);
-    if (GonUnit())
+    if (gon)
         out.Printf("%sPVV = %.2f\n", b.c_str(), reportPVV * k * k);
     else
         out.Printf("%sPVV1 = %.2f   PVV2 = %.2f\n", b.c_str(), reportPVV, normalPVV);
@@ -162,8 +167,8 @@ void CGrossErrorAdjust::WriteApproximateCoordinates() {
     m_report.Write(Line(76));
     m_report.Write("                   Name          X(m)            Y(m)\n");
     m_report.Write(Line(76));
-    for (int p = 0; p < readPlane.m_nPoint; ++p)
-        m_report.Printf("               %8s  %14.3lf %14.3lf\n", Name(p), m_dApproxX[p],
+    for (int p = 0; p < m_record.m_nPoint; ++p)
+        m_report.Printf("               %8s  %14.3lf %14.3lf\n", Name(m_record, p), m_dApproxX[p],
                         m_dApproxY[p]);
 }
 
@@ -171,9 +176,9 @@ void CGrossErrorAdjust::WriteResults() {
     const CPlaneAdjust& core = *m_core;
     Listings(m_report, core, m_dOriginal);
     Coordinates(m_report, core);
-    Sides(m_report, core.ReportSides());
+    Sides(m_report, core, core.ReportSides());
     UnitWeight(m_report, core, m_dReportPVV, m_dNormalPVV);
-    m_report.Write(AnalysisSummary(core.Counts()));
+    m_report.Write(AnalysisSummary(m_files.netName, m_record, core.Counts()));
 }
 
 void CGrossErrorAdjust::WriteDetectionProcess() {
@@ -194,8 +199,8 @@ void CGrossErrorAdjust::WriteDetectionProcess() {
         for (size_t o = 0; o < step.rows.size(); ++o) {
             const int j = m_rows[step.rows[o]].obs;
             m_report.Printf("                 %8s %8s  %c     %7.4f  \n",
-                            Name(m_rows[step.rows[o]].station), Target(j), readPlane.m_cObsType[j],
-                            step.estimates[o]);
+                            Name(m_record, m_rows[step.rows[o]].station), Target(m_record, j),
+                            m_record.m_cObsType[j], step.estimates[o]);
         }
         m_report.Write("\n");
     }
@@ -204,8 +209,8 @@ void CGrossErrorAdjust::WriteDetectionProcess() {
 
 void CGrossErrorAdjust::WriteDetectionResult() {
     if (m_result.accepted == 0) return;
-    const double k = UnitSeconds(1.0);
-    const double blunderScale = vemo::AppSettings().m_dBlunderScale;
+    const double k = UnitSeconds(1.0, GonUnit());
+    const double blunderScale = m_settings.m_dBlunderScale;
     m_report.Write("\n    经多维粗差探测，发现有下列粗差!!\n\n\n");
     m_report.Write("                                粗差探测结果\n");
     m_report.Write(Line(78));
@@ -219,14 +224,15 @@ void CGrossErrorAdjust::WriteDetectionResult() {
         const CGrossErrorRow& row = m_rows[result.rows[o]];
         const double W = result.estimates[o];
         const double before = m_dOriginal[row.obs];
-        if (readPlane.m_cObsType[row.obs] == 'L') {
+        if (m_record.m_cObsType[row.obs] == 'L') {
             if (std::fabs(W) < blunderScale * row.sigma) continue;
             m_report.Printf("%8s %8s    %c  %12.6lf    %5.2f       %7.2f           %7.4f\n",
-                            Name(row.station), Target(row.obs), 'L', PackedAngle(before),
-                            row.sigma * k, row.v * k, W * k);
+                            Name(m_record, row.station), Target(m_record, row.obs), 'L',
+                            PackedAngle(before, GonUnit()), row.sigma * k, row.v * k, W * k);
         } else if (std::fabs(W) >= 1.0) {
             m_report.Printf("%8s %8s    %c  %12.4lf    %5.2f       %7.2f           %7.4f\n",
-                            Name(row.station), Target(row.obs), 'S', before, row.sigma, row.v, W);
+                            Name(m_record, row.station), Target(m_record, row.obs), 'S', before,
+                            row.sigma, row.v, W);
         }
     }
     m_report.Write("\n");

@@ -36,7 +36,8 @@ SparseRow CurrentRow(const CPlaneAdjust& core) {
 // A distance that takes part: observed (not fixed) and not merged into its
 // reciprocal.
 bool IsResidualDistance(const CPlaneAdjust& core, int j) {
-    return readPlane.m_cObsType[j] == 'S' && readPlane.m_dObs[j] > 0 && !core.IsFixedObservation(j);
+    const CPlaneRecord& record = core.Record();
+    return record.m_cObsType[j] == 'S' && record.m_dObs[j] > 0 && !core.IsFixedObservation(j);
 }
 
 }  // namespace
@@ -48,11 +49,11 @@ void CGrossErrorAdjust::CollectDirectionRows(int station, int set,
     CPlaneAdjust& core = *m_core;
     std::vector<SparseRow> design;
     std::map<int, double> sum;  // coefficient sums of the set
-    for (int j = readPlane.m_nFirstObs[station]; j <= readPlane.m_nLastObs[station]; ++j) {
-        if (readPlane.m_cObsType[j] != 'L') continue;
+    for (int j = m_record.m_nFirstObs[station]; j <= m_record.m_nLastObs[station]; ++j) {
+        if (m_record.m_cObsType[j] != 'L') continue;
         double S, A;
         core.ComputeCoefficientsAt(core.m_dLinearX, core.m_dLinearY, 0, station,
-                                   readPlane.m_nTarget[j], S, A);
+                                   m_record.m_nTarget[j], S, A);
         design.push_back(CurrentRow(core));
         for (const auto& [k, a] : design.back()) sum[k] += a;
     }
@@ -80,31 +81,31 @@ void CGrossErrorAdjust::CollectResidualRows() {
     m_rows.clear();
     m_dSetWeight.clear();
     int set = 0;
-    for (int i = 0; i < readPlane.m_nPoint; ++i) {
-        if (!readPlane.IsStation(i)) continue;
+    for (int i = 0; i < m_record.m_nPoint; ++i) {
+        if (!m_record.IsStation(i)) continue;
         std::vector<CGrossErrorRow> directions;
         bool hasDirections = false;
-        for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j)
-            hasDirections = hasDirections || readPlane.m_cObsType[j] == 'L';
+        for (int j = m_record.m_nFirstObs[i]; j <= m_record.m_nLastObs[i]; ++j)
+            hasDirections = hasDirections || m_record.m_cObsType[j] == 'L';
         if (hasDirections) CollectDirectionRows(i, set++, directions);
         // Rows in the station's file order: its directions and distances interleaved.
         size_t d = 0;
-        for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
+        for (int j = m_record.m_nFirstObs[i]; j <= m_record.m_nLastObs[i]; ++j) {
             CGrossErrorRow row;
-            if (readPlane.m_cObsType[j] == 'L') {
+            if (m_record.m_cObsType[j] == 'L') {
                 row = std::move(directions[d++]);
             } else if (IsResidualDistance(core, j)) {
                 row.station = i;
                 double S, A;
                 core.ComputeCoefficientsAt(core.m_dLinearX, core.m_dLinearY, 1, i,
-                                           readPlane.m_nTarget[j], S, A);
+                                           m_record.m_nTarget[j], S, A);
                 row.reduced = CurrentRow(core);
             } else {
                 continue;
             }
             row.obs = j;
             row.v = residual[j];
-            row.sigma = readPlane.m_dSigma[j];
+            row.sigma = m_record.m_dSigma[j];
             m_rows.push_back(std::move(row));
         }
     }
@@ -138,7 +139,7 @@ std::vector<double> CGrossErrorAdjust::CofactorRows(const std::vector<int>& rows
 // candidates × N instead of N².
 int CGrossErrorAdjust::ComputeResidualCofactors() {
     CollectResidualRows();
-    const double factor = vemo::AppSettings().m_dVScale;
+    const double factor = m_settings.m_dVScale;
     m_candidates.clear();
     for (size_t i = 0; i < m_rows.size(); ++i)
         if (std::fabs(m_rows[i].v) > factor * m_rows[i].sigma)

@@ -3,9 +3,6 @@
 #include <cmath>
 
 #include "vemodll/VemoDll.h"
-#include "vemowin/data/Read.h"
-
-float sigma0Analysis = 0.0f;
 
 void DistanceAzimuthAt(const std::vector<double>& X, const std::vector<double>& Y, int a, int b,
                        double& S, double& A) {
@@ -14,11 +11,7 @@ void DistanceAzimuthAt(const std::vector<double>& X, const std::vector<double>& 
     A = Azimuth(dX, dY);
 }
 
-void CalculateGlobalDistanceAzimuth(int a, int b, double& S, double& A) {
-    DistanceAzimuthAt(readPlane.m_dX, readPlane.m_dY, a, b, S, A);
-}
-
-void ComputeErrorEllipse(double Qxx, double Qxy, double Qyy, double sigma0, double& E, double& F,
+void ComputeErrorEllipse(double Qxx, double Qxy, double Qyy, double s0, double& E, double& F,
                          double& T) {
     const double dx = Qxx - Qyy, dy = 2.0 * Qxy;
     T = 0.0;
@@ -28,6 +21,6 @@ void ComputeErrorEllipse(double Qxx, double Qxy, double Qyy, double sigma0, doub
     }
     const double K = std::sqrt(dy * dy + dx * dx) / 2.0;
     const double m = (Qxx + Qyy) / 2.0;
-    E = std::sqrt(std::fabs(K + m)) * sigma0;
-    F = K < m ? std::sqrt(m - K) * sigma0 : 0.0;
+    E = std::sqrt(std::fabs(K + m)) * s0;
+    F = K < m ? std::sqrt(m - K) * s0 : 0.0;
 }

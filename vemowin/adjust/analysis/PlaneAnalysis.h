@@ -5,21 +5,14 @@
 
 #include <vector>
 
-// Unit-weight standard deviation (arc seconds) of every precision figure of
-// the analyses' reports; the report of each run sets it before its figures.
-extern float sigma0Analysis;
-
 // Distance S (metres) and azimuth A (radians, [0, 2π); 0 when the points
 // coincide within 0.01 mm) from point a to point b at the coordinates X, Y
 // (metres, per point).
 void DistanceAzimuthAt(const std::vector<double>& X, const std::vector<double>& Y, int a, int b,
                        double& S, double& A);
 
-// The same at the coordinates of readPlane (m_dX, m_dY).
-void CalculateGlobalDistanceAzimuth(int a, int b, double& S, double& A);
-
 // Error ellipse of cofactors Qxx, Qxy, Qyy (cm² per unit weight) under the
-// unit-weight standard deviation sigma0: semi-axes E ≥ F (centimetres) and the
+// unit-weight standard deviation s0 (arc seconds): semi-axes E ≥ F (centimetres) and the
 // azimuth T of the major semi-axis (radians, [0, π); 0 for a circle).
-void ComputeErrorEllipse(double Qxx, double Qxy, double Qyy, double sigma0, double& E, double& F,
+void ComputeErrorEllipse(double Qxx, double Qxy, double Qyy, double s0, double& E, double& F,
                          double& T);

@@ -324,7 +324,3 @@ void LocateTraverseBlunder(const CPlaneRecord& record) {
     Tell(Summary(closure, st.size() - 1));
     Tell(Diagnosis(st, closure, Azimuth(a->x - b->x, a->y - b->y)));
 }
-
-void LocateTraverseBlunder() {
-    LocateTraverseBlunder(readPlane);
-}

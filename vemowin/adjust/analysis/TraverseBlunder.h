@@ -13,5 +13,3 @@ class CPlaneRecord;
 // each station's first direction, distances in metres). Every station's first
 // direction points back along the traverse, its second forward.
 void LocateTraverseBlunder(const CPlaneRecord& record);
-// The same on readPlane.
-void LocateTraverseBlunder();

@@ -12,6 +12,7 @@
 #include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/ConfirmStop.h"
+#include "vemowin/adjust/plane/PlaneReportFormat.h"
 #include "vemowin/data/Read.h"
 
 namespace {
@@ -34,18 +35,24 @@ std::unique_ptr<vemo::CTextWriter> OpenWriter(const std::string& path) {
 
 }  // namespace
 
-CVarianceComponentAdjust::CVarianceComponentAdjust(vemo::Progress& progress)
-    : m_progress(progress), m_core(progress, VarianceRule()) {
-    m_strReportPath = strDataPath + strNetName + ".ouf";
-    m_strTracePath = strDataPath + "XYZ.dat";
+CVarianceComponentAdjust::CVarianceComponentAdjust(CPlaneRecord& record, const CNetworkFiles& files,
+                                                   const vemo::CVemowinSettings& settings,
+                                                   vemo::Progress& progress)
+    : m_record(record),
+      m_files(files),
+      m_settings(settings),
+      m_progress(progress),
+      m_core(record, settings, progress, VarianceRule()) {
+    m_strReportPath = files.Path(".ouf");
+    m_strTracePath = files.InFolder("XYZ.dat");
     m_pReport = OpenWriter(m_strReportPath);
     if (!m_pReport) return;
     m_pTrace = OpenWriter(m_strTracePath);
     if (!m_pTrace) return;
-    m_dKeptX = readPlane.m_dX;
-    m_dKeptY = readPlane.m_dY;
+    m_dKeptX = m_record.m_dX;
+    m_dKeptY = m_record.m_dY;
     WriteApproximateCoordinates();
-    if (CPlaneAdjust::UnknownPoints() <= 0) {
+    if (m_core.UnknownPoints() <= 0) {
         vemo::ShowMessage("控制网中没有未知点, 无需平差!", kCaption, vemo::MsgIcon::Warning);
         return;
     }
@@ -53,7 +60,7 @@ CVarianceComponentAdjust::CVarianceComponentAdjust(vemo::Progress& progress)
     m_core.CheckReciprocalDistances();
     if (!m_core.CountObservations() || !m_core.AllocateArrays()) return;
     try {
-        m_components.assign(2 * readPlane.m_nGroup, CComponent{});
+        m_components.assign(2 * m_record.m_nGroup, CComponent{});
     } catch (const std::bad_alloc&) {
         OutOfMemory();
         return;
@@ -63,9 +70,13 @@ CVarianceComponentAdjust::CVarianceComponentAdjust(vemo::Progress& progress)
 
 CVarianceComponentAdjust::~CVarianceComponentAdjust() = default;
 
+bool CVarianceComponentAdjust::GonUnit() const {
+    return planereport::GonUnit(m_settings);
+}
+
 int CVarianceComponentAdjust::AdjustPasses(int maxPasses, bool prompt) {
-    const double limit = vemo::AppSettings().EffectiveIterationLimit();  // centimetres
-    const int g = CPlaneAdjust::CoordinateUnknowns();
+    const double limit = m_settings.EffectiveIterationLimit();  // centimetres
+    const int g = m_core.CoordinateUnknowns();
     for (int pass = 1; pass <= maxPasses; ++pass) {
         if (!m_core.NormalEquation() || !m_core.SolveNormalEquation()) return 0;
         std::vector<double>& x = m_core.m_dSolution;
@@ -74,15 +85,15 @@ int CVarianceComponentAdjust::AdjustPasses(int maxPasses, bool prompt) {
         int largest = 0;
         for (int i = 1; i < g; ++i)
             if (std::fabs(x[i]) > std::fabs(x[largest])) largest = i;
-        m_core.m_dLinearX = readPlane.m_dX;
-        m_core.m_dLinearY = readPlane.m_dY;
+        m_core.m_dLinearX = m_record.m_dX;
+        m_core.m_dLinearY = m_record.m_dY;
         m_core.UpdateCoordinates();
         const double value = x[largest];
         if (std::fabs(value) < limit) break;
         if (!prompt) continue;
         const std::string question =
             vemo::FormatText("点名:%s %s(厘米):%.1f\n继续迭代否?",
-                             readPlane.m_strNames[readPlane.m_nKnown + largest / 2].c_str(),
+                             m_record.m_strNames[m_record.m_nKnown + largest / 2].c_str(),
                              largest % 2 == 0 ? "DX" : "DY", value);
         const vemo::MsgAnswer answer = vemo::ShowMessage(
             question, kCaption, vemo::MsgIcon::Question, vemo::MsgButtons::YesNoCancel);
@@ -107,16 +118,16 @@ int CVarianceComponentAdjust::ComputeResidualMatrices() {
 }
 
 int CVarianceComponentAdjust::IterateComponents() {
-    for (int i = 0; i < readPlane.m_nPoint; ++i) {
-        if (!readPlane.IsStation(i)) continue;
-        for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
+    for (int i = 0; i < m_record.m_nPoint; ++i) {
+        if (!m_record.IsStation(i)) continue;
+        for (int j = m_record.m_nFirstObs[i]; j <= m_record.m_nLastObs[i]; ++j) {
             const int k = ComponentOf(j);
             if (k >= 0 && m_components[k].estimable)
-                readPlane.m_dSigma[j] *= std::sqrt(m_components[k].c);
+                m_record.m_dSigma[j] *= std::sqrt(m_components[k].c);
         }
     }
-    readPlane.m_dX = m_dKeptX;
-    readPlane.m_dY = m_dKeptY;
+    m_record.m_dX = m_dKeptX;
+    m_record.m_dY = m_dKeptY;
     if (AdjustPasses(kCyclePasses, false) != 1 || !ComputeResidualMatrices()) return -1;
     return EstimateComponents();
 }

@@ -5,9 +5,9 @@
 // ratio c = [pvv] / [r] of its weighted residual squares to its redundancy
 // numbers is formed, the a-priori sigmas are rescaled by √c and the network
 // is adjusted again, until every ratio is within 0.001 of 1 or 15 cycles have
-// run (iterated Helmert estimation). Results: the report "%s%s.ouf", the
+// run (iterated Helmert estimation). Results: the report "<net>.ouf", the
 // trace "XYZ.dat" in the data folder and the re-weighted observation file
-// "%s%sf.in2".
+// "<net>f.in2".
 //
 // Units as in the plane engine: coordinates in metres, unknowns in
 // centimetres, angular residuals and sigmas in arc seconds, distance
@@ -51,10 +51,13 @@ public:
     static constexpr double kConverged = 0.001;
     static constexpr const char* kCaption = "平面网平差 VEMO-PLORIN";
 
-    // Opens "%s%s.ouf" and "XYZ.dat" in the data folder (strDataPath), writes
-    // the approximate coordinates and sets up the formation; m_bReady tells
-    // whether the run can go on (the user has been told why not).
-    explicit CVarianceComponentAdjust(vemo::Progress& progress);
+    // Opens "<net>.ouf" and "XYZ.dat" in the data folder of files, writes
+    // the approximate coordinates of record and sets up the formation on it;
+    // the iteration limit and the angle unit come from settings. m_bReady
+    // tells whether the run can go on (the user has been told why not).
+    // record and progress must outlive the engine.
+    CVarianceComponentAdjust(CPlaneRecord& record, const CNetworkFiles& files,
+                             const vemo::CVemowinSettings& settings, vemo::Progress& progress);
     virtual ~CVarianceComponentAdjust();
     CVarianceComponentAdjust(const CVarianceComponentAdjust&) = delete;
     CVarianceComponentAdjust& operator=(const CVarianceComponentAdjust&) = delete;
@@ -95,12 +98,17 @@ public:
     void WriteUnitWeight();
     void WriteComponents();
     void WriteTrace();
-    // "%s%sf.in2"; 0 (after OpenFileError) when it could not be written.
+    // "<net>f.in2"; 0 (after OpenFileError) when it could not be written.
     int WriteReweightedObservations();
 
     // r of the report: equations plus conditions minus unknowns and orientations.
     int Redundancy() const;
+    // True when the settings ask for the 400-gon angle unit.
+    bool GonUnit() const;
 
+    CPlaneRecord& m_record;
+    const CNetworkFiles m_files;
+    const vemo::CVemowinSettings m_settings;
     vemo::Progress& m_progress;
     CPlaneAdjust m_core;  // formation and solver, weights 1/σ², fixed below 0.001
     int m_bReady = 0;
@@ -115,6 +123,7 @@ public:
     // --- results (ComputeResults), read by the writers ---
     std::vector<CVarianceRow> m_directionRows, m_distanceRows, m_azimuthRows;
     double m_dReportPVV = 0.0;
+    float m_fSigma0 = 0.0f;  // σ0 of the report's precision figures, arc seconds
     double m_dDirRedundancySum = 0.0, m_dDistRedundancySum = 0.0;
     std::vector<double> m_dEstSigma;  // per component: sigma of its last listed observation
     std::vector<double>

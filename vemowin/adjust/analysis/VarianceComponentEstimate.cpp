@@ -18,11 +18,11 @@ constexpr double kMinRedundancy = 1e-3;
 }  // namespace
 
 int CVarianceComponentAdjust::ComponentOf(int j) const {
-    const int g = readPlane.m_nObsGroup[j];
-    if (g < 1 || g > readPlane.m_nGroup) return -1;  // its own sigma: no group to estimate
-    const char type = readPlane.m_cObsType[j];
+    const int g = m_record.m_nObsGroup[j];
+    if (g < 1 || g > m_record.m_nGroup) return -1;  // its own sigma: no group to estimate
+    const char type = m_record.m_cObsType[j];
     if (type == 'L') return 2 * g - 2;
-    if (type == 'S' && readPlane.m_dObs[j] > 0 && !m_core.IsFixedObservation(j)) return 2 * g - 1;
+    if (type == 'S' && m_record.m_dObs[j] > 0 && !m_core.IsFixedObservation(j)) return 2 * g - 1;
     return -1;
 }
 
@@ -32,30 +32,30 @@ int CVarianceComponentAdjust::EstimateComponents() {
     m_distanceRows.clear();
     std::vector<float> v;
     size_t running = 0;  // index into the direction redundancy numbers
-    for (int i = 0; i < readPlane.m_nPoint; ++i) {
-        if (!readPlane.IsStation(i)) continue;
+    for (int i = 0; i < m_record.m_nPoint; ++i) {
+        if (!m_record.IsStation(i)) continue;
         m_core.DirectionResiduals(i, v);
         size_t d = 0;
-        for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
-            const char type = readPlane.m_cObsType[j];
+        for (int j = m_record.m_nFirstObs[i]; j <= m_record.m_nLastObs[i]; ++j) {
+            const char type = m_record.m_cObsType[j];
             CVarianceRow row;
             row.station = i, row.obs = j, row.component = ComponentOf(j);
             const double p = m_core.ObservationWeight(j);
             if (type == 'L') {
                 row.v = d < v.size() ? v[d] : 0.0f;
                 ++d;
-                row.adjusted = readPlane.m_dObs[j] + row.v / CPlaneAdjust::kRho;
+                row.adjusted = m_record.m_dObs[j] + row.v / CPlaneAdjust::kRho;
                 row.redundancy = running < m_core.m_fDirRedundancy.size()
                                      ? m_core.m_fDirRedundancy[running]
                                      : 0.0;
                 ++running;
                 m_directionRows.push_back(row);
-            } else if (type == 'S' && readPlane.m_dObs[j] > 0) {
+            } else if (type == 'S' && m_record.m_dObs[j] > 0) {
                 double S, A;
-                const int t = readPlane.m_nTarget[j];
-                CalculateGlobalDistanceAzimuth(i, t, row.adjusted, A);
+                const int t = m_record.m_nTarget[j];
+                DistanceAzimuthAt(m_record.m_dX, m_record.m_dY, i, t, row.adjusted, A);
                 row.v =
-                    readPlane.m_dSigma[j] > 0 ? (row.adjusted - readPlane.m_dObs[j]) * 100.0 : 0.0;
+                    m_record.m_dSigma[j] > 0 ? (row.adjusted - m_record.m_dObs[j]) * 100.0 : 0.0;
                 if (p > 0) {
                     m_core.ComputeCoefficientsAt(m_core.m_dLinearX, m_core.m_dLinearY, 1, i, t, S,
                                                  A);
@@ -93,43 +93,44 @@ int CVarianceComponentAdjust::Redundancy() const {
 
 void CVarianceComponentAdjust::ComputeResults() {
     m_dReportPVV = m_dDirRedundancySum = m_dDistRedundancySum = 0.0;
-    const int groups = readPlane.m_nGroup;
+    const int groups = m_record.m_nGroup;
     m_dEstSigma.assign(2 * groups, 0.0);
     m_dLastDistance.assign(2 * groups, 0.0);
     // A group without directions keeps its a-priori direction sigma.
-    for (int g = 0; g < groups; ++g) m_dEstSigma[2 * g] = readPlane.m_fDirSigma[g];
+    for (int g = 0; g < groups; ++g) m_dEstSigma[2 * g] = m_record.m_fDirSigma[g];
     for (const CVarianceRow& row : m_directionRows) {
         const double p = m_core.ObservationWeight(row.obs);
         m_dReportPVV += p * row.v * row.v;
         m_dDirRedundancySum += row.redundancy;
-        if (row.component >= 0) m_dEstSigma[row.component] = readPlane.m_dSigma[row.obs];
+        if (row.component >= 0) m_dEstSigma[row.component] = m_record.m_dSigma[row.obs];
     }
     for (const CVarianceRow& row : m_distanceRows) {
         const double p = m_core.ObservationWeight(row.obs);
         m_dReportPVV += p * row.v * row.v;
         m_dDistRedundancySum += row.redundancy;
         if (row.component < 0) continue;  // fixed sides and own sigmas estimate nothing
-        m_dEstSigma[row.component] = readPlane.m_dSigma[row.obs];
-        m_dLastDistance[row.component] = readPlane.m_dObs[row.obs];
+        m_dEstSigma[row.component] = m_record.m_dSigma[row.obs];
+        m_dLastDistance[row.component] = m_record.m_dObs[row.obs];
     }
     m_azimuthRows.clear();
-    for (int i = 0; i < readPlane.m_nPoint; ++i) {
-        if (!readPlane.IsStation(i)) continue;
-        for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
-            if (readPlane.m_cObsType[j] != 'A') continue;
+    for (int i = 0; i < m_record.m_nPoint; ++i) {
+        if (!m_record.IsStation(i)) continue;
+        for (int j = m_record.m_nFirstObs[i]; j <= m_record.m_nLastObs[i]; ++j) {
+            if (m_record.m_cObsType[j] != 'A') continue;
             CVarianceRow row;
             row.station = i, row.obs = j;
             double S;
-            CalculateGlobalDistanceAzimuth(i, readPlane.m_nTarget[j], S, row.adjusted);
-            if (readPlane.m_dSigma[j] > 0)
-                row.v = CPlaneAdjust::WrapAngle(row.adjusted - readPlane.m_dObs[j]) *
-                        CPlaneAdjust::kRho;
+            DistanceAzimuthAt(m_record.m_dX, m_record.m_dY, i, m_record.m_nTarget[j], S,
+                              row.adjusted);
+            if (m_record.m_dSigma[j] > 0)
+                row.v =
+                    CPlaneAdjust::WrapAngle(row.adjusted - m_record.m_dObs[j]) * CPlaneAdjust::kRho;
             m_dReportPVV += m_core.ObservationWeight(j) * row.v * row.v;
             m_azimuthRows.push_back(row);
         }
     }
     const int r = Redundancy();
-    sigma0Analysis = r > 0 ? static_cast<float>(std::sqrt(m_dReportPVV / r)) : 1.0f;
-    m_core.ComputePointPrecision(sigma0Analysis);
-    m_sides = m_core.ComputeSides(sigma0Analysis);
+    m_fSigma0 = r > 0 ? static_cast<float>(std::sqrt(m_dReportPVV / r)) : 1.0f;
+    m_core.ComputePointPrecision(m_fSigma0);
+    m_sides = m_core.ComputeSides(m_fSigma0);
 }

@@ -17,8 +17,8 @@ using planereport::PackedDms;
 
 namespace {
 
-const char* Name(int p) {
-    return readPlane.m_strNames[p].c_str();
+const char* Name(const CPlaneRecord& record, int p) {
+    return record.m_strNames[p].c_str();
 }
 
 // The 1-based component number in four columns, "-" for none.
@@ -41,9 +41,9 @@ void CVarianceComponentAdjust::WriteApproximateCoordinates() {
     out.Write(Line(76));
     out.Write("                   Name          X(m)            Y(m)\n");
     out.Write(Line(76));
-    for (int p = 0; p < readPlane.m_nPoint; ++p)
-        out.Printf("               %8s  %14.3lf %14.3lf\n", Name(p), readPlane.m_dX[p],
-                   readPlane.m_dY[p]);
+    for (int p = 0; p < m_record.m_nPoint; ++p)
+        out.Printf("               %8s  %14.3lf %14.3lf\n", Name(m_record, p), m_record.m_dX[p],
+                   m_record.m_dY[p]);
 }
 
 void CVarianceComponentAdjust::WriteResults() {
@@ -64,10 +64,10 @@ void CVarianceComponentAdjust::WriteDirections() {
     out.Write(Line(83));
     for (const CVarianceRow& row : m_directionRows) {
         const int j = row.obs;
-        out.Printf("%8s %8s    %c  %14.6lf  %4.2f  %7.2f %14.6lf  %7.2f %s\n", Name(row.station),
-                   Name(readPlane.m_nTarget[j]), 'L', PackedDms(readPlane.m_dObs[j]),
-                   readPlane.m_dSigma[j], row.v, PackedDms(row.adjusted), row.redundancy,
-                   ComponentLabel(row.component).c_str());
+        out.Printf("%8s %8s    %c  %14.6lf  %4.2f  %7.2f %14.6lf  %7.2f %s\n",
+                   Name(m_record, row.station), Name(m_record, m_record.m_nTarget[j]), 'L',
+                   PackedDms(m_record.m_dObs[j]), m_record.m_dSigma[j], row.v,
+                   PackedDms(row.adjusted), row.redundancy, ComponentLabel(row.component).c_str());
     }
     out.Write(Line(83));
     out.Printf("                 [Ri] Of Direction Observation = %.2lf\n", m_dDirRedundancySum);
@@ -81,9 +81,10 @@ void CVarianceComponentAdjust::WriteDistances() {
     out.Write(Line(83));
     for (const CVarianceRow& row : m_distanceRows) {
         const int j = row.obs;
-        out.Printf("%8s %8s    %c  %12.4lf  %5.2f  %7.2f %12.4lf  %7.2f  %s\n", Name(row.station),
-                   Name(readPlane.m_nTarget[j]), 'S', readPlane.m_dObs[j], readPlane.m_dSigma[j],
-                   row.v, row.adjusted, row.redundancy, ComponentLabel(row.component).c_str());
+        out.Printf("%8s %8s    %c  %12.4lf  %5.2f  %7.2f %12.4lf  %7.2f  %s\n",
+                   Name(m_record, row.station), Name(m_record, m_record.m_nTarget[j]), 'S',
+                   m_record.m_dObs[j], m_record.m_dSigma[j], row.v, row.adjusted, row.redundancy,
+                   ComponentLabel(row.component).c_str());
     }
     out.Write(Line(83));
     out.Printf("                 [Ri] Of Distance Observation = %.2lf\n", m_dDistRedundancySum);
@@ -96,24 +97,24 @@ void CVarianceComponentAdjust::WriteAzimuths() {
     out.Write(Line(83));
     for (const CVarianceRow& row : m_azimuthRows) {
         const int j = row.obs;
-        out.Printf("%8s %8s    %c  %14.6lf  %5.2f  %7.2f %14.6lf\n", Name(row.station),
-                   Name(readPlane.m_nTarget[j]), 'A', PackedDms(readPlane.m_dObs[j]),
-                   readPlane.m_dSigma[j], row.v, PackedDms(row.adjusted));
+        out.Printf("%8s %8s    %c  %14.6lf  %5.2f  %7.2f %14.6lf\n", Name(m_record, row.station),
+                   Name(m_record, m_record.m_nTarget[j]), 'A', PackedDms(m_record.m_dObs[j]),
+                   m_record.m_dSigma[j], row.v, PackedDms(row.adjusted));
     }
 }
 
 namespace {
 
-void WritePointRow(vemo::CTextWriter& out, int p, const CPointPrecision& pp) {
-    out.Printf("%8s  %15.4lf %15.4lf %6.2f %6.2f %6.2f %6.2f %6.2f %10.4f\n", Name(p),
-               readPlane.m_dX[p], readPlane.m_dY[p], pp.mx, pp.my, pp.mp, pp.e, pp.f,
-               PackedDms(pp.t));
+void WritePointRow(vemo::CTextWriter& out, const CPlaneRecord& record, int p,
+                   const CPointPrecision& pp) {
+    out.Printf("%8s  %15.4lf %15.4lf %6.2f %6.2f %6.2f %6.2f %6.2f %10.4f\n", Name(record, p),
+               record.m_dX[p], record.m_dY[p], pp.mx, pp.my, pp.mp, pp.e, pp.f, PackedDms(pp.t));
 }
 
-void WriteSideRow(vemo::CTextWriter& out, const CSideRow& s) {
+void WriteSideRow(vemo::CTextWriter& out, const CPlaneRecord& record, const CSideRow& s) {
     out.Printf("%8s %8s  %13.6lf  %6.2f  %12.4lf  %6.2f %8.0lf  %6.2f  %6.2f  %11.4f\n",
-               Name(s.from), Name(s.to), PackedDms(s.a), s.ma, s.s, s.ms, s.n, s.e, s.f,
-               PackedDms(s.t));
+               Name(record, s.from), Name(record, s.to), PackedDms(s.a), s.ma, s.s, s.ms, s.n, s.e,
+               s.f, PackedDms(s.t));
 }
 
 }  // namespace
@@ -123,15 +124,16 @@ void CVarianceComponentAdjust::WriteCoordinates() {
     out.Write(Line(83) + "\n\n\n                                   平差坐标及其精度 \n" + Line(89));
     out.Write(kCoordinateHead);
     out.Write(Line(89));
-    for (int p = 0; p < readPlane.m_nKnown; ++p)
-        out.Printf("%8s  %15.4lf %15.4lf\n", Name(p), readPlane.m_dX[p], readPlane.m_dY[p]);
-    for (int p = readPlane.m_nKnown; p < readPlane.m_nPoint; ++p)
-        WritePointRow(out, p, m_core.m_pointPrecision[p]);
+    for (int p = 0; p < m_record.m_nKnown; ++p)
+        out.Printf("%8s  %15.4lf %15.4lf\n", Name(m_record, p), m_record.m_dX[p], m_record.m_dY[p]);
+    for (int p = m_record.m_nKnown; p < m_record.m_nPoint; ++p)
+        WritePointRow(out, m_record, p, m_core.m_pointPrecision[p]);
     out.Write(Line(89));
     out.Write("\n                                    最弱点及其精度\n" + Line(89));
     out.Write(kCoordinateHead);
     if (m_core.m_nWeakestPoint >= 0)
-        WritePointRow(out, m_core.m_nWeakestPoint, m_core.m_pointPrecision[m_core.m_nWeakestPoint]);
+        WritePointRow(out, m_record, m_core.m_nWeakestPoint,
+                      m_core.m_pointPrecision[m_core.m_nWeakestPoint]);
     out.Write(Line(89));
 }
 
@@ -140,10 +142,10 @@ void CVarianceComponentAdjust::WriteWeakestSides() {
     out.Write("\n" + std::string(46, ' ') + "相对精度" + std::string(45, ' ') + "\n" + Line(101));
     out.Write(kSideHead);
     out.Write(Line(101));
-    for (const CSideRow& s : m_sides.rows) WriteSideRow(out, s);
+    for (const CSideRow& s : m_sides.rows) WriteSideRow(out, m_record, s);
     out.Write(Line(100) + "\n                                       最弱边及其精度\n" + Line(100));
     out.Write(kSideHead);
-    if (m_sides.weakest >= 0) WriteSideRow(out, m_sides.rows[m_sides.weakest]);
+    if (m_sides.weakest >= 0) WriteSideRow(out, m_record, m_sides.rows[m_sides.weakest]);
 }
 
 void CVarianceComponentAdjust::WriteUnitWeight() {
@@ -158,7 +160,7 @@ void CVarianceComponentAdjust::WriteUnitWeight() {
     out.Printf("                                  Free degree = %d\n", r);
     out.Printf("                                  PVV1 = %.2f   PVV2 = %.2f\n", m_dReportPVV,
                m_core.m_dPVV);
-    out.Write(AnalysisSummary(m_core.Counts()));
+    out.Write(AnalysisSummary(m_files.netName, m_record, m_core.Counts()));
 }
 
 void CVarianceComponentAdjust::WriteComponents() {
@@ -179,13 +181,13 @@ void CVarianceComponentAdjust::WriteComponents() {
     out.Write(Line(89));
     out.Write("  Dir.   Dis.     Dir.(Sec)   Dis.(mm ppm)  Dir.(Sec)   Dis.(cm) \n ");
     out.Write(Line(89));
-    for (int g = 1; g <= readPlane.m_nGroup; ++g)
+    for (int g = 1; g <= m_record.m_nGroup; ++g)
         out.Printf("  %s               %4.2f                       %4.2f       \n",
-                   vemo::FormatText("r%d", g).c_str(), readPlane.m_fDirSigma[g - 1],
+                   vemo::FormatText("r%d", g).c_str(), m_record.m_fDirSigma[g - 1],
                    m_dEstSigma[2 * g - 2]);
-    for (int g = 1; g <= readPlane.m_nGroup; ++g)
+    for (int g = 1; g <= m_record.m_nGroup; ++g)
         out.Printf(
             "         %s                   %4.2f,%4.2f                       %4.2f     %14.4f\n",
-            vemo::FormatText("s%d", g).c_str(), readPlane.m_fDistA[g - 1],
-            readPlane.m_fDistB[g - 1], m_dEstSigma[2 * g - 1], m_dLastDistance[2 * g - 1]);
+            vemo::FormatText("s%d", g).c_str(), m_record.m_fDistA[g - 1], m_record.m_fDistB[g - 1],
+            m_dEstSigma[2 * g - 1], m_dLastDistance[2 * g - 1]);
 }

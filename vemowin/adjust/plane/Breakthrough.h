@@ -9,6 +9,8 @@
 #include <string>
 
 class CPlaneAdjust;
+struct CNetworkFiles;
+struct CPlaneSigma0;
 
 // Caption of every message of the break-through computation.
 inline constexpr const char* kBreakthroughCaption = "计算贯通误差影响值 VEMO-PLORIN";
@@ -55,9 +57,13 @@ bool IsPlausibleBlock(const CBreakthroughBlock& block);
 // True when every value of the result is finite.
 bool IsFiniteResult(const CBreakthroughError& result);
 
-// Writes "<net>.gtt" when "<net>.gti" exists; 1 when written, 0 otherwise.
-int MakeBreakthroughFile(CPlaneAdjust* pAdjust);
+// Writes "<net>.gtt" of files when "<net>.gti" exists, from the adjusted
+// coordinates of adjust's record, its cofactors and the listings' σ0 of
+// sigma; 1 when written, 0 otherwise.
+int MakeBreakthroughFile(CPlaneAdjust& adjust, const CNetworkFiles& files,
+                         const CPlaneSigma0& sigma);
 
-// "<net>.gtt" into the report "<net>.gto"; the path of the report, or nullopt
-// after a message when there was nothing to report or it could not be written.
-std::optional<std::string> CalculateBreakthroughError();
+// "<net>.gtt" of files into the report "<net>.gto"; the path of the report,
+// or nullopt after a message when there was nothing to report or it could
+// not be written.
+std::optional<std::string> CalculateBreakthroughError(const CNetworkFiles& files);

@@ -14,7 +14,7 @@
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/plane/Breakthrough.h"
 #include "vemowin/adjust/plane/PlaneFileInput.h"
-#include "vemowin/data/Read.h"
+#include "vemowin/data/NetworkFiles.h"
 
 namespace {
 
@@ -200,8 +200,8 @@ bool WriteBlocks(CTokenStream& in, const std::string& path, vemo::CTextWriter& o
 
 }  // namespace
 
-std::optional<std::string> CalculateBreakthroughError() {
-    const std::string base = strDataPath + strNetName;
+std::optional<std::string> CalculateBreakthroughError(const CNetworkFiles& files) {
+    const std::string base = files.Path("");
     const std::string gtt = base + ".gtt", gto = base + ".gto";
     if (!vemo::FileExists(gtt)) {
         Warn(kGuideMissing);

@@ -1,6 +1,6 @@
 // From the user's tunnel guide "<net>.gti" to the intermediate file
 // "<net>.gtt": for each tunnel the adjusted coordinates of its four control
-// points, the break-through point, sigma0 and the 8 × 8 cofactor block.
+// points, the break-through point, the listings' σ0 and the 8 × 8 cofactor block.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -9,11 +9,11 @@
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
+#include "vemodll/PlaneRecord.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/plane/Breakthrough.h"
 #include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/adjust/plane/PlaneFileInput.h"
-#include "vemowin/data/Read.h"
 
 namespace {
 
@@ -38,22 +38,23 @@ bool ParseGuide(const std::string& line, TunnelGuide& g) {
            std::fabs(g.direction) <= kMaxGuideDirection;
 }
 
-double Distance(int a, int b) {
-    return std::hypot(readPlane.m_dX[b] - readPlane.m_dX[a], readPlane.m_dY[b] - readPlane.m_dY[a]);
+double Distance(const CPlaneRecord& record, int a, int b) {
+    return std::hypot(record.m_dX[b] - record.m_dX[a], record.m_dY[b] - record.m_dY[a]);
 }
 
 // The four control points of a guide line, or false after telling the user
 // which one is missing or which guide side has no length.
-bool ControlPoints(const TunnelGuide& g, const std::string& path, int line, int p[4]) {
+bool ControlPoints(const CPlaneRecord& record, const TunnelGuide& g, const std::string& path,
+                   int line, int p[4]) {
     for (int k = 0; k < 4; ++k) {
-        p[k] = FindPlanePoint(g.name[k]);
+        p[k] = FindPlanePoint(record, g.name[k]);
         if (p[k] < 0) {
             Warn(vemo::FormatText("点%s不存在!", g.name[k].c_str()));
             return false;
         }
     }
     for (int k : {0, 2})
-        if (!(Distance(p[k], p[k + 1]) >= kMinGuideSide)) {
+        if (!(Distance(record, p[k], p[k + 1]) >= kMinGuideSide)) {
             Warn(vemo::FormatText("贯通误差引导文件%s第%d行:点%s与定向点%s重合,该隧道不能计算!",
                                   path.c_str(), line, g.name[k].c_str(), g.name[k + 1].c_str()));
             return false;
@@ -61,25 +62,28 @@ bool ControlPoints(const TunnelGuide& g, const std::string& path, int line, int 
     return true;
 }
 
-void WriteBlock(vemo::CTextWriter& out, CPlaneAdjust& adj, const TunnelGuide& g, const int p[4]) {
-    out.Printf("%f %.7lf\n", double(sigma0), g.direction);
+void WriteBlock(vemo::CTextWriter& out, CPlaneAdjust& adj, float s0, const TunnelGuide& g,
+                const int p[4]) {
+    const CPlaneRecord& record = adj.Record();
+    out.Printf("%f %.7lf\n", double(s0), g.direction);
     for (int k = 0; k < 4; ++k)
-        out.Printf("%s %.4lf %.4lf\n", readPlane.m_strNames[p[k]].c_str(), readPlane.m_dX[p[k]],
-                   readPlane.m_dY[p[k]]);
+        out.Printf("%s %.4lf %.4lf\n", record.m_strNames[p[k]].c_str(), record.m_dX[p[k]],
+                   record.m_dY[p[k]]);
     out.Printf("%s %.4lf %.4lf\n", g.name[4].c_str(), g.x5, g.y5);
     for (int row = 0; row < 8; ++row) {
-        const int r = UnknownIndex(p[row / 2], row % 2);
+        const int r = UnknownIndex(record, p[row / 2], row % 2);
         for (int k = 0; k < 4; ++k)
             out.Printf(k == 3 ? "%.6f %.6f\n" : "%.6f %.6f ",
-                       adj.GetCofactor(r, UnknownIndex(p[k], 0)),
-                       adj.GetCofactor(r, UnknownIndex(p[k], 1)));
+                       adj.GetCofactor(r, UnknownIndex(record, p[k], 0)),
+                       adj.GetCofactor(r, UnknownIndex(record, p[k], 1)));
     }
 }
 
 }  // namespace
 
-int MakeBreakthroughFile(CPlaneAdjust* pAdjust) {
-    const std::string base = strDataPath + strNetName;
+int MakeBreakthroughFile(CPlaneAdjust& adjust, const CNetworkFiles& files,
+                         const CPlaneSigma0& sigma) {
+    const std::string base = files.Path("");
     const std::string gti = vemo::FindFileAnyCase(base + ".gti");
     if (!vemo::FileExists(gti)) return 0;
     vemo::CTextReader in;
@@ -100,7 +104,8 @@ int MakeBreakthroughFile(CPlaneAdjust* pAdjust) {
             continue;
         }
         int p[4];
-        if (ControlPoints(g, gti, in.LineNumber(), p)) WriteBlock(out, *pAdjust, g, p);
+        if (ControlPoints(adjust.Record(), g, gti, in.LineNumber(), p))
+            WriteBlock(out, adjust, sigma.listing, g, p);
     }
     if (!out.Close()) {
         OpenFileError(out.Path());

@@ -10,11 +10,11 @@
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
+#include "vemodll/PlaneRecord.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/adjust/plane/PlaneFileInput.h"
 #include "vemowin/adjust/plane/PlaneReportFormat.h"
-#include "vemowin/data/Read.h"
 
 using planereport::Line;
 using planereport::PackedDms;
@@ -22,8 +22,8 @@ using planereport::PackedDms;
 namespace {
 
 // Names of the request are compared without regard to case.
-int FindPoint(const std::string& name) {
-    return FindPlanePoint(vemo::ToUpperAscii(name));
+int FindPoint(const CPlaneRecord& record, const std::string& name) {
+    return FindPlanePoint(record, vemo::ToUpperAscii(name));
 }
 
 // The constant term of one error equation: direction and azimuth in radians,
@@ -44,17 +44,19 @@ struct CInformationAnswer {
     std::vector<CConstantTerm> terms;  // l_constant
 };
 
-std::vector<CSideRow> RelativePrecision(CPlaneAdjust& adj, const CInformationSection& section) {
+// The sides under the listings' σ0 (arc seconds).
+std::vector<CSideRow> RelativePrecision(CPlaneAdjust& adj, float s0,
+                                        const CInformationSection& section) {
     std::vector<CSideRow> rows;
     for (const auto& [fromName, toName] : section.pairs) {
         CSideRow r;
-        r.from = FindPoint(fromName), r.to = FindPoint(toName);
+        r.from = FindPoint(adj.Record(), fromName), r.to = FindPoint(adj.Record(), toName);
         if (r.from < 0 || r.to < 0) continue;
         // A point paired with itself (or with a point at the same place) has
         // no side to describe.
         adj.CalculateDistanceAzimuth(r.from, r.to, r.s, r.a);
         if (!(r.s > 0)) continue;
-        adj.ComputeSidePrecision(r.from, r.to, r.a, r.ma, r.s, r.ms, r.e, r.f, r.t);
+        adj.ComputeSidePrecisionUnder(s0, r.from, r.to, r.a, r.ma, r.s, r.ms, r.e, r.f, r.t);
         r.n = planereport::RelativePrecision(r.s, r.ms, 0.01);
         rows.push_back(r);
     }
@@ -63,30 +65,32 @@ std::vector<CSideRow> RelativePrecision(CPlaneAdjust& adj, const CInformationSec
 
 void CofactorBlock(CPlaneAdjust& adj, const CInformationSection& section,
                    CInformationAnswer& answer) {
+    const CPlaneRecord& record = adj.Record();
     for (const std::string& name : section.names)
-        if (int p = FindPoint(name); p >= 0) answer.points.push_back(p);
+        if (int p = FindPoint(record, name); p >= 0) answer.points.push_back(p);
     for (int row : answer.points)
         for (int c = 0; c < 2; ++c)
             for (int column : answer.points)
                 for (int d = 0; d < 2; ++d)
-                    answer.cofactors.push_back(
-                        adj.GetCofactor(UnknownIndex(row, c), UnknownIndex(column, d)));
+                    answer.cofactors.push_back(adj.GetCofactor(UnknownIndex(record, row, c),
+                                                               UnknownIndex(record, column, d)));
 }
 
 // Every error equation at the adjusted coordinates, station by station.
 std::vector<CConstantTerm> ConstantTerms(CPlaneAdjust& adj) {
+    const CPlaneRecord& record = adj.Record();
     std::vector<CConstantTerm> terms;
-    for (int i = 0; i < readPlane.m_nPoint; ++i) {
-        if (!readPlane.IsStation(i)) continue;
+    for (int i = 0; i < record.m_nPoint; ++i) {
+        if (!record.IsStation(i)) continue;
         int first = -1;
         double firstA = 0.0;
-        for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
-            const char type = readPlane.m_cObsType[j];
-            const int to = readPlane.m_nTarget[j];
-            if (type == 'S' && !(readPlane.m_dObs[j] > 0)) continue;
+        for (int j = record.m_nFirstObs[i]; j <= record.m_nLastObs[i]; ++j) {
+            const char type = record.m_cObsType[j];
+            const int to = record.m_nTarget[j];
+            if (type == 'S' && !(record.m_dObs[j] > 0)) continue;
             double s, a;
             adj.CalculateDistanceAzimuth(i, to, s, a);
-            const double value = readPlane.m_dObs[j];
+            const double value = record.m_dObs[j];
             if (type == 'L') {
                 if (first < 0) first = j, firstA = a;
                 terms.push_back(
@@ -102,14 +106,14 @@ std::vector<CConstantTerm> ConstantTerms(CPlaneAdjust& adj) {
     return terms;
 }
 
-std::vector<CInformationAnswer> Answer(CPlaneAdjust& adj,
+std::vector<CInformationAnswer> Answer(CPlaneAdjust& adj, const CPlaneSigma0& sigma,
                                        const std::vector<CInformationSection>& sections) {
     std::vector<CInformationAnswer> answers;
     for (const CInformationSection& section : sections) {
         CInformationAnswer& answer = answers.emplace_back();
         answer.kind = section.kind;
         if (section.kind == CInformationSection::kRelativePrecision)
-            answer.sides = RelativePrecision(adj, section);
+            answer.sides = RelativePrecision(adj, sigma.listing, section);
         else if (section.kind == CInformationSection::kCofactors)
             CofactorBlock(adj, section, answer);
         else
@@ -118,11 +122,9 @@ std::vector<CInformationAnswer> Answer(CPlaneAdjust& adj,
     return answers;
 }
 
-const char* Name(int p) {
-    return readPlane.m_strNames[p].c_str();
-}
-
-void WriteRelativePrecision(vemo::CTextWriter& out, const std::vector<CSideRow>& sides) {
+void WriteRelativePrecision(vemo::CTextWriter& out, const CPlaneRecord& record,
+                            const std::vector<CSideRow>& sides) {
+    auto Name = [&](int p) { return record.m_strNames[p].c_str(); };
     out.Write("\n\n\n                                         任意两点的相对精度\n\n");
     out.Write(Line(124));
     out.Write(
@@ -135,14 +137,15 @@ void WriteRelativePrecision(vemo::CTextWriter& out, const std::vector<CSideRow>&
                    PackedDms(r.t));
 }
 
-void WriteCofactors(vemo::CTextWriter& out, const CInformationAnswer& answer) {
+void WriteCofactors(vemo::CTextWriter& out, const CPlaneRecord& record,
+                    const CInformationAnswer& answer) {
     out.Write("\n\n\n                                         给定点的协方差阵\n\n");
     out.Write(Line(124));
     const size_t k = answer.points.size();
     auto q = answer.cofactors.begin();
     for (int row : answer.points)
         for (int c = 0; c < 2; ++c) {
-            const std::string label = readPlane.m_strNames[row] + (c == 0 ? "[X]" : "[Y]");
+            const std::string label = record.m_strNames[row] + (c == 0 ? "[X]" : "[Y]");
             out.Printf("%-20s", label.c_str());
             for (size_t column = 0; column < k; ++column) {
                 if (column > 0 && column % 4 == 0) out.Printf("\n%9s", "");
@@ -152,7 +155,9 @@ void WriteCofactors(vemo::CTextWriter& out, const CInformationAnswer& answer) {
         }
 }
 
-void WriteConstantTerms(vemo::CTextWriter& out, const std::vector<CConstantTerm>& terms) {
+void WriteConstantTerms(vemo::CTextWriter& out, const CPlaneRecord& record,
+                        const std::vector<CConstantTerm>& terms) {
+    auto Name = [&](int p) { return record.m_strNames[p].c_str(); };
     out.Write("\n\n\n                                        误差方程式常数项\n\n");
     out.Write(Line(124));
     out.Write("           FROM              TO       TYPE       L0(DMS/M)\n");
@@ -169,8 +174,8 @@ void CPlaneAdjust::OpenFileError(const std::string& path) {
                       vemo::MsgIcon::Warning);
 }
 
-int CPlaneAdjust::WriteInformationFile() {
-    const std::string base = strDataPath + strNetName;
+int CPlaneAdjust::WriteInformationFile(const CPlaneSigma0& sigma) {
+    const std::string base = m_files.Path("");
     const std::string ifi = vemo::FindFileAnyCase(base + ".IFI");
     if (!vemo::FileExists(ifi)) return 1;
     std::vector<std::string> lines;
@@ -182,18 +187,18 @@ int CPlaneAdjust::WriteInformationFile() {
     try {
         // Every number first; the answer file is only formatted from them.
         const std::vector<CInformationAnswer> answers =
-            Answer(*this, ParseInformationRequest(lines));
+            Answer(*this, sigma, ParseInformationRequest(lines));
         if (!out.Open(base + ".IFO")) {
             OpenFileError(out.Path());
             return 0;
         }
         for (const CInformationAnswer& answer : answers) {
             if (answer.kind == CInformationSection::kRelativePrecision)
-                WriteRelativePrecision(out, answer.sides);
+                WriteRelativePrecision(out, m_record, answer.sides);
             else if (answer.kind == CInformationSection::kCofactors)
-                WriteCofactors(out, answer);
+                WriteCofactors(out, m_record, answer);
             else
-                WriteConstantTerms(out, answer.terms);
+                WriteConstantTerms(out, m_record, answer.terms);
         }
     } catch (const std::bad_alloc&) {
         OutOfMemory();

@@ -12,10 +12,9 @@
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/ConfirmStop.h"
 #include "vemowin/adjust/plane/Breakthrough.h"
+#include "vemowin/adjust/plane/PlaneReportFormat.h"
 #include "vemowin/adjust/solver/ProfileMatrix.h"
 #include "vemowin/data/Read.h"
-
-float sigma0 = 0.0f;
 
 namespace {
 
@@ -23,18 +22,20 @@ constexpr int kMaxPasses = 20;
 
 }  // namespace
 
-int CPlaneAdjust::UnknownPoints() {
-    return readPlane.m_nPoint - readPlane.m_nKnown;
+int CPlaneAdjust::UnknownPoints() const {
+    return m_record.m_nPoint - m_record.m_nKnown;
 }
 
-int CPlaneAdjust::CoordinateUnknowns() {
+int CPlaneAdjust::CoordinateUnknowns() const {
     return 2 * UnknownPoints();
 }
 
-CPlaneAdjust::CPlaneAdjust(vemo::Progress& progress, int nMode)
-    : m_progress(progress), m_nMode(nMode) {
-    m_nDecimal = vemo::AppSettings().m_nDecimalXY;
-    const std::string path = strDataPath + strNetName + ".ou2";
+CPlaneAdjust::CPlaneAdjust(CPlaneRecord& record, const CNetworkFiles& files,
+                           const vemo::CVemowinSettings& settings, vemo::Progress& progress,
+                           int nMode)
+    : m_record(record), m_files(files), m_settings(settings), m_progress(progress), m_nMode(nMode) {
+    m_nDecimal = settings.m_nDecimalXY;
+    const std::string path = files.Path(".ou2");
     m_pReport = std::make_unique<vemo::CTextWriter>();
     if (!m_pReport->Open(path)) {
         ::OpenFileError(path);
@@ -42,10 +43,15 @@ CPlaneAdjust::CPlaneAdjust(vemo::Progress& progress, int nMode)
     }
 }
 
-CPlaneAdjust::CPlaneAdjust(vemo::Progress& progress, const CFormationRule& rule)
-    : m_progress(progress), m_rule(rule) {}
+CPlaneAdjust::CPlaneAdjust(CPlaneRecord& record, const vemo::CVemowinSettings& settings,
+                           vemo::Progress& progress, const CFormationRule& rule)
+    : m_record(record), m_settings(settings), m_progress(progress), m_rule(rule) {}
 
 CPlaneAdjust::~CPlaneAdjust() = default;
+
+bool CPlaneAdjust::GonUnit() const {
+    return planereport::GonUnit(m_settings);
+}
 
 int CPlaneAdjust::Adjust() {
     if (!m_pReport) return 0;
@@ -58,8 +64,8 @@ int CPlaneAdjust::Adjust() {
     CheckReciprocalDistances();
     if (!CountObservations() || !AllocateArrays()) return 0;
     if (!Iterate()) return 0;
-    m_dLinearX = readPlane.m_dX;
-    m_dLinearY = readPlane.m_dY;
+    m_dLinearX = m_record.m_dX;
+    m_dLinearY = m_record.m_dY;
     for (int i = 0; i < m_nUnknown; ++i) m_dPVV += m_dRightSide[i] * m_dSolution[i];
     if (!ComputeCofactorMatrix()) return 0;
     m_bRedundancy = m_nDirectionSet <= m_rule.maxRedundancySets ? 1 : 0;
@@ -80,7 +86,7 @@ int CPlaneAdjust::Adjust() {
 // or the user stops; the solution of the last pass stays unapplied (the
 // results step applies it). 0 when cancelled or the equations are singular.
 int CPlaneAdjust::Iterate() {
-    const double limit = vemo::AppSettings().EffectiveIterationLimit();  // centimetres
+    const double limit = m_settings.EffectiveIterationLimit();  // centimetres
     const int g = CoordinateUnknowns();
     for (int pass = 1; pass <= kMaxPasses; ++pass) {
         if (!NormalEquation() || !SolveNormalEquation()) return 0;
@@ -92,7 +98,7 @@ int CPlaneAdjust::Iterate() {
         if (std::fabs(value) < limit) break;
         const std::string prompt =
             vemo::FormatText("点名:%s %s(厘米):%.1f\n继续迭代否?",
-                             readPlane.m_strNames[readPlane.m_nKnown + largest / 2].c_str(),
+                             m_record.m_strNames[m_record.m_nKnown + largest / 2].c_str(),
                              largest % 2 == 0 ? "DX" : "DY", value);
         const vemo::MsgAnswer answer = vemo::ShowMessage(prompt, kCaption, vemo::MsgIcon::Question,
                                                          vemo::MsgButtons::YesNoCancel);
@@ -131,11 +137,11 @@ int CPlaneAdjust::SolveNormalEquation() {
     std::string what;
     if (row < g)
         what = vemo::FormatText("点%s的%s坐标无法确定",
-                                readPlane.m_strNames[readPlane.m_nKnown + row / 2].c_str(),
+                                m_record.m_strNames[m_record.m_nKnown + row / 2].c_str(),
                                 row % 2 == 0 ? "X" : "Y");
     else
         what = "固定方位角或固定边的条件与已知数据重复或不含未知点";
-    vemo::ShowMessage("法方程奇异, 平差无法进行!\n" + what + ":\n" + SingularCause(readPlane),
+    vemo::ShowMessage("法方程奇异, 平差无法进行!\n" + what + ":\n" + SingularCause(m_record),
                       m_rule.caption, vemo::MsgIcon::Error);
     return 0;
 }
@@ -164,10 +170,10 @@ CEquationRow CPlaneAdjust::CurrentEquation() const {
 }
 
 void CPlaneAdjust::UpdateCoordinates() {
-    const int K = readPlane.m_nKnown;
-    for (int p = K; p < readPlane.m_nPoint; ++p) {
-        readPlane.m_dX[p] += 0.01 * m_dSolution[2 * (p - K)];
-        readPlane.m_dY[p] += 0.01 * m_dSolution[2 * (p - K) + 1];
+    const int K = m_record.m_nKnown;
+    for (int p = K; p < m_record.m_nPoint; ++p) {
+        m_record.m_dX[p] += 0.01 * m_dSolution[2 * (p - K)];
+        m_record.m_dY[p] += 0.01 * m_dSolution[2 * (p - K) + 1];
     }
 }
 
@@ -197,9 +203,9 @@ int CPlaneAdjust::WriteResultFiles() {
         WriteResults();
         if (!WriteCoordinateFile()) return 0;
         if (!WriteMapFile()) return 0;
-        WriteInformationFile();
+        WriteInformationFile(Sigma0());
         if (m_nMode == 1) WriteStakeHandoverSheet();
-        MakeBreakthroughFile(this);
+        MakeBreakthroughFile(*this, m_files, Sigma0());
     }
     vemo::ShowMessage("平差完毕!", kCaption, vemo::MsgIcon::Information);
     return 1;

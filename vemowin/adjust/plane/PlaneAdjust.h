@@ -1,13 +1,13 @@
 // The least-squares engine of plane control networks: directions (with an
 // orientation unknown per station, eliminated while forming), distances
-// (reciprocal pairs merged) and azimuths between the points of the global
-// record readPlane; fixed azimuths and fixed sides enter as condition
+// (reciprocal pairs merged) and azimuths between the points of the record
+// it is handed; fixed azimuths and fixed sides enter as condition
 // equations. The engine iterates until the coordinate corrections are small,
 // computes the cofactors and precision figures and writes the report .ou2,
 // the coordinate file .cor, the network-graph file .map and the optional
 // answer, break-through and stake files.
 //
-// Units: coordinates in metres in readPlane (X north, Y east); coordinate
+// Units: coordinates in metres in the record (X north, Y east); coordinate
 // unknowns in centimetres; angles in radians; angular residuals and sigmas in
 // arc seconds; distance residuals and sigmas in centimetres.
 //
@@ -21,19 +21,25 @@
 #include <string>
 #include <vector>
 
+#include "platform/Settings.h"
 #include "platform/TextFile.h"
 #include "vemowin/adjust/plane/DirectionSetRows.h"
 #include "vemowin/adjust/solver/ProfileInverse.h"
+#include "vemowin/data/NetworkFiles.h"
 
 namespace vemo {
 class Progress;
 }
+class CPlaneRecord;
 
-// Unit-weight standard deviation used by every precision figure (arc
-// seconds); CPlaneAdjust::ComputeResults sets it to the report's value for the
-// report's figures and leaves it at the listings' value. Read by the free
-// engine, the answer file and MakeBreakthroughFile.
-extern float sigma0;
+// The unit-weight standard deviations of a finished adjustment (arc
+// seconds): the listings' value, from [pll] + w·x, which the .map, the
+// answer file and the break-through file use, and the report's, from the
+// residuals of the listings.
+struct CPlaneSigma0 {
+    float listing = 0.0f;
+    float report = 0.0f;
+};
 
 // Count, sum and extremes of the redundancy numbers of one listing, each
 // extreme with the observation and the station it belongs to (−1 for none).
@@ -149,15 +155,20 @@ public:
     // Caption of the engine's message boxes.
     static constexpr const char* kCaption = "平面网平差 VEMO-PLORIN";
 
-    // Opens the report "%s%s.ou2" (strDataPath, strNetName). nMode 1 adds the
-    // stake handover sheet at the end of a successful run. Every phase of the
-    // run shows its progress on progress, which must outlive the engine.
-    explicit CPlaneAdjust(vemo::Progress& progress, int nMode = 0);
-    // The formation core alone, under rule: opens no report; Adjust() does
-    // nothing. The caller drives CheckReciprocalDistances, CountObservations,
-    // AllocateArrays, NormalEquation, SolveNormalEquation, SolveCorrections
-    // and the cofactors itself.
-    CPlaneAdjust(vemo::Progress& progress, const CFormationRule& rule);
+    // Adjusts record, writing the adjusted coordinates into it; opens the
+    // report "<net>.ou2" of files. The decimals of printed coordinates, the
+    // iteration limit, the angle unit and the unit-weight type come from
+    // settings. nMode 1 adds the stake handover sheet at the end of a
+    // successful run. Every phase of the run shows its progress on progress;
+    // progress and record must outlive the engine.
+    CPlaneAdjust(CPlaneRecord& record, const CNetworkFiles& files,
+                 const vemo::CVemowinSettings& settings, vemo::Progress& progress, int nMode = 0);
+    // The formation core alone on record, under rule: opens no report;
+    // Adjust() does nothing. The caller drives CheckReciprocalDistances,
+    // CountObservations, AllocateArrays, NormalEquation, SolveNormalEquation,
+    // SolveCorrections and the cofactors itself.
+    CPlaneAdjust(CPlaneRecord& record, const vemo::CVemowinSettings& settings,
+                 vemo::Progress& progress, const CFormationRule& rule);
     virtual ~CPlaneAdjust();
     CPlaneAdjust(const CPlaneAdjust&) = delete;
     CPlaneAdjust& operator=(const CPlaneAdjust&) = delete;
@@ -200,11 +211,15 @@ public:
                                      double& T);
     // Side a→b: azimuth A (radians) and its standard error MA (arc seconds),
     // length S (metres) and MS (centimetres), relative ellipse E, F (cm), T
-    // (radians), under sigma0.
+    // (radians), under the σ0 in force (Sigma0InForce).
     void ComputeSidePrecision(int a, int b, double& A, double& MA, double& S, double& MS, double& E,
                               double& F, double& T);
+    // ComputeSidePrecision under the unit-weight standard deviation s0 (arc
+    // seconds) instead of the σ0 in force.
+    void ComputeSidePrecisionUnder(double s0, int a, int b, double& A, double& MA, double& S,
+                                   double& MS, double& E, double& F, double& T);
     // Distance S (metres) and azimuth A (radians, [0, 2π)) from a to b at the
-    // current coordinates of readPlane.
+    // current coordinates of the record.
     void CalculateDistanceAzimuth(int a, int b, double& S, double& A);
     // The equation ComputeCoefficients or ComputeCoefficientsAt formed last.
     CEquationRow CurrentEquation() const;
@@ -217,9 +232,9 @@ public:
     // Weight of observed distance, azimuth or direction j under the rule's
     // weight (σ0²/σ², 1/σ² or 1); 0 for a fixed one.
     double ObservationWeight(int j) const;
-    // Unknown points u of readPlane, and their coordinate unknowns g = 2u.
-    static int UnknownPoints();
-    static int CoordinateUnknowns();
+    // Unknown points u of the record, and their coordinate unknowns g = 2u.
+    int UnknownPoints() const;
+    int CoordinateUnknowns() const;
     // Angle wrapped to (−π, π].
     static double WrapAngle(double a);
 
@@ -233,6 +248,18 @@ public:
     double ReportPVV() const { return m_dReportPVV; }
     // σ0 (arc seconds) of the report's precision figures.
     float ReportSigma0() const { return m_fReportSigma0; }
+    // Both values of σ0 once ComputeResults has run.
+    CPlaneSigma0 Sigma0() const { return {m_fListingSigma0, m_fReportSigma0}; }
+    // σ0 (arc seconds) of ComputeSidePrecision and ComputeErrorEllipse: the
+    // report's while ComputeResults forms its figures, then the listings'.
+    float Sigma0InForce() const { return m_fSigma0; }
+    void SetSigma0InForce(float s0) { m_fSigma0 = s0; }
+    // The record, the files and the options the engine was handed.
+    CPlaneRecord& Record() const { return m_record; }
+    const CNetworkFiles& Files() const { return m_files; }
+    const vemo::CVemowinSettings& Settings() const { return m_settings; }
+    // True when the settings ask for the 400-gon angle unit.
+    bool GonUnit() const;
     // Normal-matrix storage: the profile with its n + 1 diagonal addresses,
     // overwritten by its factors once solved.
     const std::vector<double>& NormalMatrix() const { return m_dNormal; }
@@ -259,8 +286,8 @@ public:
     const CSideListing& ReportSides() const { return m_reportSides; }
     const vemo::ProfileInverse& Cofactors() const { return m_fCofactor; }
 
-    // Writes the stake handover sheet "%s%s.JZB" from the coordinates of
-    // readPlane and the stakes listed in "%s%s.PIN" (nMode 1 runs it at the
+    // Writes the stake handover sheet "<net>.JZB" from the coordinates of
+    // the record and the stakes listed in "<net>.PIN" (nMode 1 runs it at the
     // end of Adjust).
     void WriteStakeHandoverSheet();
     // "打开文件%s出错!" under the engine's caption.
@@ -278,8 +305,8 @@ protected:
     int Iterate();
     // Applies the last solution and computes every figure the result files
     // print: the listings' residuals and redundancy numbers, [pvv] of the
-    // report, both values of σ0, point and side precision. sigma0 is left at
-    // the listings' value, which the answer and break-through files use.
+    // report, both values of σ0, point and side precision. The σ0 in force is
+    // left at the listings' value, which the answer and break-through files use.
     void ComputeResults();
     int WriteResultFiles();
 
@@ -313,10 +340,6 @@ protected:
     // --- precision (PlanePrecision.cpp) ---
     double QuadraticForm();
     void GetRelativeCofactors(int a, int b, double& Qxx, double& Qxy, double& Qyy);
-    // ComputeSidePrecision under the unit-weight standard deviation s0 (arc
-    // seconds) instead of sigma0.
-    void ComputeSidePrecisionUnder(double s0, int a, int b, double& A, double& MA, double& S,
-                                   double& MS, double& E, double& F, double& T);
     // Point precision of every unknown point and the weakest point under s0
     // (arc seconds), into m_pointPrecision, m_nWeakestPoint and the means.
     void ComputePointPrecision(double s0);
@@ -324,10 +347,10 @@ protected:
     CSideListing ComputeSides(double s0);
     int ComputeVarianceComponents();
     int ComputeRedundancyNumbers();
-    // sigma0 of the listings: sqrt(m_dPVV/r) with the a-posteriori unit
+    // σ0 in force, of the listings: sqrt(m_dPVV/r) with the a-posteriori unit
     // weight and r > 0, else the first group's direction sigma (arc seconds).
     void SetListingSigma0();
-    // sigma0 of the report's precision figures: sqrt(m_dReportPVV/r) with the
+    // σ0 in force, of the report's precision figures: sqrt(m_dReportPVV/r) with the
     // a-posteriori unit weight and r > 0, else the first group's direction
     // sigma. m_dReportPVV must be summed in arc seconds (and centimetres)
     // under either angle unit.
@@ -361,17 +384,21 @@ protected:
     void WriteSide(const CSideRow& side, const char* format);
 
     // --- result files (PlaneResultFiles.cpp, InformationRequest.cpp) ---
-    // Writes "%s%s.cor"; 0 when the file could not be written.
+    // Writes "<net>.cor"; 0 when the file could not be written.
     int WriteCoordinateFile();
-    // Closes the report, then writes and closes "%s%s.map". 0 when either file
+    // Closes the report, then writes and closes "<net>.map". 0 when either file
     // could not be written (the user has been told); Adjust must then stop
     // without "平差完毕!".
     int WriteMapFile();
-    // Answers "%s%s.IFI" when it exists; 0 when a file could not be read
+    // Answers "<net>.IFI" when it exists, relative precision under the
+    // listings' σ0 of sigma; 0 when a file could not be read
     // or written (the user was told).
-    int WriteInformationFile();
+    int WriteInformationFile(const CPlaneSigma0& sigma);
 
     // --- data (declaration order of the engine's data model) ---
+    CPlaneRecord& m_record;
+    const CNetworkFiles m_files;
+    const vemo::CVemowinSettings m_settings;
     vemo::Progress& m_progress;
     CFormationRule m_rule;
     int m_nIndex[4] = {-1, -1, -1, -1};  // unknowns of the current equation, negative for known
@@ -434,6 +461,7 @@ protected:
     // σ0 (arc seconds) of the listings, from m_dPVV, and of the report, from
     // m_dReportPVV.
     float m_fListingSigma0 = 0.0f, m_fReportSigma0 = 0.0f;
+    float m_fSigma0 = 0.0f;  // σ0 in force, arc seconds
     std::vector<CDirectionRow> m_directionRows;
     std::vector<CDistanceRow> m_distanceRows;
     std::vector<CAzimuthRow> m_azimuthRows;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "vemowin/data/Read.h"
+#include "vemodll/PlaneRecord.h"
 
 std::vector<std::string> BlankFields(std::string_view line) {
     std::vector<std::string> fields;
@@ -23,12 +23,12 @@ bool FieldNumber(const std::string& s, double& v) {
     return !s.empty() && end == s.c_str() + s.size() && std::isfinite(v);
 }
 
-int FindPlanePoint(const std::string& name) {
-    for (int p = 0; p < readPlane.m_nPoint; ++p)
-        if (readPlane.m_strNames[p] == name) return p;
+int FindPlanePoint(const CPlaneRecord& record, const std::string& name) {
+    for (int p = 0; p < record.m_nPoint; ++p)
+        if (record.m_strNames[p] == name) return p;
     return -1;
 }
 
-int UnknownIndex(int p, int c) {
-    return p < readPlane.m_nKnown ? -1 : 2 * (p - readPlane.m_nKnown) + c;
+int UnknownIndex(const CPlaneRecord& record, int p, int c) {
+    return p < record.m_nKnown ? -1 : 2 * (p - record.m_nKnown) + c;
 }

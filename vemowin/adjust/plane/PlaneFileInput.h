@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+class CPlaneRecord;
+
 // Words of a line separated by blanks or tabs (as a scanf "%s" reads them).
 std::vector<std::string> BlankFields(std::string_view line);
 
@@ -13,9 +15,9 @@ std::vector<std::string> BlankFields(std::string_view line);
 // number or the number is not finite.
 bool FieldNumber(const std::string& s, double& v);
 
-// Index of the point of readPlane named exactly so; −1 when there is none.
-int FindPlanePoint(const std::string& name);
+// Index of the point of record named exactly so; −1 when there is none.
+int FindPlanePoint(const CPlaneRecord& record, const std::string& name);
 
-// Unknown index of the X (c = 0) or Y (c = 1) of point p of readPlane;
+// Unknown index of the X (c = 0) or Y (c = 1) of point p of record;
 // negative for a known point, whose cofactors then read as 0.
-int UnknownIndex(int p, int c);
+int UnknownIndex(const CPlaneRecord& record, int p, int c);

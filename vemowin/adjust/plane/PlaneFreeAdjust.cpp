@@ -25,31 +25,25 @@ int FindRoot(std::vector<int>& parent, int p) {
     return p;
 }
 
-bool HasAzimuth() {
-    for (int j = 0; j < readPlane.m_nObs; ++j)
-        if (readPlane.m_cObsType[j] == 'A') return true;
+bool HasAzimuth(const CPlaneRecord& record) {
+    for (int j = 0; j < record.m_nObs; ++j)
+        if (record.m_cObsType[j] == 'A') return true;
     return false;
 }
 
 // A distance whose reciprocal was merged into it still counts through its partner.
-bool HasDistance() {
-    for (int j = 0; j < readPlane.m_nObs; ++j)
-        if (readPlane.m_cObsType[j] == 'S' && readPlane.m_dObs[j] > 0) return true;
+bool HasDistance(const CPlaneRecord& record) {
+    for (int j = 0; j < record.m_nObs; ++j)
+        if (record.m_cObsType[j] == 'S' && record.m_dObs[j] > 0) return true;
     return false;
 }
 
 }  // namespace
 
-CLentPlaneRecord::CLentPlaneRecord(CPlaneRecord& lender) : m_lender(lender) {
-    std::swap(static_cast<CPlaneRecord&>(readPlane), m_lender);
-}
-
-CLentPlaneRecord::~CLentPlaneRecord() {
-    std::swap(static_cast<CPlaneRecord&>(readPlane), m_lender);
-}
-
-CPlaneFreeAdjust::CPlaneFreeAdjust(vemo::Progress& progress, int nMode)
-    : CPlaneAdjust(progress, nMode), m_free(readPlaneFree), m_lent(readPlaneFree) {
+CPlaneFreeAdjust::CPlaneFreeAdjust(CReadFree& record, const CNetworkFiles& files,
+                                   const vemo::CVemowinSettings& settings, vemo::Progress& progress,
+                                   int nMode)
+    : CPlaneAdjust(record, files, settings, progress, nMode), m_free(record) {
     m_dPrintOffsetX = m_free.m_dMeanX;
     m_dPrintOffsetY = m_free.m_dMeanY;
     m_bListGroupPrecision = false;
@@ -58,7 +52,7 @@ CPlaneFreeAdjust::CPlaneFreeAdjust(vemo::Progress& progress, int nMode)
 CPlaneFreeAdjust::~CPlaneFreeAdjust() = default;
 
 int CPlaneFreeAdjust::DatumRows() const {
-    return 2 + (HasAzimuth() ? 0 : 1) + (HasDistance() ? 0 : 1);
+    return 2 + (HasAzimuth(m_record) ? 0 : 1) + (HasDistance(m_record) ? 0 : 1);
 }
 
 int CPlaneFreeAdjust::Redundancy() const {
@@ -66,7 +60,7 @@ int CPlaneFreeAdjust::Redundancy() const {
 }
 
 bool CPlaneFreeAdjust::CheckDatum() const {
-    const CPlaneRecord& r = readPlane;
+    const CPlaneRecord& r = m_record;
     std::vector<int> weighted;
     for (int p = 0; p < r.m_nPoint; ++p)
         if (p < static_cast<int>(m_free.m_fDatumWeight.size()) && m_free.m_fDatumWeight[p] > 0)
@@ -119,11 +113,11 @@ int CPlaneFreeAdjust::NormalEquation() {
         return 0;
     }
     CNumberTable& G = *rows;
-    const bool rotation = !HasAzimuth(), scale = !HasDistance();
-    for (int k = 0; k < readPlane.m_nPoint; ++k) {
+    const bool rotation = !HasAzimuth(m_record), scale = !HasDistance(m_record);
+    for (int k = 0; k < m_record.m_nPoint; ++k) {
         const float w = m_free.m_fDatumWeight[k];
-        const float x = static_cast<float>(readPlane.m_dX[k]);
-        const float y = static_cast<float>(readPlane.m_dY[k]);
+        const float x = static_cast<float>(m_record.m_dX[k]);
+        const float y = static_cast<float>(m_record.m_dY[k]);
         G[0][2 * k] = w;
         G[1][2 * k + 1] = w;
         int row = 2;
@@ -206,13 +200,13 @@ void CPlaneFreeAdjust::ComputeErrorEllipse(double Qxx, double Qxy, double Qyy, d
                                            double& T) {
     CPlaneAdjust::ComputeErrorEllipse(Qxx, Qxy, Qyy, E, F, T);
     const double K = std::sqrt(4.0 * Qxy * Qxy + (Qxx - Qyy) * (Qxx - Qyy)) / 2.0;
-    F = std::sqrt(std::fabs((Qxx + Qyy) / 2.0 - K)) * sigma0;
+    F = std::sqrt(std::fabs((Qxx + Qyy) / 2.0 - K)) * m_fSigma0;
 }
 
 int CPlaneFreeAdjust::Adjust() {
     if (!m_pReport || !Prepare() || !Iterate()) return 0;
-    m_dLinearX = readPlane.m_dX;
-    m_dLinearY = readPlane.m_dY;
+    m_dLinearX = m_record.m_dX;
+    m_dLinearY = m_record.m_dY;
     for (int i = 0; i < m_nUnknown; ++i) m_dPVV += m_dRightSide[i] * m_dSolution[i];
     if (!ComputeCofactors()) return 0;
     m_bRedundancy = 0;
@@ -221,7 +215,7 @@ int CPlaneFreeAdjust::Adjust() {
 }
 
 int CPlaneFreeAdjust::Prepare() {
-    if (readPlane.m_nPoint <= 0 || readPlane.m_nObs <= 0) return 0;
+    if (m_record.m_nPoint <= 0 || m_record.m_nObs <= 0) return 0;
     if (!CheckObservations()) return 0;
     CheckReciprocalDistances();
     if (!CheckDatum()) return 0;
@@ -242,7 +236,7 @@ int CPlaneFreeAdjust::FinishFiles() {
         vemo::ProgressScope scope(m_progress, "输出计算成果 VEMO-PLORIN", 0, 0);
         WriteResults();
         if (!WriteCoordinateFile() || !WriteMapFile()) return 0;
-        if (!WriteInformationFile()) return 0;
+        if (!WriteInformationFile(Sigma0())) return 0;
         if (!WriteRelativeEllipseFile() || !WriteCofactorFile()) return 0;
         if (m_nMode == 1) WriteStakeHandoverSheet();
     }

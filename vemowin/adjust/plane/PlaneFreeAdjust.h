@@ -8,10 +8,9 @@
 // j(j+1)/2 + i); N + P·G'·G·P is inverted into Q, x = −Q·w, and the cofactors
 // are Q·N·Q, the pseudo-inverse of N with that datum.
 //
-// The formation, listings and result files are the plane engine's: while the
-// engine lives, the plane record readPlane holds the free network's data
-// (lent by readPlaneFree and handed back, adjusted, when the engine is
-// destroyed), and every printed coordinate has the .XY0 mean added back.
+// The formation, listings and result files are the plane engine's, run on
+// the free record the engine is handed; every printed coordinate has the
+// .XY0 mean added back.
 #pragma once
 
 #include <memory>
@@ -21,27 +20,17 @@
 #include "vemowin/adjust/solver/WorkTables.h"
 #include "vemowin/data/ReadFree.h"
 
-// Swaps the observation data of a record with readPlane's for its lifetime.
-// One lends at a time: a second, made while the first lives, would hand the
-// data back crosswise.
-class CLentPlaneRecord {
-public:
-    explicit CLentPlaneRecord(CPlaneRecord& lender);
-    ~CLentPlaneRecord();
-    CLentPlaneRecord(const CLentPlaneRecord&) = delete;
-    CLentPlaneRecord& operator=(const CLentPlaneRecord&) = delete;
-
-private:
-    CPlaneRecord& m_lender;
-};
-
 class CPlaneFreeAdjust : public CPlaneAdjust {
 public:
     // Relative pivot tolerance of the inversion of N + datum term.
     static constexpr double kPivotTolerance = 1e-10;
 
-    // Works on readPlaneFree; creates the report "%s%s.ou2".
-    explicit CPlaneFreeAdjust(vemo::Progress& progress, int nMode = 0);
+    // Adjusts the free record, writing the adjusted (reduced) coordinates
+    // into it; creates the report "<net>.ou2" of files. Options, progress
+    // and nMode as for the plane engine.
+    CPlaneFreeAdjust(CReadFree& record, const CNetworkFiles& files,
+                     const vemo::CVemowinSettings& settings, vemo::Progress& progress,
+                     int nMode = 0);
     ~CPlaneFreeAdjust() override;
 
     int Adjust() override;
@@ -79,7 +68,7 @@ protected:
     // The approximate-coordinate block without banner (coordinates as held,
     // reduced by the mean); no command writes it.
     void WriteApproximateCoordinates();
-    // "%s%s.eli" → "%s%s.elo" and "%s%s.QXI" → "%s%s.QXO" when the request
+    // "<net>.eli" → "<net>.elo" and "<net>.QXI" → "<net>.QXO" when the request
     // exists; 0 when a file could not be opened or written (the user was told).
     int WriteRelativeEllipseFile();
     int WriteCofactorFile();
@@ -96,6 +85,4 @@ private:
     // a message.
     bool CheckDatum() const;
     int FinishFiles();
-
-    CLentPlaneRecord m_lent;  // readPlane holds the free network while the engine lives
 };

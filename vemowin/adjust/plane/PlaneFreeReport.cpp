@@ -21,11 +21,11 @@ void CPlaneFreeAdjust::WriteUnitWeight() {
     vemo::CTextWriter& out = *m_pReport;
     const std::string b = FormatSpace(32);
     const int r = Redundancy();
-    const double k = UnitSeconds(1.0);  // arc seconds to the report's unit
+    const double k = UnitSeconds(1.0, GonUnit());  // arc seconds to the report's unit
     out.Write(Line(94));
     out.Printf("\n%s单位权中误差和改正数带权平方和\n", FormatSpace(30).c_str());
     out.Write(Line(94));
-    const double prior = readPlane.m_fDirSigma.empty() ? 0.0 : readPlane.m_fDirSigma[0];
+    const double prior = m_record.m_fDirSigma.empty() ? 0.0 : m_record.m_fDirSigma[0];
     out.Printf("%s先验单位权中误差:%.2f\n", b.c_str(), prior * k);
     if (r >= 1)
         out.Printf("%s后验单位权中误差:%.2f\n", b.c_str(), std::sqrt(std::fabs(m_dPVV) / r) * k);
@@ -39,7 +39,7 @@ void CPlaneFreeAdjust::WriteUnitWeight() {
 }
 
 void CPlaneFreeAdjust::WriteApproximateCoordinates() {
-    WriteApproximateCoordinateBlock(*m_pReport);
+    WriteApproximateCoordinateBlock(*m_pReport, m_record);
 }
 
 namespace {
@@ -58,7 +58,7 @@ bool ReadRequest(const std::string& path, std::vector<std::pair<int, std::string
 // file fails, −1 when there is no request.
 int OpenAnswer(CPlaneFreeAdjust& adj, const char* request, const char* answer,
                std::vector<std::pair<int, std::string>>& lines, vemo::CTextWriter& out) {
-    const std::string base = strDataPath + strNetName;
+    const std::string base = adj.Files().Path("");
     const std::string in = vemo::FindFileAnyCase(base + request);
     if (!vemo::FileExists(in)) return -1;
     if (!ReadRequest(in, lines)) {
@@ -96,7 +96,7 @@ int CPlaneFreeAdjust::WriteRelativeEllipseFile() {
                               vemo::MsgIcon::Warning);
             continue;
         }
-        const int a = FindPlanePoint(names[0]), b = FindPlanePoint(names[1]);
+        const int a = FindPlanePoint(m_record, names[0]), b = FindPlanePoint(m_record, names[1]);
         if (a < 0 || b < 0 || a == b) {
             vemo::ShowMessage(
                 vemo::FormatText("%s和%s间没有相对精度", names[0].c_str(), names[1].c_str()),
@@ -121,7 +121,7 @@ int CPlaneFreeAdjust::WriteCofactorFile() {
     try {
         for (const auto& line : lines)
             for (const std::string& name : BlankFields(line.second))
-                if (const int p = FindPlanePoint(name); p >= 0) points.push_back(p);
+                if (const int p = FindPlanePoint(m_record, name); p >= 0) points.push_back(p);
     } catch (const std::bad_alloc&) {
         OutOfMemory();
         out.Discard();
@@ -129,7 +129,7 @@ int CPlaneFreeAdjust::WriteCofactorFile() {
     }
     for (int p : points)
         for (int c = 0; c < 2; ++c) {
-            out.Printf("%9s", readPlane.m_strNames[p].c_str());
+            out.Printf("%9s", m_record.m_strNames[p].c_str());
             for (size_t k = 0; k < points.size(); ++k) {
                 out.Printf("%10.5f ", GetCofactor(2 * p + c, 2 * points[k]));
                 out.Printf("%10.5f ", GetCofactor(2 * p + c, 2 * points[k] + 1));

@@ -19,90 +19,90 @@ namespace {
 // Coordinates closer than this (metres) are taken as one point.
 constexpr double kCoincident = 1e-6;
 
-bool IsMerged(int j) {
-    return readPlane.m_cObsType[j] == 'S' && readPlane.m_dObs[j] < 0;
+bool IsMerged(const CPlaneRecord& record, int j) {
+    return record.m_cObsType[j] == 'S' && record.m_dObs[j] < 0;
 }
 
-int DirectionCount(int i) {
+int DirectionCount(const CPlaneRecord& record, int i) {
     int count = 0;
-    for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j)
-        if (readPlane.m_cObsType[j] == 'L') ++count;
+    for (int j = record.m_nFirstObs[i]; j <= record.m_nLastObs[i]; ++j)
+        if (record.m_cObsType[j] == 'L') ++count;
     return count;
 }
 
-int DirectionSetCount() {
+int DirectionSetCount(const CPlaneRecord& record) {
     int sets = 0;
-    for (int i = 0; i < readPlane.m_nPoint; ++i)
-        if (readPlane.IsStation(i) && DirectionCount(i) > 0) ++sets;
+    for (int i = 0; i < record.m_nPoint; ++i)
+        if (record.IsStation(i) && DirectionCount(record, i) > 0) ++sets;
     return sets;
 }
 
 // Tolerance (millimetres) of the difference of a reciprocal pair: three times
 // the a-priori error of distance m from its group, or from its own sigma when
 // the line gave one outside the groups.
-double ReciprocalTolerance(int m) {
-    const int g = readPlane.m_nObsGroup[m];
-    const double S = readPlane.m_dObs[m];
-    if (g >= 1 && g <= readPlane.m_nGroup)
-        return 3.0 * (readPlane.m_fDistA[g - 1] + readPlane.m_fDistB[g - 1] * S * 0.001);
-    return 3.0 * readPlane.m_dSigma[m] * 10.0;
+double ReciprocalTolerance(const CPlaneRecord& record, int m) {
+    const int g = record.m_nObsGroup[m];
+    const double S = record.m_dObs[m];
+    if (g >= 1 && g <= record.m_nGroup)
+        return 3.0 * (record.m_fDistA[g - 1] + record.m_fDistB[g - 1] * S * 0.001);
+    return 3.0 * record.m_dSigma[m] * 10.0;
 }
 
 // Merges observed distance m (station k) into observed distance j (station i)
 // with weights 1/σ², or by the plain mean.
-void MergeReciprocal(const CFormationRule& rule, int i, int j, int k, int m) {
-    double& Sj = readPlane.m_dObs[j];
-    double& Sm = readPlane.m_dObs[m];
+void MergeReciprocal(CPlaneRecord& record, const CFormationRule& rule, int i, int j, int k, int m) {
+    double& Sj = record.m_dObs[j];
+    double& Sm = record.m_dObs[m];
     const double d = std::fabs(Sm - Sj) * 1000.0;
-    if (d > ReciprocalTolerance(m))
+    if (d > ReciprocalTolerance(record, m))
         vemo::ShowMessage(
-            vemo::FormatText("%s和%s之间往返测\n距离超限:%.1lfmm", readPlane.m_strNames[i].c_str(),
-                             readPlane.m_strNames[k].c_str(), d),
+            vemo::FormatText("%s和%s之间往返测\n距离超限:%.1lfmm", record.m_strNames[i].c_str(),
+                             record.m_strNames[k].c_str(), d),
             rule.caption, vemo::MsgIcon::Warning);
-    const double sj = readPlane.m_dSigma[j], sm = readPlane.m_dSigma[m];
+    const double sj = record.m_dSigma[j], sm = record.m_dSigma[m];
     if (rule.plainMeanMerge) {
         Sj = (Sm + Sj) / 2.0;
         Sm = -Sm;
-        readPlane.m_dSigma[j] = std::sqrt(0.25 * sj * sj + 0.25 * sm * sm);
+        record.m_dSigma[j] = std::sqrt(0.25 * sj * sj + 0.25 * sm * sm);
         return;
     }
     const double pj = 1.0 / (sj * sj), pm = 1.0 / (sm * sm);
     Sj = (pm * Sm + pj * Sj) / (pj + pm);
     Sm = -Sm;
     const double fj = pj / (pj + pm), fm = pm / (pj + pm);
-    readPlane.m_dSigma[j] = std::sqrt(fj * fj * sj * sj + fm * fm * sm * sm);
+    record.m_dSigma[j] = std::sqrt(fj * fj * sj * sj + fm * fm * sm * sm);
 }
 
 // Later observations m that measure j's side back from its target k: only
 // when k is a station after i (an earlier one has merged the pair already).
-void MergeReciprocals(const CFormationRule& rule, int i, int j) {
-    const int k = readPlane.m_nTarget[j];
-    if (k <= i || k >= readPlane.m_nPoint || !readPlane.IsStation(k)) return;
-    for (int m = readPlane.m_nFirstObs[k]; m <= readPlane.m_nLastObs[k]; ++m) {
-        if (readPlane.m_cObsType[m] != 'S' || readPlane.m_nTarget[m] != i) continue;
-        if (readPlane.m_dObs[m] <= 0 || readPlane.m_dSigma[m] <= rule.fixedSigma)
+void MergeReciprocals(CPlaneRecord& record, const CFormationRule& rule, int i, int j) {
+    const int k = record.m_nTarget[j];
+    if (k <= i || k >= record.m_nPoint || !record.IsStation(k)) return;
+    for (int m = record.m_nFirstObs[k]; m <= record.m_nLastObs[k]; ++m) {
+        if (record.m_cObsType[m] != 'S' || record.m_nTarget[m] != i) continue;
+        if (record.m_dObs[m] <= 0 || record.m_dSigma[m] <= rule.fixedSigma)
             continue;  // merged already, or a fixed side that must stay a condition
-        MergeReciprocal(rule, i, j, k, m);
+        MergeReciprocal(record, rule, i, j, k, m);
     }
 }
 
 }  // namespace
 
 bool CPlaneAdjust::IsFixedObservation(int j) const {
-    const char type = readPlane.m_cObsType[j];
+    const char type = m_record.m_cObsType[j];
     if (type == 'L') return false;
     // Once reciprocal distances are merged the class stands as it was
     // decided before: a merged sigma may fall to the threshold, and the side
     // would turn into a condition nobody counted.
     const bool fixed = j < static_cast<int>(m_bFixedBeforeMerge.size())
                            ? m_bFixedBeforeMerge[j] != 0
-                           : readPlane.m_dSigma[j] <= m_rule.fixedSigma;
-    return fixed && (type == 'A' || readPlane.m_dObs[j] > 0);
+                           : m_record.m_dSigma[j] <= m_rule.fixedSigma;
+    return fixed && (type == 'A' || m_record.m_dObs[j] > 0);
 }
 
 double CPlaneAdjust::ObservationWeight(int j) const {
     if (IsFixedObservation(j)) return 0.0;
-    const double s = readPlane.m_dSigma[j];
+    const double s = m_record.m_dSigma[j];
     switch (m_rule.weight) {
         case CFormationRule::Weight::Unit:
             return 1.0;
@@ -111,7 +111,7 @@ double CPlaneAdjust::ObservationWeight(int j) const {
         case CFormationRule::Weight::RelativeToFirstGroup:
             break;
     }
-    const double s0 = readPlane.m_fDirSigma[0];
+    const double s0 = m_record.m_fDirSigma[0];
     return s0 * s0 / (s * s);
 }
 
@@ -123,23 +123,23 @@ double CPlaneAdjust::WrapAngle(double a) {
 }
 
 double CPlaneAdjust::DirectionConstant(int j, int j0, double A, double A0) const {
-    const double observed = readPlane.m_dObs[j] - readPlane.m_dObs[j0];
+    const double observed = m_record.m_dObs[j] - m_record.m_dObs[j0];
     return WrapAngle((A - A0) - observed) * kRho;
 }
 
 int CPlaneAdjust::CheckObservations() {
-    for (int i = 0; i < readPlane.m_nPoint; ++i) {
-        if (!readPlane.IsStation(i)) continue;
-        for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
-            const char type = readPlane.m_cObsType[j];
-            const char* from = readPlane.m_strNames[i].c_str();
-            const char* to = readPlane.m_strNames[readPlane.m_nTarget[j]].c_str();
+    for (int i = 0; i < m_record.m_nPoint; ++i) {
+        if (!m_record.IsStation(i)) continue;
+        for (int j = m_record.m_nFirstObs[i]; j <= m_record.m_nLastObs[i]; ++j) {
+            const char type = m_record.m_cObsType[j];
+            const char* from = m_record.m_strNames[i].c_str();
+            const char* to = m_record.m_strNames[m_record.m_nTarget[j]].c_str();
             std::string problem;
-            if (readPlane.m_nTarget[j] == i)
+            if (m_record.m_nTarget[j] == i)
                 problem = vemo::FormatText("测站%s观测了自身!", from);
-            else if (type == 'L' && !(readPlane.m_dSigma[j] > 0))
+            else if (type == 'L' && !(m_record.m_dSigma[j] > 0))
                 problem = vemo::FormatText("%s--->%s的方向观测值没有大于0的先验中误差!", from, to);
-            else if (type == 'S' && readPlane.m_dObs[j] == 0)
+            else if (type == 'S' && m_record.m_dObs[j] == 0)
                 problem = vemo::FormatText("%s--->%s的距离观测值为0!", from, to);
             if (problem.empty()) continue;
             vemo::ShowMessage(problem + "\n平差无法进行。", m_rule.caption, vemo::MsgIcon::Error);
@@ -152,22 +152,22 @@ int CPlaneAdjust::CheckObservations() {
 int CPlaneAdjust::CheckReciprocalDistances() {
     m_nFixedAzimuth = m_nAzimuth = m_nFixedSide = 0;
     m_bFixedBeforeMerge.clear();
-    std::vector<char> fixed(readPlane.m_nObs, 0);
-    for (int j = 0; j < readPlane.m_nObs; ++j) fixed[j] = IsFixedObservation(j) ? 1 : 0;
+    std::vector<char> fixed(m_record.m_nObs, 0);
+    for (int j = 0; j < m_record.m_nObs; ++j) fixed[j] = IsFixedObservation(j) ? 1 : 0;
     m_bFixedBeforeMerge = std::move(fixed);
-    for (int i = 0; i < readPlane.m_nPoint; ++i) {
-        if (!readPlane.IsStation(i)) continue;
-        for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
-            const char type = readPlane.m_cObsType[j];
+    for (int i = 0; i < m_record.m_nPoint; ++i) {
+        if (!m_record.IsStation(i)) continue;
+        for (int j = m_record.m_nFirstObs[i]; j <= m_record.m_nLastObs[i]; ++j) {
+            const char type = m_record.m_cObsType[j];
             if (type == 'A') {
                 (IsFixedObservation(j) ? m_nFixedAzimuth : m_nAzimuth) += 1;
-            } else if (type == 'S' && readPlane.m_dObs[j] > 0) {
+            } else if (type == 'S' && m_record.m_dObs[j] > 0) {
                 // Fixed or observed is decided before any merge, and a fixed
                 // side is never merged, so no side changes class afterwards.
                 if (IsFixedObservation(j))
                     ++m_nFixedSide;
                 else
-                    MergeReciprocals(m_rule, i, j);
+                    MergeReciprocals(m_record, m_rule, i, j);
             }
         }
     }
@@ -179,21 +179,21 @@ namespace {
 
 // The smallest point coupled with each unknown point: every point sharing an
 // observation with it and every unknown point of a direction set holding it.
-std::vector<int> LowestCoupled() {
-    const int K = readPlane.m_nKnown;
-    std::vector<int> low(readPlane.m_nPoint);
-    for (int p = 0; p < readPlane.m_nPoint; ++p) low[p] = p;
+std::vector<int> LowestCoupled(const CPlaneRecord& record) {
+    const int K = record.m_nKnown;
+    std::vector<int> low(record.m_nPoint);
+    for (int p = 0; p < record.m_nPoint; ++p) low[p] = p;
     std::vector<int> set;
-    for (int i = 0; i < readPlane.m_nPoint; ++i) {
-        if (!readPlane.IsStation(i)) continue;
+    for (int i = 0; i < record.m_nPoint; ++i) {
+        if (!record.IsStation(i)) continue;
         set.assign(1, i);
-        for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
-            if (IsMerged(j)) continue;
-            const int t = readPlane.m_nTarget[j];
+        for (int j = record.m_nFirstObs[i]; j <= record.m_nLastObs[i]; ++j) {
+            if (IsMerged(record, j)) continue;
+            const int t = record.m_nTarget[j];
             if (i >= K && t >= K) low[i] = std::min(low[i], t), low[t] = std::min(low[t], i);
-            if (readPlane.m_cObsType[j] == 'L') set.push_back(t);
+            if (record.m_cObsType[j] == 'L') set.push_back(t);
         }
-        int first = readPlane.m_nPoint;
+        int first = record.m_nPoint;
         for (int q : set)
             if (q >= K) first = std::min(first, q);
         for (int q : set)
@@ -208,14 +208,14 @@ std::vector<int> LowestCoupled() {
 // fixed azimuths, then fixed sides, in station order, each from the X column
 // of its smaller unknown end (the first condition column when both are known).
 void CPlaneAdjust::ConditionFirstColumns(std::vector<int>& firstColumn) {
-    const int K = readPlane.m_nKnown, n = readPlane.m_nPoint;
+    const int K = m_record.m_nKnown, n = m_record.m_nPoint;
     int row = 2 * (n - K);
     for (char kind : {'A', 'S'}) {
         for (int i = 0; i < n; ++i) {
-            if (!readPlane.IsStation(i)) continue;
-            for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
-                if (readPlane.m_cObsType[j] != kind || !IsFixedObservation(j)) continue;
-                const int t = readPlane.m_nTarget[j];
+            if (!m_record.IsStation(i)) continue;
+            for (int j = m_record.m_nFirstObs[i]; j <= m_record.m_nLastObs[i]; ++j) {
+                if (m_record.m_cObsType[j] != kind || !IsFixedObservation(j)) continue;
+                const int t = m_record.m_nTarget[j];
                 const int a = std::min(i < K ? n : i, t < K ? n : t);
                 firstColumn[row++] = a < n ? 2 * (a - K) + 1 : 2 * (n - K) + 1;
             }
@@ -224,11 +224,11 @@ void CPlaneAdjust::ConditionFirstColumns(std::vector<int>& firstColumn) {
 }
 
 int CPlaneAdjust::CountObservations() {
-    const int K = readPlane.m_nKnown;
+    const int K = m_record.m_nKnown;
     try {
-        const std::vector<int> low = LowestCoupled();
+        const std::vector<int> low = LowestCoupled(m_record);
         std::vector<int> firstColumn(m_nUnknown);
-        for (int p = K; p < readPlane.m_nPoint; ++p)
+        for (int p = K; p < m_record.m_nPoint; ++p)
             firstColumn[2 * (p - K)] = firstColumn[2 * (p - K) + 1] = 2 * (low[p] - K) + 1;
         ConditionFirstColumns(firstColumn);
         if (!vemo::BuildProfile(firstColumn, m_nDiagAddress)) throw std::bad_alloc();
@@ -245,11 +245,11 @@ int CPlaneAdjust::AllocateArrays() {
         m_dRightSide.assign(n, 0.0);
         m_dSolution.assign(n, 0.0);
         m_dNormal.assign(m_nDiagAddress[n], 0.0);
-        m_fSetWeight.assign(readPlane.m_nPoint, 0.0f);
-        m_fSetQzz.assign(readPlane.m_nPoint, 0.0f);
+        m_fSetWeight.assign(m_record.m_nPoint, 0.0f);
+        m_fSetQzz.assign(m_record.m_nPoint, 0.0f);
         // The set rows only serve the redundancy numbers, which are computed
         // for at most the rule's number of sets; larger networks keep none.
-        m_bKeepSetRows = DirectionSetCount() <= m_rule.maxRedundancySets;
+        m_bKeepSetRows = DirectionSetCount(m_record) <= m_rule.maxRedundancySets;
         m_setRows.clear();
     } catch (const std::bad_alloc&) {
         OutOfMemory();
@@ -259,11 +259,11 @@ int CPlaneAdjust::AllocateArrays() {
 }
 
 void CPlaneAdjust::CalculateDistanceAzimuth(int a, int b, double& S, double& A) {
-    DistanceAzimuthAt(readPlane.m_dX, readPlane.m_dY, a, b, S, A);
+    DistanceAzimuthAt(m_record.m_dX, m_record.m_dY, a, b, S, A);
 }
 
 void CPlaneAdjust::ComputeCoefficients(int bDistance, int a, int b, double& S, double& A) {
-    ComputeCoefficientsAt(readPlane.m_dX, readPlane.m_dY, bDistance, a, b, S, A);
+    ComputeCoefficientsAt(m_record.m_dX, m_record.m_dY, bDistance, a, b, S, A);
 }
 
 void CPlaneAdjust::ComputeCoefficientsAt(const std::vector<double>& X, const std::vector<double>& Y,
@@ -276,7 +276,7 @@ void CPlaneAdjust::ComputeCoefficientsAt(const std::vector<double>& X, const std
         m_dCoef[0] = std::sin(A) * f, m_dCoef[1] = -std::cos(A) * f;
     }
     m_dCoef[2] = -m_dCoef[0], m_dCoef[3] = -m_dCoef[1];
-    const int K = readPlane.m_nKnown;
+    const int K = m_record.m_nKnown;
     m_nIndex[0] = 2 * (a - K), m_nIndex[1] = 2 * (a - K) + 1;
     m_nIndex[2] = 2 * (b - K), m_nIndex[3] = 2 * (b - K) + 1;
     for (int k = 0; k < 4; ++k) {
@@ -318,7 +318,7 @@ void CPlaneAdjust::AddConstraintEquation(int column) {
     // also hold the coordinate block regular, so neither the factorisation
     // nor the inversion needs pivoting. The added c·c' leaves the solution
     // and the coordinate cofactors as they are: c'·x = −l holds.
-    if (readPlane.m_nKnown <= 1) {
+    if (m_record.m_nKnown <= 1) {
         AccumulateNormal();
         m_dPVV += m_dL * m_dL * m_dWeight;
     }
@@ -331,7 +331,7 @@ void CPlaneAdjust::EliminateOrientation(int nDirections, double& sumP, double& s
     const double P = sumP, PL = sumPL;
     sumP = -1.0 / P;
     m_dPVV -= PL * PL / P;
-    const int K = readPlane.m_nKnown;
+    const int K = m_record.m_nKnown;
     // N −= c·c'/[p] and w −= c·[pl]/[p], c the set's coefficient sums; every
     // ordered pair of entries is visited and only the lower triangle stored, so
     // a target listed twice is still right.
@@ -357,7 +357,7 @@ void CPlaneAdjust::EliminateOrientation(int nDirections, double& sumP, double& s
 // Forms the equations of station i's observations; the directions go into
 // the set arrays and their orientation is eliminated at the end.
 void CPlaneAdjust::FormStation(int i, int& fixedAzimuth, int& fixedSide) {
-    const int nL = DirectionCount(i);
+    const int nL = DirectionCount(m_record, i);
     if (nL > 0) {
         m_nSetPoint.assign(nL + 1, i);
         m_fSetCoefX.assign(nL + 1, 0.0);
@@ -366,15 +366,15 @@ void CPlaneAdjust::FormStation(int i, int& fixedAzimuth, int& fixedSide) {
     double sumP = 0.0, sumPL = 0.0;
     int rank = 0, j0 = -1;
     double A0 = 0.0, S, A;
-    for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
-        if (IsMerged(j)) continue;
+    for (int j = m_record.m_nFirstObs[i]; j <= m_record.m_nLastObs[i]; ++j) {
+        if (IsMerged(m_record, j)) continue;
         ++m_nEquation;
-        if (readPlane.m_cObsType[j] != 'L') {
+        if (m_record.m_cObsType[j] != 'L') {
             FormDistanceOrAzimuth(i, j, fixedAzimuth, fixedSide);
             continue;
         }
         ++m_nDirection;
-        const int t = readPlane.m_nTarget[j];
+        const int t = m_record.m_nTarget[j];
         ComputeCoefficients(0, i, t, S, A);
         if (j0 < 0) ++m_nStation, j0 = j, A0 = A;
         const double p = m_dWeight = ObservationWeight(j);
@@ -396,10 +396,10 @@ void CPlaneAdjust::FormStation(int i, int& fixedAzimuth, int& fixedSide) {
 // A distance or azimuth j of station i: an observation, or the condition of
 // the next fixed azimuth or fixed side.
 void CPlaneAdjust::FormDistanceOrAzimuth(int i, int j, int& fixedAzimuth, int& fixedSide) {
-    const bool distance = readPlane.m_cObsType[j] == 'S';
+    const bool distance = m_record.m_cObsType[j] == 'S';
     double S, A;
-    ComputeCoefficients(distance, i, readPlane.m_nTarget[j], S, A);
-    m_dL = distance ? (S - readPlane.m_dObs[j]) * 100.0 : WrapAngle(A - readPlane.m_dObs[j]) * kRho;
+    ComputeCoefficients(distance, i, m_record.m_nTarget[j], S, A);
+    m_dL = distance ? (S - m_record.m_dObs[j]) * 100.0 : WrapAngle(A - m_record.m_dObs[j]) * kRho;
     if (IsFixedObservation(j)) {
         const int g = CoordinateUnknowns();
         AddConstraintEquation(distance ? m_nUnknown - m_nFixedSide + fixedSide++
@@ -414,7 +414,7 @@ void CPlaneAdjust::FormDistanceOrAzimuth(int i, int j, int& fixedAzimuth, int& f
 // Keeps the set's weight and row for the redundancy numbers and eliminates
 // its orientation unknown.
 void CPlaneAdjust::CloseDirectionSet(int nL, double& sumP, double& sumPL) {
-    const int K = readPlane.m_nKnown;
+    const int K = m_record.m_nKnown;
     const int s = m_nDirectionSet;
     m_fSetWeight[s] = 1.0f / m_fSetWeight[s];
     if (m_bKeepSetRows) {
@@ -441,29 +441,29 @@ int CPlaneAdjust::NormalEquation() {
     m_nDistance = m_nDirection = m_nStation = m_nEquation = 0;
     if (!CheckCoincidentPoints()) return 0;
 
-    vemo::ProgressScope scope(m_progress, "组成法方程 VEMO-PLORIN", 0, readPlane.m_nPoint - 1);
+    vemo::ProgressScope scope(m_progress, "组成法方程 VEMO-PLORIN", 0, m_record.m_nPoint - 1);
     int fixedAzimuth = 0, fixedSide = 0;
-    for (int i = 0; i < readPlane.m_nPoint; ++i) {
+    for (int i = 0; i < m_record.m_nPoint; ++i) {
         scope.Step(i);
-        if (readPlane.IsStation(i)) FormStation(i, fixedAzimuth, fixedSide);
+        if (m_record.IsStation(i)) FormStation(i, fixedAzimuth, fixedSide);
     }
     m_nSetPoint.clear(), m_fSetCoefX.clear(), m_fSetCoefY.clear();
     return 1;
 }
 
 int CPlaneAdjust::CheckCoincidentPoints() {
-    for (int i = 0; i < readPlane.m_nPoint; ++i) {
-        if (!readPlane.IsStation(i)) continue;
-        for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
-            if (IsMerged(j)) continue;
-            const int t = readPlane.m_nTarget[j];
+    for (int i = 0; i < m_record.m_nPoint; ++i) {
+        if (!m_record.IsStation(i)) continue;
+        for (int j = m_record.m_nFirstObs[i]; j <= m_record.m_nLastObs[i]; ++j) {
+            if (IsMerged(m_record, j)) continue;
+            const int t = m_record.m_nTarget[j];
             double S, A;
             CalculateDistanceAzimuth(i, t, S, A);
             if (S >= kCoincident) continue;
             vemo::ShowMessage(
                 vemo::FormatText("点%s和点%s的坐标相同, 其间的观测无法组成误差方程!\n"
                                  "平差无法进行。",
-                                 readPlane.m_strNames[i].c_str(), readPlane.m_strNames[t].c_str()),
+                                 m_record.m_strNames[i].c_str(), m_record.m_strNames[t].c_str()),
                 m_rule.caption, vemo::MsgIcon::Error);
             return 0;
         }
@@ -473,15 +473,15 @@ int CPlaneAdjust::CheckCoincidentPoints() {
 
 void CPlaneAdjust::DirectionResiduals(int i, std::vector<float>& v) {
     v.clear();
-    if (!readPlane.IsStation(i)) return;
-    const std::vector<double>& X = m_dLinearX.empty() ? readPlane.m_dX : m_dLinearX;
-    const std::vector<double>& Y = m_dLinearY.empty() ? readPlane.m_dY : m_dLinearY;
+    if (!m_record.IsStation(i)) return;
+    const std::vector<double>& X = m_dLinearX.empty() ? m_record.m_dX : m_dLinearX;
+    const std::vector<double>& Y = m_dLinearY.empty() ? m_record.m_dY : m_dLinearY;
     int j0 = -1;
     double A0 = 0.0, S, A, sumP = 0.0, sumPV = 0.0;
     std::vector<double> ax;
-    for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
-        if (readPlane.m_cObsType[j] != 'L') continue;
-        ComputeCoefficientsAt(X, Y, 0, i, readPlane.m_nTarget[j], S, A);
+    for (int j = m_record.m_nFirstObs[i]; j <= m_record.m_nLastObs[i]; ++j) {
+        if (m_record.m_cObsType[j] != 'L') continue;
+        ComputeCoefficientsAt(X, Y, 0, i, m_record.m_nTarget[j], S, A);
         if (j0 < 0) j0 = j, A0 = A;
         double e = DirectionConstant(j, j0, A, A0);  // a'x + l
         for (int k = 0; k < 4; ++k)

@@ -15,11 +15,12 @@
 namespace {
 
 // sqrt(pvv/r) under the a-posteriori unit weight when r > 0, else the first
-// group's direction sigma (arc seconds).
-float UnitWeightSigma(double pvv, int r) {
-    const bool posterior = vemo::AppSettings().m_nUnitWeightType != 0;
+// group's direction sigma of record (arc seconds).
+float UnitWeightSigma(const CPlaneRecord& record, const vemo::CVemowinSettings& settings,
+                      double pvv, int r) {
+    const bool posterior = settings.m_nUnitWeightType != 0;
     if (r > 0 && posterior) return static_cast<float>(std::sqrt(std::fabs(pvv) / r));
-    return readPlane.m_fDirSigma.empty() ? 0.0f : readPlane.m_fDirSigma[0];
+    return record.m_fDirSigma.empty() ? 0.0f : record.m_fDirSigma[0];
 }
 
 }  // namespace
@@ -42,7 +43,7 @@ double CPlaneAdjust::QuadraticForm() {
 }
 
 void CPlaneAdjust::GetRelativeCofactors(int a, int b, double& Qxx, double& Qxy, double& Qyy) {
-    const int K = readPlane.m_nKnown;
+    const int K = m_record.m_nKnown;
     const int i = 2 * (a - K), j = 2 * (b - K);
     // A known point's indices (i and i + 1 alike) are negative and read as 0.
     auto Q = [&](int r, int c) {
@@ -55,12 +56,12 @@ void CPlaneAdjust::GetRelativeCofactors(int a, int b, double& Qxx, double& Qxy, 
 
 void CPlaneAdjust::ComputeErrorEllipse(double Qxx, double Qxy, double Qyy, double& E, double& F,
                                        double& T) {
-    ::ComputeErrorEllipse(Qxx, Qxy, Qyy, sigma0, E, F, T);
+    ::ComputeErrorEllipse(Qxx, Qxy, Qyy, m_fSigma0, E, F, T);
 }
 
 void CPlaneAdjust::ComputeSidePrecision(int a, int b, double& A, double& MA, double& S, double& MS,
                                         double& E, double& F, double& T) {
-    ComputeSidePrecisionUnder(sigma0, a, b, A, MA, S, MS, E, F, T);
+    ComputeSidePrecisionUnder(m_fSigma0, a, b, A, MA, S, MS, E, F, T);
 }
 
 void CPlaneAdjust::ComputeSidePrecisionUnder(double s0, int a, int b, double& A, double& MA,
@@ -80,11 +81,11 @@ int CPlaneAdjust::Redundancy() const {
 }
 
 void CPlaneAdjust::SetListingSigma0() {
-    sigma0 = UnitWeightSigma(m_dPVV, Redundancy());
+    m_fSigma0 = UnitWeightSigma(m_record, m_settings, m_dPVV, Redundancy());
 }
 
 void CPlaneAdjust::SetReportSigma0() {
-    sigma0 = UnitWeightSigma(m_dReportPVV, Redundancy());
+    m_fSigma0 = UnitWeightSigma(m_record, m_settings, m_dReportPVV, Redundancy());
 }
 
 double CPlaneAdjust::GetMeanRedundancy() {
@@ -105,7 +106,7 @@ int CPlaneAdjust::GetObservationCount() {
 int CPlaneAdjust::ComputeVarianceComponents() {
     const int S = std::min(m_nDirectionSet, m_setRows.Rows());
     try {
-        m_fSetQzz.assign(readPlane.m_nPoint, 0.0f);  // one per set at most
+        m_fSetQzz.assign(m_record.m_nPoint, 0.0f);  // one per set at most
     } catch (const std::bad_alloc&) {
         OutOfMemory();
         return 0;
@@ -135,17 +136,17 @@ int CPlaneAdjust::ComputeVarianceComponents() {
 // adjusted direction with its orientation.
 int CPlaneAdjust::ComputeRedundancyNumbers() {
     std::fill(m_fDirRedundancy.begin(), m_fDirRedundancy.end(), 0.0f);
-    const std::vector<double>& X = m_dLinearX.empty() ? readPlane.m_dX : m_dLinearX;
-    const std::vector<double>& Y = m_dLinearY.empty() ? readPlane.m_dY : m_dLinearY;
+    const std::vector<double>& X = m_dLinearX.empty() ? m_record.m_dX : m_dLinearX;
+    const std::vector<double>& Y = m_dLinearY.empty() ? m_record.m_dY : m_dLinearY;
     int s = 0, running = 0;
-    for (int i = 0; i < readPlane.m_nPoint; ++i) {
-        if (!readPlane.IsStation(i)) continue;
+    for (int i = 0; i < m_record.m_nPoint; ++i) {
+        if (!m_record.IsStation(i)) continue;
         bool hasDirections = false;
-        for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
-            if (readPlane.m_cObsType[j] != 'L') continue;
+        for (int j = m_record.m_nFirstObs[i]; j <= m_record.m_nLastObs[i]; ++j) {
+            if (m_record.m_cObsType[j] != 'L') continue;
             hasDirections = true;
             double S, A;
-            ComputeCoefficientsAt(X, Y, 0, i, readPlane.m_nTarget[j], S, A);
+            ComputeCoefficientsAt(X, Y, 0, i, m_record.m_nTarget[j], S, A);
             const double p = ObservationWeight(j);
             double q = m_fSetQzz[s];
             for (int e = 0; e < 4; ++e) {

@@ -6,11 +6,11 @@
 
 #include "platform/Settings.h"
 #include "platform/TextFormat.h"
+#include "vemodll/PlaneRecord.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/adjust/plane/PlaneReportCoordinates.h"
 #include "vemowin/adjust/plane/PlaneReportFormat.h"
-#include "vemowin/data/Read.h"
 
 using namespace planereport;
 
@@ -30,30 +30,31 @@ void ListingHead(vemo::CTextWriter& out, int blanks, const char* title, const ch
     out.Write(Line(80));
 }
 
-const char* TargetName(int obs) {
-    return obs < 0 ? "" : readPlane.m_strNames[readPlane.m_nTarget[obs]].c_str();
+const char* TargetName(const CPlaneRecord& record, int obs) {
+    return obs < 0 ? "" : record.m_strNames[record.m_nTarget[obs]].c_str();
 }
-const char* PointName(int p) {
-    return p < 0 ? "" : readPlane.m_strNames[p].c_str();
+const char* PointName(const CPlaneRecord& record, int p) {
+    return p < 0 ? "" : record.m_strNames[p].c_str();
 }
 
 // The four redundancy lines under a listing ("方向" or "边长").
-void RedundancySummary(vemo::CTextWriter& out, const char* kind, const CRedundancyStats& s) {
+void RedundancySummary(vemo::CTextWriter& out, const CPlaneRecord& record, const char* kind,
+                       const CRedundancyStats& s) {
     const std::string b = FormatSpace(10);
     out.Printf("%s%s最小多余观测分量:%.2lf(%10s--->%10s)\n", b.c_str(), kind, s.min,
-               PointName(s.minStation), TargetName(s.minObs));
+               PointName(record, s.minStation), TargetName(record, s.minObs));
     out.Printf("%s%s最大多余观测分量:%.2lf(%10s--->%10s)\n", b.c_str(), kind, s.max,
-               PointName(s.maxStation), TargetName(s.maxObs));
+               PointName(record, s.maxStation), TargetName(record, s.maxObs));
     out.Printf("%s%s平均多余观测分量:%.2lf\n", b.c_str(), kind,
                s.count > 0 ? s.sum / s.count : 0.0);
     out.Printf("%s%s多余观测数总和:  %.2lf\n", b.c_str(), kind, s.sum);
 }
 
-void CoordinateHeader(vemo::CTextWriter& out) {
-    out.Write(GonUnit() ? "   Name            X(m)             Y(m)   MX(cm)  MY(cm) MP(cm) E(cm) "
-                          " F(cm)   T(GRAD)  \n"
-                        : "   Name            X(m)             Y(m)   MX(cm)  MY(cm) MP(cm) E(cm) "
-                          " F(cm)   T(dms)  \n");
+void CoordinateHeader(vemo::CTextWriter& out, bool gon) {
+    out.Write(gon ? "   Name            X(m)             Y(m)   MX(cm)  MY(cm) MP(cm) E(cm) "
+                    " F(cm)   T(GRAD)  \n"
+                  : "   Name            X(m)             Y(m)   MX(cm)  MY(cm) MP(cm) E(cm) "
+                    " F(cm)   T(dms)  \n");
 }
 
 }  // namespace
@@ -63,19 +64,19 @@ void CPlaneAdjust::WriteApproximateCoordinates() {
     out.Write(Line(80, '='));
     out.Write("$                                平面网平差结果                                $\n");
     out.Write(Line(80, '='));
-    WriteApproximateCoordinateBlock(out);
+    WriteApproximateCoordinateBlock(out, m_record);
 }
 
-void WriteApproximateCoordinateBlock(vemo::CTextWriter& out) {
+void WriteApproximateCoordinateBlock(vemo::CTextWriter& out, const CPlaneRecord& record) {
     out.Write("\n");
     out.Write(Line(76));
     out.Printf("%s近似坐标\n", FormatSpace(32).c_str());
     out.Write(Line(76));
     out.Write("                   Name          X(m)            Y(m)\n");
     out.Write(Line(76));
-    for (int p = 0; p < readPlane.m_nPoint; ++p)
-        out.Printf("               %8s  %14.3lf %14.3lf\n", readPlane.m_strNames[p].c_str(),
-                   readPlane.m_dX[p], readPlane.m_dY[p]);
+    for (int p = 0; p < record.m_nPoint; ++p)
+        out.Printf("               %8s  %14.3lf %14.3lf\n", record.m_strNames[p].c_str(),
+                   record.m_dX[p], record.m_dY[p]);
 }
 
 void CPlaneAdjust::WriteDirectionSection() {
@@ -90,7 +91,7 @@ void CPlaneAdjust::WriteDirectionSection() {
     WriteDirections();
     if (!shown) return;
     out.Write(Line(80));
-    if (m_bRedundancy) RedundancySummary(out, "方向", m_dirStats);
+    if (m_bRedundancy) RedundancySummary(out, m_record, "方向", m_dirStats);
 }
 
 void CPlaneAdjust::WriteDistanceSection() {
@@ -100,7 +101,7 @@ void CPlaneAdjust::WriteDistanceSection() {
                 "     FROM      TO  TYPE     VALUE(m)   M(cm)   V(cm)    RESULT(m)     Ri\n");
     WriteDistances();
     out.Write(Line(80));
-    if (m_bRedundancy) RedundancySummary(out, "边长", m_distStats);
+    if (m_bRedundancy) RedundancySummary(out, m_record, "边长", m_distStats);
 }
 
 void CPlaneAdjust::WriteAzimuthSection() {
@@ -118,7 +119,7 @@ void CPlaneAdjust::WriteCoordinateSection() {
     out.Write(Line(80));
     Title(out, 34, "平差坐标及其精度");
     out.Write(Line(89));
-    CoordinateHeader(out);
+    CoordinateHeader(out, GonUnit());
     out.Write(Line(89));
     WriteCoordinates();
     out.Write(Line(89));
@@ -128,7 +129,7 @@ void CPlaneAdjust::WriteCoordinateSection() {
 
     Title(out, 36, "最弱点及其精度");
     out.Write(Line(89));
-    CoordinateHeader(out);
+    CoordinateHeader(out, GonUnit());
     if (m_nWeakestPoint >= 0) WritePointLine(m_nWeakestPoint);
     out.Write(Line(89));
 }
@@ -148,17 +149,17 @@ void CPlaneAdjust::WriteSummarySection() {
     auto row = [&](const std::string& left, const std::string& right) {
         out.Write(TwoColumns(b + left, right));
     };
-    out.Printf("\n%s%s控制网总体信息\n\n", FormatSpace(38).c_str(), strNetName.c_str());
-    row(vemo::FormatText("已知点数:%4d", readPlane.m_nKnown),
+    out.Printf("\n%s%s控制网总体信息\n\n", FormatSpace(38).c_str(), m_files.netName.c_str());
+    row(vemo::FormatText("已知点数:%4d", m_record.m_nKnown),
         vemo::FormatText("未知点数:%4d\n", CPlaneAdjust::UnknownPoints()));
     row(vemo::FormatText("方向角数:%4d", m_nAzimuth + m_nFixedAzimuth),
         vemo::FormatText("固定边数:%4d\n", m_nFixedSide));
     row(vemo::FormatText("方向观测值数:%4d", m_nDirection),
         vemo::FormatText("边长观测值数:%4d\n", m_nDistance));
-    for (int g = 0; m_bListGroupPrecision && g < readPlane.m_nGroup; ++g)
-        row(vemo::FormatText("方向观测先验精度:%.2f", double(readPlane.m_fDirSigma[g])),
-            vemo::FormatText("边长观测先验精度(A,B):%.2f,%.2f\n", double(readPlane.m_fDistA[g]),
-                             double(readPlane.m_fDistB[g])));
+    for (int g = 0; m_bListGroupPrecision && g < m_record.m_nGroup; ++g)
+        row(vemo::FormatText("方向观测先验精度:%.2f", double(m_record.m_fDirSigma[g])),
+            vemo::FormatText("边长观测先验精度(A,B):%.2f,%.2f\n", double(m_record.m_fDistA[g]),
+                             double(m_record.m_fDistB[g])));
     out.Write(Line(101));
 }
 
@@ -166,11 +167,11 @@ void CPlaneAdjust::WriteUnitWeight() {
     vemo::CTextWriter& out = *m_pReport;
     const std::string b = FormatSpace(32);
     const int r = Redundancy();
-    const double k = UnitSeconds(1.0);  // arc seconds to the report's unit
+    const double k = UnitSeconds(1.0, GonUnit());  // arc seconds to the report's unit
     out.Write(Line(94));
     Title(out, 30, "单位权中误差和改正数带权平方和");
     out.Write(Line(94));
-    const double prior = readPlane.m_fDirSigma.empty() ? 0.0 : readPlane.m_fDirSigma[0];
+    const double prior = m_record.m_fDirSigma.empty() ? 0.0 : m_record.m_fDirSigma[0];
     out.Printf("%s先验单位权中误差:%.2f\n", b.c_str(), prior * k);
     if (r > 0) out.Printf("%s后验单位权中误差:%.2f\n", b.c_str(), std::sqrt(m_dReportPVV / r) * k);
     out.Printf("%s多余观测值总数:%d\n", b.c_str(), r);

@@ -12,20 +12,20 @@
 using namespace planereport;
 
 void CPlaneAdjust::WritePointLine(int p) {
-    const char* name = readPlane.m_strNames[p].c_str();
-    const double x = readPlane.m_dX[p] + m_dPrintOffsetX;
-    const double y = readPlane.m_dY[p] + m_dPrintOffsetY;
-    if (p < readPlane.m_nKnown) {
+    const char* name = m_record.m_strNames[p].c_str();
+    const double x = m_record.m_dX[p] + m_dPrintOffsetX;
+    const double y = m_record.m_dY[p] + m_dPrintOffsetY;
+    if (p < m_record.m_nKnown) {
         m_pReport->Printf(KnownPointFormat(m_nDecimal).c_str(), name, x, y);
         return;
     }
     const CPointPrecision& pp = m_pointPrecision[p];
     m_pReport->Printf(UnknownPointFormat(m_nDecimal).c_str(), name, x, y, pp.mx, pp.my, pp.mp, pp.e,
-                      pp.f, PackedAngle(pp.t));
+                      pp.f, PackedAngle(pp.t, GonUnit()));
 }
 
 void CPlaneAdjust::WriteCoordinates() {
-    for (int p = 0; p < readPlane.m_nPoint; ++p) WritePointLine(p);
+    for (int p = 0; p < m_record.m_nPoint; ++p) WritePointLine(p);
 }
 
 void CPlaneAdjust::WriteSideHeader() {
@@ -37,10 +37,10 @@ void CPlaneAdjust::WriteSideHeader() {
 }
 
 void CPlaneAdjust::WriteSide(const CSideRow& side, const char* format) {
-    m_pReport->Printf(format, readPlane.m_strNames[side.from].c_str(),
-                      readPlane.m_strNames[side.to].c_str(), PackedAngle(side.a),
-                      UnitSeconds(side.ma), side.s, side.ms, side.n, side.e, side.f,
-                      PackedAngle(side.t));
+    m_pReport->Printf(format, m_record.m_strNames[side.from].c_str(),
+                      m_record.m_strNames[side.to].c_str(), PackedAngle(side.a, GonUnit()),
+                      UnitSeconds(side.ma, GonUnit()), side.s, side.ms, side.n, side.e, side.f,
+                      PackedAngle(side.t, GonUnit()));
 }
 
 void CPlaneAdjust::WriteWeakestSides(const CSideListing& sides) {

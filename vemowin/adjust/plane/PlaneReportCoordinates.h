@@ -4,7 +4,8 @@
 namespace vemo {
 class CTextWriter;
 }
+class CPlaneRecord;
 
-// The approximate coordinates of readPlane as the record holds them, after
-// an empty line: title, column heads and one line per point.
-void WriteApproximateCoordinateBlock(vemo::CTextWriter& out);
+// The approximate coordinates of record as it holds them, after an empty
+// line: title, column heads and one line per point.
+void WriteApproximateCoordinateBlock(vemo::CTextWriter& out, const CPlaneRecord& record);

@@ -6,9 +6,9 @@
 #include "platform/Encoding.h"
 #include "platform/Settings.h"
 #include "platform/TextFormat.h"
+#include "vemodll/PlaneRecord.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/plane/PlaneAdjust.h"
-#include "vemowin/data/Read.h"
 
 namespace planereport {
 namespace {
@@ -21,21 +21,21 @@ double Normalised(double radians) {
 
 }  // namespace
 
-bool GonUnit() {
-    return vemo::AppSettings().m_nAngleUnitType == 2;
+bool GonUnit(const vemo::CVemowinSettings& settings) {
+    return settings.m_nAngleUnitType == 2;
 }
 
-double PackedAngle(double radians) {
+double PackedAngle(double radians, bool gon) {
     const double a = Normalised(radians);
-    return GonUnit() ? gRadianToDms(a) : RadianToDms(a);
+    return gon ? gRadianToDms(a) : RadianToDms(a);
 }
 
 double PackedDms(double radians) {
     return RadianToDms(Normalised(radians));
 }
 
-double UnitSeconds(double arcSeconds) {
-    return GonUnit() ? arcSeconds * kCentesimalPerArcSecond : arcSeconds;
+double UnitSeconds(double arcSeconds, bool gon) {
+    return gon ? arcSeconds * kCentesimalPerArcSecond : arcSeconds;
 }
 
 std::string Line(int n, char c) {
@@ -66,13 +66,13 @@ double RelativePrecision(double s, double ms, double guard) {
     return std::fabs(std::floor(s / ms * 0.1 + 0.5) * 1000);
 }
 
-std::string AnalysisSummary(const CFormationCounts& c) {
+std::string AnalysisSummary(const std::string& netName, const CPlaneRecord& record,
+                            const CFormationCounts& c) {
     using vemo::FormatText;
     return Line(101) + Line(101) +
-           FormatText("\n                                    %s网的总体信息\n\n",
-                      strNetName.c_str()) +
+           FormatText("\n                                    %s网的总体信息\n\n", netName.c_str()) +
            FormatText("             Known Point Number =%4d          Unknown Point Numbers =%4d\n",
-                      readPlane.m_nKnown, readPlane.m_nPoint - readPlane.m_nKnown) +
+                      record.m_nKnown, record.m_nPoint - record.m_nKnown) +
            FormatText("                 Azimuth Number =%4d          Fixed Baseline Number =%4d\n",
                       c.azimuths + c.fixedAzimuths, c.fixedSides) +
            FormatText("   Direction Observation Number =%4d    Distance Observation Number =%4d\n",

@@ -6,21 +6,25 @@
 #include <string>
 
 struct CFormationCounts;
+class CPlaneRecord;
+namespace vemo {
+struct CVemowinSettings;
+}
 
 namespace planereport {
 
 // Arc seconds to centesimal seconds.
 inline constexpr double kCentesimalPerArcSecond = 3.0864197530864197;
 
-// True under the 400-gon angle unit.
-bool GonUnit();
-// Packed D.MMSS, or packed gon under the 400-gon unit, of an angle brought
-// into [0, 2π) first (radians in).
-double PackedAngle(double radians);
+// True when settings ask for the 400-gon angle unit.
+bool GonUnit(const vemo::CVemowinSettings& settings);
+// Packed D.MMSS, or packed gon when gon, of an angle brought into [0, 2π)
+// first (radians in).
+double PackedAngle(double radians, bool gon);
 // Packed D.MMSS of an angle brought into [0, 2π), whatever the unit.
 double PackedDms(double radians);
-// Arc seconds, or centesimal seconds under the 400-gon unit.
-double UnitSeconds(double arcSeconds);
+// Arc seconds, or centesimal seconds when gon.
+double UnitSeconds(double arcSeconds, bool gon);
 
 // A line of n '-' (or other) characters with its line end.
 std::string Line(int n, char c = '-');
@@ -37,9 +41,10 @@ std::string UnknownPointFormat(int decimals);
 std::string TwoColumns(const std::string& left, const std::string& right);
 
 // The network summary closing the analyses' reports (variance components,
-// gross errors): points of readPlane and the formation's observation counts
-// between dash lines.
-std::string AnalysisSummary(const CFormationCounts& c);
+// gross errors): the network netName, the points of record and the
+// formation's observation counts between dash lines.
+std::string AnalysisSummary(const std::string& netName, const CPlaneRecord& record,
+                            const CFormationCounts& c);
 
 // Relative precision 1:N of a side of length s (metres) and standard error ms
 // (centimetres), rounded to thousands; 90000000 when ms is below the guard.

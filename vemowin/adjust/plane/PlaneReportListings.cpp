@@ -12,12 +12,12 @@ using namespace planereport;
 
 namespace {
 
-const char* Name(int point) {
-    return readPlane.m_strNames[point].c_str();
+const char* Name(const CPlaneRecord& record, int point) {
+    return record.m_strNames[point].c_str();
 }
 
-const char* TargetOf(int obs) {
-    return Name(readPlane.m_nTarget[obs]);
+const char* TargetOf(const CPlaneRecord& record, int obs) {
+    return Name(record, record.m_nTarget[obs]);
 }
 
 }  // namespace
@@ -26,10 +26,11 @@ void CPlaneAdjust::WriteDirections() {
     const bool gon = GonUnit();
     for (const CDirectionRow& row : m_directionRows) {
         const float shownV = gon ? row.v * 3.0864198f : row.v;
-        m_pReport->Printf("%8s %8s    %c  %14.6lf  %4.2f  %7.2f %14.6lf", Name(row.station),
-                          TargetOf(row.obs), 'L', PackedAngle(readPlane.m_dObs[row.obs]),
-                          UnitSeconds(readPlane.m_dSigma[row.obs]), double(shownV),
-                          PackedAngle(row.result));
+        m_pReport->Printf("%8s %8s    %c  %14.6lf  %4.2f  %7.2f %14.6lf",
+                          Name(m_record, row.station), TargetOf(m_record, row.obs), 'L',
+                          PackedAngle(m_record.m_dObs[row.obs], GonUnit()),
+                          UnitSeconds(m_record.m_dSigma[row.obs], GonUnit()), double(shownV),
+                          PackedAngle(row.result, GonUnit()));
         if (m_bRedundancy)
             m_pReport->Printf(" %8.2f", gon ? row.redundancy : std::fabs(row.redundancy));
         m_pReport->Write("\n");
@@ -38,9 +39,10 @@ void CPlaneAdjust::WriteDirections() {
 
 void CPlaneAdjust::WriteDistances() {
     for (const CDistanceRow& row : m_distanceRows) {
-        m_pReport->Printf("%8s %8s    %c  %12.5lf  %5.3f  %7.3f %12.5lf", Name(row.station),
-                          TargetOf(row.obs), 'S', readPlane.m_dObs[row.obs],
-                          readPlane.m_dSigma[row.obs], row.v, row.adjusted);
+        m_pReport->Printf("%8s %8s    %c  %12.5lf  %5.3f  %7.3f %12.5lf",
+                          Name(m_record, row.station), TargetOf(m_record, row.obs), 'S',
+                          m_record.m_dObs[row.obs], m_record.m_dSigma[row.obs], row.v,
+                          row.adjusted);
         if (m_bRedundancy) m_pReport->Printf(" %8.2lf", std::fabs(row.redundancy));
         m_pReport->Write("\n");
     }
@@ -48,8 +50,9 @@ void CPlaneAdjust::WriteDistances() {
 
 void CPlaneAdjust::WriteAzimuths() {
     for (const CAzimuthRow& row : m_azimuthRows)
-        m_pReport->Printf("%8s %8s    %c  %14.6lf  %5.2f  %7.2lf %14.6lf\n", Name(row.station),
-                          TargetOf(row.obs), 'A', PackedAngle(readPlane.m_dObs[row.obs]),
-                          UnitSeconds(readPlane.m_dSigma[row.obs]), UnitSeconds(row.v),
-                          PackedAngle(row.adjusted));
+        m_pReport->Printf("%8s %8s    %c  %14.6lf  %5.2f  %7.2lf %14.6lf\n",
+                          Name(m_record, row.station), TargetOf(m_record, row.obs), 'A',
+                          PackedAngle(m_record.m_dObs[row.obs], GonUnit()),
+                          UnitSeconds(m_record.m_dSigma[row.obs], GonUnit()),
+                          UnitSeconds(row.v, GonUnit()), PackedAngle(row.adjusted, GonUnit()));
 }

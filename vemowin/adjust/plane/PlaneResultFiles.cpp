@@ -26,7 +26,7 @@ bool Finish(vemo::CTextWriter& out) {
 
 int CPlaneAdjust::WriteCoordinateFile() {
     vemo::CTextWriter out;
-    if (!out.Open(strDataPath + strNetName + ".cor")) {
+    if (!out.Open(m_files.Path(".cor"))) {
         ::OpenFileError(out.Path());
         return 0;
     }
@@ -34,10 +34,10 @@ int CPlaneAdjust::WriteCoordinateFile() {
     out.Printf("%29s==============\n", "");
     out.Write(Line(70));
     out.Printf("%5s点名%10sX坐标%10sY坐标%10sH高程%10s代码\n", "", "", "", "", "");
-    for (int p = 0; p < readPlane.m_nPoint; ++p)
-        out.Printf("%9s %15.4f %15.4f %15.4f        %c\n", readPlane.m_strNames[p].c_str(),
-                   readPlane.m_dX[p] + m_dPrintOffsetX, readPlane.m_dY[p] + m_dPrintOffsetY, 0.0,
-                   p < readPlane.m_nKnown ? 'K' : 'U');
+    for (int p = 0; p < m_record.m_nPoint; ++p)
+        out.Printf("%9s %15.4f %15.4f %15.4f        %c\n", m_record.m_strNames[p].c_str(),
+                   m_record.m_dX[p] + m_dPrintOffsetX, m_record.m_dY[p] + m_dPrintOffsetY, 0.0,
+                   p < m_record.m_nKnown ? 'K' : 'U');
     return Finish(out) ? 1 : 0;
 }
 
@@ -45,11 +45,11 @@ int CPlaneAdjust::WriteMapFile() {
     if (!m_pReport || !Finish(*m_pReport)) return 0;
     m_pReport = std::make_unique<vemo::CTextWriter>();
     vemo::CTextWriter& out = *m_pReport;
-    if (!out.Open(strDataPath + strNetName + ".map")) {
+    if (!out.Open(m_files.Path(".map"))) {
         ::OpenFileError(out.Path());
         return 0;
     }
-    out.Printf("%d   %d\n", readPlane.m_nKnown, readPlane.m_nPoint);
+    out.Printf("%d   %d\n", m_record.m_nKnown, m_record.m_nPoint);
     WriteCoordinates();
     WriteDirections();
     WriteDistances();

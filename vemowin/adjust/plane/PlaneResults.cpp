@@ -9,36 +9,36 @@
 
 void CPlaneAdjust::ComputeResults() {
     SetListingSigma0();
-    m_fListingSigma0 = sigma0;
+    m_fListingSigma0 = m_fSigma0;
     m_dReportPVV = 0.0;
     ComputeDirectionRows();
     UpdateCoordinates();
     ComputeDistanceRows();
     ComputeAzimuthRows();
     SetReportSigma0();
-    m_fReportSigma0 = sigma0;
-    ComputePointPrecision(sigma0);
-    m_reportSides = ComputeSides(sigma0);
-    sigma0 = m_fListingSigma0;
-    m_mapSides = ComputeSides(sigma0);
+    m_fReportSigma0 = m_fSigma0;
+    ComputePointPrecision(m_fSigma0);
+    m_reportSides = ComputeSides(m_fSigma0);
+    m_fSigma0 = m_fListingSigma0;
+    m_mapSides = ComputeSides(m_fSigma0);
 }
 
 void CPlaneAdjust::ComputeDirectionRows() {
     m_directionRows.clear();
     m_dirStats = {};
     std::vector<float> v;
-    for (int i = 0; i < readPlane.m_nPoint; ++i) {
-        if (!readPlane.IsStation(i)) continue;
+    for (int i = 0; i < m_record.m_nPoint; ++i) {
+        if (!m_record.IsStation(i)) continue;
         DirectionResiduals(i, v);
         size_t k = 0;
-        for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
-            if (readPlane.m_cObsType[j] != 'L') continue;
+        for (int j = m_record.m_nFirstObs[i]; j <= m_record.m_nLastObs[i]; ++j) {
+            if (m_record.m_cObsType[j] != 'L') continue;
             CDirectionRow row;
             row.station = i, row.obs = j;
             row.v = k < v.size() ? v[k] : 0.0f;
             ++k;
-            row.result = readPlane.m_dObs[j] + row.v / kRho;
-            // Summed in arc seconds under either unit, so sigma0 and every
+            row.result = m_record.m_dObs[j] + row.v / kRho;
+            // Summed in arc seconds under either unit, so σ0 and every
             // precision stay in arc seconds; only printed values are converted.
             m_dReportPVV += ObservationWeight(j) * double(row.v) * row.v;
             if (m_bRedundancy) {
@@ -56,15 +56,15 @@ void CPlaneAdjust::ComputeDirectionRows() {
 void CPlaneAdjust::ComputeDistanceRows() {
     m_distanceRows.clear();
     m_distStats = {};
-    for (int i = 0; i < readPlane.m_nPoint; ++i) {
-        if (!readPlane.IsStation(i)) continue;
-        for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
-            if (readPlane.m_cObsType[j] != 'S' || !(readPlane.m_dObs[j] > 0)) continue;
+    for (int i = 0; i < m_record.m_nPoint; ++i) {
+        if (!m_record.IsStation(i)) continue;
+        for (int j = m_record.m_nFirstObs[i]; j <= m_record.m_nLastObs[i]; ++j) {
+            if (m_record.m_cObsType[j] != 'S' || !(m_record.m_dObs[j] > 0)) continue;
             CDistanceRow row;
             row.station = i, row.obs = j;
             double a;
-            ComputeCoefficients(1, i, readPlane.m_nTarget[j], row.adjusted, a);
-            row.v = readPlane.m_dSigma[j] > 0 ? (row.adjusted - readPlane.m_dObs[j]) * 100 : 0.0;
+            ComputeCoefficients(1, i, m_record.m_nTarget[j], row.adjusted, a);
+            row.v = m_record.m_dSigma[j] > 0 ? (row.adjusted - m_record.m_dObs[j]) * 100 : 0.0;
             const double p = ObservationWeight(j);
             m_dReportPVV += p * row.v * row.v;
             if (m_bRedundancy) {
@@ -79,16 +79,16 @@ void CPlaneAdjust::ComputeDistanceRows() {
 // At the adjusted coordinates; an azimuth near north compares across 0.
 void CPlaneAdjust::ComputeAzimuthRows() {
     m_azimuthRows.clear();
-    for (int i = 0; i < readPlane.m_nPoint; ++i) {
-        if (!readPlane.IsStation(i)) continue;
-        for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
-            if (readPlane.m_cObsType[j] != 'A') continue;
+    for (int i = 0; i < m_record.m_nPoint; ++i) {
+        if (!m_record.IsStation(i)) continue;
+        for (int j = m_record.m_nFirstObs[i]; j <= m_record.m_nLastObs[i]; ++j) {
+            if (m_record.m_cObsType[j] != 'A') continue;
             CAzimuthRow row;
             row.station = i, row.obs = j;
             double s;
-            CalculateDistanceAzimuth(i, readPlane.m_nTarget[j], s, row.adjusted);
-            row.v = readPlane.m_dSigma[j] > 0 ? WrapAngle(row.adjusted - readPlane.m_dObs[j]) * kRho
-                                              : 0.0;
+            CalculateDistanceAzimuth(i, m_record.m_nTarget[j], s, row.adjusted);
+            row.v = m_record.m_dSigma[j] > 0 ? WrapAngle(row.adjusted - m_record.m_dObs[j]) * kRho
+                                             : 0.0;
             m_dReportPVV += ObservationWeight(j) * row.v * row.v;
             m_azimuthRows.push_back(row);
         }
@@ -97,12 +97,12 @@ void CPlaneAdjust::ComputeAzimuthRows() {
 
 // The means run over the unknown points.
 void CPlaneAdjust::ComputePointPrecision(double s0) {
-    m_pointPrecision.assign(readPlane.m_nPoint, CPointPrecision{});
+    m_pointPrecision.assign(m_record.m_nPoint, CPointPrecision{});
     m_nWeakestPoint = -1;
     double sx = 0, sy = 0, sp = 0;
-    for (int p = readPlane.m_nKnown; p < readPlane.m_nPoint; ++p) {
+    for (int p = m_record.m_nKnown; p < m_record.m_nPoint; ++p) {
         CPointPrecision& pp = m_pointPrecision[p];
-        const int i = 2 * (p - readPlane.m_nKnown);
+        const int i = 2 * (p - m_record.m_nKnown);
         const double qxx = GetCofactor(i, i), qxy = GetCofactor(i, i + 1),
                      qyy = GetCofactor(i + 1, i + 1);
         pp.mx = std::sqrt(std::fabs(qxx)) * s0;
@@ -123,12 +123,12 @@ namespace {
 
 // A side is listed under its station once (at its last observation) and only
 // when one end is unknown.
-bool ListedSide(int station, int j) {
-    const int to = readPlane.m_nTarget[j];
-    if (station < readPlane.m_nKnown && to < readPlane.m_nKnown) return false;
+bool ListedSide(const CPlaneRecord& record, int station, int j) {
+    const int to = record.m_nTarget[j];
+    if (station < record.m_nKnown && to < record.m_nKnown) return false;
     if (to == station) return false;
-    for (int k = j + 1; k <= readPlane.m_nLastObs[station]; ++k)
-        if (readPlane.m_nTarget[k] == to) return false;
+    for (int k = j + 1; k <= record.m_nLastObs[station]; ++k)
+        if (record.m_nTarget[k] == to) return false;
     return true;
 }
 
@@ -136,12 +136,12 @@ bool ListedSide(int station, int j) {
 
 CSideListing CPlaneAdjust::ComputeSides(double s0) {
     CSideListing sides;
-    for (int i = 0; i < readPlane.m_nPoint; ++i) {
-        if (!readPlane.IsStation(i)) continue;
-        for (int j = readPlane.m_nFirstObs[i]; j <= readPlane.m_nLastObs[i]; ++j) {
-            if (!ListedSide(i, j)) continue;
+    for (int i = 0; i < m_record.m_nPoint; ++i) {
+        if (!m_record.IsStation(i)) continue;
+        for (int j = m_record.m_nFirstObs[i]; j <= m_record.m_nLastObs[i]; ++j) {
+            if (!ListedSide(m_record, i, j)) continue;
             CSideRow row;
-            row.from = i, row.to = readPlane.m_nTarget[j];
+            row.from = i, row.to = m_record.m_nTarget[j];
             ComputeSidePrecisionUnder(s0, i, row.to, row.a, row.ma, row.s, row.ms, row.e, row.f,
                                       row.t);
             row.n = planereport::RelativePrecision(row.s, row.ms, 0.001);

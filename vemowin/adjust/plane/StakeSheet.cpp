@@ -8,9 +8,9 @@
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
+#include "vemodll/PlaneRecord.h"
 #include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/adjust/plane/PlaneFileInput.h"
-#include "vemowin/data/Read.h"
 
 namespace {
 
@@ -84,7 +84,8 @@ private:
 
 // The listed stakes; false when a line lacks its three fields (the sheet then
 // ends where it stands).
-bool WriteListedStakes(vemo::CTextReader& pin, CStakeSheet& sheet, std::vector<char>& listed) {
+bool WriteListedStakes(const CPlaneRecord& record, vemo::CTextReader& pin, CStakeSheet& sheet,
+                       std::vector<char>& listed) {
     std::string line;
     while (pin.ReadDataLine(line)) {
         const auto f = BlankFields(line);
@@ -94,14 +95,14 @@ bool WriteListedStakes(vemo::CTextReader& pin, CStakeSheet& sheet, std::vector<c
         }
         sheet.EnsurePage();
         const std::string name = vemo::ToUpperAscii(f[0]);
-        const int p = FindPlanePoint(name);
+        const int p = FindPlanePoint(record, name);
         if (p < 0) {
             SheetMessage(vemo::FormatText("信息文件中第%d行点名%s在控制网中不存在!",
                                           pin.LineNumber(), name.c_str()));
             continue;
         }
         listed[p] = 1;
-        sheet.Row(name, f[1], readPlane.m_dX[p], readPlane.m_dY[p], f[2]);
+        sheet.Row(name, f[1], record.m_dX[p], record.m_dY[p], f[2]);
     }
     return true;
 }
@@ -109,7 +110,7 @@ bool WriteListedStakes(vemo::CTextReader& pin, CStakeSheet& sheet, std::vector<c
 }  // namespace
 
 void CPlaneAdjust::WriteStakeHandoverSheet() {
-    const std::string base = strDataPath + strNetName;
+    const std::string base = m_files.Path("");
     const std::string pinPath = vemo::FindFileAnyCase(base + ".PIN");
     if (!vemo::FileExists(pinPath)) {
         SheetMessage("交桩点信息文件不存在，将不自动形成交桩表!");
@@ -122,11 +123,11 @@ void CPlaneAdjust::WriteStakeHandoverSheet() {
         return;
     }
     CStakeSheet sheet(out);
-    std::vector<char> listed(readPlane.m_nPoint, 0);
-    if (WriteListedStakes(pin, sheet, listed)) {
-        for (int p = 0; p < readPlane.m_nPoint; ++p)
+    std::vector<char> listed(m_record.m_nPoint, 0);
+    if (WriteListedStakes(m_record, pin, sheet, listed)) {
+        for (int p = 0; p < m_record.m_nPoint; ++p)
             if (!listed[p])
-                sheet.Row(readPlane.m_strNames[p], "", readPlane.m_dX[p], readPlane.m_dY[p], "");
+                sheet.Row(m_record.m_strNames[p], "", m_record.m_dX[p], m_record.m_dY[p], "");
         sheet.Finish();
     }
     if (!out.Close()) SheetMessage("打开交桩点文件出错！");

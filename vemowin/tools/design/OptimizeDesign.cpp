@@ -297,7 +297,7 @@ bool AdjustDesign(Progress& progress, CRead& record, const CVemowinSettings& set
     }
     SetPathAndReaddataObject(files.dataPath, files.netName, &record);
     if (CalculateApproximateXY(settings.m_bUseDistanceIntersect != 0) == 0) return false;
-    CPlaneAdjust adjust(progress, 0);
+    CPlaneAdjust adjust(record, files, settings, progress);
     if (!adjust.Adjust()) return false;
     // The engine forms redundancy numbers only up to a number of stations;
     // without them there is nothing to choose the removals by.
