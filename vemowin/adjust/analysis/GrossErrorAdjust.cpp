@@ -98,8 +98,8 @@ bool CGrossErrorAdjust::ComputeResults() {
     // report; the last solution is applied here.
     m_core->ComputeResults();
     // The search forms the equations again; the report keeps these.
-    m_dReportPVV = m_core->m_dReportPVV;
-    m_dNormalPVV = m_core->m_dPVV;
+    m_dReportPVV = m_core->ReportPVV();
+    m_dNormalPVV = m_core->PVV();
     m_dFinalX = m_record.m_dX;
     m_dFinalY = m_record.m_dY;
     return true;
@@ -121,10 +121,7 @@ void CGrossErrorAdjust::TellResult() {
 int CGrossErrorAdjust::Iterate() {
     CPlaneAdjust& core = *m_core;
     if (!core.Iterate()) return 0;
-    core.m_dLinearX = m_record.m_dX;
-    core.m_dLinearY = m_record.m_dY;
-    for (int i = 0; i < core.m_nUnknown; ++i)
-        core.m_dPVV += core.m_dRightSide[i] * core.m_dSolution[i];
+    core.FinishSolution();
     return 1;
 }
 
@@ -134,7 +131,5 @@ double CGrossErrorAdjust::AdjustIteration() {
     m_record.m_dY = m_dFinalY;
     if (!core.NormalEquation() || !core.SolveNormalEquation()) return NAN;
     core.SolveCorrections();
-    double pvv = core.m_dPVV;
-    for (int i = 0; i < core.m_nUnknown; ++i) pvv += core.m_dSolution[i] * core.m_dRightSide[i];
-    return pvv;
+    return core.SolutionPVV();
 }

@@ -52,7 +52,7 @@ void CGrossErrorAdjust::CollectDirectionRows(int station, int set,
     for (int j = m_record.m_nFirstObs[station]; j <= m_record.m_nLastObs[station]; ++j) {
         if (m_record.m_cObsType[j] != 'L') continue;
         double S, A;
-        core.ComputeCoefficientsAt(core.m_dLinearX, core.m_dLinearY, 0, station,
+        core.ComputeCoefficientsAt(core.LinearX(), core.LinearY(), CLineKind::Direction, station,
                                    m_record.m_nTarget[j], S, A);
         design.push_back(CurrentRow(core));
         for (const auto& [k, a] : design.back()) sum[k] += a;
@@ -76,8 +76,8 @@ void CGrossErrorAdjust::CollectResidualRows() {
     // Residuals as the listings computed them: directions from the last
     // linearisation point and solution, distances at the adjusted coordinates.
     std::map<int, double> residual;
-    for (const CDirectionRow& row : core.m_directionRows) residual[row.obs] = row.v;
-    for (const CDistanceRow& row : core.m_distanceRows) residual[row.obs] = row.v;
+    for (const CDirectionRow& row : core.DirectionRows()) residual[row.obs] = row.v;
+    for (const CDistanceRow& row : core.DistanceRows()) residual[row.obs] = row.v;
     m_rows.clear();
     m_dSetWeight.clear();
     int set = 0;
@@ -97,7 +97,7 @@ void CGrossErrorAdjust::CollectResidualRows() {
             } else if (IsResidualDistance(core, j)) {
                 row.station = i;
                 double S, A;
-                core.ComputeCoefficientsAt(core.m_dLinearX, core.m_dLinearY, 1, i,
+                core.ComputeCoefficientsAt(core.LinearX(), core.LinearY(), CLineKind::Distance, i,
                                            m_record.m_nTarget[j], S, A);
                 row.reduced = CurrentRow(core);
             } else {
@@ -129,7 +129,7 @@ void CGrossErrorAdjust::CofactorRow(int r, double* out, std::vector<double>& y) 
 
 std::vector<double> CGrossErrorAdjust::CofactorRows(const std::vector<int>& rows) const {
     const size_t N = m_rows.size();
-    std::vector<double> q(rows.size() * N), y(m_core->m_nUnknown);
+    std::vector<double> q(rows.size() * N), y(m_core->Counts().unknowns);
     for (size_t o = 0; o < rows.size(); ++o) CofactorRow(rows[o], &q[o * N], y);
     return q;
 }

@@ -74,50 +74,23 @@ bool CVarianceComponentAdjust::GonUnit() const {
     return planereport::GonUnit(m_settings);
 }
 
-int CVarianceComponentAdjust::AdjustPasses(int maxPasses, bool prompt) {
-    const double limit = m_settings.EffectiveIterationLimit();  // centimetres
-    const int g = m_core.CoordinateUnknowns();
-    for (int pass = 1; pass <= maxPasses; ++pass) {
-        if (!m_core.NormalEquation() || !m_core.SolveNormalEquation()) return 0;
-        std::vector<double>& x = m_core.m_dSolution;
-        for (int i = 0; i < m_core.m_nUnknown; ++i) x[i] = -m_core.m_dRightSide[i];
-        m_core.BackSubstitute(x, 1);
-        int largest = 0;
-        for (int i = 1; i < g; ++i)
-            if (std::fabs(x[i]) > std::fabs(x[largest])) largest = i;
-        m_core.m_dLinearX = m_record.m_dX;
-        m_core.m_dLinearY = m_record.m_dY;
-        m_core.UpdateCoordinates();
-        const double value = x[largest];
-        if (std::fabs(value) < limit) break;
-        if (!prompt) continue;
-        const std::string question =
-            vemo::FormatText("点名:%s %s(厘米):%.1f\n继续迭代否?",
-                             m_record.m_strNames[m_record.m_nKnown + largest / 2].c_str(),
-                             largest % 2 == 0 ? "DX" : "DY", value);
-        const vemo::MsgAnswer answer = vemo::ShowMessage(
-            question, kCaption, vemo::MsgIcon::Question, vemo::MsgButtons::YesNoCancel);
-        if (answer == vemo::MsgAnswer::Cancel) return -1;
-        if (answer != vemo::MsgAnswer::Yes) break;
-    }
-    return 1;
+CIterationEnd CVarianceComponentAdjust::AdjustPasses(int maxPasses, bool prompt) {
+    CIterationPlan plan;
+    plan.maxPasses = maxPasses;
+    plan.limit = m_settings.EffectiveIterationLimit();
+    plan.prompt = prompt;
+    plan.applyEachPass = true;
+    plan.caption = kCaption;
+    return m_core.IteratePasses(plan);
 }
 
 int CVarianceComponentAdjust::ComputeResidualMatrices() {
-    // [pll] of the last formation becomes [pvv] = [pll] + w'x.
-    for (int i = 0; i < m_core.m_nUnknown; ++i)
-        m_core.m_dPVV += m_core.m_dRightSide[i] * m_core.m_dSolution[i];
-    if (!m_core.ComputeCofactorMatrix(false) || !m_core.ComputeVarianceComponents()) return 0;
-    try {
-        m_core.m_fDirRedundancy.assign(m_core.m_nEquation - m_core.m_nFixedAzimuth, 0.0f);
-    } catch (const std::bad_alloc&) {
-        OutOfMemory();
-        return 0;
-    }
-    return m_core.ComputeRedundancyNumbers();
+    m_core.CompletePVV();
+    if (!m_core.ComputeCofactorMatrix(false)) return 0;
+    return m_core.ComputeRedundancy();
 }
 
-int CVarianceComponentAdjust::IterateComponents() {
+CCycleOutcome CVarianceComponentAdjust::IterateComponents() {
     for (int i = 0; i < m_record.m_nPoint; ++i) {
         if (!m_record.IsStation(i)) continue;
         for (int j = m_record.m_nFirstObs[i]; j <= m_record.m_nLastObs[i]; ++j) {
@@ -128,23 +101,24 @@ int CVarianceComponentAdjust::IterateComponents() {
     }
     m_record.m_dX = m_dKeptX;
     m_record.m_dY = m_dKeptY;
-    if (AdjustPasses(kCyclePasses, false) != 1 || !ComputeResidualMatrices()) return -1;
-    return EstimateComponents();
+    if (AdjustPasses(kCyclePasses, false) != CIterationEnd::Done || !ComputeResidualMatrices())
+        return CCycleOutcome::Failed;
+    return EstimateComponents() == 1 ? CCycleOutcome::Converged : CCycleOutcome::NotConverged;
 }
 
 int CVarianceComponentAdjust::EstimateVarianceComponents() {
     if (!m_bReady) return 0;
-    const int passes = AdjustPasses(kMaxPasses, true);
-    if (passes != 1 || !ComputeResidualMatrices()) return 0;
+    if (AdjustPasses(kMaxPasses, true) != CIterationEnd::Done || !ComputeResidualMatrices())
+        return 0;
     m_bConverged = EstimateComponents() == 1;
     const bool first = m_bConverged;
     if (!m_bConverged) {
         vemo::ProgressScope scope(m_progress, "方差分量估计 VEMO-PLORIN", 0, 9);
         for (int cycle = 0; cycle < kMaxCycles; ++cycle) {
             if (StepOrStopAdjustment(scope, cycle, kCaption)) return 0;
-            const int result = IterateComponents();
-            if (result < 0) return 0;
-            m_bConverged = result == 1;
+            const CCycleOutcome result = IterateComponents();
+            if (result == CCycleOutcome::Failed) return 0;
+            m_bConverged = result == CCycleOutcome::Converged;
             if (m_bConverged) break;
         }
     }

@@ -25,6 +25,9 @@ namespace vemo {
 class Progress;
 }
 
+// How one cycle of rescaling and adjusting ended.
+enum class CCycleOutcome { Converged, NotConverged, Failed };
+
 // One component's figures from the last estimate.
 struct CComponent {
     double pvv = 0.0;         // [pvv], arc seconds² or centimetres² times weight
@@ -68,15 +71,14 @@ public:
     // --- steps (VarianceComponentAdjust.cpp) ---
     // Adjustment passes from the current coordinates, each solution added at
     // once. With prompt, the user is asked to go on when the largest
-    // correction stays above the limit (Cancel gives −1). 0 when the
-    // equations could not be solved.
-    int AdjustPasses(int maxPasses, bool prompt);
+    // correction stays above the limit.
+    CIterationEnd AdjustPasses(int maxPasses, bool prompt);
     // Cofactors, orientation products and redundancy numbers after the passes.
     int ComputeResidualMatrices();
     // The sigmas rescaled by √c of every estimable component, the coordinates
-    // set back and the network adjusted again; 1 when the new estimate has
-    // converged, 0 when not, −1 when the equations could not be solved.
-    int IterateComponents();
+    // set back and the network adjusted again; Failed when the equations
+    // could not be solved.
+    CCycleOutcome IterateComponents();
 
     // --- estimate (VarianceComponentEstimate.cpp) ---
     // Component of observation j (0-based), −1 for group 0 or a fixed one.

@@ -45,8 +45,8 @@ int CVarianceComponentAdjust::EstimateComponents() {
                 row.v = d < v.size() ? v[d] : 0.0f;
                 ++d;
                 row.adjusted = m_record.m_dObs[j] + row.v / CPlaneAdjust::kRho;
-                row.redundancy = running < m_core.m_fDirRedundancy.size()
-                                     ? m_core.m_fDirRedundancy[running]
+                row.redundancy = running < m_core.DirectionRedundancy().size()
+                                     ? m_core.DirectionRedundancy()[running]
                                      : 0.0;
                 ++running;
                 m_directionRows.push_back(row);
@@ -57,8 +57,8 @@ int CVarianceComponentAdjust::EstimateComponents() {
                 row.v =
                     m_record.m_dSigma[j] > 0 ? (row.adjusted - m_record.m_dObs[j]) * 100.0 : 0.0;
                 if (p > 0) {
-                    m_core.ComputeCoefficientsAt(m_core.m_dLinearX, m_core.m_dLinearY, 1, i, t, S,
-                                                 A);
+                    m_core.ComputeCoefficientsAt(m_core.LinearX(), m_core.LinearY(),
+                                                 CLineKind::Distance, i, t, S, A);
                     row.redundancy = 1.0 - p * m_core.QuadraticForm();
                 }
                 m_distanceRows.push_back(row);
@@ -87,8 +87,7 @@ int CVarianceComponentAdjust::EstimateComponents() {
 }
 
 int CVarianceComponentAdjust::Redundancy() const {
-    return m_core.m_nEquation + m_core.m_nFixedAzimuth + m_core.m_nFixedSide - m_core.m_nUnknown -
-           m_core.m_nStation;
+    return m_core.Redundancy();
 }
 
 void CVarianceComponentAdjust::ComputeResults() {

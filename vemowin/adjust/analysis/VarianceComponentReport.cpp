@@ -47,8 +47,9 @@ void CVarianceComponentAdjust::WriteApproximateCoordinates() {
 }
 
 void CVarianceComponentAdjust::WriteResults() {
-    if (m_core.m_nStation > 0) WriteDirections();
-    if (m_core.m_nDistance > 0 || m_core.m_nFixedSide > 0) WriteDistances();
+    const CFormationCounts counts = m_core.Counts();
+    if (counts.stations > 0) WriteDirections();
+    if (counts.distances > 0 || counts.fixedSides > 0) WriteDistances();
     if (!m_azimuthRows.empty()) WriteAzimuths();
     WriteCoordinates();
     WriteWeakestSides();
@@ -127,13 +128,13 @@ void CVarianceComponentAdjust::WriteCoordinates() {
     for (int p = 0; p < m_record.m_nKnown; ++p)
         out.Printf("%8s  %15.4lf %15.4lf\n", Name(m_record, p), m_record.m_dX[p], m_record.m_dY[p]);
     for (int p = m_record.m_nKnown; p < m_record.m_nPoint; ++p)
-        WritePointRow(out, m_record, p, m_core.m_pointPrecision[p]);
+        WritePointRow(out, m_record, p, m_core.PointPrecision()[p]);
     out.Write(Line(89));
     out.Write("\n                                    最弱点及其精度\n" + Line(89));
     out.Write(kCoordinateHead);
-    if (m_core.m_nWeakestPoint >= 0)
-        WritePointRow(out, m_record, m_core.m_nWeakestPoint,
-                      m_core.m_pointPrecision[m_core.m_nWeakestPoint]);
+    if (m_core.WeakestPoint() >= 0)
+        WritePointRow(out, m_record, m_core.WeakestPoint(),
+                      m_core.PointPrecision()[m_core.WeakestPoint()]);
     out.Write(Line(89));
 }
 
@@ -159,7 +160,7 @@ void CVarianceComponentAdjust::WriteUnitWeight() {
                    std::sqrt(m_dReportPVV / r));
     out.Printf("                                  Free degree = %d\n", r);
     out.Printf("                                  PVV1 = %.2f   PVV2 = %.2f\n", m_dReportPVV,
-               m_core.m_dPVV);
+               m_core.PVV());
     out.Write(AnalysisSummary(m_files.netName, m_record, m_core.Counts()));
 }
 

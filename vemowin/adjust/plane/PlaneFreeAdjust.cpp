@@ -205,9 +205,7 @@ void CPlaneFreeAdjust::ComputeErrorEllipse(double Qxx, double Qxy, double Qyy, d
 
 int CPlaneFreeAdjust::Adjust() {
     if (!m_pReport || !Prepare() || !Iterate()) return 0;
-    m_dLinearX = m_record.m_dX;
-    m_dLinearY = m_record.m_dY;
-    for (int i = 0; i < m_nUnknown; ++i) m_dPVV += m_dRightSide[i] * m_dSolution[i];
+    FinishSolution();
     if (!ComputeCofactors()) return 0;
     m_bRedundancy = 0;
     ComputeResults();

@@ -54,22 +54,25 @@ bool ReadRequest(const std::string& path, std::vector<std::pair<int, std::string
     return true;
 }
 
-// Opens the answer to an existing request; 0 after the message when either
-// file fails, −1 when there is no request.
-int OpenAnswer(CPlaneFreeAdjust& adj, const char* request, const char* answer,
-               std::vector<std::pair<int, std::string>>& lines, vemo::CTextWriter& out) {
+// What became of the answer to a request file.
+enum class CAnswerOpening { Opened, Failed, NoRequest };
+
+// Opens the answer to an existing request; Failed after the message when
+// either file fails.
+CAnswerOpening OpenAnswer(CPlaneFreeAdjust& adj, const char* request, const char* answer,
+                          std::vector<std::pair<int, std::string>>& lines, vemo::CTextWriter& out) {
     const std::string base = adj.Files().Path("");
     const std::string in = vemo::FindFileAnyCase(base + request);
-    if (!vemo::FileExists(in)) return -1;
+    if (!vemo::FileExists(in)) return CAnswerOpening::NoRequest;
     if (!ReadRequest(in, lines)) {
         adj.OpenFileError(in);
-        return 0;
+        return CAnswerOpening::Failed;
     }
     if (!out.Open(base + answer)) {
         adj.OpenFileError(out.Path());
-        return 0;
+        return CAnswerOpening::Failed;
     }
-    return 1;
+    return CAnswerOpening::Opened;
 }
 
 int Finish(CPlaneFreeAdjust& adj, vemo::CTextWriter& out) {
@@ -83,8 +86,8 @@ int Finish(CPlaneFreeAdjust& adj, vemo::CTextWriter& out) {
 int CPlaneFreeAdjust::WriteRelativeEllipseFile() {
     std::vector<std::pair<int, std::string>> lines;
     vemo::CTextWriter out;
-    const int opened = OpenAnswer(*this, ".eli", ".elo", lines, out);
-    if (opened <= 0) return opened < 0 ? 1 : 0;
+    const CAnswerOpening opened = OpenAnswer(*this, ".eli", ".elo", lines, out);
+    if (opened != CAnswerOpening::Opened) return opened == CAnswerOpening::NoRequest ? 1 : 0;
     out.Write(
         "     FROM       TO       A(dms)     MA(sec)     S(m)      MS(cm)  S/MS     E(cm)   "
         "F(cm)     T(dms) \n");
@@ -115,8 +118,8 @@ int CPlaneFreeAdjust::WriteRelativeEllipseFile() {
 int CPlaneFreeAdjust::WriteCofactorFile() {
     std::vector<std::pair<int, std::string>> lines;
     vemo::CTextWriter out;
-    const int opened = OpenAnswer(*this, ".QXI", ".QXO", lines, out);
-    if (opened <= 0) return opened < 0 ? 1 : 0;
+    const CAnswerOpening opened = OpenAnswer(*this, ".QXI", ".QXO", lines, out);
+    if (opened != CAnswerOpening::Opened) return opened == CAnswerOpening::NoRequest ? 1 : 0;
     std::vector<int> points;
     try {
         for (const auto& line : lines)

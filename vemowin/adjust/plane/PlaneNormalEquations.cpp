@@ -88,7 +88,7 @@ void MergeReciprocals(CPlaneRecord& record, const CFormationRule& rule, int i, i
 
 }  // namespace
 
-bool CPlaneAdjust::IsFixedObservation(int j) const {
+bool CPlaneFormation::IsFixedObservation(int j) const {
     const char type = m_record.m_cObsType[j];
     if (type == 'L') return false;
     // Once reciprocal distances are merged the class stands as it was
@@ -100,7 +100,7 @@ bool CPlaneAdjust::IsFixedObservation(int j) const {
     return fixed && (type == 'A' || m_record.m_dObs[j] > 0);
 }
 
-double CPlaneAdjust::ObservationWeight(int j) const {
+double CPlaneFormation::ObservationWeight(int j) const {
     if (IsFixedObservation(j)) return 0.0;
     const double s = m_record.m_dSigma[j];
     switch (m_rule.weight) {
@@ -115,19 +115,19 @@ double CPlaneAdjust::ObservationWeight(int j) const {
     return s0 * s0 / (s * s);
 }
 
-double CPlaneAdjust::WrapAngle(double a) {
+double CPlaneFormation::WrapAngle(double a) {
     a = std::fmod(a, 2.0 * PI);
     if (a > PI) a -= 2.0 * PI;
     if (a <= -PI) a += 2.0 * PI;
     return a;
 }
 
-double CPlaneAdjust::DirectionConstant(int j, int j0, double A, double A0) const {
+double CPlaneFormation::DirectionConstant(int j, int j0, double A, double A0) const {
     const double observed = m_record.m_dObs[j] - m_record.m_dObs[j0];
     return WrapAngle((A - A0) - observed) * kRho;
 }
 
-int CPlaneAdjust::CheckObservations() {
+int CPlaneFormation::CheckObservations() {
     for (int i = 0; i < m_record.m_nPoint; ++i) {
         if (!m_record.IsStation(i)) continue;
         for (int j = m_record.m_nFirstObs[i]; j <= m_record.m_nLastObs[i]; ++j) {
@@ -149,7 +149,7 @@ int CPlaneAdjust::CheckObservations() {
     return 1;
 }
 
-int CPlaneAdjust::CheckReciprocalDistances() {
+int CPlaneFormation::CheckReciprocalDistances() {
     m_nFixedAzimuth = m_nAzimuth = m_nFixedSide = 0;
     m_bFixedBeforeMerge.clear();
     std::vector<char> fixed(m_record.m_nObs, 0);
@@ -207,7 +207,7 @@ std::vector<int> LowestCoupled(const CPlaneRecord& record) {
 // First stored column (1-based) of the condition rows, from row 2u + 1 on:
 // fixed azimuths, then fixed sides, in station order, each from the X column
 // of its smaller unknown end (the first condition column when both are known).
-void CPlaneAdjust::ConditionFirstColumns(std::vector<int>& firstColumn) {
+void CPlaneFormation::ConditionFirstColumns(std::vector<int>& firstColumn) {
     const int K = m_record.m_nKnown, n = m_record.m_nPoint;
     int row = 2 * (n - K);
     for (char kind : {'A', 'S'}) {
@@ -223,7 +223,7 @@ void CPlaneAdjust::ConditionFirstColumns(std::vector<int>& firstColumn) {
     }
 }
 
-int CPlaneAdjust::CountObservations() {
+int CPlaneFormation::CountObservations() {
     const int K = m_record.m_nKnown;
     try {
         const std::vector<int> low = LowestCoupled(m_record);
@@ -239,7 +239,7 @@ int CPlaneAdjust::CountObservations() {
     return 1;
 }
 
-int CPlaneAdjust::AllocateArrays() {
+int CPlaneFormation::AllocateArrays() {
     const int n = m_nUnknown;
     try {
         m_dRightSide.assign(n, 0.0);
@@ -258,18 +258,19 @@ int CPlaneAdjust::AllocateArrays() {
     return 1;
 }
 
-void CPlaneAdjust::CalculateDistanceAzimuth(int a, int b, double& S, double& A) {
+void CPlaneFormation::CalculateDistanceAzimuth(int a, int b, double& S, double& A) {
     DistanceAzimuthAt(m_record.m_dX, m_record.m_dY, a, b, S, A);
 }
 
-void CPlaneAdjust::ComputeCoefficients(int bDistance, int a, int b, double& S, double& A) {
-    ComputeCoefficientsAt(m_record.m_dX, m_record.m_dY, bDistance, a, b, S, A);
+void CPlaneFormation::ComputeCoefficients(CLineKind kind, int a, int b, double& S, double& A) {
+    ComputeCoefficientsAt(m_record.m_dX, m_record.m_dY, kind, a, b, S, A);
 }
 
-void CPlaneAdjust::ComputeCoefficientsAt(const std::vector<double>& X, const std::vector<double>& Y,
-                                         int bDistance, int a, int b, double& S, double& A) {
+void CPlaneFormation::ComputeCoefficientsAt(const std::vector<double>& X,
+                                            const std::vector<double>& Y, CLineKind kind, int a,
+                                            int b, double& S, double& A) {
     DistanceAzimuthAt(X, Y, a, b, S, A);
-    if (bDistance) {
+    if (kind == CLineKind::Distance) {
         m_dCoef[0] = -std::cos(A), m_dCoef[1] = -std::sin(A);
     } else {
         const double f = S > 0 ? kRho / S * 0.01 : 0.0;  // arc seconds per centimetre
@@ -295,7 +296,7 @@ double& NormalAt(std::vector<double>& a, const std::vector<int>& diag, int r, in
 
 }  // namespace
 
-void CPlaneAdjust::AccumulateNormal() {
+void CPlaneFormation::AccumulateNormal() {
     const double p = m_dWeight;
     for (int k = 0; k < 4; ++k) {
         if (m_nIndex[k] < 0) continue;
@@ -307,12 +308,12 @@ void CPlaneAdjust::AccumulateNormal() {
     }
 }
 
-void CPlaneAdjust::AccumulateObservation() {
+void CPlaneFormation::AccumulateObservation() {
     m_dPVV += m_dL * m_dWeight * m_dL;
     AccumulateNormal();
 }
 
-void CPlaneAdjust::AddConstraintEquation(int column) {
+void CPlaneFormation::AddConstraintEquation(int column) {
     m_dWeight = 1.0;
     // With a single known point, or none (a free network), the conditions
     // also hold the coordinate block regular, so neither the factorisation
@@ -327,7 +328,7 @@ void CPlaneAdjust::AddConstraintEquation(int column) {
         if (m_nIndex[k] >= 0) NormalAt(m_dNormal, m_nDiagAddress, column, m_nIndex[k]) = m_dCoef[k];
 }
 
-void CPlaneAdjust::EliminateOrientation(int nDirections, double& sumP, double& sumPL) {
+void CPlaneFormation::EliminateOrientation(int nDirections, double& sumP, double& sumPL) {
     const double P = sumP, PL = sumPL;
     sumP = -1.0 / P;
     m_dPVV -= PL * PL / P;
@@ -338,11 +339,11 @@ void CPlaneAdjust::EliminateOrientation(int nDirections, double& sumP, double& s
     for (int d = 0; d <= nDirections; ++d) {
         const int pd = m_nSetPoint[d];
         if (pd < K) continue;
-        const double sd[2] = {m_fSetCoefX[d], m_fSetCoefY[d]};
+        const double sd[2] = {m_dSetCoefX[d], m_dSetCoefY[d]};
         for (int e = 0; e <= nDirections; ++e) {
             const int pe = m_nSetPoint[e];
             if (pe < K) continue;
-            const double se[2] = {m_fSetCoefX[e], m_fSetCoefY[e]};
+            const double se[2] = {m_dSetCoefX[e], m_dSetCoefY[e]};
             for (int x = 0; x < 2; ++x)
                 for (int y = 0; y < 2; ++y) {
                     const int r = 2 * (pd - K) + x, c = 2 * (pe - K) + y;
@@ -356,12 +357,12 @@ void CPlaneAdjust::EliminateOrientation(int nDirections, double& sumP, double& s
 
 // Forms the equations of station i's observations; the directions go into
 // the set arrays and their orientation is eliminated at the end.
-void CPlaneAdjust::FormStation(int i, int& fixedAzimuth, int& fixedSide) {
+void CPlaneFormation::FormStation(int i, int& fixedAzimuth, int& fixedSide) {
     const int nL = DirectionCount(m_record, i);
     if (nL > 0) {
         m_nSetPoint.assign(nL + 1, i);
-        m_fSetCoefX.assign(nL + 1, 0.0);
-        m_fSetCoefY.assign(nL + 1, 0.0);
+        m_dSetCoefX.assign(nL + 1, 0.0);
+        m_dSetCoefY.assign(nL + 1, 0.0);
     }
     double sumP = 0.0, sumPL = 0.0;
     int rank = 0, j0 = -1;
@@ -375,7 +376,7 @@ void CPlaneAdjust::FormStation(int i, int& fixedAzimuth, int& fixedSide) {
         }
         ++m_nDirection;
         const int t = m_record.m_nTarget[j];
-        ComputeCoefficients(0, i, t, S, A);
+        ComputeCoefficients(CLineKind::Direction, i, t, S, A);
         if (j0 < 0) ++m_nStation, j0 = j, A0 = A;
         const double p = m_dWeight = ObservationWeight(j);
         sumP += p;
@@ -383,22 +384,23 @@ void CPlaneAdjust::FormStation(int i, int& fixedAzimuth, int& fixedSide) {
         m_dL = DirectionConstant(j, j0, A, A0);
         AccumulateObservation();
         sumPL += p * m_dL;
-        m_fSetCoefX[0] += p * m_dCoef[0];
-        m_fSetCoefY[0] += p * m_dCoef[1];
+        m_dSetCoefX[0] += p * m_dCoef[0];
+        m_dSetCoefY[0] += p * m_dCoef[1];
         ++rank;
         m_nSetPoint[rank] = t;
-        m_fSetCoefX[rank] = p * m_dCoef[2];
-        m_fSetCoefY[rank] = p * m_dCoef[3];
+        m_dSetCoefX[rank] = p * m_dCoef[2];
+        m_dSetCoefY[rank] = p * m_dCoef[3];
     }
     if (nL > 0) CloseDirectionSet(nL, sumP, sumPL);
 }
 
 // A distance or azimuth j of station i: an observation, or the condition of
 // the next fixed azimuth or fixed side.
-void CPlaneAdjust::FormDistanceOrAzimuth(int i, int j, int& fixedAzimuth, int& fixedSide) {
+void CPlaneFormation::FormDistanceOrAzimuth(int i, int j, int& fixedAzimuth, int& fixedSide) {
     const bool distance = m_record.m_cObsType[j] == 'S';
     double S, A;
-    ComputeCoefficients(distance, i, m_record.m_nTarget[j], S, A);
+    ComputeCoefficients(distance ? CLineKind::Distance : CLineKind::Direction, i,
+                        m_record.m_nTarget[j], S, A);
     m_dL = distance ? (S - m_record.m_dObs[j]) * 100.0 : WrapAngle(A - m_record.m_dObs[j]) * kRho;
     if (IsFixedObservation(j)) {
         const int g = CoordinateUnknowns();
@@ -413,7 +415,7 @@ void CPlaneAdjust::FormDistanceOrAzimuth(int i, int j, int& fixedAzimuth, int& f
 
 // Keeps the set's weight and row for the redundancy numbers and eliminates
 // its orientation unknown.
-void CPlaneAdjust::CloseDirectionSet(int nL, double& sumP, double& sumPL) {
+void CPlaneFormation::CloseDirectionSet(int nL, double& sumP, double& sumPL) {
     const int K = m_record.m_nKnown;
     const int s = m_nDirectionSet;
     m_fSetWeight[s] = 1.0f / m_fSetWeight[s];
@@ -421,8 +423,8 @@ void CPlaneAdjust::CloseDirectionSet(int nL, double& sumP, double& sumPL) {
         for (int e = 0; e <= nL; ++e) {
             const int q = m_nSetPoint[e];
             if (q < K) continue;
-            m_setRows.Subtract(2 * (q - K), static_cast<float>(m_fSetCoefX[e]));
-            m_setRows.Subtract(2 * (q - K) + 1, static_cast<float>(m_fSetCoefY[e]));
+            m_setRows.Subtract(2 * (q - K), static_cast<float>(m_dSetCoefX[e]));
+            m_setRows.Subtract(2 * (q - K) + 1, static_cast<float>(m_dSetCoefY[e]));
         }
         m_setRows.EndRow();
     }
@@ -430,14 +432,14 @@ void CPlaneAdjust::CloseDirectionSet(int nL, double& sumP, double& sumPL) {
     EliminateOrientation(nL, sumP, sumPL);
 }
 
-int CPlaneAdjust::NormalEquation() {
+int CPlaneFormation::NormalEquation() {
     std::fill(m_dRightSide.begin(), m_dRightSide.end(), 0.0);
     std::fill(m_dSolution.begin(), m_dSolution.end(), 0.0);
     std::fill(m_dNormal.begin(), m_dNormal.end(), 0.0);
     m_setRows.clear();
     std::fill(m_fSetWeight.begin(), m_fSetWeight.end(), 0.0f);
     m_nDirectionSet = 0;
-    m_dPVV = m_dReportPVV = 0.0;
+    m_dPVV = 0.0;
     m_nDistance = m_nDirection = m_nStation = m_nEquation = 0;
     if (!CheckCoincidentPoints()) return 0;
 
@@ -447,11 +449,11 @@ int CPlaneAdjust::NormalEquation() {
         scope.Step(i);
         if (m_record.IsStation(i)) FormStation(i, fixedAzimuth, fixedSide);
     }
-    m_nSetPoint.clear(), m_fSetCoefX.clear(), m_fSetCoefY.clear();
+    m_nSetPoint.clear(), m_dSetCoefX.clear(), m_dSetCoefY.clear();
     return 1;
 }
 
-int CPlaneAdjust::CheckCoincidentPoints() {
+int CPlaneFormation::CheckCoincidentPoints() {
     for (int i = 0; i < m_record.m_nPoint; ++i) {
         if (!m_record.IsStation(i)) continue;
         for (int j = m_record.m_nFirstObs[i]; j <= m_record.m_nLastObs[i]; ++j) {
@@ -471,7 +473,7 @@ int CPlaneAdjust::CheckCoincidentPoints() {
     return 1;
 }
 
-void CPlaneAdjust::DirectionResiduals(int i, std::vector<float>& v) {
+void CPlaneFormation::DirectionResiduals(int i, std::vector<float>& v) {
     v.clear();
     if (!m_record.IsStation(i)) return;
     const std::vector<double>& X = m_dLinearX.empty() ? m_record.m_dX : m_dLinearX;
@@ -481,7 +483,7 @@ void CPlaneAdjust::DirectionResiduals(int i, std::vector<float>& v) {
     std::vector<double> ax;
     for (int j = m_record.m_nFirstObs[i]; j <= m_record.m_nLastObs[i]; ++j) {
         if (m_record.m_cObsType[j] != 'L') continue;
-        ComputeCoefficientsAt(X, Y, 0, i, m_record.m_nTarget[j], S, A);
+        ComputeCoefficientsAt(X, Y, CLineKind::Direction, i, m_record.m_nTarget[j], S, A);
         if (j0 < 0) j0 = j, A0 = A;
         double e = DirectionConstant(j, j0, A, A0);  // a'x + l
         for (int k = 0; k < 4; ++k)

@@ -25,13 +25,13 @@ float UnitWeightSigma(const CPlaneRecord& record, const vemo::CVemowinSettings& 
 
 }  // namespace
 
-double CPlaneAdjust::GetCofactor(int i, int j) {
+double CPlaneFormation::GetCofactor(int i, int j) {
     const int g = CoordinateUnknowns();
     if (i < 0 || j < 0 || i >= g || j >= g) return 0.0;
     return static_cast<float>(m_fCofactor(i, j));
 }
 
-double CPlaneAdjust::QuadraticForm() {
+double CPlaneFormation::QuadraticForm() {
     double q = 0.0;
     for (int k = 0; k < 4; ++k) {
         if (m_nIndex[k] < 0) continue;
@@ -67,16 +67,16 @@ void CPlaneAdjust::ComputeSidePrecision(int a, int b, double& A, double& MA, dou
 void CPlaneAdjust::ComputeSidePrecisionUnder(double s0, int a, int b, double& A, double& MA,
                                              double& S, double& MS, double& E, double& F,
                                              double& T) {
-    ComputeCoefficients(0, a, b, S, A);
+    ComputeCoefficients(CLineKind::Direction, a, b, S, A);
     MA = std::sqrt(std::fabs(QuadraticForm())) * s0;
-    ComputeCoefficients(1, a, b, S, A);
+    ComputeCoefficients(CLineKind::Distance, a, b, S, A);
     MS = std::sqrt(std::fabs(QuadraticForm())) * s0;
     double Qxx, Qxy, Qyy;
     GetRelativeCofactors(a, b, Qxx, Qxy, Qyy);
     ::ComputeErrorEllipse(Qxx, Qxy, Qyy, s0, E, F, T);
 }
 
-int CPlaneAdjust::Redundancy() const {
+int CPlaneFormation::Redundancy() const {
     return m_nEquation + m_nFixedAzimuth + m_nFixedSide - m_nUnknown - m_nStation;
 }
 
@@ -146,7 +146,7 @@ int CPlaneAdjust::ComputeRedundancyNumbers() {
             if (m_record.m_cObsType[j] != 'L') continue;
             hasDirections = true;
             double S, A;
-            ComputeCoefficientsAt(X, Y, 0, i, m_record.m_nTarget[j], S, A);
+            ComputeCoefficientsAt(X, Y, CLineKind::Direction, i, m_record.m_nTarget[j], S, A);
             const double p = ObservationWeight(j);
             double q = m_fSetQzz[s];
             for (int e = 0; e < 4; ++e) {

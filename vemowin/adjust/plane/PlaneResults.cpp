@@ -63,7 +63,7 @@ void CPlaneAdjust::ComputeDistanceRows() {
             CDistanceRow row;
             row.station = i, row.obs = j;
             double a;
-            ComputeCoefficients(1, i, m_record.m_nTarget[j], row.adjusted, a);
+            ComputeCoefficients(CLineKind::Distance, i, m_record.m_nTarget[j], row.adjusted, a);
             row.v = m_record.m_dSigma[j] > 0 ? (row.adjusted - m_record.m_dObs[j]) * 100 : 0.0;
             const double p = ObservationWeight(j);
             m_dReportPVV += p * row.v * row.v;
