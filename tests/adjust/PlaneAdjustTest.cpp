@@ -1,6 +1,7 @@
 // The plane engine end to end on small networks: exact networks come back to
 // their coordinates, noisy ones agree with the dense solution of
-// PlaneNetwork.cpp, and the prompt, cancel and failure paths behave.
+// PlaneNetwork.cpp, and the prompt's text, the iteration limit, cancel and
+// failure paths behave (the passes per answer: PlaneIterationPromptTest.cpp).
 #include "vemowin/adjust/plane/PlaneAdjust.h"
 
 #include <gtest/gtest.h>
@@ -371,45 +372,6 @@ TEST_F(PlaneAdjustTest, PromptNamesThePointAndTheLargestCorrection) {
     EXPECT_EQ(m.icon, vemo::MsgIcon::Question);
     EXPECT_EQ(m.buttons, vemo::MsgButtons::YesNoCancel);
     EXPECT_NEAR(record.m_dY[5], 2400.0, 1e-5);  // No: the report applies the pass
-}
-
-TEST_F(PlaneAdjustTest, CancelAtThePromptLeavesOnlyTheApproximateCoordinates) {
-    fake.answers = {vemo::MsgAnswer::Yes, vemo::MsgAnswer::Cancel};
-    ASSERT_EQ(Run(Triangulation(true), 2.0), 0);
-    EXPECT_EQ(Prompts(), 2);
-    engine.reset();  // closes the report
-    const std::string report = ReadFile(File(".ou2"));
-    EXPECT_NE(report.find("近似坐标"), std::string::npos);
-    EXPECT_NE(report.find("P5"), std::string::npos);
-    EXPECT_EQ(report.find("方向平差结果"), std::string::npos);
-    EXPECT_FALSE(fs::exists(File(".cor")));
-    EXPECT_FALSE(fs::exists(File(".map")));
-    EXPECT_FALSE(fake.HasMessage("平差完毕!"));
-}
-
-TEST_F(PlaneAdjustTest, YesAtEveryPromptStopsAfterTwentyPasses) {
-    // Each formation finds a known point moved by half a metre, so no pass
-    // ever converges.
-    size_t seen = 0;
-    fake.onPump = [&] {
-        if (fake.progressTitles.size() == seen) return;
-        seen = fake.progressTitles.size();
-        if (fake.progressTitles.back() == "组成法方程 VEMO-PLORIN") record.m_dX[0] += 0.5;
-    };
-    ASSERT_EQ(Run(Triangulation(false), 0.0), 1) << fake.MessageLog();
-    int passes = 0;
-    for (const std::string& t : fake.progressTitles) passes += t == "组成法方程 VEMO-PLORIN";
-    EXPECT_EQ(passes, 20);
-    EXPECT_EQ(Prompts(), 20);
-}
-
-TEST_F(PlaneAdjustTest, NoAtASecondPromptEndsTheIteration) {
-    fake.answers = {vemo::MsgAnswer::Yes, vemo::MsgAnswer::No};
-    ASSERT_EQ(Run(Triangulation(false), 3.0), 1);
-    EXPECT_EQ(Prompts(), 2);
-    int passes = 0;
-    for (const std::string& t : fake.progressTitles) passes += t == "组成法方程 VEMO-PLORIN";
-    EXPECT_EQ(passes, 2);
 }
 
 // --- the cofactor dialog's cancel button ---

@@ -108,17 +108,6 @@ protected:
         return engine->Adjust();
     }
     std::string File(const char* ext) const { return folder.Path(ext); }
-    int Count(const std::string& fragment) const {
-        int n = 0;
-        for (const auto& m : fake.messages) n += m.text.find(fragment) != std::string::npos;
-        return n;
-    }
-    int Prompts() const { return Count("继续迭代否?"); }
-    int Passes() const {
-        int passes = 0;
-        for (const std::string& t : fake.progressTitles) passes += t == "组成法方程 VEMO-PLORIN";
-        return passes;
-    }
 
     ScopedDataFolder folder{"net"};
     vemo::CVemowinSettings settings;
@@ -347,35 +336,6 @@ TEST_F(PlaneFreeAdjustTest, UnusableDatumsStopWithAMessageAndNoResults) {
     }
     const std::string list = fake.listDialogs.empty() ? "" : fake.listDialogs[0].text;
     (void)list;
-}
-
-TEST_F(PlaneFreeAdjustTest, CancelAtTheFirstPromptLeavesAnEmptyReportAndNoOtherFile) {
-    fake.answers = {vemo::MsgAnswer::Cancel};
-    ASSERT_EQ(Run(Directions(true), 2.0), 0);
-    EXPECT_EQ(Prompts(), 1);
-    engine.reset();
-    ASSERT_TRUE(fs::exists(File(".ou2")));
-    EXPECT_EQ(fs::file_size(File(".ou2")), 0u);
-    EXPECT_FALSE(fs::exists(File(".cor")));
-    EXPECT_FALSE(fs::exists(File(".map")));
-}
-
-TEST_F(PlaneFreeAdjustTest, SmallCorrectionsAdjustInOnePassWithoutAPrompt) {
-    ASSERT_EQ(Run(Directions(false), 0.0), 1) << fake.MessageLog();
-    EXPECT_EQ(Passes(), 1);
-    EXPECT_EQ(Prompts(), 0);
-}
-
-TEST_F(PlaneFreeAdjustTest, YesAtEveryPromptStopsAfterTwentyPassesAndAppliesTheLastOnce) {
-    size_t seen = 0;
-    fake.onPump = [&] {
-        if (fake.progressTitles.size() == seen) return;
-        seen = fake.progressTitles.size();
-        if (fake.progressTitles.back() == "组成法方程 VEMO-PLORIN") record.m_dX[3] += 0.5;
-    };
-    ASSERT_EQ(Run(Directions(false), 0.0), 1) << fake.MessageLog();
-    EXPECT_EQ(Passes(), 20);
-    EXPECT_EQ(Prompts(), 20);
 }
 
 // r = 0: σ0 is the first group's sigma even a posteriori, and the report
