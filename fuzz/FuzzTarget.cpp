@@ -13,6 +13,7 @@
 
 #include "platform/Encoding.h"
 #include "platform/FakePlatform.h"
+#include "platform/FiniteNumber.h"
 #include "platform/Settings.h"
 #include "vemowin/data/Read.h"
 
@@ -45,12 +46,6 @@ std::set<std::string> Words(std::string_view text) {
     }
     flush();
     return words;
-}
-
-// What printf writes for a value that is not finite.
-bool IsNonFiniteWord(std::string word) {
-    if (!word.empty() && (word[0] == '-' || word[0] == '+')) word.erase(0, 1);
-    return word == "nan" || word == "inf" || word == "infinity";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <string>
@@ -51,6 +52,13 @@ bool ParseWholeNumber(std::string_view text, long lo, long hi, long& value) {
 
 bool FiniteWithin(double value, double lo, double hi) {
     return std::isfinite(value) && value >= lo && value <= hi;
+}
+
+bool IsNonFiniteWord(std::string_view word) {
+    if (!word.empty() && (word[0] == '-' || word[0] == '+')) word.remove_prefix(1);
+    std::string lower(word);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower == "nan" || lower == "inf" || lower == "infinity";
 }
 
 }  // namespace vemo

@@ -19,4 +19,8 @@ bool ParseWholeNumber(std::string_view text, long lo, long hi, long& value);
 // True when value is finite and lo <= value <= hi.
 bool FiniteWithin(double value, double lo, double hi);
 
+// True for what printf writes for a value that is not finite: "inf", "nan",
+// "infinity", with or without a sign, in either case.
+bool IsNonFiniteWord(std::string_view word);
+
 }  // namespace vemo

@@ -1,10 +1,12 @@
 #include "platform/TextFile.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "platform/FiniteNumber.h"
 #include "platform/TextFormat.h"
 
 namespace vemo {
@@ -18,6 +20,30 @@ bool ReadBytes(const std::string& path, std::string& bytes) {
     if (in.bad()) return false;
     bytes = ss.str();
     return true;
+}
+
+// Index of the line of text that holds a word printf writes for a value that
+// is not finite; the first line when none does (the value was formatted
+// into text that is not written as it stands).
+size_t LineWithNonFinite(std::string_view text, std::string_view& line) {
+    size_t index = 0;
+    for (size_t start = 0; start <= text.size(); ++index) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view candidate = text.substr(start, end - start);
+        size_t w = 0;
+        while (w < candidate.size()) {
+            const size_t stop = candidate.find_first_of(" \t\r,;:()=", w);
+            const size_t len = (stop == std::string_view::npos ? candidate.size() : stop) - w;
+            if (len && IsNonFiniteWord(candidate.substr(w, len))) {
+                line = candidate;
+                return index;
+            }
+            w += len + 1;
+        }
+        start = end + 1;
+    }
+    line = text.substr(0, std::min(text.find('\n'), text.size()));
+    return 0;
 }
 
 }  // namespace
@@ -83,11 +109,16 @@ bool CTextWriter::Open(const std::string& path, TextEncoding encoding, bool crlf
     m_encoding = encoding;
     m_crlf = crlf;
     m_failed = false;
+    m_nonFiniteSeen = NonFiniteFormatCount();
+    m_linesWritten = 0;
+    m_nonFiniteLine = 0;
+    m_nonFiniteText.clear();
     m_tempPath = path + ".vemo-tmp";
     std::string existing;
     if (append && !ReadBytes(path, existing)) existing.clear();
     m_file = std::fopen(m_tempPath.c_str(), "wb");
     if (!m_file) return false;
+    m_linesWritten = static_cast<int>(std::count(existing.begin(), existing.end(), '\n'));
     if (!existing.empty())
         WriteRaw(existing);
     else if (encoding == TextEncoding::Utf8Bom)
@@ -104,7 +135,20 @@ void CTextWriter::WriteRaw(std::string_view bytes) {
         m_failed = true;
 }
 
+void CTextWriter::NoteNonFinite(std::string_view utf8) {
+    const unsigned long formatted = NonFiniteFormatCount();
+    if (formatted == m_nonFiniteSeen) return;
+    m_nonFiniteSeen = formatted;
+    if (m_nonFiniteLine) return;
+    std::string_view line;
+    m_nonFiniteLine = m_linesWritten + 1 + static_cast<int>(LineWithNonFinite(utf8, line));
+    m_nonFiniteText = Trim(line);
+    m_failed = true;
+}
+
 void CTextWriter::Write(std::string_view utf8) {
+    NoteNonFinite(utf8);
+    m_linesWritten += static_cast<int>(std::count(utf8.begin(), utf8.end(), '\n'));
     std::string_view text = utf8;
     if (m_crlf) {
         m_lineEnds.clear();

@@ -3,7 +3,9 @@
 // UTF-8 with 1-based line numbers. Writers take UTF-8, write GB18030 with
 // CR LF line ends (the files the original wrote in text mode), and replace the
 // target only when closed successfully, so a failed run never leaves a
-// half-written file under the result's name.
+// half-written file under the result's name. Nor is a result that holds a
+// number that is not finite: a writer whose text was formatted with one
+// refuses to put the file in place (see NonFiniteLine).
 #pragma once
 
 #include <cstdarg>
@@ -82,13 +84,27 @@ public:
     // Drops what was written; an existing file under the path is untouched.
     void Discard();
 
+    // The number (1-based) of the first line written that held a value
+    // FormatText printed as not finite ("inf", "nan"), and its text; 0 while
+    // there is none. Such a line makes Close fail.
+    int NonFiniteLine() const { return m_nonFiniteLine; }
+    const std::string& NonFiniteText() const { return m_nonFiniteText; }
+
 private:
+    // Marks the writer failed when a value formatted since the last look was
+    // not finite, noting the line of utf8 that shows it.
+    void NoteNonFinite(std::string_view utf8);
+
     std::string m_path;
     std::string m_tempPath;
     FILE* m_file = nullptr;
     TextEncoding m_encoding = TextEncoding::Gb18030;
     bool m_crlf = true;
     bool m_failed = false;
+    unsigned long m_nonFiniteSeen = 0;  // NonFiniteFormatCount() last looked at
+    int m_linesWritten = 0;
+    int m_nonFiniteLine = 0;
+    std::string m_nonFiniteText;
     Gb18030Encoder m_encoder;               // one converter for the whole file
     std::string m_lineEnds, m_encodedText;  // Write's buffers, kept between writes
 };

@@ -10,6 +10,12 @@
 namespace vemo {
 namespace {
 
+thread_local unsigned long t_nonFiniteFormatted = 0;
+
+void CountNonFinite(double value) {
+    if (!std::isfinite(value)) ++t_nonFiniteFormatted;
+}
+
 // Longest prefix of the UTF-8 text that fits the GB18030 byte budget without
 // splitting a character.
 std::string_view FitPrefix(std::string_view text, int budget) {
@@ -171,6 +177,7 @@ std::string FormatTextV(const char* format, va_list args) {
             case 'F':
                 if (!otherFlags && length != "L") {
                     const double value = va_arg(args, double);
+                    CountNonFinite(value);
                     if (!AppendFixed(out, value, width, precision, leftAlign)) emit(value);
                     break;
                 }
@@ -181,10 +188,15 @@ std::string FormatTextV(const char* format, va_list args) {
             case 'G':
             case 'a':
             case 'A':
-                if (length == "L")
-                    emit(va_arg(args, long double));
-                else
-                    emit(va_arg(args, double));
+                if (length == "L") {
+                    const long double value = va_arg(args, long double);
+                    CountNonFinite(static_cast<double>(value));
+                    emit(value);
+                } else {
+                    const double value = va_arg(args, double);
+                    CountNonFinite(value);
+                    emit(value);
+                }
                 break;
             case 'p':
                 emit(va_arg(args, void*));
@@ -195,6 +207,10 @@ std::string FormatTextV(const char* format, va_list args) {
         }
     }
     return out;
+}
+
+unsigned long NonFiniteFormatCount() {
+    return t_nonFiniteFormatted;
 }
 
 std::string FormatText(const char* format, ...) {

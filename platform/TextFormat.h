@@ -13,6 +13,12 @@ namespace vemo {
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string FormatTextV(const char* format, va_list args);
 
+// How many floating conversions of FormatText on this thread have printed a
+// value that is not finite ("inf", "nan"). Result writers compare it before
+// and after they write, so that an overflowed result is never written as a
+// number.
+unsigned long NonFiniteFormatCount();
+
 // Pads text with blanks to the given GB18030 width (left- or right-aligned);
 // text already as wide is returned unchanged.
 std::string PadRight(std::string_view text, int width);

@@ -1,10 +1,27 @@
-// The two standard message boxes that many commands show.
+// The standard message boxes that many commands show.
 #include <string>
 
+#include "platform/TextFile.h"
+#include "platform/TextFormat.h"
 #include "vemodll/VemoDll.h"
 
 void OpenFileError(const std::string& path) {
     vemo::ShowMessage("打开文件'" + path + "'出错!", vemo::kAppTitle, vemo::MsgIcon::Warning);
+}
+
+void NonFiniteResultError(const std::string& path, int line, const std::string& lineText) {
+    const std::string where = line ? vemo::FormatText("文件'%s'第%d行的数值不是有限数:\n%s\n",
+                                                      path.c_str(), line, lineText.c_str())
+                                   : "文件'" + path + "'中有数值不是有限数。\n";
+    vemo::ShowMessage("计算结果溢出!" + where + "该结果文件没有生成。", vemo::kAppTitle,
+                      vemo::MsgIcon::Warning);
+}
+
+void WriteFileError(const vemo::CTextWriter& writer) {
+    if (writer.NonFiniteLine())
+        NonFiniteResultError(writer.Path(), writer.NonFiniteLine(), writer.NonFiniteText());
+    else
+        OpenFileError(writer.Path());
 }
 
 void OutOfMemory() {

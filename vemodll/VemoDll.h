@@ -10,6 +10,9 @@
 #include "platform/Platform.h"
 
 class CPlaneRecord;
+namespace vemo {
+class CTextWriter;
+}
 
 // What the shared library exports: it is built with hidden visibility, so
 // only declarations marked VEMODLL_API (here and in Progress.h) are its
@@ -130,6 +133,14 @@ VEMODLL_API void GetWindowMessage();
 // The standard warnings (caption "VEMO-PLORIN"): "打开文件'<path>'出错!" and
 // the out-of-memory notice.
 VEMODLL_API void OpenFileError(const std::string& path);
+// For a result file whose writer did not close: "计算结果溢出…" naming the
+// line when a value written was not finite (the file was not put in place),
+// else OpenFileError for its path.
+VEMODLL_API void WriteFileError(const vemo::CTextWriter& writer);
+// "计算结果溢出!" for the result file at path, naming the line (when line is
+// not 0) that held a value that is not finite: the file was not written.
+VEMODLL_API void NonFiniteResultError(const std::string& path, int line,
+                                      const std::string& lineText);
 VEMODLL_API void OutOfMemory();
 
 // --- approximate plane coordinates ---

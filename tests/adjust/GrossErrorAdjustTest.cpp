@@ -331,7 +331,7 @@ Network Intersection(char type, int count) {
     return net;
 }
 
-TEST_F(GrossErrorAdjustTest, NetworksWithNothingToTestSaySoAndWriteNoNumberThatIsNone) {
+TEST_F(GrossErrorAdjustTest, NetworksWithNothingToTestSaySoAndNothingElse) {
     struct Case {
         const char* name;
         Network net;
@@ -345,16 +345,13 @@ TEST_F(GrossErrorAdjustTest, NetworksWithNothingToTestSaySoAndWriteNoNumberThatI
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         fake.messages.clear();
-        ASSERT_EQ(Run(c.net), 1) << fake.MessageLog();
-        EXPECT_TRUE(fake.HasMessage(c.message)) << fake.MessageLog();
-        EXPECT_FALSE(fake.HasMessage("观测值中不存在粗差!"));
-        EXPECT_EQ(engine->Result().accepted, 0);
-        std::vector<std::string> lines;
-        ASSERT_TRUE(vemo::ReadTextLines(folder.Path(".ouc"), lines));
-        for (const std::string& line : lines) {
-            EXPECT_EQ(line.find("nan"), std::string::npos) << line;
-            EXPECT_EQ(line.find("inf"), std::string::npos) << line;
-        }
+        EXPECT_EQ(Run(c.net), 0) << fake.MessageLog();
+        // The refusal is the last word: no result, no "done".
+        ASSERT_FALSE(fake.messages.empty());
+        EXPECT_EQ(fake.messages.back().text, c.message) << fake.MessageLog();
+        EXPECT_FALSE(fake.HasMessage("粗差剔除完毕!"));
+        engine.reset();
+        EXPECT_FALSE(fs::exists(folder.Path(".ouc")));
         EXPECT_FALSE(fs::exists(folder.Path("c.in2")));
     }
 }

@@ -198,6 +198,9 @@ TEST_F(VarianceComponentFiles, ZeroRedundancyUsesUnitSigmaAndEstimatesNothing) {
     EXPECT_FALSE(HasNaN(report));
     EXPECT_FALSE(engine.m_components[0].estimable);
     EXPECT_FALSE(fs::exists(folder.Dir() / "netf.in2"));  // nothing was rescaled
+    // The user learns why the report holds no estimate.
+    EXPECT_TRUE(fake.HasMessage("控制网没有多余观测, 无法估计方差分量, 观测值精度保持不变!"))
+        << fake.MessageLog();
 }
 
 TEST_F(VarianceComponentFiles, RefusedRunsLeaveNoResults) {

@@ -80,7 +80,7 @@ TEST(FuzzCorpus, SeedsReachTheFilesTheirReadersFeed) {
         {"read_blh_i", "example", {"net.XYZ_O"}},
         {"read_bl_i", "example", {"net.XY_O"}},
         {"read_xy_i", "example", {"net.BL_O"}},
-        {"read_xyxy_i", "example", {"net.XYXY_O"}},
+        {"read_xyxy_i", "example", {"net.XYXY_O.three", "net.XYXY_O.helmert", "net.XYXY_O.affine"}},
         {"read_xyzxyz_i", "example", {"net.XYZXYZ_O"}},
         {"read_sv", "example", {"net.in2"}},
         {"read_pg0", "example", {"out.in2"}},

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 
 #include "platform/Encoding.h"
@@ -177,6 +178,53 @@ TEST(TextFile, WritesGb18030CrLfAndReplacesOnlyOnClose) {
     EXPECT_EQ(ReadBytes(path), "\xB5\xE3  |\r\n");
     CTextWriter bad;
     EXPECT_FALSE(bad.Open(TempDir() + "no/such/folder/x.ou2"));
+}
+
+// A value printed as "inf" or "nan" in a result is an overflow, not a
+// number: the writer keeps the old file, and names the first line that held
+// one. Names that merely read "nan" are text and pass.
+TEST(TextFile, AWriterRefusesAResultWithANumberThatIsNotFinite) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* name;
+        void (*write)(CTextWriter&, double, double);
+        int line;              // 0: the file is written
+        const char* lineText;  // the line the writer names
+    } cases[] = {
+        {"finite", [](CTextWriter& w, double, double) { w.Printf("%10.3f\n", 1.5); }, 0, ""},
+        {"a name nan", [](CTextWriter& w, double, double) { w.Printf("%s %.1f\n", "nan", 2.0); }, 0,
+         ""},
+        {"Printf inf on line 2",
+         [](CTextWriter& w, double i, double) {
+             w.Write("head\n");
+             w.Printf("P1 %10.3lf %e\n", 1.0, i);
+         },
+         2, "P1      1.000 inf"},
+        {"nan formatted before, written in one piece",
+         [](CTextWriter& w, double, double n) {
+             const std::string text = FormatText("a\nb %g\nc\n", n);
+             w.Write(text);
+         },
+         2, "b nan"},
+        {"-nan of a fixed column",
+         [](CTextWriter& w, double, double n) { w.Printf("%8.2f\n", -n); }, 1, "-nan"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = TempDir() + "result.ou2";
+        WriteBytes(path, "old");
+        CTextWriter w;
+        ASSERT_TRUE(w.Open(path));
+        c.write(w, inf, nan);
+        EXPECT_EQ(w.Close(), c.line == 0);
+        EXPECT_EQ(w.NonFiniteLine(), c.line);
+        EXPECT_EQ(w.NonFiniteText(), c.lineText);
+        if (c.line) {
+            EXPECT_EQ(ReadBytes(path), "old");
+        }
+        EXPECT_FALSE(std::filesystem::exists(path + ".vemo-tmp"));
+    }
 }
 
 // Many short writes through the one converter of a file: ASCII and Chinese

@@ -95,6 +95,35 @@ TEST_F(ConversionTest, BadLinesAreSkippedAndReportedByNumber) {
     EXPECT_NE(fake.messages[0].text.find("bad.XYZ_I"), std::string::npos);
 }
 
+// A number beyond what its quantity can be (a latitude past the pole, a
+// longitude or coordinate of astronomical size) makes a bad line: converted,
+// it would print "inf" or "nan".
+TEST_F(ConversionTest, ValuesBeyondTheirQuantitysRangeAreBadLines) {
+    const struct {
+        const char* file;
+        const char* text;
+        std::optional<std::string> (*run)(vemo::Progress&);
+    } cases[] = {
+        {"range.BL_I", "G1 30.3 114.0\r\nG2 90.1 114.0\r\nG3 30.0 7.7e52\r\n", RunBlToXy},
+        {"range.BLH_I", "G1 30.3 114.0 50\r\nG2 -91 114.0 50\r\nG3 30.0 114.0 1e300\r\n",
+         RunBlhToXyz},
+        {"range.XY_I", "P1 3354000 500000\r\nP2 3354000 7.7e51\r\nP3 -2e9 500000\r\n", RunXyToBl},
+        {"range.XYZ_I", "P1 -2148744.3 4426641.2 4044655.9\r\nP2 1e300 1 1\r\nP3 1 1 -1e300\r\n",
+         RunXyzToBlh},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        fake.messages.clear();
+        PickText(c.file, c.text);
+        auto result = c.run(vemo::SilentProgress());
+        ASSERT_TRUE(result);
+        EXPECT_EQ(ReadLines(*result).size(), 1u + 2);  // the good line and the closing blank lines
+        ASSERT_EQ(fake.messages.size(), 1u) << fake.MessageLog();
+        EXPECT_NE(fake.messages[0].text.find("第2行, 第3行"), std::string::npos)
+            << fake.messages[0].text;
+    }
+}
+
 TEST_F(ConversionTest, FilesThatCannotBeOpenedOrWrittenAreReported) {
     fake.dialogPaths.push_back((folder.Dir() / "missing.XY_I").string());
     EXPECT_FALSE(RunXyToBl(vemo::SilentProgress()));

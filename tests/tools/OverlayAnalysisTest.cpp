@@ -121,6 +121,10 @@ TEST(OverlayAnalysisTest, ReportsThatCannotBeComparedAreRefused) {
         {good, folder.Write("cut.ou2", "平差坐标及其精度\n----\n"), "选择的文件不可比!"},
         {good, folder.Write("empty.ou2", Report("")), "点数不够!"},
         {good, folder.Write("text.ou2", Report("  P1  abc  2.0\n")), "第5行"},
+        // Errors that are no numbers, or are negative, are no row either.
+        {good, folder.Write("mx.ou2", Report("  P1  1.0  2.0  inf 0.1 0.1\n")), "第5行"},
+        {good, folder.Write("mp.ou2", Report("  P1  1.0  2.0  0.1 0.1 -0.1\n")), "第5行"},
+        {good, folder.Write("my.ou2", Report("  P1  1.0  2.0  0.1 3inf2\n")), "第5行"},
         {good, folder.Path("missing.ou2"), "打开文件错!"},
         {good, folder.Write("other.ou2", Report("  Q1  1.0  2.0  0.1 0.1 0.1\n")),
          "没有相同的点名"},

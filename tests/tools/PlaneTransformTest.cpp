@@ -292,6 +292,14 @@ TEST_F(PlaneTransformTest, TooFewOrDegenerateCommonPointsGiveAMessageAndNoReport
         {"A 1 2 3 4\r\nB 3 4 5 6\r\n", vemo::RunAffineTransform, "公共点数目少于3个"},
         {"A 0 0 3 4\r\nB 1 1 5 6\r\nC 2 2 7 9\r\n", vemo::RunAffineTransform, "一条直线"},
         {"garbage\r\nA x 2 3 4\r\n", vemo::RunHelmertTransform, "公共点数目少于2个"},
+        // A coordinate no plane can hold is a bad line, not a common point.
+        {"A 0 0 3 4\r\nB 2E213 0 5 6\r\n", vemo::RunHelmertTransform, "公共点数目少于2个"},
+        // New coordinates that coincide give the scale 0 the rotation would
+        // be divided by; new points on a line, an affine map onto the line.
+        {"A 0 0 5 5\r\nB 100 0 5 5\r\nP 50 50\r\n", vemo::RunThreeParameterTransform, "新坐标重合"},
+        {"A 0 0 5 5\r\nB 100 0 5 5\r\n", vemo::RunHelmertTransform, "新坐标重合"},
+        {"A 0 0 0 0\r\nB 100 0 1 1\r\nC 0 100 2 2\r\n", vemo::RunAffineTransform,
+         "新坐标重合或位于一条直线上"},
     };
     for (const auto& c : cases) {
         fake.messages.clear();

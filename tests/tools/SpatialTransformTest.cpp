@@ -177,6 +177,8 @@ TEST_F(SpatialTransformTest, TooFewOrCollinearCommonPointsGiveAMessageAndNoRepor
         {"A 1 2 3 4 5 6\r\nB 7 8 9 1 2 3\r\nP 1 1 1\r\n", "公共点数目少于3个"},
         {"A 0 0 0 4 5 6\r\nB 1 1 1 1 2 3\r\nC 2 2 2 4 4 4\r\nD 3 3 3 5 5 5\r\n", "一条直线"},
         {"A 5 5 5 4 5 6\r\nB 5 5 5 1 2 3\r\nC 5 5 5 4 4 4\r\n", "重合"},
+        {"A 0 0 0 5 5 5\r\nB 100 0 0 5 5 5\r\nC 0 100 0 5 5 5\r\nP 1 1 1\r\n", "新坐标重合"},
+        {"A 0 0 0 4 5 6\r\nB 100 0 0 1 2 3\r\nC 0 1e10 0 4 4 4\r\n", "公共点数目少于3个"},
     };
     for (const auto& c : cases) {
         fake.messages.clear();

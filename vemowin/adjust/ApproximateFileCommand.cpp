@@ -68,7 +68,7 @@ std::optional<std::string> RunMakeApproximateFile(vemo::Progress&) {
                        readPlane.m_dY[p]);
     }
     if (!out.Close()) {
-        OpenFileError(path);
+        WriteFileError(out);
         return std::nullopt;
     }
     return path;

@@ -234,13 +234,13 @@ std::string ExactDecimal(float value, int minDecimals, float readScale) {
                          });
 }
 
-int FinishOrderedFile(vemo::CTextWriter& out, const std::string& path, int written, int expected) {
+int FinishOrderedFile(vemo::CTextWriter& out, int written, int expected) {
     if (written != expected) {
         out.Discard();
         return 0;
     }
     if (!out.Close()) {
-        OpenFileError(path);
+        WriteFileError(out);
         return 0;
     }
     return 1;

@@ -72,4 +72,4 @@ std::string ExactDecimal(float value, int minDecimals, float readScale = 1.0f);
 // Ends an ordered observation file: kept only when every observation went
 // into it exactly once (written == expected) and it could be closed whole;
 // otherwise discarded (a close failure is reported). 1 when kept.
-int FinishOrderedFile(vemo::CTextWriter& out, const std::string& path, int written, int expected);
+int FinishOrderedFile(vemo::CTextWriter& out, int written, int expected);

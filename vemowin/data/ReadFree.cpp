@@ -9,6 +9,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "platform/FiniteNumber.h"
 #include "platform/LineScanner.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
@@ -28,11 +29,7 @@ void ShowApplicationMessage(const std::string& text) {
 
 // A whole word as a finite number.
 bool ParseNumber(const std::string& word, double& value) {
-    if (word.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtod(word.c_str(), &end);
-    return end == word.c_str() + word.size() && errno != ERANGE && std::isfinite(value);
+    return vemo::ParseFiniteNumber(word, value);
 }
 
 }  // namespace

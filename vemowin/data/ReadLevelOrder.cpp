@@ -81,7 +81,7 @@ int CReadLevelOrder::WriteOrderedFile(const std::string& path) {
     }
     for (int p : m_nOrder)
         for (int i : atPoint[static_cast<size_t>(p)]) write(i);
-    return FinishOrderedFile(out, path, count, m_nObs);
+    return FinishOrderedFile(out, count, m_nObs);
 }
 
 // Four values, or five when the fifth is a set-up count of 0 or more; a line

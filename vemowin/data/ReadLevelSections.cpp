@@ -73,7 +73,7 @@ int CReadLevel::ReportRepeatedSections() {
         }
     }
     if (listOpen && !list.Close()) {
-        OpenFileError(listPath);
+        WriteFileError(list);
         listOpen = false;
     }
     if (repeated && listOpen) vemo::Platform().OpenDocumentFile(listPath);

@@ -60,7 +60,7 @@ int CReadOrder::WriteOrderedFile(const std::string& path) {
     for (int p : m_nOrder)
         if (p >= m_nKnown) written += WriteStationBlock(out, p);
     // A station given twice in the input would otherwise lose its first block.
-    return FinishOrderedFile(out, path, written, m_nObs);
+    return FinishOrderedFile(out, written, m_nObs);
 }
 
 // The station line and its observations as the input gave them; the group

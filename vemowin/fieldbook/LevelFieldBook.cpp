@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/FiniteNumber.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
@@ -13,11 +14,7 @@ namespace vemo {
 namespace {
 
 bool ParseNumber(const std::string& text, double& value) {
-    std::string t = Trim(text);
-    if (t.empty()) return false;
-    char* end = nullptr;
-    value = std::strtod(t.c_str(), &end);
-    return end == t.c_str() + t.size() && std::isfinite(value);
+    return ParseFiniteNumber(text, value);
 }
 
 // Readings and distances are made whole by rounding to the nearest unit.

@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
+#include "vemodll/VemoDll.h"
 #include "vemowin/data/SplitString.h"
 
 namespace vemo {
@@ -36,6 +37,7 @@ void CWordReport::StartDocument() {
     setup.SetRightMargin(60.0f);
     m_range = m_doc.GetContent();
     m_range.Collapse(kWordCollapseStart);
+    m_nonFiniteAtStart = NonFiniteFormatCount();
 }
 
 void CWordReport::MoveToEnd() {
@@ -80,6 +82,12 @@ bool CWordReport::Guarded(const std::function<void()>& build) {
 
 std::optional<std::string> CWordReport::Save(const std::string& inputPath, const char* suffix) {
     std::string path = ReportPathFor(inputPath, suffix);
+    // A number of the report that is not finite keeps it from being saved:
+    // it would pass an overflow off as a result.
+    if (NonFiniteFormatCount() != m_nonFiniteAtStart) {
+        NonFiniteResultError(path, 0, "");
+        return std::nullopt;
+    }
     std::string reason;
     if (!m_doc.SaveAs(path, &reason)) {
         ShowMessage(FormatText("无法保存报表文件%s!", path.c_str()), kAppTitle, MsgIcon::Error);

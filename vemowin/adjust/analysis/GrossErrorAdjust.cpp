@@ -70,12 +70,22 @@ int CGrossErrorAdjust::Redundancy() const {
     return m_core->Redundancy();
 }
 
+// A network with nothing to test gets the reason and nothing else: no
+// report, no "done".
+int CGrossErrorAdjust::Refuse(const char* reason) {
+    vemo::ShowMessage(reason, kCaption, vemo::MsgIcon::Warning);
+    return 0;
+}
+
 int CGrossErrorAdjust::LocateGrossErrors() {
     if (!m_bReady) return 0;
     if (!Iterate()) return 0;
     {
         vemo::WaitCursor wait;
         if (!ComputeResults() || !ComputeResidualCofactors() || !DetectGrossErrors()) return 0;
+        if (m_result.redundancy <= 0) return Refuse("控制网没有多余观测, 无法进行粗差探测!");
+        if (m_rows.empty())
+            return Refuse("控制网中没有可检验的方向和边长观测值, 无法进行粗差探测!");
         WriteApproximateCoordinates();
         WriteResults();
         WriteDetectionProcess();
@@ -83,7 +93,7 @@ int CGrossErrorAdjust::LocateGrossErrors() {
         if (m_result.accepted > 0 && !WriteCleanFile()) return 0;
         WriteDetectionResult();
         if (!m_report.Close()) {
-            OpenFileError(m_strReportPath);
+            WriteFileError(m_report);
             return 0;
         }
     }
@@ -106,13 +116,7 @@ bool CGrossErrorAdjust::ComputeResults() {
 }
 
 void CGrossErrorAdjust::TellResult() {
-    const char* text = "观测值中不存在粗差!";
-    if (m_result.redundancy <= 0)
-        text = "控制网没有多余观测, 无法进行粗差探测!";
-    else if (m_rows.empty())
-        text = "控制网中没有可检验的方向和边长观测值, 无法进行粗差探测!";
-    else if (m_result.accepted > 0)
-        text = "观测值中存在粗差!";
+    const char* text = m_result.accepted > 0 ? "观测值中存在粗差!" : "观测值中不存在粗差!";
     vemo::ShowMessage(text, kCaption, vemo::MsgIcon::Information);
 }
 

@@ -80,8 +80,9 @@ public:
 
     bool Ready() const { return m_bReady; }
     // The whole run: 1 when the report was written, 0 when the network could
-    // not be prepared, the user cancelled, or a file could not be written
-    // (the user was told).
+    // not be prepared, has nothing to test (no redundancy, no direction or
+    // distance), the user cancelled, or a file could not be written (the
+    // user was told).
     int LocateGrossErrors();
 
     // --- steps of the run, open to tests ---
@@ -136,6 +137,8 @@ private:
     void WriteDetectionResult();
     bool WriteCleanFile();
     void TellResult();
+    // Shows why the network cannot be searched; 0.
+    int Refuse(const char* reason);
 
     CPlaneRecord& m_record;
     const CNetworkFiles m_files;

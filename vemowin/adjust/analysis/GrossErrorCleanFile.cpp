@@ -56,7 +56,7 @@ bool CGrossErrorAdjust::WriteCleanFile() {
         }
     }
     if (!out.Close()) {
-        OpenFileError(m_strCleanPath);
+        WriteFileError(out);
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 // the order of the result files.
 #include "vemowin/adjust/analysis/VarianceComponentAdjust.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <new>
@@ -106,6 +107,17 @@ CCycleOutcome CVarianceComponentAdjust::IterateComponents() {
     return EstimateComponents() == 1 ? CCycleOutcome::Converged : CCycleOutcome::NotConverged;
 }
 
+bool CVarianceComponentAdjust::TellWhenNothingEstimated() const {
+    if (std::any_of(m_components.begin(), m_components.end(),
+                    [](const CComponent& c) { return c.estimable; }))
+        return false;
+    vemo::ShowMessage(Redundancy() <= 0
+                          ? "控制网没有多余观测, 无法估计方差分量, 观测值精度保持不变!"
+                          : "各组观测值都没有多余观测, 无法估计方差分量, 观测值精度保持不变!",
+                      kCaption, vemo::MsgIcon::Warning);
+    return true;
+}
+
 int CVarianceComponentAdjust::EstimateVarianceComponents() {
     if (!m_bReady) return 0;
     if (AdjustPasses(kMaxPasses, true) != CIterationEnd::Done || !ComputeResidualMatrices())
@@ -126,15 +138,16 @@ int CVarianceComponentAdjust::EstimateVarianceComponents() {
     ComputeResults();
     WriteResults();
     if (!m_pReport->Close()) {
-        OpenFileError(m_strReportPath);
+        WriteFileError(*m_pReport);
         return 0;
     }
     m_pReport.reset();
     if (!m_pTrace->Close()) {
-        OpenFileError(m_strTracePath);
+        WriteFileError(*m_pTrace);
         return 0;
     }
     m_pTrace.reset();
+    if (TellWhenNothingEstimated()) return 1;
     if (first) return 1;
     if (!WriteReweightedObservations()) return 0;
     vemo::ShowMessage("方差分量估计完毕!", kCaption, vemo::MsgIcon::Information);

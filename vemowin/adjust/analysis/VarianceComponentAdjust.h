@@ -107,6 +107,9 @@ public:
     int Redundancy() const;
     // True when the settings ask for the 400-gon angle unit.
     bool GonUnit() const;
+    // When no component could be estimated, tells the user why (the report
+    // marks each one) and returns true.
+    bool TellWhenNothingEstimated() const;
 
     CPlaneRecord& m_record;
     const CNetworkFiles m_files;

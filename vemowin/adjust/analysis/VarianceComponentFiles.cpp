@@ -69,6 +69,6 @@ int CVarianceComponentAdjust::WriteReweightedObservations() {
         }
     }
     if (out.Close()) return 1;
-    OpenFileError(path);
+    WriteFileError(out);
     return 0;
 }

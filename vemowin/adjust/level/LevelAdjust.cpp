@@ -196,7 +196,7 @@ double CLevelAdjust::DifferenceSigma(int section) const {
 
 bool CLevelAdjust::CloseReport() {
     if (m_report.Close()) return true;
-    OpenFileError(m_strReportPath);
+    WriteFileError(m_report);
     return false;
 }
 

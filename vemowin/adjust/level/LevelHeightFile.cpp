@@ -18,5 +18,5 @@ void CLevelAdjust::WriteHeightFile(int ruleWidth) {
     for (int p = 0; p < r.m_nPoint; ++p)
         file.Printf(p < r.m_nKnown ? "%14s %19.4f %15sK\n" : "%14s %19.4f %15sU\n",
                     r.m_strNames[p].c_str(), r.m_dHeight[p], "");
-    if (!file.Close()) OpenFileError(path);
+    if (!file.Close()) WriteFileError(file);
 }

@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/TextFormat.h"
+#include "vemodll/VemoDll.h"
 #include "vemowin/adjust/level/LevelFreeAdjust.h"
 #include "vemowin/data/SplitString.h"
 
@@ -118,6 +119,9 @@ void CLevelFreeAdjust::WriteHeightTable() {
         pages.Row(m_free.m_strNames[p], "", m_free.m_dHeight[p], "");
     }
     pages.Finish();
-    if (!table.Close())
+    if (table.Close()) return;
+    if (table.NonFiniteLine())
+        WriteFileError(table);
+    else
         vemo::ShowMessage("打开高程点信息文件出错！", vemo::kAppTitle, vemo::MsgIcon::Warning);
 }

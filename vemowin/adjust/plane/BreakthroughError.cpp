@@ -224,7 +224,7 @@ std::optional<std::string> CalculateBreakthroughError(const CNetworkFiles& files
         return std::nullopt;
     }
     if (!out.Close()) {
-        OpenFileError(gto);
+        WriteFileError(out);
         return std::nullopt;
     }
     std::error_code ec;

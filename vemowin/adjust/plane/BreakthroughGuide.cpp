@@ -108,7 +108,7 @@ int MakeBreakthroughFile(CPlaneAdjust& adjust, const CNetworkFiles& files,
             WriteBlock(out, adjust, sigma.listing, g, p);
     }
     if (!out.Close()) {
-        OpenFileError(out.Path());
+        WriteFileError(out);
         return 0;
     }
     return 1;

@@ -206,6 +206,9 @@ int CPlaneAdjust::WriteInformationFile(const CPlaneSigma0& sigma) {
         return 0;
     }
     if (out.Close()) return 1;
-    OpenFileError(out.Path());
+    if (out.NonFiniteLine())
+        ::WriteFileError(out);
+    else
+        OpenFileError(out.Path());
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/FiniteNumber.h"
 #include "vemodll/PlaneRecord.h"
 
 std::vector<std::string> BlankFields(std::string_view line) {

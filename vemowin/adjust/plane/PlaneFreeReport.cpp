@@ -77,7 +77,10 @@ CAnswerOpening OpenAnswer(CPlaneFreeAdjust& adj, const char* request, const char
 
 int Finish(CPlaneFreeAdjust& adj, vemo::CTextWriter& out) {
     if (out.Close()) return 1;
-    adj.OpenFileError(out.Path());
+    if (out.NonFiniteLine())
+        WriteFileError(out);
+    else
+        adj.OpenFileError(out.Path());
     return 0;
 }
 

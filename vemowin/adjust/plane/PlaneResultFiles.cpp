@@ -18,7 +18,7 @@ namespace {
 // failed, so a half-written file is never passed off as a result.
 bool Finish(vemo::CTextWriter& out) {
     if (out.Close()) return true;
-    ::OpenFileError(out.Path());
+    ::WriteFileError(out);
     return false;
 }
 

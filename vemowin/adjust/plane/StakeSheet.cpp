@@ -9,6 +9,7 @@
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
 #include "vemodll/PlaneRecord.h"
+#include "vemodll/VemoDll.h"
 #include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/adjust/plane/PlaneFileInput.h"
 
@@ -130,5 +131,9 @@ void CPlaneAdjust::WriteStakeHandoverSheet() {
                 sheet.Row(m_record.m_strNames[p], "", m_record.m_dX[p], m_record.m_dY[p], "");
         sheet.Finish();
     }
-    if (!out.Close()) SheetMessage("打开交桩点文件出错！");
+    if (out.Close()) return;
+    if (out.NonFiniteLine())
+        WriteFileError(out);
+    else
+        SheetMessage("打开交桩点文件出错！");
 }

@@ -180,7 +180,7 @@ int CLevelClosure::CalculateHeightClosure() {
         out.Write("\n");
     }
     if (!out.Close()) {
-        OpenFileError(m_strReportFile);
+        WriteFileError(out);
         return 0;
     }
     vemo::ShowMessage(vemo::FormatText("%d条线路推算完成!", counted), kCaption);

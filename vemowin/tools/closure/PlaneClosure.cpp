@@ -273,7 +273,7 @@ int CPlaneClosure::CalculatePlaneClosure() {
         WriteLoop(out, r, route, c, limit);
     }
     if (!out.Close()) {
-        OpenFileError(m_strReportFile);
+        WriteFileError(out);
         return 0;
     }
     vemo::ShowMessage(vemo::FormatText("%d条线路推算完成!", counted), "平面闭合差 VEMO-PLORIN");

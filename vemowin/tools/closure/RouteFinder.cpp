@@ -157,7 +157,7 @@ bool RouteFinder::FindCloseCircles(const std::string& text, const LoopDirection&
 
 bool RouteFinder::Close() {
     bool ok = m_file.Close();
-    if (!ok) OpenFileError(m_file.Path());
+    if (!ok) WriteFileError(m_file);
     if (!m_unreached.empty()) {
         std::string list;
         for (size_t i = 0; i < m_unreached.size() && i < 20; ++i) list += "\n" + m_unreached[i];

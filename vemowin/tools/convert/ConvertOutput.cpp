@@ -32,8 +32,11 @@ bool CloseOutputs(std::initializer_list<COutputFile*> writers) {
         if (!ok) {
             writer->Discard();
         } else if (!writer->Close()) {
-            ShowMessage(FormatText("写文件%s出错!", writer->Path().c_str()), kAppTitle,
-                        MsgIcon::Warning);
+            if (writer->NonFiniteLine())
+                WriteFileError(*writer);
+            else
+                ShowMessage(FormatText("写文件%s出错!", writer->Path().c_str()), kAppTitle,
+                            MsgIcon::Warning);
             ok = false;
         }
     }

@@ -1,5 +1,6 @@
 #include "vemowin/tools/convert/RawFileBatch.h"
 
+#include "platform/FiniteNumber.h"
 #include "platform/LineScanner.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
@@ -54,7 +55,9 @@ std::string OutputFolder(const RawConvertRequest& request) {
 double RawNumber(const std::string& field, const std::string& file, int line) {
     CLineScanner scanner(field);
     double value = 0.0;
-    if (!scanner.Double(value) || !scanner.AtEnd()) throw RawLineError{file, line};
+    if (!scanner.Double(value) || !scanner.AtEnd() ||
+        !FiniteWithin(value, -kMaxRawReading, kMaxRawReading))
+        throw RawLineError{file, line};
     return value;
 }
 

@@ -48,7 +48,13 @@ bool ReadRawFiles(
 // first file's when none was given.
 std::string OutputFolder(const RawConvertRequest& request);
 
-// The number in a field; a RawLineError when it holds anything else.
+// No reading of a raw file (an angle as D.MMSS, a distance, a height
+// difference or an instrument height in metres) reaches a thousand
+// kilometres: a larger number is no reading, and sums of such overflow.
+constexpr double kMaxRawReading = 1e6;
+
+// The number in a field; a RawLineError when it holds anything else or lies
+// beyond kMaxRawReading either way.
 double RawNumber(const std::string& field, const std::string& file, int line);
 
 }  // namespace vemo

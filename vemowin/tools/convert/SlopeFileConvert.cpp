@@ -1,5 +1,6 @@
 #include "vemowin/tools/convert/SlopeFileConvert.h"
 
+#include "platform/FiniteNumber.h"
 #include "platform/LineScanner.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
@@ -12,6 +13,11 @@
 
 namespace vemo {
 namespace {
+
+// No number of the file (coordinates with their zone number, distances and
+// heights in metres, angles, pressures, temperatures) reaches a million
+// kilometres; a larger one is no reading, and products of such overflow.
+constexpr double kMaxSlopeFileNumber = 1e9;
 
 // A line that does not hold what its place in the file needs.
 struct FormatError {
@@ -50,7 +56,9 @@ public:
     double Number(const std::string& field) const {
         CLineScanner scanner(field);
         double value = 0;
-        if (!scanner.Double(value) || !scanner.AtEnd()) throw FormatError{Line()};
+        if (!scanner.Double(value) || !scanner.AtEnd() ||
+            !FiniteWithin(value, -kMaxSlopeFileNumber, kMaxSlopeFileNumber))
+            throw FormatError{Line()};
         return value;
     }
     // The first count fields as numbers; fewer fields are a format error.

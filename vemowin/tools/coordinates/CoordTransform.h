@@ -97,4 +97,7 @@ private:
     bool CheckCommonPoints(int dimension, int minimum);
     // Inverts the normal matrix and solves; false after telling the user.
     bool SolveFit();
+    // False, after telling the user, unless the fitted scale is above zero
+    // (the parameters divide by it).
+    bool CheckScale(double scale) const;
 };

@@ -1,7 +1,9 @@
 #include "vemowin/tools/coordinates/CoordinateCommands.h"
 
+#include <array>
 #include <functional>
 
+#include "platform/FiniteNumber.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
@@ -23,7 +25,21 @@ struct Conversion {
     size_t valueCount;         // numbers a line must give after the name
     bool projection;           // needs the central meridian
     ConvertLine convert;
+    // The largest magnitude each of those numbers can have: a line with one
+    // beyond it holds no point of the file's kind and is a bad line.
+    std::array<double, 3> limits;
 };
+
+// Latitude and longitude as D.MMSS, and ellipsoidal heights in metres (no
+// point lies a hundred thousand kilometres above the ellipsoid).
+constexpr double kMaxLatitude = 90.0, kMaxLongitude = 360.0, kMaxHeightMetres = 1e8;
+
+bool WithinLimits(const PointLine& point, const Conversion& conversion) {
+    for (size_t i = 0; i < conversion.valueCount; ++i)
+        if (!FiniteWithin(point.values[i], -conversion.limits[i], conversion.limits[i]))
+            return false;
+    return true;
+}
 
 void ReportSkippedLines(const std::string& path, const std::vector<int>& badLines,
                         const std::vector<int>& unsettled) {
@@ -68,7 +84,8 @@ std::optional<std::string> RunConversion(Progress& progress, const Conversion& c
             return std::nullopt;
         }
         if (IsBlankLine(line)) continue;
-        if (!ParsePointLine(line, point) || point.values.size() < conversion.valueCount) {
+        if (!ParsePointLine(line, point) || point.values.size() < conversion.valueCount ||
+            !WithinLimits(point, conversion)) {
             badLines.push_back(reader.LineNumber());
             continue;
         }
@@ -79,7 +96,7 @@ std::optional<std::string> RunConversion(Progress& progress, const Conversion& c
     }
     writer.Write("\n\n");
     if (!writer.Close()) {
-        OpenFileError(resultPath);
+        WriteFileError(writer);
         return std::nullopt;
     }
     ReportSkippedLines(transform.m_strInputPath, badLines, unsettled);
@@ -98,7 +115,10 @@ double YConstant() {
 
 std::optional<std::string> RunXyzToBlh(Progress& progress) {
     return RunConversion(progress,
-                         {0, "%s%s.BLH_O", 3, false,
+                         {0,
+                          "%s%s.BLH_O",
+                          3,
+                          false,
                           [](CCoordTransform& t, const PointLine& p) -> std::optional<std::string> {
                               t.m_dCoordX = p.values[0];
                               t.m_dCoordY = p.values[1];
@@ -107,12 +127,16 @@ std::optional<std::string> RunXyzToBlh(Progress& progress) {
                               return FormatText("%15s %15.9lf %15.9lf %15.4lf\n", p.name.c_str(),
                                                 RadianToDms(t.m_dLatitude),
                                                 RadianToDms(t.m_dLongitude), t.m_dEllHeight);
-                          }});
+                          },
+                          {kMaxCoordinateMetres, kMaxCoordinateMetres, kMaxCoordinateMetres}});
 }
 
 std::optional<std::string> RunBlhToXyz(Progress& progress) {
     return RunConversion(progress,
-                         {1, "%s%s.XYZ_O", 3, false,
+                         {1,
+                          "%s%s.XYZ_O",
+                          3,
+                          false,
                           [](CCoordTransform& t, const PointLine& p) -> std::optional<std::string> {
                               t.m_dLatitude = DmsToRadian(p.values[0]);
                               t.m_dLongitude = DmsToRadian(p.values[1]);
@@ -120,31 +144,40 @@ std::optional<std::string> RunBlhToXyz(Progress& progress) {
                               t.BLHToXYZ();
                               return FormatText("%15s %15.4lf %15.4lf %15.4lf\n", p.name.c_str(),
                                                 t.m_dCoordX, t.m_dCoordY, t.m_dCoordZ);
-                          }});
+                          },
+                          {kMaxLatitude, kMaxLongitude, kMaxHeightMetres}});
 }
 
 std::optional<std::string> RunBlToXy(Progress& progress) {
     return RunConversion(
-        progress, {2, "%s%s.XY_O", 2, true,
+        progress, {2,
+                   "%s%s.XY_O",
+                   2,
+                   true,
                    [](CCoordTransform& t, const PointLine& p) -> std::optional<std::string> {
                        t.m_dLatitude = DmsToRadian(p.values[0]);
                        t.m_dLongitude = DmsToRadian(p.values[1]);
                        t.BLToXY();
                        return FormatText("%15s %15.4lf %15.4lf\n", p.name.c_str(),
                                          t.m_dCoordX + XConstant(), t.m_dCoordY + YConstant());
-                   }});
+                   },
+                   {kMaxLatitude, kMaxLongitude, 0.0}});
 }
 
 std::optional<std::string> RunXyToBl(Progress& progress) {
     return RunConversion(
-        progress, {3, "%s%s.BL_O", 2, true,
+        progress, {3,
+                   "%s%s.BL_O",
+                   2,
+                   true,
                    [](CCoordTransform& t, const PointLine& p) -> std::optional<std::string> {
                        t.m_dCoordX = p.values[0] - XConstant();
                        t.m_dCoordY = p.values[1] - YConstant();
                        if (!t.XYToBL()) return std::nullopt;
                        return FormatText("%15s %15.9lf %15.9lf\n", p.name.c_str(),
                                          RadianToDms(t.m_dLatitude), RadianToDms(t.m_dLongitude));
-                   }});
+                   },
+                   {kMaxCoordinateMetres, kMaxCoordinateMetres, 0.0}});
 }
 
 namespace {

@@ -6,6 +6,10 @@
 #include <string_view>
 #include <vector>
 
+// No coordinate of the tools, geocentric or projected with its zone number,
+// reaches a million kilometres; a larger value is a bad line.
+constexpr double kMaxCoordinateMetres = 1e9;
+
 struct PointLine {
     std::string name;
     std::vector<double> values;

@@ -1,22 +1,26 @@
 #include "vemowin/tools/coordinates/GeometricTransform.h"
 
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 
+#include "platform/FiniteNumber.h"
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/data/SplitString.h"
+#include "vemowin/tools/coordinates/CoordinateInput.h"
 
 namespace {
 
+// A coordinate, metres: a finite number within kMaxCoordinateMetres.
 bool ParseNumber(const std::string& text, double& value) {
-    const char* begin = text.data() + (!text.empty() && text[0] == '+' ? 1 : 0);
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(begin, end, value);
-    return ec == std::errc() && ptr == end && begin != end && std::isfinite(value);
+    double read = 0.0;
+    if (!vemo::ParseFiniteNumber(text, read) ||
+        !vemo::FiniteWithin(read, -kMaxCoordinateMetres, kMaxCoordinateMetres))
+        return false;
+    value = read;
+    return true;
 }
 
 // Both systems are reduced to their means and divided by one scale, the
@@ -286,7 +290,7 @@ std::optional<std::string> CGeometricTransform::ConvertFile(const std::string& c
         }
     }
     if (!writer.Close()) {
-        OpenFileError(resultPath);
+        WriteFileError(writer);
         return std::nullopt;
     }
     return resultPath;

@@ -4,12 +4,15 @@
 #include <map>
 #include <set>
 
+#include "platform/FiniteNumber.h"
 #include "platform/LineScanner.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
+#include "vemodll/VemoDll.h"
 #include "vemowin/data/Read.h"
+#include "vemowin/tools/coordinates/CoordinateInput.h"
 
 namespace vemo {
 namespace {
@@ -49,18 +52,21 @@ bool Browse(const std::string& startFolder, std::string& path, std::string& titl
     return true;
 }
 
-// One coordinate row: name, X, Y and, for an unknown point, MX, MY, MP.
+// One coordinate row: name, X, Y (metres) and, for an unknown point, MX,
+// MY, MP (centimetres): all of a row's numbers or none of its errors, each
+// finite, the errors not negative.
 bool ParseRow(const std::string& line, OverlayPoint& p) {
     CLineScanner scanner(line);
     if (!scanner.Word(p.name) || !scanner.Double(p.x) || !scanner.Double(p.y)) return false;
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    if (!FiniteWithin(p.x, -kMaxCoordinateMetres, kMaxCoordinateMetres) ||
+        !FiniteWithin(p.y, -kMaxCoordinateMetres, kMaxCoordinateMetres))
+        return false;
     p.mx = p.my = p.mp = 0.0;
-    double m[3];
-    if (scanner.Double(m[0]) && scanner.Double(m[1]) && scanner.Double(m[2])) {
-        p.mx = m[0];
-        p.my = m[1];
-        p.mp = m[2];
-    }
+    if (scanner.AtEnd()) return true;
+    double* errors[] = {&p.mx, &p.my, &p.mp};
+    for (double* error : errors)
+        if (!scanner.Double(*error) || !FiniteWithin(*error, 0.0, kMaxCoordinateMetres * 100))
+            return false;
     return true;
 }
 
@@ -163,7 +169,10 @@ bool COverlayAnalysis::WriteResult() const {
                    q.y - p.y, twice(p.mx, q.mx), twice(p.my, q.my), twice(p.mp, q.mp));
     }
     if (!out.Close()) {
-        ShowError(OverlayError::Unreadable, m_strOutPath);
+        if (out.NonFiniteLine())
+            WriteFileError(out);
+        else
+            ShowError(OverlayError::Unreadable, m_strOutPath);
         return false;
     }
     return true;

@@ -48,6 +48,7 @@ int CCoordTransform::SimilarityTransformXY() {
     if (!SolveFit()) return 0;
     double c = m_dSolution[2], s = m_dSolution[3];
     double k = std::sqrt(c * c + s * s);
+    if (!CheckScale(k)) return 0;
     const double theta = std::atan2(s, c);
     if (m_nMethod == 3) {
         c /= k;
@@ -85,6 +86,7 @@ int CCoordTransform::AffineTransformXY() {
     const double p[4] = {x[2], x[3], x[4], x[5]};
     const double kx = std::sqrt(p[0] * p[0] + p[2] * p[2]);
     const double ky = std::sqrt(p[1] * p[1] + p[3] * p[3]);
+    if (!CheckScale(kx) || !CheckScale(ky)) return 0;
     const double thetaX = std::atan2(-p[2], p[0]), thetaY = std::atan2(p[1], p[3]);
     double X0 = 0.0, Y0 = 0.0;
     UnreducedShifts(*this, x[0], x[1], p, X0, Y0);

@@ -28,6 +28,7 @@ int CCoordTransform::SimilarityTransformXYZ() {
     if (!SolveFit()) return 0;
     const double x0 = m_dSolution[0], y0 = m_dSolution[1], z0 = m_dSolution[2];
     const double q = m_dSolution[3], ex = m_dSolution[4], ey = m_dSolution[5], ez = m_dSolution[6];
+    if (!CheckScale(q)) return 0;
     const double X0 = x0 + m_dMeanNewX - q * m_dMeanOldX - ez * m_dMeanOldY + ey * m_dMeanOldZ;
     const double Y0 = y0 + m_dMeanNewY + ez * m_dMeanOldX - q * m_dMeanOldY - ex * m_dMeanOldZ;
     const double Z0 = z0 + m_dMeanNewZ - ey * m_dMeanOldX + ex * m_dMeanOldY - q * m_dMeanOldZ;

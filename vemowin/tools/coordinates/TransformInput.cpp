@@ -2,6 +2,7 @@
 // can fix the fit.
 #include <cmath>
 
+#include "platform/FiniteNumber.h"
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
@@ -19,6 +20,13 @@ struct PointList {
 void Append(PointList& list, const PointLine& point) {
     list.names.push_back(point.name);
     list.coords.insert(list.coords.end(), point.values.begin(), point.values.end());
+}
+
+// Coordinates in metres beyond kMaxCoordinateMetres are no coordinates.
+bool WithinCoordinateRange(const PointLine& point) {
+    for (double v : point.values)
+        if (!vemo::FiniteWithin(v, -kMaxCoordinateMetres, kMaxCoordinateMetres)) return false;
+    return true;
 }
 
 double Mean(const std::vector<double>& v, int count) {
@@ -49,7 +57,7 @@ int CCoordTransform::ReadCommonPoints(int dimension) {
     m_nSkippedLines.clear();
     while (reader.ReadLine(line)) {
         if (vemo::IsBlankLine(line)) continue;
-        const bool parsed = ParsePointLine(line, point);
+        const bool parsed = ParsePointLine(line, point) && WithinCoordinateRange(point);
         if (parsed && point.values.size() == 2u * dimension)
             Append(common, point);
         else if (parsed && point.values.size() == static_cast<size_t>(dimension))
@@ -104,6 +112,33 @@ void CCoordTransform::ShiftCommonPoints(double sign) {
     }
 }
 
+namespace {
+
+// The spread of the common points' reduced coordinates in one system:
+// coincident points leave it empty, points on one line leave it
+// one-dimensional.
+struct Spread {
+    bool coincident = false;
+    bool onLine = false;
+};
+
+Spread SpreadOf(const std::vector<double>* const axes[3], int dimension, int count) {
+    double s[3][3] = {};
+    for (int i = 0; i < count; ++i)
+        for (int p = 0; p < dimension; ++p)
+            for (int q = 0; q < dimension; ++q) s[p][q] += (*axes[p])[i] * (*axes[q])[i];
+    const double trace = s[0][0] + s[1][1] + s[2][2];
+    // Sum of the principal 2 × 2 minors: zero when the points lie on a line.
+    const double minors = s[0][0] * s[1][1] - s[0][1] * s[0][1] + s[0][0] * s[2][2] -
+                          s[0][2] * s[0][2] + s[1][1] * s[2][2] - s[1][2] * s[1][2];
+    Spread spread;
+    spread.coincident = trace <= 1e-12 * count;  // within a micrometre
+    spread.onLine = minors <= 1e-12 * trace * trace;
+    return spread;
+}
+
+}  // namespace
+
 bool CCoordTransform::CheckCommonPoints(int dimension, int minimum) {
     const std::string file = "文件'" + m_strInputPath + "'中";
     if (m_nCommon < minimum) {
@@ -111,26 +146,31 @@ bool CCoordTransform::CheckCommonPoints(int dimension, int minimum) {
                           vemo::kAppTitle, vemo::MsgIcon::Warning);
         return false;
     }
-    // The spread of the reduced old coordinates: coincident points leave it
-    // empty, points on one line leave it one-dimensional, and either leaves
-    // the normal matrix singular (rotation or a second scale undetermined).
-    double s[3][3] = {};
-    const std::vector<double>* axes[] = {&m_dOldX, &m_dOldY, &m_dOldZ};
-    for (int i = 0; i < m_nCommon; ++i)
-        for (int p = 0; p < dimension; ++p)
-            for (int q = 0; q < dimension; ++q) s[p][q] += (*axes[p])[i] * (*axes[q])[i];
-    const double trace = s[0][0] + s[1][1] + s[2][2];
-    // Sum of the principal 2 × 2 minors: zero when the points lie on a line.
-    const double minors = s[0][0] * s[1][1] - s[0][1] * s[0][1] + s[0][0] * s[2][2] -
-                          s[0][2] * s[0][2] + s[1][1] * s[2][2] - s[1][2] * s[1][2];
-    const bool coincident = trace <= 1e-12 * m_nCommon;  // within a micrometre
+    // Either degeneracy of the old points leaves the normal matrix singular
+    // (rotation or a second scale undetermined); of the new points it leaves
+    // the scale zero, a transformation that sends every point to one place
+    // (or, affine, onto one line).
+    const std::vector<double>* oldAxes[] = {&m_dOldX, &m_dOldY, &m_dOldZ};
+    const std::vector<double>* newAxes[] = {&m_dNewX, &m_dNewY, &m_dNewZ};
     const bool needsPlane = minimum > 2;
-    if (coincident || (needsPlane && minors <= 1e-12 * trace * trace)) {
-        vemo::ShowMessage(file + "公共点重合或位于一条直线上,无法计算转换参数!", vemo::kAppTitle,
-                          vemo::MsgIcon::Warning);
-        return false;
-    }
+    const Spread spreads[] = {SpreadOf(oldAxes, dimension, m_nCommon),
+                              SpreadOf(newAxes, dimension, m_nCommon)};
+    const char* systems[] = {"公共点重合或位于一条直线上", "公共点的新坐标重合或位于一条直线上"};
+    for (int k = 0; k < 2; ++k)
+        if (spreads[k].coincident || (needsPlane && spreads[k].onLine)) {
+            vemo::ShowMessage(file + systems[k] + ",无法计算转换参数!", vemo::kAppTitle,
+                              vemo::MsgIcon::Warning);
+            return false;
+        }
     return true;
+}
+
+bool CCoordTransform::CheckScale(double scale) const {
+    if (std::isfinite(scale) && scale > 0.0) return true;
+    vemo::ShowMessage(
+        "文件'" + m_strInputPath + "'中公共点给出的转换尺度为零或负数,无法计算转换参数!",
+        vemo::kAppTitle, vemo::MsgIcon::Warning);
+    return false;
 }
 
 bool CCoordTransform::SolveFit() {

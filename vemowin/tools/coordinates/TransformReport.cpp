@@ -137,6 +137,6 @@ bool WriteTransformReport(const CCoordTransform& t, int dimension, const Transfo
         writer.Write(dimension == 2 ? PlaneReport(t, result) : SpatialReport(t, result));
         if (writer.Close()) return true;
     }
-    OpenFileError(t.m_strOutputPath);
+    WriteFileError(writer);
     return false;
 }

@@ -101,7 +101,7 @@ bool ConvertSchemeToOb(const std::string& fa2Path, const std::string& ob2Path) {
         for (const std::string& target : Words(distances)) writer.Write(target + ",S,1\n");
     }
     if (!writer.Close()) {
-        OpenFileError(ob2Path);
+        WriteFileError(writer);
         return false;
     }
     return true;
@@ -155,6 +155,7 @@ bool GpsRun::Run() {
         return false;
     }
     if (!m_output.Close()) {
+        if (m_output.NonFiniteLine()) return WriteFileError(m_output), false;
         Say("打开IN2结果文件:" + m_in2Path + "出错。");
         return false;
     }
@@ -167,6 +168,9 @@ bool GpsRun::ReadPrecision() {
         if (IsBlankLine(raw)) continue;
         CLineScanner scanner(CommasToBlanks(raw));
         if (!scanner.Double(m_sigmaA) || !scanner.Double(m_a) || !scanner.Double(m_b)) break;
+        // Precisions (arc seconds, millimetres, millimetres per kilometre)
+        // are not negative.
+        if (m_sigmaA < 0 || m_a < 0 || m_b < 0) break;
         m_output.Printf("%.3lf, %.3lf, %.3lf\n", m_sigmaA, m_a, m_b);
         return true;
     }

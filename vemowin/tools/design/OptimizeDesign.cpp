@@ -264,11 +264,11 @@ int EvaluateRedundancy(const std::string& ou2Path, double meanRedundancy, double
     WriteReducedPlan(reduced, plan, tables, dirSigma, distA, distB);
     if (!schemeReport.Close()) {
         reduced.Discard();
-        OpenFileError(base + ".sc2");
+        WriteFileError(schemeReport);
         return -2;
     }
     if (!reduced.Close()) {
-        OpenFileError(base + "y.ob2");
+        WriteFileError(reduced);
         return -3;
     }
     return 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/FiniteNumber.h"
 #include "platform/TextFormat.h"
 
 namespace vemo {
@@ -32,23 +33,12 @@ std::string RemoveBlanks(std::string_view text) {
 }
 
 bool ParseSchemeNumber(const std::string& field, double& value) {
-    const std::string text = Trim(field);
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const double parsed = std::strtod(text.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(parsed)) return false;
-    value = parsed;
-    return true;
+    return ParseFiniteNumber(field, value);
 }
 
 bool ParseSchemeInt(const std::string& field, int& value) {
-    const std::string text = Trim(field);
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const long parsed = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0' || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX) return false;
+    long parsed = 0;
+    if (!ParseWholeNumber(field, INT_MIN, INT_MAX, parsed)) return false;
     value = static_cast<int>(parsed);
     return true;
 }

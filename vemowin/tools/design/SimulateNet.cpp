@@ -133,7 +133,7 @@ std::optional<std::string> CreateSimulatedNet(const CSimulateNetParams& params,
             out.Write("\n");
         }
     if (!out.Close()) {
-        OpenFileError(path);
+        WriteFileError(out);
         return std::nullopt;
     }
     ShowMessage("点数为" + std::to_string(nx * ny) + ",模拟完毕!", kAppTitle);

@@ -138,7 +138,7 @@ protected:
             return false;
         }
         if (m_output.Close()) return true;
-        OpenFileError(m_outputPath);
+        WriteFileError(m_output);
         return false;
     }
     // The message with the plan's line; false.
