@@ -1,5 +1,7 @@
 #include "vemowin/tools/convert/SlopeFileConvert.h"
 
+#include <limits>
+
 #include "platform/FiniteNumber.h"
 #include "platform/LineScanner.h"
 #include "platform/Paths.h"
@@ -14,9 +16,9 @@
 namespace vemo {
 namespace {
 
-// No number of the file (coordinates with their zone number, distances and
-// heights in metres, angles, pressures, temperatures) reaches a million
-// kilometres; a larger one is no reading, and products of such overflow.
+// No number of the file but the earth's radius (coordinates with their zone
+// number, distances and heights in metres, angles, pressures, temperatures)
+// reaches a million kilometres; a larger one is no reading, and products of such overflow.
 constexpr double kMaxSlopeFileNumber = 1e9;
 
 // A line that does not hold what its place in the file needs.
@@ -53,11 +55,10 @@ public:
         if (!Next(fields)) throw FormatError{Line() + 1};
         return fields;
     }
-    double Number(const std::string& field) const {
+    double Number(const std::string& field, double limit = kMaxSlopeFileNumber) const {
         CLineScanner scanner(field);
         double value = 0;
-        if (!scanner.Double(value) || !scanner.AtEnd() ||
-            !FiniteWithin(value, -kMaxSlopeFileNumber, kMaxSlopeFileNumber))
+        if (!scanner.Double(value) || !scanner.AtEnd() || !FiniteWithin(value, -limit, limit))
             throw FormatError{Line()};
         return value;
     }
@@ -87,7 +88,8 @@ SlopeConstants ReadHeaders(SvReader& sv, COutputFile& in2) {
     c.K = meteo[0], c.F = meteo[1], c.k = meteo[2];
     const auto earth = sv.Require();
     if (earth.size() < 2) throw FormatError{sv.Line()};
-    c.earthRadius = sv.Number(earth[0]);
+    // A radius of any size (1e15 for a flat earth) divides distances only.
+    c.earthRadius = sv.Number(earth[0], std::numeric_limits<double>::max());
     if (!(c.earthRadius > 0.0)) throw FormatError{sv.Line()};
     // Every station's pressure is brought to millimetres of mercury.
     c.millibars = ToUpperAscii(earth[1]) == "MB";
