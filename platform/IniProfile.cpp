@@ -41,6 +41,13 @@ std::string CIniProfile::GetProfileString(const std::string& section, const std:
     return value ? *value : defaultValue;
 }
 
+std::optional<std::string> CIniProfile::GetStoredValue(const std::string& section,
+                                                       const std::string& key) const {
+    const std::string* value = Find(section, key);
+    if (!value) return std::nullopt;
+    return *value;
+}
+
 int CIniProfile::GetProfileInt(const std::string& section, const std::string& key,
                                int defaultValue) const {
     const std::string* value = Find(section, key);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ public:
 
     std::string GetProfileString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) const;
+    // The stored text; nullopt when the key is missing.
+    std::optional<std::string> GetStoredValue(const std::string& section,
+                                              const std::string& key) const;
     // An entry that is no integer reads as 0, as the Windows profile did.
     int GetProfileInt(const std::string& section, const std::string& key, int defaultValue) const;
     // Returns false when the file could not be written.

@@ -1,51 +1,47 @@
 #include "platform/Settings.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "platform/IniProfile.h"
+#include "platform/OptionRules.h"
+#include "platform/Platform.h"
 #include "platform/TextFormat.h"
 
 namespace vemo {
-namespace {
-
-double ReadNumber(const CIniProfile& p, const char* section, const char* key, const char* def) {
-    return std::atof(p.GetProfileString(section, key, def).c_str());
-}
-
-}  // namespace
 
 void CVemowinSettings::LoadOptions(const CIniProfile& p, const std::string& currentFolder,
                                    std::string& dataPath) {
     using namespace profile;
-    m_bOrderFile = p.GetProfileInt(kAdjustOption, "Order File", 0);
-    m_bCorrectObservation = p.GetProfileInt(kAdjustOption, "Correct Observation", 0);
-    m_nUnitWeightType = p.GetProfileInt(kAdjustOption, "Unit Weight Type", 0);
-    m_fIterationLimit = static_cast<float>(ReadNumber(p, kAdjustOption, "Iteration Limit", "10.0"));
-    m_nDistanceWeightType = p.GetProfileInt(kAdjustOption, "Distance Weight Type", 1);
-    m_bUseDistanceIntersect = p.GetProfileInt(kAdjustOption, "Use Distance Intersect", 1);
-    m_nDecimalXY = p.GetProfileInt(kAdjustOption, "The number of decimal for XY", 4);
-    m_nDecimalH = p.GetProfileInt(kAdjustOption, "The number of decimal for H", 4);
+    COptionReader r(p);
+    m_bOrderFile = r.Whole(kAdjustOption, "Order File");
+    m_bCorrectObservation = r.Whole(kAdjustOption, "Correct Observation");
+    m_nUnitWeightType = r.Whole(kAdjustOption, "Unit Weight Type");
+    m_fIterationLimit = static_cast<float>(r.Number(kAdjustOption, "Iteration Limit"));
+    m_nDistanceWeightType = r.Whole(kAdjustOption, "Distance Weight Type");
+    m_bUseDistanceIntersect = r.Whole(kAdjustOption, "Use Distance Intersect");
+    m_nDecimalXY = r.Whole(kAdjustOption, "The number of decimal for XY");
+    m_nDecimalH = r.Whole(kAdjustOption, "The number of decimal for H");
 
-    m_dXConstant = ReadNumber(p, kConstantSection, "X Constent", "0");
-    m_dYConstant = ReadNumber(p, kConstantSection, "Y Constent", "0");
-    m_dLevelRulerCorrect = ReadNumber(p, kConstantSection, "Level Ruler Correct", "0");
+    m_dXConstant = r.Number(kConstantSection, "X Constent");
+    m_dYConstant = r.Number(kConstantSection, "Y Constent");
+    m_dLevelRulerCorrect = r.Number(kConstantSection, "Level Ruler Correct");
 
-    m_nCoordSystemType = p.GetProfileInt(kCoordSystem, "Coordinates System Type", 0);
-    m_dLongHalfAxis = ReadNumber(p, kCoordSystem, "Long Half-Axie", "6378245.0");
-    m_dHalfAxisScale = ReadNumber(p, kCoordSystem, "Short Half-Axie Scale", "298.3");
+    m_nCoordSystemType = r.Whole(kCoordSystem, "Coordinates System Type");
+    m_dLongHalfAxis = r.Number(kCoordSystem, "Long Half-Axie");
+    m_dHalfAxisScale = r.Number(kCoordSystem, "Short Half-Axie Scale");
     m_dShortHalfAxis = (1.0 - 1.0 / m_dHalfAxisScale) * m_dLongHalfAxis;
-    m_dProjectHeight = ReadNumber(p, kCoordSystem, "Project Height", "0");
-    m_dCenterLongitude = ReadNumber(p, kCoordSystem, "Center Longitude", "111");
+    m_dProjectHeight = r.Number(kCoordSystem, "Project Height");
+    m_dCenterLongitude = r.Number(kCoordSystem, "Center Longitude");
 
     dataPath = p.GetProfileString(kAdjustOption, kRecentDataPath, currentFolder);
 
-    m_nAngleUnitType = p.GetProfileInt(kUnitsSection, "Angle Unit Type", 1);
-    m_nDistanceUnitType = p.GetProfileInt(kUnitsSection, "Distance Unit Type", 1);
+    m_nAngleUnitType = r.Whole(kUnitsSection, "Angle Unit Type");
+    m_nDistanceUnitType = r.Whole(kUnitsSection, "Distance Unit Type");
 
-    m_dVarianceScale = ReadNumber(p, kVarianceSection, "Variance Scale", "1.2");
-    m_dBlunderScale = ReadNumber(p, kVarianceSection, "Blunder Scale", "4.0");
-    m_dVScale = ReadNumber(p, kVarianceSection, "V Scale", "2.0");
+    m_dVarianceScale = r.Number(kVarianceSection, "Variance Scale");
+    m_dBlunderScale = r.Number(kVarianceSection, "Blunder Scale");
+    m_dVScale = r.Number(kVarianceSection, "V Scale");
+    r.TellIgnored(kAppTitle);
 }
 
 void CVemowinSettings::SaveOptions(CIniProfile& p, const std::string& dataPath) {

@@ -18,6 +18,8 @@ inline constexpr const char* kCoordSystem = "Coordinates System";
 inline constexpr const char* kUnitsSection = "Units Section";
 inline constexpr const char* kVarianceSection = "Variance And Blunder Option";
 inline constexpr const char* kRecentDataPath = "Recent Data Path";
+// The link program's own profile.
+inline constexpr const char* kSerialPortSection = "Serial Port";
 }  // namespace profile
 
 struct CVemowinSettings {
@@ -50,7 +52,9 @@ struct CVemowinSettings {
     double m_dVScale = 2.0;
 
     // Reads every key in the profile's order; the data folder read from
-    // "Recent Data Path" (default: currentFolder) goes into dataPath.
+    // "Recent Data Path" (default: currentFolder) goes into dataPath. A stored
+    // value its quantity cannot have reads as its default; the user is told
+    // (once in the run) which keys were ignored.
     void LoadOptions(const CIniProfile& profile, const std::string& currentFolder,
                      std::string& dataPath);
     // Writes every key back in the same order and formats.

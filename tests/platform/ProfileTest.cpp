@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
+#include "platform/FakePlatform.h"
 #include "platform/IniProfile.h"
+#include "platform/OptionRules.h"
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
 
@@ -58,18 +61,190 @@ TEST(Settings, FirstStartDefaultsAndSavedFormats) {
     EXPECT_EQ(saved.GetProfileString("Variance And Blunder Option", "Blunder Scale", ""), "4.00");
 }
 
-TEST(Settings, WgsFlatteningAndNonNumericLimit) {
+TEST(Settings, WgsFlatteningIsRewrittenWithEightDecimals) {
     std::string path = ProfilePath("c.ini");
     CIniProfile p(path);
     p.WriteProfileString("Coordinates System", "Long Half-Axie", "6378137.0");
     p.WriteProfileString("Coordinates System", "Short Half-Axie Scale", "298.2572235630");
-    p.WriteProfileString("Adjust Option", "Iteration Limit", "abc");
     CVemowinSettings s;
     std::string dataPath;
     s.LoadOptions(p, "/", dataPath);
-    EXPECT_FLOAT_EQ(s.m_fIterationLimit, 0.0f);
-    EXPECT_DOUBLE_EQ(s.EffectiveIterationLimit(), 0.1);
     s.SaveOptions(p, dataPath);
     EXPECT_EQ(CIniProfile(path).GetProfileString("Coordinates System", "Short Half-Axie Scale", ""),
               "298.25722356");
+}
+
+// A stored value its quantity cannot have (no number, not finite, out of its
+// range, no valid choice) is read as the key's default, never as atof's 0 or
+// inf: the ellipsoid stays computable and every engine gets a usable value.
+TEST(Settings, UnusableStoredValuesReadAsTheirDefaults) {
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* stored;
+        double (*member)(const CVemowinSettings&);
+        double expected;
+    };
+    auto limit = [](const CVemowinSettings& s) { return double(s.m_fIterationLimit); };
+    auto decimalsXY = [](const CVemowinSettings& s) { return double(s.m_nDecimalXY); };
+    auto order = [](const CVemowinSettings& s) { return double(s.m_bOrderFile); };
+    auto xConstant = [](const CVemowinSettings& s) { return s.m_dXConstant; };
+    auto ruler = [](const CVemowinSettings& s) { return s.m_dLevelRulerCorrect; };
+    auto system = [](const CVemowinSettings& s) { return double(s.m_nCoordSystemType); };
+    auto axis = [](const CVemowinSettings& s) { return s.m_dLongHalfAxis; };
+    auto flattening = [](const CVemowinSettings& s) { return s.m_dHalfAxisScale; };
+    auto height = [](const CVemowinSettings& s) { return s.m_dProjectHeight; };
+    auto meridian = [](const CVemowinSettings& s) { return s.m_dCenterLongitude; };
+    auto angles = [](const CVemowinSettings& s) { return double(s.m_nAngleUnitType); };
+    auto variance = [](const CVemowinSettings& s) { return s.m_dVarianceScale; };
+    auto blunder = [](const CVemowinSettings& s) { return s.m_dBlunderScale; };
+    auto residual = [](const CVemowinSettings& s) { return s.m_dVScale; };
+    const Case cases[] = {
+        {"Adjust Option", "Iteration Limit", "abc", limit, 10.0},
+        {"Adjust Option", "Iteration Limit", "-5", limit, 10.0},
+        {"Adjust Option", "Iteration Limit", "2.5", limit, 2.5},
+        {"Adjust Option", "The number of decimal for XY", "7", decimalsXY, 4},
+        {"Adjust Option", "The number of decimal for XY", "4abc", decimalsXY, 4},
+        {"Adjust Option", "The number of decimal for XY", "0", decimalsXY, 0},
+        {"Adjust Option", "Order File", "2", order, 0},
+        {"Constent And Correct Value", "X Constent", "nan", xConstant, 0},
+        {"Constent And Correct Value", "X Constent", "38500.5", xConstant, 38500.5},
+        {"Constent And Correct Value", "Level Ruler Correct", "inf", ruler, 0},
+        {"Coordinates System", "Coordinates System Type", "4", system, 0},
+        {"Coordinates System", "Long Half-Axie", "1e300", axis, 6378245.0},
+        {"Coordinates System", "Long Half-Axie", "0", axis, 6378245.0},
+        {"Coordinates System", "Short Half-Axie Scale", "x", flattening, 298.3},
+        {"Coordinates System", "Short Half-Axie Scale", "0", flattening, 298.3},
+        {"Coordinates System", "Short Half-Axie Scale", "3e500", flattening, 298.3},
+        {"Coordinates System", "Project Height", "-99999999", height, 0},
+        {"Coordinates System", "Project Height", "-1000", height, -1000},
+        {"Coordinates System", "Center Longitude", "999", meridian, 111},
+        {"Coordinates System", "Center Longitude", "-180", meridian, -180},
+        {"Units Section", "Angle Unit Type", "3", angles, 1},
+        {"Units Section", "Angle Unit Type", "2", angles, 2},
+        {"Variance And Blunder Option", "Variance Scale", "", variance, 1.2},
+        {"Variance And Blunder Option", "Blunder Scale", "abc", blunder, 4.0},
+        {"Variance And Blunder Option", "Blunder Scale", "5,5", blunder, 4.0},
+        {"Variance And Blunder Option", "V Scale", "-3", residual, 2.0},
+        {"Variance And Blunder Option", "V Scale", "1.5", residual, 1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.stored);
+        FakePlatform platform;
+        CIniProfile p(ProfilePath("d.ini"));
+        p.WriteProfileString(c.section, c.key, c.stored);
+        CVemowinSettings s;
+        std::string dataPath;
+        s.LoadOptions(p, "/", dataPath);
+        EXPECT_DOUBLE_EQ(c.member(s), c.expected);
+        EXPECT_TRUE(std::isfinite(s.m_dShortHalfAxis));
+        EXPECT_GT(s.m_dShortHalfAxis, 6.0e6);
+    }
+}
+
+// The user hears once which keys were ignored: one message naming the file,
+// each key and what it held; loading the same profile again in the run (the
+// options sheet does so for each page) tells nothing new, a newly stored bad
+// value is told.
+TEST(Settings, IgnoredKeysAreToldOnceInOneMessage) {
+    FakePlatform platform;
+    const std::string path = ProfilePath("e.ini");
+    CIniProfile p(path);
+    p.WriteProfileString("Coordinates System", "Short Half-Axie Scale", "x");
+    p.WriteProfileString("Variance And Blunder Option", "V Scale", "-3");
+    p.WriteProfileString("Coordinates System", "Long Half-Axie", "6378137.0");
+    CVemowinSettings s;
+    std::string dataPath;
+    s.LoadOptions(p, "/", dataPath);
+    ASSERT_EQ(platform.messages.size(), 1u) << platform.MessageLog();
+    const std::string& text = platform.messages[0].text;
+    EXPECT_NE(text.find(path), std::string::npos) << text;
+    EXPECT_NE(text.find("[Coordinates System] Short Half-Axie Scale=x，改用默认值 298.3"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("[Variance And Blunder Option] V Scale=-3，改用默认值 2.0"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Long Half-Axie"), std::string::npos) << text;
+    EXPECT_EQ(platform.messages[0].caption, kAppTitle);
+
+    s.LoadOptions(CIniProfile(path), "/", dataPath);
+    EXPECT_EQ(platform.messages.size(), 1u) << platform.MessageLog();
+
+    p.WriteProfileString("Variance And Blunder Option", "V Scale", "abc");
+    s.LoadOptions(p, "/", dataPath);
+    ASSERT_EQ(platform.messages.size(), 2u) << platform.MessageLog();
+    EXPECT_NE(platform.messages[1].text.find("V Scale=abc"), std::string::npos);
+    EXPECT_EQ(platform.messages[1].text.find("Short Half-Axie Scale"), std::string::npos);
+}
+
+// The sheet's words for a typed value, from the same rows the profile is
+// read by.
+TEST(OptionRules, RefusalsNameWhatTheFieldTakes) {
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* text;
+        const char* refusal;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {"Adjust Option", "The number of decimal for H", "6", nullptr},
+        {"Adjust Option", "The number of decimal for H", "7", "请输入一个介于 0 和 6 之间的整数。"},
+        {"Adjust Option", "The number of decimal for H", "x", "请输入一个整数。"},
+        {"Adjust Option", "The number of decimal for H", "2.5", "请输入一个整数。"},
+        {"Adjust Option", "Iteration Limit", "abc", "请输入一个数字。"},
+        {"Adjust Option", "Iteration Limit", " 0.5 ", nullptr},
+        {"Coordinates System", "Long Half-Axie", "1e300",
+         "请输入一个介于 6000000 和 7000000 之间的数字。"},
+        {"Coordinates System", "Long Half-Axie", "1e999", "请输入一个数字。"},
+        {"Coordinates System", "Center Longitude", "999",
+         "请输入一个介于 -180 和 180 之间的数字。"},
+        {"Variance And Blunder Option", "Blunder Scale", "", "请输入一个数字。"},
+        {"Variance And Blunder Option", "Blunder Scale", "0.5",
+         "请输入一个介于 1 和 20 之间的数字。"},
+        {"Serial Port", "Baud Rate", "19200", nullptr},
+        {"Serial Port", "Baud Rate", "9601",
+         "请输入以下数值之一: 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.text);
+        const auto refusal = OptionRefusal(OptionRuleOf(c.section, c.key), c.text);
+        if (c.refusal)
+            EXPECT_EQ(refusal.value_or("<accepted>"), c.refusal);
+        else
+            EXPECT_FALSE(refusal) << *refusal;
+    }
+}
+
+// Every default of the table passes its own row, or a refused value would be
+// replaced by another refused one.
+TEST(OptionRules, EveryNumericKeyHasARowWhoseDefaultItAccepts) {
+    const char* keys[][2] = {{"Adjust Option", "Order File"},
+                             {"Adjust Option", "Correct Observation"},
+                             {"Adjust Option", "Unit Weight Type"},
+                             {"Adjust Option", "Iteration Limit"},
+                             {"Adjust Option", "Distance Weight Type"},
+                             {"Adjust Option", "Use Distance Intersect"},
+                             {"Adjust Option", "The number of decimal for XY"},
+                             {"Adjust Option", "The number of decimal for H"},
+                             {"Constent And Correct Value", "X Constent"},
+                             {"Constent And Correct Value", "Y Constent"},
+                             {"Constent And Correct Value", "Level Ruler Correct"},
+                             {"Coordinates System", "Coordinates System Type"},
+                             {"Coordinates System", "Long Half-Axie"},
+                             {"Coordinates System", "Short Half-Axie Scale"},
+                             {"Coordinates System", "Project Height"},
+                             {"Coordinates System", "Center Longitude"},
+                             {"Units Section", "Angle Unit Type"},
+                             {"Units Section", "Distance Unit Type"},
+                             {"Variance And Blunder Option", "Variance Scale"},
+                             {"Variance And Blunder Option", "Blunder Scale"},
+                             {"Variance And Blunder Option", "V Scale"},
+                             {"Serial Port", "Baud Rate"}};
+    for (const auto& k : keys) {
+        const OptionRule* rule = FindOptionRule(k[0], k[1]);
+        ASSERT_NE(rule, nullptr) << k[1];
+        EXPECT_TRUE(AcceptOptionText(*rule, rule->defaultText)) << k[1];
+    }
+    EXPECT_EQ(FindOptionRule("Adjust Option", "Recent Data Path"), nullptr);
 }

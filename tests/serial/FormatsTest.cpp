@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "FieldBook.h"
+#include "platform/FakePlatform.h"
 #include "platform/Paths.h"
 #include "vemocomm/protocol/ReceiveKinds.h"
 #include "vemocomm/protocol/SendRecords.h"
@@ -234,6 +235,29 @@ TEST_F(PortChoiceTest, DevicesComeFromTheProfileOrTheEnvironment) {
     ::setenv("VEMO_COM2", "/dev/pts/77", 1);
     EXPECT_EQ(PortDevice(2), "/dev/pts/77");
     ::unsetenv("VEMO_COM2");
+}
+
+// A line speed the port cannot run at reads as 9600, and the user hears of
+// it once however often the transfer dialogs read the profile.
+TEST_F(PortChoiceTest, AnUnusableBaudRateReadsAs9600AndIsToldOnce) {
+    for (const char* stored : {"abc", "inf", "9601", "-9600", "1e9", "115200x"}) {
+        SCOPED_TRACE(stored);
+        vemo::FakePlatform platform;
+        WriteFileBytes(vemo::ConfigFolder() + "Vemocomm.ini",
+                       std::string("[Serial Port]\nBaud Rate=") + stored + "\n");
+        EXPECT_EQ(PortBaudRate(), 9600);
+        EXPECT_EQ(PortBaudRate(), 9600);
+        ASSERT_EQ(platform.messages.size(), 1u) << platform.MessageLog();
+        EXPECT_NE(platform.messages[0].text.find(std::string("Baud Rate=") + stored),
+                  std::string::npos)
+            << platform.messages[0].text;
+        EXPECT_NE(platform.messages[0].text.find("Vemocomm.ini"), std::string::npos);
+        EXPECT_EQ(platform.messages[0].caption, "vemocomm");
+    }
+    vemo::FakePlatform platform;
+    WriteFileBytes(vemo::ConfigFolder() + "Vemocomm.ini", "[Serial Port]\nBaud Rate=115200\n");
+    EXPECT_EQ(PortBaudRate(), 115200);
+    EXPECT_TRUE(platform.messages.empty());
 }
 
 TEST(SerialPortTest, OpenFailuresNameTheDeviceAndCause) {

@@ -115,11 +115,19 @@ TEST_F(DesignMenuTest, OptimisationAndOverlayRunFromTheMenu) {
     Frame().OnCommand(kSimulatePlane);
     ASSERT_TRUE(Opened(m_home->Path("design.in2"))) << m_fake->MessageLog();
 
-    // One confirmed cycle, a refused distance precision, then the end.
+    // A refused direction precision, a refused distance precision, one
+    // confirmed cycle, then the end.
     WhenShown<COptimizeDesignDlg>([](COptimizeDesignDlg* dlg) {
+        const QString direction = dlg->DesignDirEdit()->text();
+        dlg->DesignDirEdit()->setText("abc");
+        dlg->accept();
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_TRUE(dlg->DesignDirEdit()->hasFocus());
+        dlg->DesignDirEdit()->setText(direction);
         dlg->DesignDistEdit()->setText("2.0");
         dlg->accept();
         EXPECT_TRUE(dlg->isVisible());
+        EXPECT_TRUE(dlg->DesignDistEdit()->hasFocus());
         dlg->DesignDistEdit()->setText("2.0，2.0");
         dlg->DesignRedundancyEdit()->setText(
             QString::number(dlg->DesignRedundancyEdit()->text().toDouble() - 0.05, 'f', 2));
@@ -128,6 +136,7 @@ TEST_F(DesignMenuTest, OptimisationAndOverlayRunFromTheMenu) {
     });
     m_fake->dialogPaths = {m_home->Path("design.in2")};
     Frame().OnCommand(kPlaneOptimize);
+    EXPECT_TRUE(m_fake->HasMessage("方向精度输入值不正确!"));
     EXPECT_TRUE(m_fake->HasMessage("边长精度输入值不正确!"));
     EXPECT_TRUE(Opened(m_home->Path("design.sc2"))) << m_fake->MessageLog();
     EXPECT_TRUE(Opened(m_home->Path("designy.in2")));

@@ -46,6 +46,12 @@ protected:
         QTest::keyClicks(e, text);  // as typed: marks the page changed where it should
     }
     void Click(int id) { Control<QAbstractButton>(id)->click(); }
+    // The text field of a control: an edit, or the edit of a drop-down list.
+    QLineEdit* Field(int id) {
+        const QString name = QString("ctl%1").arg(id);
+        if (auto* list = sheet->findChild<QComboBox*>(name)) return list->lineEdit();
+        return Control<QLineEdit>(id);
+    }
     std::string Stored(const char* section, const char* key) {
         return CIniProfile(m_home->IniPath()).GetProfileString(section, key, "<none>");
     }
@@ -54,7 +60,7 @@ protected:
 
 TEST_F(OptionsSheetTest, PagesShowTheStoredOptionsAndTheDefaults) {
     AppProfile().WriteProfileString(profile::kAdjustOption, "Iteration Limit", "2.5");
-    AppProfile().WriteProfileInt(profile::kUnitsSection, "Angle Unit Type", 3);
+    AppProfile().WriteProfileInt(profile::kUnitsSection, "Angle Unit Type", 2);
     AppSettings().m_dVarianceScale = 1.2;
     sheet = std::make_unique<COptionsSheet>();
     sheet->show();
@@ -73,11 +79,40 @@ TEST_F(OptionsSheetTest, PagesShowTheStoredOptionsAndTheDefaults) {
     EXPECT_FALSE(Control<QLineEdit>(1019)->isEnabled());
     EXPECT_EQ(Control<QLineEdit>(1021)->text(), "111");
     ShowPage(3);
-    EXPECT_TRUE(Control<QRadioButton>(1042)->isChecked());  // any unit but 1 is 400
+    EXPECT_TRUE(Control<QRadioButton>(1042)->isChecked());
     ShowPage(4);
     EXPECT_EQ(Control<QComboBox>(1047)->currentText(), "1.20");  // from the settings
     EXPECT_EQ(Control<QComboBox>(1048)->currentText(), "4.00");
     EXPECT_FALSE(sheet->ApplyButton()->isEnabled());  // loading changes nothing
+    EXPECT_TRUE(m_fake->messages.empty()) << m_fake->MessageLog();
+}
+
+// Stored values their quantities cannot have show as the defaults; the user
+// is told once which keys were ignored, though every page reads the profile.
+TEST_F(OptionsSheetTest, UnusableStoredValuesShowAsDefaultsAndAreToldOnce) {
+    AppProfile().WriteProfileString(profile::kAdjustOption, "Iteration Limit", "abc");
+    AppProfile().WriteProfileString(profile::kAdjustOption, "The number of decimal for XY", "9");
+    AppProfile().WriteProfileString(profile::kCoordSystem, "Center Longitude", "999");
+    AppProfile().WriteProfileString(profile::kCoordSystem, "Short Half-Axie Scale", "x");
+    AppProfile().WriteProfileInt(profile::kUnitsSection, "Angle Unit Type", 3);
+    m_fake->messages.clear();
+    sheet = std::make_unique<COptionsSheet>();
+    sheet->show();
+    for (int page = 1; page <= 4; ++page) ShowPage(page);
+    ShowPage(0);
+    EXPECT_EQ(Control<QLineEdit>(1007)->text(), "10.0");
+    EXPECT_EQ(Control<QLineEdit>(1058)->text(), "4");
+    EXPECT_EQ(Control<QLineEdit>(1020)->text(), "298.3");
+    EXPECT_EQ(Control<QLineEdit>(1021)->text(), "111");
+    EXPECT_TRUE(Control<QRadioButton>(1041)->isChecked());
+    ASSERT_EQ(m_fake->messages.size(), 1u) << m_fake->MessageLog();
+    for (const char* key : {"Iteration Limit=abc", "The number of decimal for XY=9",
+                            "Center Longitude=999", "Short Half-Axie Scale=x", "Angle Unit Type=3"})
+        EXPECT_NE(m_fake->messages[0].text.find(key), std::string::npos) << key;
+    sheet = std::make_unique<COptionsSheet>();
+    sheet->show();
+    ShowPage(2);
+    EXPECT_EQ(m_fake->messages.size(), 1u) << m_fake->MessageLog();
 }
 
 TEST_F(OptionsSheetTest, National80AndOkStoresItsEllipsoidAndTheSettingsFollow) {
@@ -101,14 +136,14 @@ TEST_F(OptionsSheetTest, National80AndOkStoresItsEllipsoidAndTheSettingsFollow) 
 }
 
 TEST_F(OptionsSheetTest, TheAdjustmentPageWritesItsTextsAndFlags) {
-    Type(1007, "abc");
+    Type(1007, " 2.5");
     EXPECT_TRUE(sheet->ApplyButton()->isEnabled());
     Click(1003);
     Click(1006);
     Type(1058, "6");
     sheet->OkButton()->click();
-    EXPECT_EQ(Stored(profile::kAdjustOption, "Iteration Limit"), "abc");
-    EXPECT_EQ(AppSettings().m_fIterationLimit, 0.0f);
+    EXPECT_EQ(Stored(profile::kAdjustOption, "Iteration Limit"), " 2.5");  // as typed
+    EXPECT_EQ(AppSettings().m_fIterationLimit, 2.5f);
     EXPECT_EQ(Stored(profile::kAdjustOption, "Order File"), "1");
     EXPECT_EQ(Stored(profile::kAdjustOption, "Unit Weight Type"), "1");
     EXPECT_EQ(Stored(profile::kAdjustOption, "The number of decimal for XY"), "6");
@@ -153,6 +188,9 @@ TEST_F(OptionsSheetTest, ABlunderTextIsStoredAsItStands) {
     EXPECT_DOUBLE_EQ(AppSettings().m_dBlunderScale, 5.5);
 }
 
+// Every numeric field is checked by its key's rule: a number, in its
+// quantity's range; the sheet stays on the page, tells why and puts the focus
+// on the field.
 TEST_F(OptionsSheetTest, UnacceptableFieldsKeepTheSheetOpenOnTheirPage) {
     struct Case {
         int page, field;
@@ -161,8 +199,16 @@ TEST_F(OptionsSheetTest, UnacceptableFieldsKeepTheSheetOpenOnTheirPage) {
     } cases[] = {
         {0, 1058, "7", "请输入一个介于 0 和 6 之间的整数。"},
         {0, 1059, "x", "请输入一个整数。"},
+        {0, 1007, "abc", "请输入一个数字。"},
+        {0, 1007, "-1", "请输入一个介于 0 和 100 之间的数字。"},
         {1, 1011, "12km", "请输入一个数字。"},
+        {1, 1013, "nan", "请输入一个数字。"},
         {2, 1022, "1e999", "请输入一个数字。"},  // beyond any double
+        {2, 1022, "-99999999", "请输入一个介于 -1000 和 10000 之间的数字。"},
+        {2, 1021, "999", "请输入一个介于 -180 和 180 之间的数字。"},
+        {4, 1047, "", "请输入一个数字。"},
+        {4, 1048, "abc", "请输入一个数字。"},
+        {4, 1049, "-3", "请输入一个介于 1 和 10 之间的数字。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -170,7 +216,10 @@ TEST_F(OptionsSheetTest, UnacceptableFieldsKeepTheSheetOpenOnTheirPage) {
         sheet->show();
         m_fake->messages.clear();
         ShowPage(c.page);
-        Type(c.field, c.text);
+        QLineEdit* field = Field(c.field);
+        field->selectAll();
+        QTest::keyClicks(field, c.text);
+        if (!*c.text) field->clear();
         ShowPage(0 == c.page ? 4 : 0);  // cannot leave the page
         EXPECT_EQ(sheet->Tabs()->currentIndex(), c.page);
         sheet->OkButton()->click();
@@ -178,25 +227,32 @@ TEST_F(OptionsSheetTest, UnacceptableFieldsKeepTheSheetOpenOnTheirPage) {
         EXPECT_EQ(sheet->Tabs()->currentIndex(), c.page);
         ASSERT_EQ(m_fake->messages.size(), 2u) << m_fake->MessageLog();
         EXPECT_EQ(m_fake->messages[1].text, c.message);
+        EXPECT_EQ(QApplication::focusWidget(), field);
     }
     EXPECT_FALSE(std::filesystem::exists(m_home->IniPath()));  // nothing was written
 }
 
-TEST_F(OptionsSheetTest, AUserEllipsoidMustHaveAPositiveAxisAndAFlatteningAboveOne) {
+TEST_F(OptionsSheetTest, AUserEllipsoidMustBeAnEarthEllipsoid) {
     ShowPage(2);
     Click(1018);
     EXPECT_TRUE(Control<QLineEdit>(1019)->isEnabled());
+    const char* axisRange = "请输入一个介于 6000000 和 7000000 之间的数字。";
+    const char* flatteningRange = "请输入一个介于 250 和 350 之间的数字。";
     struct Case {
         const char* axis;
         const char* flattening;
-    } bad[] = {{"0", "298.3"}, {"-6378137", "298.3"}, {"6378137", "1"}, {"6378137", "0.5"}};
+        const char* message;
+    } bad[] = {{"0", "298.3", axisRange},         {"-6378137", "298.3", axisRange},
+               {"1e300", "298.3", axisRange},     {"6378137", "1", flatteningRange},
+               {"6378137", "0", flatteningRange}, {"6378137", "x", "请输入一个数字。"}};
     for (const Case& c : bad) {
         Type(1019, c.axis);
         Type(1020, c.flattening);
         m_fake->messages.clear();
         sheet->OkButton()->click();
         EXPECT_TRUE(sheet->isVisible()) << c.axis << " " << c.flattening;
-        EXPECT_TRUE(m_fake->HasMessage("椭球长半轴必须大于0")) << m_fake->MessageLog();
+        ASSERT_EQ(m_fake->messages.size(), 1u) << m_fake->MessageLog();
+        EXPECT_EQ(m_fake->messages[0].text, c.message);
     }
     EXPECT_EQ(AppSettings().m_dLongHalfAxis, 6378245.0);  // the settings kept theirs
     Type(1019, "6378000");

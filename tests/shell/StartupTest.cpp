@@ -43,7 +43,9 @@ TEST_F(StartupTest, OptionsAreLoadedFromTheProfileAndWrittenBackAtExit) {
                   "Long Half-Axie=6378137.0\n");
     ASSERT_TRUE(Start());
     const CVemowinSettings& s = AppSettings();
-    EXPECT_EQ(s.m_fIterationLimit, 0.0f);  // a text that is no number reads as 0
+    EXPECT_EQ(s.m_fIterationLimit, 10.0f);  // a text that is no number reads as the default
+    EXPECT_EQ(m_fake->messages.size(), 1u) << m_fake->MessageLog();
+    EXPECT_TRUE(m_fake->HasMessage("[Adjust Option] Iteration Limit=abc，改用默认值 10.0"));
     EXPECT_EQ(s.m_bOrderFile, 1);
     EXPECT_EQ(s.m_nDecimalXY, 3);
     EXPECT_EQ(s.m_nDecimalH, 4);  // absent: default
@@ -54,7 +56,7 @@ TEST_F(StartupTest, OptionsAreLoadedFromTheProfileAndWrittenBackAtExit) {
     strDataPath = "/other/place/";
     m_app->ExitInstance();
     CIniProfile saved(m_home->IniPath());
-    EXPECT_EQ(saved.GetProfileString("Adjust Option", "Iteration Limit", ""), "0.00");
+    EXPECT_EQ(saved.GetProfileString("Adjust Option", "Iteration Limit", ""), "10.00");
     EXPECT_EQ(saved.GetProfileString("Adjust Option", "The number of decimal for H", ""), "2");
     EXPECT_EQ(saved.GetProfileString("Adjust Option", "Recent Data Path", ""), "/other/place/");
     EXPECT_EQ(saved.GetProfileString("Coordinates System", "Short Half-Axie Scale", ""),

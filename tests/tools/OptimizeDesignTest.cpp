@@ -120,23 +120,40 @@ TEST(OptimizeDesignTest, ReportsAndTargetsThatCannotBeUsedAreRefused) {
     EXPECT_EQ(vemo::EvaluateRedundancy(folder.Path("none.ou2"), 0.3, 1, 2, 3), -1);
 }
 
-TEST(OptimizeDesignTest, TheDialogReadsTheDistancePrecision) {
+TEST(OptimizeDesignTest, TheDialogReadsTheDirectionAndDistancePrecisions) {
+    using Field = COptimizeDesignValues::Field;
     struct Case {
-        const char* text;
-        bool ok;
+        const char* direction;
+        const char* distance;
+        Field refused;
     };
-    for (Case c :
-         {Case{"2.00,3.00", true}, Case{"2.00 3.00", true}, Case{"2.00，3.00", true},
-          Case{" 2 , 3 ", true}, Case{"2.00", false}, Case{"", false}, Case{"a,b", false}}) {
+    for (Case c : {Case{"1.5", "2.00,3.00", Field::None}, Case{"1.5", "2.00 3.00", Field::None},
+                   Case{"1.5", "2.00，3.00", Field::None}, Case{" 1.5 ", " 2 , 3 ", Field::None},
+                   Case{"1.5", "2.00", Field::Distance}, Case{"1.5", "", Field::Distance},
+                   Case{"1.5", "a,b", Field::Distance}, Case{"1.5", "inf,3", Field::Distance},
+                   Case{"abc", "2,3", Field::Direction}, Case{"", "2,3", Field::Direction},
+                   Case{"nan", "2,3", Field::Direction}, Case{"1e999", "2,3", Field::Direction},
+                   Case{"1.5秒", "2,3", Field::Direction}}) {
+        SCOPED_TRACE(std::string(c.direction) + " | " + c.distance);
         vemo::FakePlatform platform;
         COptimizeDesignValues values;
-        values.m_strDesignDistPrecision = c.text;
-        EXPECT_EQ(values.OnOK(), c.ok) << c.text;
-        if (c.ok) {
-            EXPECT_EQ(values.m_dDesignDistA, 2.0);
-            EXPECT_EQ(values.m_dDesignDistB, 3.0);
-        } else {
-            EXPECT_TRUE(platform.HasMessage("边长精度输入值不正确!"));
+        values.m_strDesignDirPrecision = c.direction;
+        values.m_strDesignDistPrecision = c.distance;
+        EXPECT_EQ(values.OnOK(), c.refused == Field::None);
+        EXPECT_EQ(values.m_refused, c.refused);
+        switch (c.refused) {
+            case Field::None:
+                EXPECT_EQ(values.m_dDesignDirPrecision, 1.5);
+                EXPECT_EQ(values.m_dDesignDistA, 2.0);
+                EXPECT_EQ(values.m_dDesignDistB, 3.0);
+                EXPECT_TRUE(platform.messages.empty());
+                break;
+            case Field::Direction:
+                EXPECT_EQ(platform.MessageLog(), "[VEMO-PLORIN] 方向精度输入值不正确!\n");
+                break;
+            case Field::Distance:
+                EXPECT_EQ(platform.MessageLog(), "[VEMO-PLORIN] 边长精度输入值不正确!\n");
+                break;
         }
     }
 }
@@ -154,7 +171,7 @@ TEST(OptimizeDesignTest, CyclesThinTheDesignAndKeepTheFirstValues) {
         if (shown.size() == 3) return false;
         const double mean = std::atof(values.m_strDesignRedundancy.c_str());
         values.m_strDesignRedundancy = vemo::FormatText("%.2f", mean - 0.05);
-        values.m_dDesignDirPrecision = 1.5;
+        values.m_strDesignDirPrecision = "1.5";
         return values.OnOK();
     };
     platform.dialogPaths = {*in2};
@@ -176,6 +193,7 @@ TEST(OptimizeDesignTest, CyclesThinTheDesignAndKeepTheFirstValues) {
     EXPECT_LT(std::atof(shown[2].m_strDesignRedundancy.c_str()),
               std::atof(shown[0].m_strDesignRedundancy.c_str()));
     EXPECT_EQ(shown[1].m_dDesignDirPrecision, 1.5);
+    EXPECT_EQ(shown[1].m_strDesignDirPrecision, "1.5");
     EXPECT_NE(ReadText(folder.Path("design.sc2")), "");
     EXPECT_NE(ReadText(folder.Path("designy.sc2")), "");
 }

@@ -6,13 +6,16 @@
 #include <cstring>
 
 #include "platform/IniProfile.h"
+#include "platform/OptionRules.h"
 #include "platform/Paths.h"
+#include "platform/Settings.h"
+#include "vemocomm/core/CommGlobals.h"
 
 namespace vemo::comm {
 
 namespace {
 
-const char* const kSection = "Serial Port";
+using profile::kSerialPortSection;
 
 CIniProfile LinkProfile() {
     return CIniProfile(ConfigFolder() + "Vemocomm.ini");
@@ -62,12 +65,16 @@ bool WritePortChoice(int choice, std::string* error) {
 std::string PortDevice(int portNumber) {
     const char* variable = portNumber == 2 ? "VEMO_COM2" : "VEMO_COM1";
     if (const char* value = std::getenv(variable); value && *value) return value;
-    return LinkProfile().GetProfileString(kSection, portNumber == 2 ? "COM2" : "COM1",
+    return LinkProfile().GetProfileString(kSerialPortSection, portNumber == 2 ? "COM2" : "COM1",
                                           portNumber == 2 ? "/dev/ttyS1" : "/dev/ttyS0");
 }
 
 int PortBaudRate() {
-    return LinkProfile().GetProfileInt(kSection, "Baud Rate", 9600);
+    const CIniProfile profile = LinkProfile();
+    COptionReader reader(profile);
+    const int baud = reader.Whole(kSerialPortSection, "Baud Rate");
+    reader.TellIgnored(kCommTitle);
+    return baud;
 }
 
 }  // namespace vemo::comm

@@ -27,7 +27,8 @@ inline int PortNumberOf(int choice) {
 
 // The device path of port 1 (COM1) or 2 (COM2).
 std::string PortDevice(int portNumber);
-// The line speed in bits per second ("Baud Rate", default 9600).
+// The line speed in bits per second ("Baud Rate", default 9600). A stored
+// rate the port cannot run at reads as 9600, and the user is told once.
 int PortBaudRate();
 
 }  // namespace vemo::comm

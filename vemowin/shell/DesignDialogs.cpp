@@ -146,7 +146,7 @@ void COverlayFileDlg::accept() {
 COptimizeDesignDlg::COptimizeDesignDlg(const COptimizeDesignValues& values, QWidget* parent)
     : QDialog(parent), m_values(values) {
     setWindowTitle("平面网优化设计信息");
-    m_designDir = new QLineEdit(QString::number(values.m_dDesignDirPrecision, 'g', 10));
+    m_designDir = new QLineEdit(Q(values.m_strDesignDirPrecision));
     m_designDist = new QLineEdit(Q(values.m_strDesignDistPrecision));
     m_designRedundancy = new QLineEdit(Q(values.m_strDesignRedundancy));
     auto* initial = new QGroupBox("初始值");
@@ -171,11 +171,15 @@ COptimizeDesignDlg::COptimizeDesignDlg(const COptimizeDesignValues& values, QWid
 }
 
 void COptimizeDesignDlg::accept() {
-    m_values.m_dDesignDirPrecision = QLocale::c().toDouble(m_designDir->text().trimmed());
+    m_values.m_strDesignDirPrecision = S(m_designDir);
     m_values.m_strDesignDistPrecision = S(m_designDist);
     m_values.m_strDesignRedundancy = S(m_designRedundancy);
     if (!m_values.OnOK()) {
-        m_designDist->setFocus();
+        QLineEdit* refused = m_values.m_refused == COptimizeDesignValues::Field::Direction
+                                 ? m_designDir
+                                 : m_designDist;
+        refused->setFocus();
+        refused->selectAll();
         return;
     }
     QDialog::accept();

@@ -1,11 +1,7 @@
 #include "vemowin/shell/OptionValues.h"
 
-#include <cerrno>
-#include <climits>
-#include <cmath>
-#include <cstdlib>
-
 #include "platform/IniProfile.h"
+#include "platform/OptionRules.h"
 #include "platform/Settings.h"
 #include "platform/TextFormat.h"
 
@@ -22,6 +18,11 @@ CVemowinSettings StoredSettings(const CIniProfile& p) {
     return stored;
 }
 
+// The value of a text the page has checked by its key's rule.
+double CheckedNumber(const char* section, const char* key, const std::string& text) {
+    return OptionValueOrDefault(OptionRuleOf(section, key), text);
+}
+
 struct Ellipsoid {
     double a, f;
 };
@@ -30,39 +31,21 @@ constexpr Ellipsoid kSystems[] = {
 
 }  // namespace
 
-std::optional<double> ParseDialogDouble(const std::string& text) {
-    std::string t = Trim(text);
-    if (t.empty()) return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    double value = std::strtod(t.c_str(), &end);
-    if (*end != '\0' || errno == ERANGE || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
-std::optional<int> ParseDialogInt(const std::string& text) {
-    std::string t = Trim(text);
-    if (t.empty()) return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    long value = std::strtol(t.c_str(), &end, 10);
-    if (*end != '\0' || errno == ERANGE || value < INT_MIN || value > INT_MAX) return std::nullopt;
-    return static_cast<int>(value);
-}
-
 std::string FormatDialogDouble(double value) {
     return FormatText("%.15g", value);
 }
 
 void CAdjustOptionData::Load(const CIniProfile& p) {
-    m_bOrderFile = p.GetProfileInt(kAdjustOption, "Order File", 0);
-    m_bCorrectObservation = p.GetProfileInt(kAdjustOption, "Correct Observation", 0);
-    m_nUnitWeightType = p.GetProfileInt(kAdjustOption, "Unit Weight Type", 0);
-    m_strIterationLimit = p.GetProfileString(kAdjustOption, "Iteration Limit", "10.0");
-    m_nDistanceWeightType = p.GetProfileInt(kAdjustOption, "Distance Weight Type", 1);
-    m_bUseDistanceIntersect = p.GetProfileInt(kAdjustOption, "Use Distance Intersect", 1);
-    m_nDecimalXY = p.GetProfileInt(kAdjustOption, "The number of decimal for XY", 4);
-    m_nDecimalH = p.GetProfileInt(kAdjustOption, "The number of decimal for H", 4);
+    const CVemowinSettings stored = StoredSettings(p);
+    m_bOrderFile = stored.m_bOrderFile;
+    m_bCorrectObservation = stored.m_bCorrectObservation;
+    m_nUnitWeightType = stored.m_nUnitWeightType;
+    // The limit is shown as it is stored, when it is acceptable.
+    m_strIterationLimit = COptionReader(p).Text(kAdjustOption, "Iteration Limit");
+    m_nDistanceWeightType = stored.m_nDistanceWeightType;
+    m_bUseDistanceIntersect = stored.m_bUseDistanceIntersect;
+    m_nDecimalXY = stored.m_nDecimalXY;
+    m_nDecimalH = stored.m_nDecimalH;
 }
 
 void CAdjustOptionData::Save(CIniProfile& p, CVemowinSettings& s) const {
@@ -74,7 +57,8 @@ void CAdjustOptionData::Save(CIniProfile& p, CVemowinSettings& s) const {
     p.WriteProfileInt(kAdjustOption, "Use Distance Intersect", m_bUseDistanceIntersect);
     p.WriteProfileInt(kAdjustOption, "The number of decimal for XY", m_nDecimalXY);
     p.WriteProfileInt(kAdjustOption, "The number of decimal for H", m_nDecimalH);
-    s.m_fIterationLimit = static_cast<float>(std::atof(m_strIterationLimit.c_str()));
+    s.m_fIterationLimit =
+        static_cast<float>(CheckedNumber(kAdjustOption, "Iteration Limit", m_strIterationLimit));
     s.m_bOrderFile = m_bOrderFile;
     s.m_nUnitWeightType = m_nUnitWeightType;
     s.m_bCorrectObservation = m_bCorrectObservation;
@@ -118,11 +102,6 @@ void CCoordsSystemData::SelectSystem(int type) {
     m_dHalfAxisScale = kSystems[type].f;
 }
 
-std::optional<std::string> CCoordsSystemData::CheckEllipsoid() const {
-    if (m_dLongHalfAxis > 0 && m_dHalfAxisScale > 1) return std::nullopt;
-    return std::string(kBadEllipsoid);
-}
-
 void CCoordsSystemData::Save(CIniProfile& p, CVemowinSettings& s) {
     p.WriteProfileInt(kCoordSystem, "Coordinates System Type", m_nCoordSystemType);
     p.WriteProfileString(kCoordSystem, "Long Half-Axie", FormatText("%.3f", m_dLongHalfAxis));
@@ -140,7 +119,7 @@ void CCoordsSystemData::Save(CIniProfile& p, CVemowinSettings& s) {
 }
 
 void CUnitOptionData::Load(const CIniProfile& p) {
-    m_nAngleUnit = p.GetProfileInt(kUnitsSection, "Angle Unit Type", 1) == 1 ? 0 : 1;
+    m_nAngleUnit = StoredSettings(p).m_nAngleUnitType == 1 ? 0 : 1;
 }
 
 void CUnitOptionData::Save(CIniProfile& p, CVemowinSettings& s) const {
@@ -159,9 +138,9 @@ void CVarianceAndBlunderData::Save(CIniProfile& p, CVemowinSettings& s) const {
     p.WriteProfileString(kVarianceSection, "Variance Scale", m_strVarianceScale);
     p.WriteProfileString(kVarianceSection, "Blunder Scale", m_strBlunderScale);
     p.WriteProfileString(kVarianceSection, "V Scale", m_strVScale);
-    s.m_dVarianceScale = std::atof(m_strVarianceScale.c_str());
-    s.m_dBlunderScale = std::atof(m_strBlunderScale.c_str());
-    s.m_dVScale = std::atof(m_strVScale.c_str());
+    s.m_dVarianceScale = CheckedNumber(kVarianceSection, "Variance Scale", m_strVarianceScale);
+    s.m_dBlunderScale = CheckedNumber(kVarianceSection, "Blunder Scale", m_strBlunderScale);
+    s.m_dVScale = CheckedNumber(kVarianceSection, "V Scale", m_strVScale);
 }
 
 }  // namespace vemo

@@ -1,7 +1,9 @@
 // What the pages of the options sheet show and store: each page's values,
-// read from the profile (the variance page from the running settings), and
-// written back in the profile's formats and into the running settings, so
-// the next command uses them. Plain classes, checked without a screen.
+// read from the profile (the variance page from the running settings) by the
+// profile's rules, and written back in the profile's formats and into the
+// running settings, so the next command uses them. The pages have checked
+// every numeric value by its key's rule (platform/OptionRules.h) before
+// Save. Plain classes, checked without a screen.
 #pragma once
 
 #include <optional>
@@ -12,17 +14,8 @@ namespace vemo {
 class CIniProfile;
 struct CVemowinSettings;
 
-// A dialog field read as a number: the whole text (blanks aside) must be one.
-std::optional<double> ParseDialogDouble(const std::string& text);
-std::optional<int> ParseDialogInt(const std::string& text);
 // How a number is shown in a field (up to 15 significant digits).
 std::string FormatDialogDouble(double value);
-
-inline constexpr const char* kNotANumber = "请输入一个数字。";
-inline constexpr const char* kNotAnInteger = "请输入一个整数。";
-inline constexpr const char* kDecimalRange = "请输入一个介于 0 和 6 之间的整数。";
-inline constexpr const char* kBadEllipsoid =
-    "椭球长半轴必须大于0，椭球扁率分母必须大于1，请重新输入!";
 
 // 平差. Radio indices are -1 when no button of the group is on.
 struct CAdjustOptionData {
@@ -61,9 +54,6 @@ struct CCoordsSystemData {
     void Load(const CIniProfile& profile);
     // Sets the ellipsoid of a fixed system (types 0 to 2).
     void SelectSystem(int type);
-    // The message when the ellipsoid could not be computed with (a ≤ 0 or
-    // 1/f ≤ 1 give infinite or meaningless coordinates); nullopt when it can.
-    std::optional<std::string> CheckEllipsoid() const;
     void Save(CIniProfile& profile, CVemowinSettings& settings);
 };
 

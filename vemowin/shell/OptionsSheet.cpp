@@ -13,7 +13,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "platform/FiniteNumber.h"
 #include "platform/IniProfile.h"
+#include "platform/OptionRules.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
 #include "vemowin/shell/MainFrame.h"
@@ -68,10 +70,27 @@ bool COptionPage::Refuse(QLineEdit* field, const std::string& message) {
     return false;
 }
 
-bool COptionPage::TakeDouble(QLineEdit* field, double& value) {
-    auto number = ParseDialogDouble(field->text().toStdString());
-    if (!number) return Refuse(field, kNotANumber);
-    value = *number;
+bool COptionPage::TakeOption(QLineEdit* field, const char* section, const char* key,
+                             double& value) {
+    const OptionRule& rule = OptionRuleOf(section, key);
+    const std::string text = field->text().toStdString();
+    if (auto refusal = OptionRefusal(rule, text)) return Refuse(field, *refusal);
+    value = *AcceptOptionText(rule, text);
+    return true;
+}
+
+bool COptionPage::TakeOption(QLineEdit* field, const char* section, const char* key, int& value) {
+    double number = 0;
+    if (!TakeOption(field, section, key, number)) return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
+bool COptionPage::TakeOptionText(QLineEdit* field, const char* section, const char* key,
+                                 std::string& text) {
+    double number = 0;
+    if (!TakeOption(field, section, key, number)) return false;
+    text = field->text().toStdString();
     return true;
 }
 
@@ -159,16 +178,15 @@ void CAdjustOptionPage::OnInitDialog() {
 }
 
 bool CAdjustOptionPage::Validate() {
-    for (QLineEdit* field : {m_decimalXY, m_decimalH}) {
-        auto count = ParseDialogInt(field->text().toStdString());
-        if (!count) return Refuse(field, kNotAnInteger);
-        if (*count < 0 || *count > 6) return Refuse(field, kDecimalRange);
-        (field == m_decimalXY ? m_data.m_nDecimalXY : m_data.m_nDecimalH) = *count;
-    }
+    using namespace profile;
+    if (!TakeOption(m_decimalXY, kAdjustOption, "The number of decimal for XY",
+                    m_data.m_nDecimalXY) ||
+        !TakeOption(m_decimalH, kAdjustOption, "The number of decimal for H", m_data.m_nDecimalH) ||
+        !TakeOptionText(m_limit, kAdjustOption, "Iteration Limit", m_data.m_strIterationLimit))
+        return false;
     m_data.m_bOrderFile = m_order->isChecked() ? 1 : 0;
     m_data.m_bCorrectObservation = m_correct->isChecked() ? 1 : 0;
     m_data.m_bUseDistanceIntersect = m_intersect->isChecked() ? 1 : 0;
-    m_data.m_strIterationLimit = m_limit->text().toStdString();
     m_data.m_nUnitWeightType = CheckedIndex(m_unitWeight);
     m_data.m_nDistanceWeightType = CheckedIndex(m_distanceWeight);
     return true;
@@ -198,8 +216,11 @@ void CCorrectConstentSetPage::OnInitDialog() {
 }
 
 bool CCorrectConstentSetPage::Validate() {
-    return TakeDouble(m_x, m_data.m_dXConstant) && TakeDouble(m_y, m_data.m_dYConstant) &&
-           TakeDouble(m_ruler, m_data.m_dLevelRulerCorrect);
+    using profile::kConstantSection;
+    return TakeOption(m_x, kConstantSection, "X Constent", m_data.m_dXConstant) &&
+           TakeOption(m_y, kConstantSection, "Y Constent", m_data.m_dYConstant) &&
+           TakeOption(m_ruler, kConstantSection, "Level Ruler Correct",
+                      m_data.m_dLevelRulerCorrect);
 }
 
 void CCorrectConstentSetPage::SaveOptions() {
@@ -251,9 +272,8 @@ void CCoordsSystemPage::OnFixedSystem(int type) {
     m_axis->setEnabled(false);
     m_flattening->setEnabled(false);
     // The meridian and height keep what is typed in them.
-    if (auto v = ParseDialogDouble(m_meridian->text().toStdString()))
-        m_data.m_dCenterLongitude = *v;
-    if (auto v = ParseDialogDouble(m_height->text().toStdString())) m_data.m_dProjectHeight = *v;
+    ParseFiniteNumber(m_meridian->text().toStdString(), m_data.m_dCenterLongitude);
+    ParseFiniteNumber(m_height->text().toStdString(), m_data.m_dProjectHeight);
     m_data.SelectSystem(type);
     Show();
 }
@@ -267,14 +287,13 @@ void CCoordsSystemPage::OnUserDefined() {
 }
 
 bool CCoordsSystemPage::Validate() {
-    if (!TakeDouble(m_axis, m_data.m_dLongHalfAxis) ||
-        !TakeDouble(m_flattening, m_data.m_dHalfAxisScale) ||
-        !TakeDouble(m_meridian, m_data.m_dCenterLongitude) ||
-        !TakeDouble(m_height, m_data.m_dProjectHeight))
+    using profile::kCoordSystem;
+    if (!TakeOption(m_axis, kCoordSystem, "Long Half-Axie", m_data.m_dLongHalfAxis) ||
+        !TakeOption(m_flattening, kCoordSystem, "Short Half-Axie Scale", m_data.m_dHalfAxisScale) ||
+        !TakeOption(m_meridian, kCoordSystem, "Center Longitude", m_data.m_dCenterLongitude) ||
+        !TakeOption(m_height, kCoordSystem, "Project Height", m_data.m_dProjectHeight))
         return false;
     m_data.m_nCoordSystemType = CheckedIndex(m_system);
-    if (auto message = m_data.CheckEllipsoid())
-        return Refuse(m_data.m_dLongHalfAxis > 0 ? m_flattening : m_axis, *message);
     return true;
 }
 
@@ -337,10 +356,12 @@ void CVarianceAndBlunderOptionPage::OnInitDialog() {
 }
 
 bool CVarianceAndBlunderOptionPage::Validate() {
-    m_data.m_strVarianceScale = m_variance->currentText().toStdString();
-    m_data.m_strBlunderScale = m_blunder->currentText().toStdString();
-    m_data.m_strVScale = m_v->currentText().toStdString();
-    return true;
+    using profile::kVarianceSection;
+    return TakeOptionText(m_variance->lineEdit(), kVarianceSection, "Variance Scale",
+                          m_data.m_strVarianceScale) &&
+           TakeOptionText(m_blunder->lineEdit(), kVarianceSection, "Blunder Scale",
+                          m_data.m_strBlunderScale) &&
+           TakeOptionText(m_v->lineEdit(), kVarianceSection, "V Scale", m_data.m_strVScale);
 }
 
 void CVarianceAndBlunderOptionPage::SaveOptions() {

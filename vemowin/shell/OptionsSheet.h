@@ -42,8 +42,12 @@ protected:
     virtual void OnInitDialog() = 0;
     // Reports a field that is not acceptable and selects it.
     bool Refuse(QLineEdit* field, const std::string& message);
-    // The number in a field; false after telling the user.
-    bool TakeDouble(QLineEdit* field, double& value);
+    // The value of a field by its profile key's rule (platform/OptionRules.h);
+    // false after telling the user why it is refused.
+    bool TakeOption(QLineEdit* field, const char* section, const char* key, double& value);
+    bool TakeOption(QLineEdit* field, const char* section, const char* key, int& value);
+    // The same, keeping the field's text as typed.
+    bool TakeOptionText(QLineEdit* field, const char* section, const char* key, std::string& text);
     QLineEdit* AddEdit(int id);
     QCheckBox* AddCheck(int id, const char* text);
     // A radio group with ids first, first + 1, ...; returns the group.

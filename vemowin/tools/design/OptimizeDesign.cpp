@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/FiniteNumber.h"
 #include "platform/LineScanner.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
@@ -210,13 +211,20 @@ void WriteReducedPlan(CTextWriter& out, const std::vector<std::string>& plan,
 }  // namespace
 
 bool COptimizeDesignValues::OnOK() {
+    m_refused = Field::None;
+    if (!ParseFiniteNumber(m_strDesignDirPrecision, m_dDesignDirPrecision)) {
+        m_refused = Field::Direction;
+        ShowMessage("方向精度输入值不正确!", kAppTitle);
+        return false;
+    }
     CLineScanner scanner(CommasToBlanks(m_strDesignDistPrecision));
     double a, b;
-    if (scanner.Double(a) && scanner.Double(b) && std::isfinite(a) && std::isfinite(b)) {
+    if (scanner.Double(a) && scanner.Double(b)) {
         m_dDesignDistA = a;
         m_dDesignDistB = b;
         return true;
     }
+    m_refused = Field::Distance;
     ShowMessage("边长精度输入值不正确!", kAppTitle);
     return false;
 }
@@ -343,6 +351,7 @@ std::vector<std::string> PlaneOptimizeDesign(Progress& progress, CRead& record,
         }
         values = initial;
         values.m_dDesignDirPrecision = figures.dirSigma;
+        values.m_strDesignDirPrecision = FormatText("%.10g", figures.dirSigma);
         values.m_strDesignDistPrecision = FormatText("%.2f,%.2f", figures.distA, figures.distB);
         values.m_nDesignObsCount = figures.observations;
         values.m_strDesignRedundancy = FormatText("%.2lf", figures.meanRedundancy);

@@ -20,8 +20,9 @@ struct CVemowinSettings;
 // What the cycle's dialog shows and takes, without the window.
 class COptimizeDesignValues {
 public:
-    double m_dInitDirPrecision = 0.0;  // arc seconds
-    double m_dDesignDirPrecision = 0.0;
+    double m_dInitDirPrecision = 0.0;    // arc seconds
+    double m_dDesignDirPrecision = 0.0;  // arc seconds, from the text on OK
+    std::string m_strDesignDirPrecision;
     std::string m_strInitDistPrecision;  // "A,B"
     std::string m_strDesignDistPrecision;
     std::string m_strMessage;
@@ -32,9 +33,14 @@ public:
     double m_dDesignDistA = 0.0;  // millimetres
     double m_dDesignDistB = 0.0;  // millimetres per kilometre
 
-    // Reads A and B from the design distance precision (separated by a
-    // comma, a full-width comma or blanks); false after the message when it
-    // does not give two numbers.
+    // Which field OnOK refused, for the dialog to put the focus on.
+    enum class Field { None, Direction, Distance };
+    Field m_refused = Field::None;
+
+    // Reads the design direction precision (one number), then A and B from
+    // the design distance precision (separated by a comma, a full-width
+    // comma or blanks); false after the message when a field does not give
+    // its numbers.
     bool OnOK();
 };
 
