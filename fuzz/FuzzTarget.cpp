@@ -86,11 +86,16 @@ void CWorkspace::AnswerFileDialog(const std::string& path) {
     if (m_platform) m_platform->dialogPaths.push_back(path);
 }
 
+void CWorkspace::AnswerQuestion(MsgAnswer answer) {
+    if (m_platform) m_platform->answers.push_back(answer);
+}
+
 void CWorkspace::Reset() {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(m_folder, ec)) fs::remove_all(entry.path(), ec);
     m_inputs.clear();
     m_inputWords.clear();
+    m_messages.clear();
 }
 
 std::vector<std::string> CWorkspace::NonFiniteResults() const {
@@ -105,7 +110,25 @@ std::vector<std::string> CWorkspace::NonFiniteResults() const {
         for (const std::string& word : Words(DecodeText(ReadBytes(entry.path()))))
             if (IsNonFiniteWord(word) && !names.count(word)) found.push_back(file + ": " + word);
     }
+    // What the run told the user is a result too (a misclosure in a message box).
+    for (const std::string& message : m_messages) {
+        for (const std::string& word : Words(message))
+            if (IsNonFiniteWord(word) && !names.count(word)) found.push_back("message: " + word);
+    }
     return found;
+}
+
+std::vector<std::string_view> SplitInput(std::string_view input, size_t count) {
+    std::vector<std::string_view> parts;
+    while (parts.size() + 1 < count) {
+        const size_t cut = input.find('\f');
+        if (cut == std::string_view::npos) break;
+        parts.push_back(input.substr(0, cut));
+        input.remove_prefix(cut + 1);
+    }
+    parts.push_back(input);
+    parts.resize(count);
+    return parts;
 }
 
 std::vector<Target>& Targets() {
@@ -127,6 +150,8 @@ std::vector<std::string> RunInput(Body body, std::string_view input) {
     strNetName = "net";
     workspace.m_platform = &platform;
     body(input, workspace);
+    for (const auto& shown : platform.messages) workspace.m_messages.push_back(shown.text);
+    for (const auto& shown : platform.listDialogs) workspace.m_messages.push_back(shown.text);
     workspace.m_platform = nullptr;
     return workspace.NonFiniteResults();
 }

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Platform.h"
+
 namespace vemo {
 class FakePlatform;
 }
@@ -34,10 +36,13 @@ public:
     // The path the next file dialog of the run answers with (the commands
     // choose their input through the platform).
     void AnswerFileDialog(const std::string& path);
+    // The answer the next question of the run gets.
+    void AnswerQuestion(MsgAnswer answer);
 
     // Empties the folder for the next input.
     void Reset();
-    // Each non-finite number in the files the run wrote, as "file: word".
+    // Each non-finite number in the files the run wrote, as "file: word", and
+    // in the messages it showed, as "message: word".
     std::vector<std::string> NonFiniteResults() const;
 
 private:
@@ -48,7 +53,13 @@ private:
     std::string m_folder;
     std::vector<std::string> m_inputs;      // file names written by WriteInput
     std::vector<std::string> m_inputWords;  // their words, lower case (a run may remove a file)
+    std::vector<std::string> m_messages;    // the texts the run showed
 };
+
+// The files of an input that stands for several, separated by form feeds
+// ('\f'): always count parts, the missing ones empty; the last keeps any
+// further form feeds.
+std::vector<std::string_view> SplitInput(std::string_view input, size_t count);
 
 // The one workspace of this process (its folder is removed at exit).
 CWorkspace& Workspace();

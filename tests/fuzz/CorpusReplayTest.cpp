@@ -97,6 +97,15 @@ TEST(FuzzCorpus, SeedsReachTheFilesTheirReadersFeed) {
         {"link_ou2", "engine", {"net.rt2"}},
         {"link_ou1", "example", {"net.rt1"}},
         {"link_level_table", "example", {"net.txt"}},
+        {"read_ini", "defaults", {"net.XY_O", "net.BL_O", "net.ou2"}},
+        {"book_pg0", "example", {"net_ta1.doc"}},
+        {"book_sz0", "example", {"net.ta2.doc"}},
+        {"closure_cli", "routes", {"net.clo"}},
+        {"closure_gci", "routes", {"net.gco"}},
+        {"gross_error", "example", {"net.ouc"}},
+        {"variance_components", "example", {"net.ouf"}},
+        {"optimize_design", "example", {"net.ou2", "net.sc2", "nety.ob2", "nety.in2"}},
+        {"simulated_grid", "small", {"simu.in2", "simu.ou2"}},
     };
     for (const auto& c : cases) {
         const vemo::fuzz::Target* target = FindTarget(c.target);

@@ -122,12 +122,12 @@ TEST_F(DesignMenuTest, OptimisationAndOverlayRunFromTheMenu) {
         dlg->DesignDirEdit()->setText("abc");
         dlg->accept();
         EXPECT_TRUE(dlg->isVisible());
-        EXPECT_TRUE(dlg->DesignDirEdit()->hasFocus());
+        EXPECT_EQ(dlg->focusWidget(), dlg->DesignDirEdit());
         dlg->DesignDirEdit()->setText(direction);
         dlg->DesignDistEdit()->setText("2.0");
         dlg->accept();
         EXPECT_TRUE(dlg->isVisible());
-        EXPECT_TRUE(dlg->DesignDistEdit()->hasFocus());
+        EXPECT_EQ(dlg->focusWidget(), dlg->DesignDistEdit());
         dlg->DesignDistEdit()->setText("2.0，2.0");
         dlg->DesignRedundancyEdit()->setText(
             QString::number(dlg->DesignRedundancyEdit()->text().toDouble() - 0.05, 'f', 2));

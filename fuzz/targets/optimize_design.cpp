@@ -1,0 +1,36 @@
+// The plane optimisation design: a simulated design (.in2), its plan (.ob2)
+// and what the user types in the cycle's dialog (direction precision,
+// distance precision and mean redundancy, a line each), separated by form
+// feeds. One cycle is confirmed, the next one ends the design.
+#include <string>
+
+#include "fuzz/DesignFuzz.h"
+#include "platform/Settings.h"
+#include "vemowin/data/Read.h"
+#include "vemowin/tools/design/OptimizeDesign.h"
+
+namespace {
+std::string Line(std::string_view& text) {
+    const size_t end = text.find('\n');
+    std::string line(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    return line;
+}
+}  // namespace
+
+VEMO_FUZZ_TARGET(optimize_design) {
+    vemo::fuzz::CRandomWorkspace random(workspace);
+    const auto files = vemo::fuzz::SplitInput(input, 3);
+    workspace.AnswerFileDialog(workspace.WriteInput("net.in2", files[0]));
+    workspace.WriteInput("net.ob2", files[1]);
+    std::string_view typed = files[2];
+    int cycles = 0;
+    auto dialog = [&](vemo::COptimizeDesignValues& values) {
+        if (++cycles > 1) return false;
+        values.m_strDesignDirPrecision = Line(typed);
+        values.m_strDesignDistPrecision = Line(typed);
+        values.m_strDesignRedundancy = Line(typed);
+        return values.OnOK();
+    };
+    vemo::PlaneOptimizeDesign(vemo::SilentProgress(), readPlane, vemo::AppSettings(), dialog);
+}
