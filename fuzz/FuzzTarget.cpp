@@ -131,6 +131,13 @@ std::vector<std::string_view> SplitInput(std::string_view input, size_t count) {
     return parts;
 }
 
+std::string TakeLine(std::string_view& text) {
+    const size_t end = text.find('\n');
+    std::string line(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    return line;
+}
+
 std::vector<Target>& Targets() {
     static std::vector<Target> targets;
     return targets;

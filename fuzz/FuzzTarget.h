@@ -61,6 +61,9 @@ private:
 // further form feeds.
 std::vector<std::string_view> SplitInput(std::string_view input, size_t count);
 
+// The first line of text (without its '\n'), which is then dropped from text.
+std::string TakeLine(std::string_view& text);
+
 // The one workspace of this process (its folder is removed at exit).
 CWorkspace& Workspace();
 

@@ -1,18 +1,12 @@
 // A plane field book (.PG0) and its cover file (.pfm), separated by a form
 // feed, through the Word record book.
 #include "fuzz/FuzzTarget.h"
-#include "vemowin/report/ReportCommands.h"
-
-namespace {
-struct QuietReportProgress : vemo::IReportProgress {
-    void ShowProgress(int, const std::string&) override {}
-};
-}  // namespace
+#include "fuzz/ReportFuzz.h"
 
 VEMO_FUZZ_TARGET(book_pg0) {
     const auto files = vemo::fuzz::SplitInput(input, 2);
     workspace.AnswerFileDialog(workspace.WriteInput("net.PG0", files[0]));
     workspace.WriteInput("net.pfm", files[1]);
-    QuietReportProgress progress;
+    vemo::fuzz::QuietReportProgress progress;
     vemo::RunPlaneFieldBookReport(progress);
 }

@@ -9,15 +9,6 @@
 #include "vemowin/data/Read.h"
 #include "vemowin/tools/design/OptimizeDesign.h"
 
-namespace {
-std::string Line(std::string_view& text) {
-    const size_t end = text.find('\n');
-    std::string line(text.substr(0, end));
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    return line;
-}
-}  // namespace
-
 VEMO_FUZZ_TARGET(optimize_design) {
     vemo::fuzz::CRandomWorkspace random(workspace);
     const auto files = vemo::fuzz::SplitInput(input, 3);
@@ -27,9 +18,9 @@ VEMO_FUZZ_TARGET(optimize_design) {
     int cycles = 0;
     auto dialog = [&](vemo::COptimizeDesignValues& values) {
         if (++cycles > 1) return false;
-        values.m_strDesignDirPrecision = Line(typed);
-        values.m_strDesignDistPrecision = Line(typed);
-        values.m_strDesignRedundancy = Line(typed);
+        values.m_strDesignDirPrecision = vemo::fuzz::TakeLine(typed);
+        values.m_strDesignDistPrecision = vemo::fuzz::TakeLine(typed);
+        values.m_strDesignRedundancy = vemo::fuzz::TakeLine(typed);
         return values.OnOK();
     };
     vemo::PlaneOptimizeDesign(vemo::SilentProgress(), readPlane, vemo::AppSettings(), dialog);

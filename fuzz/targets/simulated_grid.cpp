@@ -9,16 +9,10 @@
 #include "vemowin/tools/design/SimulateNet.h"
 
 namespace {
-std::string Line(std::string_view& text) {
-    const size_t end = text.find('\n');
-    std::string line(text.substr(0, end));
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    return line;
-}
 
 long Whole(std::string_view& text, long lo, long hi) {
     long value = 0;
-    vemo::ParseWholeNumber(Line(text), lo, hi, value);
+    vemo::ParseWholeNumber(vemo::fuzz::TakeLine(text), lo, hi, value);
     return value;
 }
 
@@ -28,7 +22,7 @@ constexpr int kMaxFuzzPoints = 200;
 
 VEMO_FUZZ_TARGET(simulated_grid) {
     vemo::CSimulateNetParams params;
-    params.m_strNetName = Line(input);
+    params.m_strNetName = vemo::fuzz::TakeLine(input);
     // A name is a file in the data folder, never a path elsewhere.
     if (params.m_strNetName.find('/') != std::string::npos) return;
     params.m_nRows = static_cast<int>(Whole(input, -1000000, 1000000));
