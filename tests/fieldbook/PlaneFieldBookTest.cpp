@@ -56,6 +56,21 @@ TEST(PlaneFieldBook, RecordLineSplitsIntoCodeNameAndThreeValues) {
     EXPECT_EQ(ParsePlaneRecord("", 1).code, "");
 }
 
+// A value whose numeral is not finite holds no reading, like any other field
+// that begins with no number: it reads as 0 and never reaches a book as inf.
+TEST(PlaneFieldBook, NonFiniteNumeralsReadAsNoReading) {
+    const struct {
+        const char* field;
+        double value;
+    } cases[] = {
+        {"    1.65000", 1.65}, {"    infinit 0.00000", 0}, {" inf", 0}, {" -inf", 0}, {" nan", 0},
+        {" 1e999", 0},         {" 88.2 rest", 88.2},       {" abc", 0}};
+    for (const auto& c : cases) {
+        const PlaneRecord r = ParsePlaneRecord(std::string("-,      P2,") + c.field + ", 1, 2", 7);
+        EXPECT_EQ(r.Value(1), c.value) << c.field;
+    }
+}
+
 TEST(PlaneFieldBook, DataRecordDecodesWeatherPeopleTimesAndDate) {
     PlaneCover cover;
     cover.observers = {"张三", "王五", "赵六", "钱七"};

@@ -1,5 +1,8 @@
 #include "vemowin/fieldbook/FieldBookMessages.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
@@ -37,6 +40,11 @@ bool ReadFieldBookLines(const std::string& path, std::vector<std::string>& lines
 
 std::string FieldBookLineText(const std::string& path, int line, const std::string& what) {
     return FormatText("文件%s第%d行%s", path.c_str(), line, what.c_str());
+}
+
+double LeadingNumber(const std::string& text) {
+    const double value = std::strtod(text.c_str(), nullptr);
+    return std::isfinite(value) ? value : 0.0;
 }
 
 int TruncatedInt(double x) {

@@ -27,6 +27,11 @@ bool ReadFieldBookLines(const std::string& path, std::vector<std::string>& lines
 // "文件%s第%d行..." : the file and line a reading fault was found at.
 std::string FieldBookLineText(const std::string& path, int line, const std::string& what);
 
+// The number a field begins with, as the field books have always been read
+// (0 when it begins with none); a numeral that is not finite ("inf", "nan",
+// 1e999) is no reading either and reads as 0 too, never into a book.
+double LeadingNumber(const std::string& text);
+
 // The whole part of x (toward zero) as an int, held to the int range so a
 // garbled number never overflows the conversion.
 int TruncatedInt(double x);

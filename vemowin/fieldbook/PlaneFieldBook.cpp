@@ -1,8 +1,8 @@
 #include "vemowin/fieldbook/PlaneFieldBook.h"
 
-#include <cstdio>
 #include <cstdlib>
 
+#include "platform/LineScanner.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
@@ -12,7 +12,7 @@
 namespace vemo {
 
 double PlaneRecord::Value(int i) const {
-    return std::strtod(fields[i].c_str(), nullptr);
+    return LeadingNumber(fields[i]);
 }
 
 long PlaneRecord::WholeValue(int i) const {
@@ -47,11 +47,12 @@ namespace {
 // The instrument constants of the second line: its commas read as blanks,
 // then a character, a word and three numbers.
 void ReadConstants(const std::string& line, PlaneFieldBook& book) {
-    std::string text = CommasToBlanks(line);
+    CLineScanner scanner(CommasToBlanks(line));
     char code = 0;
-    char word[256] = {0};
+    std::string word;
     double v1 = 0, v2 = 0, v3 = 0;
-    if (std::sscanf(text.c_str(), " %c %255s %lf %lf %lf", &code, word, &v1, &v2, &v3) == 5) {
+    if (scanner.Char(code) && scanner.Word(word) && scanner.Double(v1) && scanner.Double(v2) &&
+        scanner.Double(v3)) {
         book.additionConstant = v2;
         book.multiplicationConstant = v3;
     }

@@ -83,7 +83,7 @@ Dms SplitDms(double degrees, bool carry) {
 }
 
 TimePair SplitTimes(const std::string& text) {
-    double v = std::strtod(text.c_str(), nullptr);
+    double v = LeadingNumber(text);
     long a = TruncatedInt(v);
     TimePair t;
     t.startHour = static_cast<int>(a / 100);
