@@ -86,6 +86,11 @@ void CWorkspace::AnswerFileDialog(const std::string& path) {
     if (m_platform) m_platform->dialogPaths.push_back(path);
 }
 
+void CWorkspace::NoteTypedText(std::string_view text) {
+    for (const std::string& word : Words(text)) m_inputWords.push_back(word);
+    for (const std::string& word : Words(DecodeText(text))) m_inputWords.push_back(word);
+}
+
 void CWorkspace::AnswerQuestion(MsgAnswer answer) {
     if (m_platform) m_platform->answers.push_back(answer);
 }

@@ -36,6 +36,9 @@ public:
     // The path the next file dialog of the run answers with (the commands
     // choose their input through the platform).
     void AnswerFileDialog(const std::string& path);
+    // Text the run types into a dialog (a network name, a precision): its
+    // words, too, are taken for names when results are searched.
+    void NoteTypedText(std::string_view text);
     // The answer the next question of the run gets.
     void AnswerQuestion(MsgAnswer answer);
 

@@ -15,6 +15,7 @@ VEMO_FUZZ_TARGET(optimize_design) {
     workspace.AnswerFileDialog(workspace.WriteInput("net.in2", files[0]));
     workspace.WriteInput("net.ob2", files[1]);
     std::string_view typed = files[2];
+    workspace.NoteTypedText(typed);
     int cycles = 0;
     auto dialog = [&](vemo::COptimizeDesignValues& values) {
         if (++cycles > 1) return false;

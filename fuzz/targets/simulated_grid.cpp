@@ -21,6 +21,7 @@ constexpr int kMaxFuzzPoints = 200;
 }  // namespace
 
 VEMO_FUZZ_TARGET(simulated_grid) {
+    workspace.NoteTypedText(input);
     vemo::CSimulateNetParams params;
     params.m_strNetName = vemo::fuzz::TakeLine(input);
     // A name is a file in the data folder, never a path elsewhere.
