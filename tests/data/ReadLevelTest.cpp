@@ -110,6 +110,9 @@ TEST(ReadLevel, LineErrorsNameTheLineThatStoppedTheRead) {
         {"A 10\nA B -200000 1\n", 2, "A B -200000 1"},  // 200 km difference
         {"A 2e6\nA B 1 1\n", 1, "A 2e6"},               // known height
         {"A nan\nA B 1 1\n", 1, "A nan"},
+        // A kilometre sigma that would weigh its sections with inf or nan.
+        {"1 7 inf\nA 1.0\nA B 1 1\n", 1, "1 7 inf"},
+        {"1 7 2.0\n2 8 1e39\nA 1.0\nA B 1 1\n", 2, "2 8 1e39"},
     };
     for (const auto& c : cases) {
         vemo::FakePlatform fake;

@@ -83,10 +83,18 @@ int CReadLevel::ReadPrecisionRecords(bool strict) {
             m_file.Seek(start);
             return 1;
         }
+        // A kilometre sigma that is not a number of float range would weigh
+        // every section it codes with inf or nan.
+        double kmSigma = 0.0;
+        if (!ReadLevelNumber(words[2], kmSigma, FLT_MAX)) {
+            if (strict) return LineError();
+            m_file.Seek(start);
+            return 1;
+        }
         LevelPrecisionRecord record;
         record.nSetupSigma = static_cast<int32_t>(ReadLevelInteger(words[0]));
         record.nCode = static_cast<int32_t>(ReadLevelInteger(words[1]));
-        record.fKmSigma = static_cast<float>(std::strtod(words[2].c_str(), nullptr));
+        record.fKmSigma = static_cast<float>(kmSigma);
         m_precRecords.push_back(record);
         ++m_nPrecRecords;
     }
