@@ -244,17 +244,20 @@ TEST_F(PlaneAdjustTest, EveryCofactorIsTheFullInverseInSinglePrecision) {
     const int g = engine->CoordinateUnknowns();
     ASSERT_EQ(static_cast<int>(Q.size()), g + 2);
     double scale = 0.0;
+    // Q is in the profile's rows.
+    const vemo::UnknownOrder& rows = engine->Unknowns();
     for (int i = 0; i < g; ++i) scale = std::max(scale, Q[i][i]);
     int outside = 0;
     for (int i = 0; i < g; ++i)
         for (int j = 0; j < g; ++j) {
-            const int r = std::max(i, j) + 1, c = std::min(i, j) + 1;
+            const int r = std::max(rows.Row(i), rows.Row(j)),
+                      c = std::min(rows.Row(i), rows.Row(j));
             const auto& diag = engine->DiagonalAddresses();
             outside += c < r - (diag[r] - diag[r - 1]) + 1;
             // The single-precision value of the full inverse: within half a
             // float step of it, allowing the rounding of two double
             // computations.
-            const double exact = Q[i][j];
+            const double exact = Q[r - 1][c - 1];
             const double tolerance = std::fabs(exact) * 0x1p-24 * 1.001 + 1e-11 * scale;
             ASSERT_NEAR(engine->GetCofactor(i, j), exact, tolerance) << i << "," << j;
             ASSERT_EQ(engine->GetCofactor(i, j), static_cast<float>(engine->GetCofactor(i, j)));

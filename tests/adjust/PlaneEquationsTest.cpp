@@ -108,8 +108,10 @@ TEST_F(PlaneStepsTest, ReciprocalDifferenceBeyondThreeSigmaIsReportedAndStillMer
 }
 
 TEST_F(PlaneStepsTest, ProfileCoversEveryPointSharingAnObservationOrADirectionSet) {
-    // Unknown A, B, C, D (points 2..5). C is only observed: from A's set and
-    // from D's set, which also holds B; so C's rows start at A's column.
+    // Unknown A, B, C, D (points 2..5). The order starts at A, the first
+    // station; C brings nothing new into the front, then D, then B: rows A 1,
+    // 2; C 3, 4; D 5, 6; B 7, 8; the fixed azimuth 9. C is only observed, from
+    // A's set and from D's set, which also holds B.
     Network net;
     net.points = {{"K1", 0, 0},    {"K2", 0, 900},  {"A", 400, 100},
                   {"B", 500, 800}, {"C", 900, 300}, {"D", 1000, 900}};
@@ -120,9 +122,13 @@ TEST_F(PlaneStepsTest, ProfileCoversEveryPointSharingAnObservationOrADirectionSe
     CPlaneAdjust adjust(record, folder.Files(), settings, vemo::SilentProgress());
     adjust.CheckReciprocalDistances();
     ASSERT_EQ(adjust.CountObservations(), 1);
-    // Row lengths: A 1, 2; B 1, 2; C (from A) 5, 6; D (from B) 5, 6; the
-    // fixed azimuth A→C from A's X column: 9.
-    const std::vector<int> expected = {0, 1, 3, 4, 6, 11, 17, 22, 28, 37};
+    const std::vector<int> rows = {1, 2, 7, 8, 3, 4, 5, 6, 9};  // per unknown: A, B, C, D, azimuth
+    ASSERT_EQ(adjust.Unknowns().Size(), 9);
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(adjust.Unknowns().Row(k), rows[k]) << k;
+    // Row lengths: A 1, 2; C (from A) 3, 4; D (from C, through D's set) 3, 4;
+    // B (from D's set, which holds C) 5, 6; the fixed azimuth A→C from A's X
+    // column: 9.
+    const std::vector<int> expected = {0, 1, 3, 6, 10, 13, 17, 22, 28, 37};
     EXPECT_EQ(adjust.DiagonalAddresses(), expected);
 }
 

@@ -116,7 +116,7 @@ void CGrossErrorAdjust::CofactorRow(int r, double* out, std::vector<double>& y) 
     // is Qxx·ã_r, as ã_r has no condition entries.
     std::fill(y.begin(), y.end(), 0.0);
     for (const auto& [k, a] : m_rows[r].reduced) y[k] = a;
-    m_core->BackSubstitute(y, 1);
+    m_core->BackSubstitute(y);
     const int set = m_rows[r].set;
     for (size_t c = 0; c < m_rows.size(); ++c) {
         const CGrossErrorRow& rc = m_rows[c];

@@ -52,7 +52,7 @@ int CPlaneFormation::SolveNormalEquation() {
     const vemo::ProfileFactorResult result =
         vemo::FactoriseProfile(m_nDiagAddress, m_dNormal, m_progress, options);
     if (result.ok) return 1;
-    const int row = result.failedRow - 1;  // unknown index
+    const int row = m_order.UnknownAt(result.failedRow);
     std::string what;
     if (row < g)
         what = vemo::FormatText("点%s的%s坐标无法确定",
@@ -65,13 +65,16 @@ int CPlaneFormation::SolveNormalEquation() {
     return 0;
 }
 
-void CPlaneFormation::BackSubstitute(std::vector<double>& b, int first) {
-    vemo::BackSubstituteProfile(m_nDiagAddress, m_dNormal, b, first);
+void CPlaneFormation::BackSubstitute(std::vector<double>& b) {
+    std::vector<double> rows;
+    m_order.ToRows(b, rows);
+    vemo::BackSubstituteProfile(m_nDiagAddress, m_dNormal, rows, 1);
+    m_order.ToUnknowns(rows, b);
 }
 
 void CPlaneFormation::SolveCorrections() {
     for (int i = 0; i < m_nUnknown; ++i) m_dSolution[i] = -m_dRightSide[i];
-    BackSubstitute(m_dSolution, 1);
+    BackSubstitute(m_dSolution);
 }
 
 CFormationCounts CPlaneFormation::Counts() const {
@@ -101,11 +104,12 @@ void CPlaneFormation::UpdateCoordinates() {
 int CPlaneFormation::ComputeCofactorMatrix(bool mayStop) {
     vemo::ProgressScope scope(m_progress, "计算协因数阵 VEMO-PLORIN", 0, m_nUnknown - 1);
     try {
-        const bool done = m_fCofactor.Compute(m_nDiagAddress, m_dNormal, [&](int row) {
+        const auto step = [&](int row) {
             if (mayStop) return StepOrStopAdjustment(scope, row, m_rule.caption);
             scope.Step(row);
             return false;
-        });
+        };
+        const bool done = m_fCofactor.Compute(m_nDiagAddress, m_dNormal, step, -1, &m_order);
         return done ? 1 : 0;
     } catch (const std::bad_alloc&) {
         OutOfMemory();

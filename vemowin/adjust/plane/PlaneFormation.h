@@ -14,18 +14,23 @@
 //
 // Unknowns (0-based, n = Counts().unknowns, u unknown points, g = 2u): X and Y
 // of each unknown point in point order (2(p − known), +1); then one condition
-// unknown per fixed azimuth; then one per fixed side.
+// unknown per fixed azimuth; then one per fixed side. The normal matrix is
+// held in profile storage (ProfileMatrix.h), its rows numbered by m_order:
+// the unknown points in an order that keeps the profile narrow whatever the
+// order of the file's stations, the condition unknowns last.
 #pragma once
 
 #include <vector>
 
 #include "vemowin/adjust/plane/DirectionSetRows.h"
 #include "vemowin/adjust/solver/ProfileInverse.h"
+#include "vemowin/adjust/solver/UnknownOrder.h"
 
 namespace vemo {
 class Progress;
 }
 class CPlaneRecord;
+struct OrderingGraph;
 
 // How the formation weighs the observations and which azimuths and distances
 // it holds fixed. The plane engine's own run uses the defaults; the analyses
@@ -120,9 +125,8 @@ public:
     // Factorises the normal matrix in place; 0 after telling the user when a
     // pivot shows the normal equations to be singular.
     virtual int SolveNormalEquation();
-    // b := N⁻¹·b from the factors; first is the 1-based row from which b may
-    // be non-zero.
-    virtual void BackSubstitute(std::vector<double>& b, int first);
+    // b := N⁻¹·b from the factors, b in unknown order.
+    virtual void BackSubstitute(std::vector<double>& b);
     // The corrections x = −N⁻¹·w of the last formation into Solution().
     void SolveCorrections();
     // Adds Solution() (centimetres) to the coordinates of the unknown points.
@@ -197,6 +201,8 @@ public:
     // overwritten by its factors once solved.
     const std::vector<double>& NormalMatrix() const { return m_dNormal; }
     const std::vector<int>& DiagonalAddresses() const { return m_nDiagAddress; }
+    // The rows of the unknowns in the profile.
+    const vemo::UnknownOrder& Unknowns() const { return m_order; }
     // Coordinates (metres) of the last linearisation point.
     const std::vector<double>& LinearX() const { return m_dLinearX; }
     const std::vector<double>& LinearY() const { return m_dLinearY; }
@@ -213,8 +219,12 @@ protected:
     // direction set. fixedAzimuth and fixedSide count the conditions formed.
     void FormStation(int i, int& fixedAzimuth, int& fixedSide);
     void FormDistanceOrAzimuth(int i, int j, int& fixedAzimuth, int& fixedSide);
-    // Step of CountObservations: the first columns of the condition rows.
-    void ConditionFirstColumns(std::vector<int>& firstColumn);
+    // Steps of CountObservations: the sides the order of the unknown points
+    // follows, and the unknowns that share equations.
+    OrderingGraph OrderingSides() const;
+    void CoupleUnknowns(vemo::ProfileCoupling& coupling) const;
+    // Element (i, j) of the stored normal matrix, unknowns in either order.
+    double& NormalAt(int i, int j);
     void CloseDirectionSet(int nL, double& sumP, double& sumPL);
     // 0, after a message naming them, when two points joined by an
     // observation have the same coordinates.
@@ -257,6 +267,7 @@ protected:
     std::vector<float> m_fSetQzz;  // orientation cofactor Qzz per set
     int m_nDirectionSet = 0;
     std::vector<int> m_nDiagAddress;  // n + 1 diagonal addresses of the profile
+    vemo::UnknownOrder m_order;       // the rows of the unknowns
     // Per observation: an azimuth or distance held fixed, decided by
     // CheckReciprocalDistances before any reciprocal pair is merged.
     std::vector<char> m_bFixedBeforeMerge;

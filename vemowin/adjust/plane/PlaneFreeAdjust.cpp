@@ -124,39 +124,68 @@ int CPlaneFreeAdjust::NormalEquation() {
         if (rotation) G[row][2 * k] = -y * w, G[row][2 * k + 1] = x * w, ++row;
         if (scale) G[row][2 * k] = x * w, G[row][2 * k + 1] = y * w;
     }
+    m_datumRows = std::move(rows);
+    AddDatumTerm();
+    return 1;
+}
+
+void CPlaneFreeAdjust::AddDatumTerm() {
+    const CNumberTable& G = *m_datumRows;
+    const int g = CoordinateUnknowns(), t = G.Rows();
     for (int i = 0; i < g; ++i)
         for (int k = 0; k <= i; ++k) {
             double sum = 0.0;
             for (int r = 0; r < t; ++r) sum += double(G[r][i]) * G[r][k];
             m_dDatumNormal[At(i, k)] += sum;
         }
-    m_datumRows = std::move(rows);
-    return 1;
 }
 
-int CPlaneFreeAdjust::SolveNormalEquation() {
-    bool inverted;
-    {
-        vemo::ProgressScope scope(m_progress, "正在解算法方程 VEMO-PLORIN", 0, 0);
-        inverted = MatrixInverse(m_dDatumNormal, m_nUnknown, kPivotTolerance) != 0;
-    }
-    if (inverted) return 1;
+void CPlaneFreeAdjust::ReportSingular() const {
     vemo::ShowMessage(
         "自由网法方程奇异或病态, 平差无法进行!\n"
         "基准权不足以确定自由网的基准, 或观测值不足以确定各点的位置。",
         kCaption, vemo::MsgIcon::Error);
+}
+
+// The passes only need the solution: N + datum term is factorised, and the
+// last pass's is inverted once the iteration has ended (ComputeCofactors).
+int CPlaneFreeAdjust::SolveNormalEquation() {
+    vemo::ProfileFactorOptions options;
+    options.progressTitle = "正在解算法方程 VEMO-PLORIN";
+    options.pivotTolerance = kPivotTolerance;
+    const int g = CoordinateUnknowns();
+    options.firstConditionRow = m_nUnknown > g ? g + 1 : 0;
+    if (vemo::FactoriseProfile(m_nDiagAddress, m_dDatumNormal, m_progress, options).ok) return 1;
+    ReportSingular();
     return 0;
 }
 
-void CPlaneFreeAdjust::BackSubstitute(std::vector<double>& b, int) {
-    std::vector<double> x;
-    GetNormalEquation_xx(m_dDatumNormal, b, x, m_nUnknown);  // x = −Q·b
-    for (int i = 0; i < m_nUnknown; ++i) b[i] = -x[i];
+void CPlaneFreeAdjust::BackSubstitute(std::vector<double>& b) {
+    vemo::BackSubstituteProfile(m_nDiagAddress, m_dDatumNormal, b, 1);
+}
+
+int CPlaneFreeAdjust::InvertDatumNormal() {
+    try {
+        m_dDatumNormal = m_dNormal;
+    } catch (const std::bad_alloc&) {
+        OutOfMemory();
+        return 0;
+    }
+    AddDatumTerm();
+    bool inverted;
+    {
+        vemo::ProgressScope scope(m_progress, "计算协因数阵 VEMO-PLORIN", 0, 0);
+        inverted = MatrixInverse(m_dDatumNormal, m_nUnknown, kPivotTolerance) != 0;
+    }
+    if (inverted) return 1;
+    ReportSingular();
+    return 0;
 }
 
 // With D = P·G'·G·P the datum term, Q·(N + D)·Q = Q, so Q·N·Q = Q − H·H'
 // with H = Q·P·G' (n × t): the cofactors cost n²·t, not two n³ products.
 int CPlaneFreeAdjust::ComputeCofactors() {
+    if (!InvertDatumNormal()) return 0;
     const size_t n = m_nUnknown, g = CoordinateUnknowns();
     const int t = m_datumRows ? m_datumRows->Rows() : 0;
     std::vector<std::vector<double>> H;
@@ -221,6 +250,7 @@ int CPlaneFreeAdjust::Prepare() {
         // A profile that starts every row at column 1: packed whole storage.
         std::vector<int> firstColumn(static_cast<size_t>(m_nUnknown), 1);
         if (!vemo::BuildProfile(firstColumn, m_nDiagAddress)) throw std::bad_alloc();
+        m_order = vemo::UnknownOrder::Identity(m_nUnknown);
     } catch (const std::bad_alloc&) {
         OutOfMemory();
         return 0;

@@ -5,8 +5,10 @@
 // no translation, rotation or scale part: G'·P·x = 0.
 //
 // The normal matrix is held whole, packed (element (i, j), i ≤ j, at
-// j(j+1)/2 + i); N + P·G'·G·P is inverted into Q, x = −Q·w, and the cofactors
-// are Q·N·Q, the pseudo-inverse of N with that datum.
+// j(j+1)/2 + i); every pass factorises N + P·G'·G·P and solves x = −Q·w
+// from the factors, and the last pass's N + P·G'·G·P is inverted into Q once
+// the iteration ends: the cofactors are Q·N·Q, the pseudo-inverse of N with
+// that datum.
 //
 // The formation, listings and result files are the plane engine's, run on
 // the free record the engine is handed; every printed coordinate has the
@@ -46,11 +48,11 @@ public:
     // The plane formation in packed full storage, then N + P·G'·G·P into
     // m_dDatumNormal. 0 when a work table cannot be had ("内存不足!").
     int NormalEquation() override;
-    // Inverts m_dDatumNormal into Q; 0 after a message when the system is
-    // singular or ill-conditioned (no usable datum).
+    // Factorises m_dDatumNormal in place; 0 after a message when the system
+    // is singular or ill-conditioned (no usable datum).
     int SolveNormalEquation() override;
-    // b := Q·b (first is not used: Q is whole).
-    void BackSubstitute(std::vector<double>& b, int first) override;
+    // b := (N + datum term)⁻¹·b from the factors.
+    void BackSubstitute(std::vector<double>& b) override;
 
     double GetCofactor(int i, int j) override;
     // F from √|d − K|, so a cofactor block rounded just below rank one still
@@ -61,7 +63,7 @@ public:
     int Redundancy() const override;
 
 protected:
-    // m_fPackedCofactor = Q·N·Q.
+    // Q of the last pass into m_dDatumNormal, then m_fPackedCofactor = Q·N·Q.
     int ComputeCofactors();
     void WriteUnitWeight() override;
 
@@ -74,7 +76,7 @@ protected:
     int WriteCofactorFile();
 
     CReadFree& m_free;
-    std::vector<double> m_dDatumNormal;  // N + datum term, then Q
+    std::vector<double> m_dDatumNormal;  // N + datum term, its factors, at the end Q
     // Q·N·Q of all n unknowns in single precision, packed as m_dNormal.
     std::vector<float> m_fPackedCofactor;
     // P·G' of the last pass: the datum rows weighted by the datum weights.
@@ -85,4 +87,9 @@ private:
     // a message.
     bool CheckDatum() const;
     int FinishFiles();
+    // m_dDatumNormal += P·G'·G·P from m_datumRows.
+    void AddDatumTerm();
+    // m_dDatumNormal = (N + datum term)⁻¹ of the last pass; 0 after a message.
+    int InvertDatumNormal();
+    void ReportSingular() const;
 };

@@ -12,6 +12,7 @@
 #include "vemowin/adjust/analysis/PlaneAnalysis.h"
 #include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/adjust/solver/ProfileMatrix.h"
+#include "vemowin/data/PointOrdering.h"
 #include "vemowin/data/Read.h"
 
 namespace {
@@ -175,63 +176,67 @@ int CPlaneFormation::CheckReciprocalDistances() {
     return 1;
 }
 
-namespace {
-
-// The smallest point coupled with each unknown point: every point sharing an
-// observation with it and every unknown point of a direction set holding it.
-std::vector<int> LowestCoupled(const CPlaneRecord& record) {
-    const int K = record.m_nKnown;
-    std::vector<int> low(record.m_nPoint);
-    for (int p = 0; p < record.m_nPoint; ++p) low[p] = p;
-    std::vector<int> set;
-    for (int i = 0; i < record.m_nPoint; ++i) {
-        if (!record.IsStation(i)) continue;
-        set.assign(1, i);
-        for (int j = record.m_nFirstObs[i]; j <= record.m_nLastObs[i]; ++j) {
-            if (IsMerged(record, j)) continue;
-            const int t = record.m_nTarget[j];
-            if (i >= K && t >= K) low[i] = std::min(low[i], t), low[t] = std::min(low[t], i);
-            if (record.m_cObsType[j] == 'L') set.push_back(t);
-        }
-        int first = record.m_nPoint;
-        for (int q : set)
-            if (q >= K) first = std::min(first, q);
-        for (int q : set)
-            if (q >= K) low[q] = std::min(low[q], first);
+// The sides the point order follows: directions and distances join their
+// station and target, as in the ordered file; azimuths do not.
+OrderingGraph CPlaneFormation::OrderingSides() const {
+    std::vector<CEdge> sides;
+    for (int i = 0; i < m_record.m_nPoint; ++i) {
+        if (!m_record.IsStation(i)) continue;
+        for (int j = m_record.m_nFirstObs[i]; j <= m_record.m_nLastObs[i]; ++j)
+            if (m_record.m_cObsType[j] == 'L' || m_record.m_cObsType[j] == 'S')
+                sides.push_back(CEdge{i, m_record.m_nTarget[j], 0.0});
     }
-    return low;
+    return MakeOrderingGraph(m_record.m_nPoint, m_record.m_nKnown, sides);
 }
 
-}  // namespace
-
-// First stored column (1-based) of the condition rows, from row 2u + 1 on:
-// fixed azimuths, then fixed sides, in station order, each from the X column
-// of its smaller unknown end (the first condition column when both are known).
-void CPlaneFormation::ConditionFirstColumns(std::vector<int>& firstColumn) {
-    const int K = m_record.m_nKnown, n = m_record.m_nPoint;
-    int row = 2 * (n - K);
-    for (char kind : {'A', 'S'}) {
-        for (int i = 0; i < n; ++i) {
+// Every observation couples the unknowns of its two ends, and a direction set
+// those of its station and all its targets; a condition row reaches the
+// unknowns of its ends, or, with both ends known, the first condition row.
+void CPlaneFormation::CoupleUnknowns(vemo::ProfileCoupling& coupling) const {
+    const int K = m_record.m_nKnown, g = CoordinateUnknowns();
+    auto add = [K](std::vector<int>& group, int p) {
+        if (p >= K) group.push_back(2 * (p - K)), group.push_back(2 * (p - K) + 1);
+    };
+    std::vector<int> pair, set;
+    for (int p = K; p < m_record.m_nPoint; ++p) coupling.Couple(2 * (p - K), 2 * (p - K) + 1);
+    for (int i = 0; i < m_record.m_nPoint; ++i) {
+        if (!m_record.IsStation(i)) continue;
+        set.clear();
+        add(set, i);
+        for (int j = m_record.m_nFirstObs[i]; j <= m_record.m_nLastObs[i]; ++j) {
+            if (IsMerged(m_record, j)) continue;
+            pair.clear();
+            add(pair, i);
+            add(pair, m_record.m_nTarget[j]);
+            coupling.CoupleGroup(pair);
+            if (m_record.m_cObsType[j] == 'L') add(set, m_record.m_nTarget[j]);
+        }
+        coupling.CoupleGroup(set);
+    }
+    int condition = g;
+    for (char kind : {'A', 'S'})
+        for (int i = 0; i < m_record.m_nPoint; ++i) {
             if (!m_record.IsStation(i)) continue;
             for (int j = m_record.m_nFirstObs[i]; j <= m_record.m_nLastObs[i]; ++j) {
                 if (m_record.m_cObsType[j] != kind || !IsFixedObservation(j)) continue;
-                const int t = m_record.m_nTarget[j];
-                const int a = std::min(i < K ? n : i, t < K ? n : t);
-                firstColumn[row++] = a < n ? 2 * (a - K) + 1 : 2 * (n - K) + 1;
+                pair.assign(1, condition++);
+                add(pair, i);
+                add(pair, m_record.m_nTarget[j]);
+                if (pair.size() == 1) pair.push_back(g);
+                coupling.CoupleGroup(pair);
             }
         }
-    }
 }
 
 int CPlaneFormation::CountObservations() {
-    const int K = m_record.m_nKnown;
     try {
-        const std::vector<int> low = LowestCoupled(m_record);
-        std::vector<int> firstColumn(m_nUnknown);
-        for (int p = K; p < m_record.m_nPoint; ++p)
-            firstColumn[2 * (p - K)] = firstColumn[2 * (p - K) + 1] = 2 * (low[p] - K) + 1;
-        ConditionFirstColumns(firstColumn);
-        if (!vemo::BuildProfile(firstColumn, m_nDiagAddress)) throw std::bad_alloc();
+        const OrderingGraph graph = OrderingSides();
+        m_order = vemo::UnknownOrder::FromPointOrder(
+            OrderUnknownPoints(graph, FindPlaneStartPoint(graph)), 2,
+            m_nUnknown - CoordinateUnknowns());
+        vemo::ProfileCoupling coupling(m_order);
+        CoupleUnknowns(coupling);
+        if (!coupling.Build(m_nDiagAddress)) throw std::bad_alloc();
     } catch (const std::bad_alloc&) {
         OutOfMemory();
         return 0;
@@ -285,16 +290,9 @@ void CPlaneFormation::ComputeCoefficientsAt(const std::vector<double>& X,
     }
 }
 
-namespace {
-
-// Element (r, c) of the profile normal matrix, unknown indices 0-based, in
-// either order.
-double& NormalAt(std::vector<double>& a, const std::vector<int>& diag, int r, int c) {
-    if (r < c) std::swap(r, c);
-    return a[vemo::ProfileIndex(diag, r + 1, c + 1)];
+double& CPlaneFormation::NormalAt(int i, int j) {
+    return m_dNormal[m_order.Index(m_nDiagAddress, i, j)];
 }
-
-}  // namespace
 
 void CPlaneFormation::AccumulateNormal() {
     const double p = m_dWeight;
@@ -302,8 +300,7 @@ void CPlaneFormation::AccumulateNormal() {
         if (m_nIndex[k] < 0) continue;
         for (int k2 = k; k2 < 4; ++k2)
             if (m_nIndex[k2] >= 0)
-                NormalAt(m_dNormal, m_nDiagAddress, m_nIndex[k], m_nIndex[k2]) +=
-                    p * m_dCoef[k] * m_dCoef[k2];
+                NormalAt(m_nIndex[k], m_nIndex[k2]) += p * m_dCoef[k] * m_dCoef[k2];
         m_dRightSide[m_nIndex[k]] += p * m_dL * m_dCoef[k];
     }
 }
@@ -325,7 +322,7 @@ void CPlaneFormation::AddConstraintEquation(int column) {
     }
     m_dRightSide[column] = m_dL;
     for (int k = 0; k < 4; ++k)
-        if (m_nIndex[k] >= 0) NormalAt(m_dNormal, m_nDiagAddress, column, m_nIndex[k]) = m_dCoef[k];
+        if (m_nIndex[k] >= 0) NormalAt(column, m_nIndex[k]) = m_dCoef[k];
 }
 
 void CPlaneFormation::EliminateOrientation(int nDirections, double& sumP, double& sumPL) {
@@ -334,8 +331,8 @@ void CPlaneFormation::EliminateOrientation(int nDirections, double& sumP, double
     m_dPVV -= PL * PL / P;
     const int K = m_record.m_nKnown;
     // N −= c·c'/[p] and w −= c·[pl]/[p], c the set's coefficient sums; every
-    // ordered pair of entries is visited and only the lower triangle stored, so
-    // a target listed twice is still right.
+    // ordered pair of entries is visited and only the lower triangle of the
+    // rows stored, so a target listed twice is still right.
     for (int d = 0; d <= nDirections; ++d) {
         const int pd = m_nSetPoint[d];
         if (pd < K) continue;
@@ -347,7 +344,7 @@ void CPlaneFormation::EliminateOrientation(int nDirections, double& sumP, double
             for (int x = 0; x < 2; ++x)
                 for (int y = 0; y < 2; ++y) {
                     const int r = 2 * (pd - K) + x, c = 2 * (pe - K) + y;
-                    if (r >= c) NormalAt(m_dNormal, m_nDiagAddress, r, c) -= sd[x] * se[y] / P;
+                    if (m_order.Row(r) >= m_order.Row(c)) NormalAt(r, c) -= sd[x] * se[y] / P;
                 }
         }
         m_dRightSide[2 * (pd - K)] -= sd[0] * PL / P;
