@@ -18,7 +18,10 @@ constexpr size_t kBlock = 64;
 template <typename T>
 class PackedInverse {
 public:
-    PackedInverse(T* a, size_t n) : m_a(a), m_n(n), m_pivot(n) {}
+    // pivot holds d(k) after Factorise (resized here).
+    PackedInverse(T* a, size_t n, std::vector<T>& pivot) : m_a(a), m_n(n), m_pivot(pivot) {
+        m_pivot.resize(n);
+    }
 
     bool Factorise(double tolerance);
     void InvertFactor();
@@ -33,7 +36,7 @@ private:
 
     T* m_a;
     size_t m_n;
-    std::vector<T> m_pivot;     // d(k), then 1/d(k)
+    std::vector<T>& m_pivot;    // d(k), then 1/d(k)
     std::vector<T> m_diagonal;  // the original diagonal, for the relative test
     blocked::ProductWorkspace<T> m_work;
 };
@@ -197,8 +200,53 @@ bool PackedInverse<T>::Finite() const {
 
 template <typename T>
 bool InvertPackedSymmetric(T* a, size_t n, double tolerance) {
-    PackedInverse<T> inverse(a, n);
-    if (!inverse.Factorise(tolerance)) return false;
+    std::vector<T> pivot;
+    return FactorisePackedSymmetric(a, n, tolerance, pivot) && InvertPackedFactors(a, n, pivot);
+}
+
+template <typename T>
+bool FactorisePackedSymmetric(T* a, size_t n, double tolerance, std::vector<T>& pivot) {
+    return PackedInverse<T>(a, n, pivot).Factorise(tolerance);
+}
+
+// L·y = b by block rows (y = X(J, J)·(b(J) − L(J, before)·y(before))), then
+// y/d, then L'·x = y by block rows from the bottom.
+template <typename T>
+void SolvePackedFactors(const T* a, size_t n, const std::vector<T>& pivot, T* b) {
+    auto row = [a](size_t i) { return a + i * (i + 1) / 2; };
+    std::vector<T> t(kBlock);
+    for (size_t j0 = 0; j0 < n; j0 += kBlock) {
+        const size_t j1 = std::min(n, j0 + kBlock);
+        for (size_t i = j0; i < j1; ++i) {
+            T s = b[i];
+            for (size_t m = 0; m < j0; ++m) s -= row(i)[m] * b[m];
+            t[i - j0] = s;
+        }
+        for (size_t i = j0; i < j1; ++i) {
+            T s = t[i - j0];
+            for (size_t m = j0; m < i; ++m) s += row(i)[m] * t[m - j0];
+            b[i] = s;
+        }
+    }
+    for (size_t i = 0; i < n; ++i) b[i] /= pivot[i];
+    const size_t last = n == 0 ? 0 : (n - 1) / kBlock * kBlock;
+    for (size_t j0 = last + kBlock; j0 >= kBlock;) {
+        j0 -= kBlock;
+        const size_t j1 = std::min(n, j0 + kBlock);
+        for (size_t m = j0; m < j1; ++m) t[m - j0] = b[m];
+        for (size_t i = j1; i < n; ++i)
+            for (size_t m = j0; m < j1; ++m) t[m - j0] -= row(i)[m] * b[i];
+        for (size_t m = j0; m < j1; ++m) {
+            T s = t[m - j0];
+            for (size_t i = m + 1; i < j1; ++i) s += row(i)[m] * t[i - j0];
+            b[m] = s;
+        }
+    }
+}
+
+template <typename T>
+bool InvertPackedFactors(T* a, size_t n, std::vector<T>& pivot) {
+    PackedInverse<T> inverse(a, n, pivot);
     inverse.InvertFactor();
     inverse.MultiplyInverseFactors();
     // Finite pivots can still overflow an element of a badly scaled matrix.
@@ -207,5 +255,9 @@ bool InvertPackedSymmetric(T* a, size_t n, double tolerance) {
 
 template bool InvertPackedSymmetric<double>(double*, size_t, double);
 template bool InvertPackedSymmetric<long double>(long double*, size_t, double);
+template bool FactorisePackedSymmetric<double>(double*, size_t, double, std::vector<double>&);
+template void SolvePackedFactors<double>(const double*, size_t, const std::vector<double>&,
+                                         double*);
+template bool InvertPackedFactors<double>(double*, size_t, std::vector<double>&);
 
 }  // namespace vemo

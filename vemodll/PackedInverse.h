@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 namespace vemo {
 
@@ -16,5 +17,17 @@ namespace vemo {
 // not above tolerance·d, or when an element of the inverse is not finite.
 template <typename T>
 bool InvertPackedSymmetric(T* a, size_t n, double tolerance);
+
+// The two halves of InvertPackedSymmetric, for a caller that solves with the
+// factors before it knows whether it needs the inverse. Factorise fails as
+// InvertPackedSymmetric does and leaves the pivots d(k) in pivot; Solve
+// overwrites b (n values) with A⁻¹·b from the factors; Invert turns the
+// factors into A⁻¹ (pivot is spent) and fails when an element is not finite.
+template <typename T>
+bool FactorisePackedSymmetric(T* a, size_t n, double tolerance, std::vector<T>& pivot);
+template <typename T>
+void SolvePackedFactors(const T* a, size_t n, const std::vector<T>& pivot, T* b);
+template <typename T>
+bool InvertPackedFactors(T* a, size_t n, std::vector<T>& pivot);
 
 }  // namespace vemo

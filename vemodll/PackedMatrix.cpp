@@ -1,5 +1,6 @@
 // Inverse and solution of symmetric systems held in packed lower
 // triangular storage: element (i, j), j <= i, 0-based, at i(i+1)/2 + j.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -32,6 +33,24 @@ int MatrixInverse(std::vector<long double>& a, int n) {
 
 int MatrixInverse(std::vector<double>& a, int n, double tolerance) {
     return InvertPacked(a, n, tolerance);
+}
+
+int FactoriseMatrix(std::vector<double>& a, int n, double tolerance, std::vector<double>& pivots) {
+    const size_t size = static_cast<size_t>(std::max(n, 0));
+    if (a.size() < size * (size + 1) / 2) return 0;
+    return vemo::FactorisePackedSymmetric(a.data(), size, tolerance, pivots) ? 1 : 0;
+}
+
+void SolveFactorisedMatrix(const std::vector<double>& a, int n, const std::vector<double>& pivots,
+                           std::vector<double>& b) {
+    const size_t size = static_cast<size_t>(std::max(n, 0));
+    if (b.size() < size) b.resize(size);
+    vemo::SolvePackedFactors(a.data(), size, pivots, b.data());
+}
+
+int InvertFactorisedMatrix(std::vector<double>& a, int n, std::vector<double>& pivots) {
+    const size_t size = static_cast<size_t>(std::max(n, 0));
+    return vemo::InvertPackedFactors(a.data(), size, pivots) ? 1 : 0;
 }
 
 int GetNormalEquation_xx(const std::vector<double>& q, const std::vector<double>& w,

@@ -82,6 +82,17 @@ VEMODLL_API int MatrixInverse(std::vector<long double>& a, int n);
 // diagonal was positive falls to tolerance × that diagonal or below (a
 // singular system whose pivot rounding kept from being exactly zero).
 VEMODLL_API int MatrixInverse(std::vector<double>& a, int n, double tolerance);
+// MatrixInverse in two steps, for a caller that solves with the factors
+// before it knows whether it needs the inverse: FactoriseMatrix factorises a
+// in place (0 as MatrixInverse with a tolerance), keeping the pivots in
+// pivots; SolveFactorisedMatrix overwrites b (n elements) with A⁻¹·b; and
+// InvertFactorisedMatrix turns the factors into A⁻¹ (0 when an element is
+// not finite), spending the pivots.
+VEMODLL_API int FactoriseMatrix(std::vector<double>& a, int n, double tolerance,
+                                std::vector<double>& pivots);
+VEMODLL_API void SolveFactorisedMatrix(const std::vector<double>& a, int n,
+                                       const std::vector<double>& pivots, std::vector<double>& b);
+VEMODLL_API int InvertFactorisedMatrix(std::vector<double>& a, int n, std::vector<double>& pivots);
 // x = -q·w for the packed symmetric q of order n and the vector w (n
 // elements); x is grown to n when shorter. 0 when q or w is too short, 1
 // otherwise (also for n <= 0, leaving x as it is).

@@ -109,6 +109,33 @@ TEST(PackedMatrix, SecondDifferenceMatrixMatchesClosedForm) {
     EXPECT_NEAR(static_cast<double>(a[At(40, 30)]), 31.0 * 30.0 / 71.0, 1e-13);
 }
 
+// Factorised once, the second-difference matrix solves A·x = b for a b made
+// from a chosen x, and its factors then turn into the closed-form inverse,
+// over sizes that end inside, on and across the 64-row blocks.
+TEST(PackedMatrix, FactorsSolveThenInvert) {
+    for (size_t n : {1u, 5u, 63u, 64u, 65u, 150u}) {
+        SCOPED_TRACE(n);
+        std::vector<double> a(n * (n + 1) / 2, 0.0), x(n), b(n), pivots;
+        for (size_t i = 0; i < n; ++i) {
+            a[At(i, i)] = 2;
+            if (i > 0) a[At(i, i - 1)] = -1;
+            x[i] = std::cos(0.3 * i) + 0.01 * i;
+        }
+        for (size_t i = 0; i < n; ++i)
+            b[i] = 2 * x[i] - (i > 0 ? x[i - 1] : 0.0) - (i + 1 < n ? x[i + 1] : 0.0);
+        const int order = static_cast<int>(n);
+        ASSERT_EQ(FactoriseMatrix(a, order, 1e-10, pivots), 1);
+        SolveFactorisedMatrix(a, order, pivots, b);
+        for (size_t i = 0; i < n; ++i) EXPECT_NEAR(b[i], x[i], 1e-10 * n) << i;
+        ASSERT_EQ(InvertFactorisedMatrix(a, order, pivots), 1);
+        for (size_t i = 1; i <= n; ++i)
+            for (size_t j = 1; j <= i; ++j)
+                ASSERT_NEAR(a[At(i - 1, j - 1)], double(j) * double(n + 1 - i) / double(n + 1),
+                            1e-11)
+                    << i << "," << j;
+    }
+}
+
 // C·C' with C of n rows and n − 1 columns is singular, but rounding leaves
 // its last pivot a little off zero: only the relative test catches it, well
 // inside the second block. The same product with C square passes it.

@@ -148,34 +148,28 @@ void CPlaneFreeAdjust::ReportSingular() const {
 }
 
 // The passes only need the solution: N + datum term is factorised, and the
-// last pass's is inverted once the iteration has ended (ComputeCofactors).
+// last pass's factors are turned into the inverse once the iteration has
+// ended (ComputeCofactors).
 int CPlaneFreeAdjust::SolveNormalEquation() {
-    vemo::ProfileFactorOptions options;
-    options.progressTitle = "正在解算法方程 VEMO-PLORIN";
-    options.pivotTolerance = kPivotTolerance;
-    const int g = CoordinateUnknowns();
-    options.firstConditionRow = m_nUnknown > g ? g + 1 : 0;
-    if (vemo::FactoriseProfile(m_nDiagAddress, m_dDatumNormal, m_progress, options).ok) return 1;
+    bool factorised;
+    {
+        vemo::ProgressScope scope(m_progress, "正在解算法方程 VEMO-PLORIN", 0, 0);
+        factorised = FactoriseMatrix(m_dDatumNormal, m_nUnknown, kPivotTolerance, m_dPivots) != 0;
+    }
+    if (factorised) return 1;
     ReportSingular();
     return 0;
 }
 
 void CPlaneFreeAdjust::BackSubstitute(std::vector<double>& b) {
-    vemo::BackSubstituteProfile(m_nDiagAddress, m_dDatumNormal, b, 1);
+    SolveFactorisedMatrix(m_dDatumNormal, m_nUnknown, m_dPivots, b);
 }
 
 int CPlaneFreeAdjust::InvertDatumNormal() {
-    try {
-        m_dDatumNormal = m_dNormal;
-    } catch (const std::bad_alloc&) {
-        OutOfMemory();
-        return 0;
-    }
-    AddDatumTerm();
     bool inverted;
     {
         vemo::ProgressScope scope(m_progress, "计算协因数阵 VEMO-PLORIN", 0, 0);
-        inverted = MatrixInverse(m_dDatumNormal, m_nUnknown, kPivotTolerance) != 0;
+        inverted = InvertFactorisedMatrix(m_dDatumNormal, m_nUnknown, m_dPivots) != 0;
     }
     if (inverted) return 1;
     ReportSingular();

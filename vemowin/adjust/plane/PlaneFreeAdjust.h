@@ -77,6 +77,7 @@ protected:
 
     CReadFree& m_free;
     std::vector<double> m_dDatumNormal;  // N + datum term, its factors, at the end Q
+    std::vector<double> m_dPivots;       // the pivots of the factors
     // Q·N·Q of all n unknowns in single precision, packed as m_dNormal.
     std::vector<float> m_fPackedCofactor;
     // P·G' of the last pass: the datum rows weighted by the datum weights.
@@ -89,7 +90,8 @@ private:
     int FinishFiles();
     // m_dDatumNormal += P·G'·G·P from m_datumRows.
     void AddDatumTerm();
-    // m_dDatumNormal = (N + datum term)⁻¹ of the last pass; 0 after a message.
+    // m_dDatumNormal = (N + datum term)⁻¹ of the last pass, from its
+    // factors; 0 after a message.
     int InvertDatumNormal();
     void ReportSingular() const;
 };
