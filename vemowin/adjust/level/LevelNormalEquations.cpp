@@ -86,8 +86,5 @@ int CLevelAdjust::SolveNormalEquation() {
 }
 
 void CLevelAdjust::BackSubstitute(std::vector<double>& v) {
-    std::vector<double> rows;
-    m_order.ToRows(v, rows);
-    vemo::BackSubstituteProfile(m_nDiagAddress, m_dNormal, rows, 1);
-    m_order.ToUnknowns(rows, v);
+    m_order.SolveByUnknowns(m_nDiagAddress, m_dNormal, v);
 }

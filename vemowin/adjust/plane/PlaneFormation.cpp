@@ -66,10 +66,7 @@ int CPlaneFormation::SolveNormalEquation() {
 }
 
 void CPlaneFormation::BackSubstitute(std::vector<double>& b) {
-    std::vector<double> rows;
-    m_order.ToRows(b, rows);
-    vemo::BackSubstituteProfile(m_nDiagAddress, m_dNormal, rows, 1);
-    m_order.ToUnknowns(rows, b);
+    m_order.SolveByUnknowns(m_nDiagAddress, m_dNormal, b);
 }
 
 void CPlaneFormation::SolveCorrections() {

@@ -57,6 +57,14 @@ void UnknownOrder::ToUnknowns(const std::vector<double>& byRow,
         byUnknown[static_cast<size_t>(m_unknown[r])] = byRow[r];
 }
 
+void UnknownOrder::SolveByUnknowns(const std::vector<int>& diag, const std::vector<double>& factors,
+                                   std::vector<double>& b) const {
+    std::vector<double> rows;
+    ToRows(b, rows);
+    BackSubstituteProfile(diag, factors, rows, 1);
+    ToUnknowns(rows, b);
+}
+
 ProfileCoupling::ProfileCoupling(const UnknownOrder& order)
     : m_order(order), m_firstColumn(static_cast<size_t>(order.Size())) {
     std::iota(m_firstColumn.begin(), m_firstColumn.end(), 1);

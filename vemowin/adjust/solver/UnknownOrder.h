@@ -37,6 +37,10 @@ public:
     // byRow[r − 1] = byUnknown[UnknownAt(r)], and back.
     void ToRows(const std::vector<double>& byUnknown, std::vector<double>& byRow) const;
     void ToUnknowns(const std::vector<double>& byRow, std::vector<double>& byUnknown) const;
+    // Solves the factorised profile (diag, factors) for b, given and
+    // returned in unknown order.
+    void SolveByUnknowns(const std::vector<int>& diag, const std::vector<double>& factors,
+                         std::vector<double>& b) const;
 
 private:
     std::vector<int> m_row;      // per unknown
