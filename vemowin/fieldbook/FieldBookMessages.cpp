@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/LineScanner.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
@@ -43,8 +44,9 @@ std::string FieldBookLineText(const std::string& path, int line, const std::stri
 }
 
 double LeadingNumber(const std::string& text) {
-    const double value = std::strtod(text.c_str(), nullptr);
-    return std::isfinite(value) ? value : 0.0;
+    double value = 0.0;
+    vemo::CLineScanner(text).Double(value);
+    return value;
 }
 
 int TruncatedInt(double x) {

@@ -19,9 +19,7 @@ std::vector<std::string> BlankFields(std::string_view line) {
 }
 
 bool FieldNumber(const std::string& s, double& v) {
-    char* end = nullptr;
-    v = std::strtod(s.c_str(), &end);
-    return !s.empty() && end == s.c_str() + s.size() && std::isfinite(v);
+    return vemo::ParseFiniteNumber(s, v);
 }
 
 int FindPlanePoint(const CPlaneRecord& record, const std::string& name) {
