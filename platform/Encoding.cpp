@@ -2,17 +2,31 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace vemo {
 namespace {
 
+// Index of the first byte at or after from that is not ASCII; text.size()
+// when there is none. Eight bytes are looked at a time: reports are mostly
+// ASCII, with a few Chinese headings.
+size_t SkipAscii(std::string_view text, size_t from) {
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    size_t i = from;
+    for (uint64_t word; i + 8 <= text.size(); i += 8) {
+        std::memcpy(&word, text.data() + i, 8);
+        if (word & kHighBits) break;
+    }
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    return i;
+}
+
 bool IsAscii(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
+    return SkipAscii(text, 0) == text.size();
 }
 
 iconv_t OpenConverter(const char* to, const char* from) {
@@ -48,6 +62,61 @@ void ConvertWith(iconv_t cd, std::string_view in, std::string_view replacement, 
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
 }
 
+// Converts with cd, appending to out, and stops at the first sequence cd
+// refuses or that the input cuts short; false then (cd is left in its
+// initial state either way).
+bool ConvertStrictly(iconv_t cd, std::string_view in, std::string& out) {
+    char* inPtr = const_cast<char*>(in.data());
+    size_t inLeft = in.size();
+    char buffer[4096];
+    bool ok = true;
+    while (ok && inLeft > 0) {
+        char* outPtr = buffer;
+        size_t outLeft = sizeof(buffer);
+        const size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        out.append(buffer, sizeof(buffer) - outLeft);
+        ok = rc != static_cast<size_t>(-1) || errno == E2BIG;
+    }
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    return ok;
+}
+
+// Bytes of the GB18030 sequence that starts with the byte at i (0x80 or
+// more), told by its shape alone: after a lead byte a digit starts a
+// four-byte sequence and anything else a two-byte one. Cut short at the end
+// of the text.
+size_t Gb18030SequenceLength(std::string_view gb, size_t i) {
+    const auto lead = static_cast<unsigned char>(gb[i]);
+    if (lead < 0x81 || lead > 0xFE || i + 1 >= gb.size()) return 1;
+    const auto second = static_cast<unsigned char>(gb[i + 1]);
+    const size_t length = second >= 0x30 && second <= 0x39 ? 4 : 2;
+    return std::min(length, gb.size() - i);
+}
+
+// GB18030 to UTF-8 through the converter only for the runs of sequences that
+// are not ASCII (ASCII is the same bytes in both). A run ends where a
+// sequence ends and an ASCII byte follows, which is where the converter's own
+// reading of the whole text would stand too; so when no run holds a sequence
+// the converter refuses, the result is the whole text's conversion. False
+// otherwise: how a bad sequence is replaced and where reading picks up again
+// is then left to the conversion of the whole text.
+bool ConvertNonAsciiRuns(iconv_t cd, std::string_view gb, std::string& out) {
+    out.reserve(gb.size() * 3 / 2 + 16);
+    size_t i = 0;
+    while (i < gb.size()) {
+        const size_t ascii = SkipAscii(gb, i);
+        out.append(gb.data() + i, ascii - i);
+        i = ascii;
+        if (i == gb.size()) break;
+        size_t end = i;
+        while (end < gb.size() && static_cast<unsigned char>(gb[end]) >= 0x80)
+            end += Gb18030SequenceLength(gb, end);
+        if (!ConvertStrictly(cd, gb.substr(i, end - i), out)) return false;
+        i = end;
+    }
+    return true;
+}
+
 std::string Convert(std::string_view in, const char* to, const char* from,
                     std::string_view replacement, size_t skip) {
     iconv_t cd = OpenConverter(to, from);
@@ -69,7 +138,7 @@ size_t Utf8SequenceLength(unsigned char c) {
 
 bool IsValidUtf8(std::string_view s) {
     size_t i = 0;
-    while (i < s.size()) {
+    while ((i = SkipAscii(s, i)) < s.size()) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         size_t n = Utf8SequenceLength(c);
         if (n == 0 || i + n > s.size()) return false;
@@ -88,7 +157,14 @@ bool IsValidUtf8(std::string_view s) {
 }
 
 std::string Gb18030ToUtf8(std::string_view gb) {
-    return Convert(gb, "UTF-8", "GB18030", "\xEF\xBF\xBD", 1);
+    iconv_t cd = OpenConverter("UTF-8", "GB18030");
+    std::string out;
+    if (!ConvertNonAsciiRuns(cd, gb, out)) {
+        out.clear();
+        ConvertWith(cd, gb, "\xEF\xBF\xBD", 1, out);
+    }
+    iconv_close(cd);
+    return out;
 }
 
 std::string Utf8ToGb18030(std::string_view utf8) {

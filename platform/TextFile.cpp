@@ -1,10 +1,11 @@
 #include "platform/TextFile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 
 #include "platform/FiniteNumber.h"
 #include "platform/TextFormat.h"
@@ -12,14 +13,49 @@
 namespace vemo {
 namespace {
 
+// The whole file in one buffer of its size (reports run to megabytes; a
+// buffer grown step by step would copy them several times over).
 bool ReadBytes(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return false;
-    bytes = ss.str();
-    return true;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    struct stat info {};
+    const bool sized = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+    bytes.resize(sized ? static_cast<size_t>(info.st_size) : 0);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    // What a size cannot tell: a file that grew meanwhile, or a pipe.
+    char chunk[65536];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof(chunk), file)) > 0;) bytes.append(chunk, n);
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    return ok;
+}
+
+// The rule CTextReader::CrLf states: the first line end decides.
+bool FirstLineEndIsCrLf(std::string_view text) {
+    const size_t firstLf = text.find('\n');
+    return firstLf == std::string_view::npos || (firstLf > 0 && text[firstLf - 1] == '\r');
+}
+
+// Makes text the file's lines, each without its line end, joined by '\n' and
+// followed by one when the file's last line had a line break; that is the
+// lines CTextReader gives, done in place.
+void JoinLinesInPlace(std::string& text, bool finalNewline) {
+    size_t out = 0, start = 0;
+    bool anyLine = false;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        const size_t stop = end == std::string::npos ? text.size() : end;
+        size_t length = stop - start;
+        if (length > 0 && text[stop - 1] == '\r') --length;
+        if (anyLine) text[out++] = '\n';
+        std::memmove(text.data() + out, text.data() + start, length);
+        out += length;
+        anyLine = true;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    text.resize(out);
+    if (finalNewline && anyLine) text += '\n';
 }
 
 // Index of the line of text that holds a word printf writes for a value that
@@ -61,8 +97,7 @@ bool CTextReader::Open(const std::string& path) {
 void CTextReader::OpenText(std::string_view text) {
     m_lines.clear();
     m_next = 0;
-    size_t firstLf = text.find('\n');
-    m_crlf = firstLf == std::string_view::npos || (firstLf > 0 && text[firstLf - 1] == '\r');
+    m_crlf = FirstLineEndIsCrLf(text);
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
@@ -96,6 +131,17 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines,
     if (!reader.Open(path)) return false;
     lines = reader.Lines();
     if (encoding) *encoding = reader.Encoding();
+    return true;
+}
+
+bool ReadTextFile(const std::string& path, TextFileText& file) {
+    std::string bytes;
+    if (!ReadBytes(path, bytes)) return false;
+    file.finalNewline = !bytes.empty() && bytes.back() == '\n';
+    file.text = DecodeText(bytes, &file.encoding);
+    bytes = std::string();  // the raw bytes go before the text is reworked
+    file.crlf = FirstLineEndIsCrLf(file.text);
+    JoinLinesInPlace(file.text, file.finalNewline);
     return true;
 }
 

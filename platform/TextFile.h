@@ -53,6 +53,19 @@ private:
     bool m_crlf = true;
 };
 
+// A whole text file the way an editor holds it: the lines CTextReader gives,
+// joined by '\n', with one more after the last line when it had a line break
+// in the file; and how the file was written, to write it back the same way.
+struct TextFileText {
+    std::string text;  // UTF-8
+    TextEncoding encoding = TextEncoding::Utf8;
+    bool crlf = true;  // as CTextReader::CrLf
+    bool finalNewline = false;
+};
+
+// Reads a whole file as text; false when it cannot be opened or read.
+bool ReadTextFile(const std::string& path, TextFileText& file);
+
 // Reads a whole file into lines; false when it cannot be opened.
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines,
                    TextEncoding* encoding = nullptr);

@@ -50,6 +50,52 @@ TEST(Encoding, BinaryBytesNeverFail) {
     EXPECT_FALSE(text.empty());
 }
 
+// GB18030 text is converted run by run, ASCII copied as it stands; what
+// comes out must be the whole text's conversion, bad bytes included. The
+// pieces' UTF-8 is known (the GB18030 tables), so any mixture of them has a
+// known result: a two-byte and a four-byte character whose second byte is
+// an ASCII digit, a character outside the BMP, bytes that start no sequence.
+TEST(Encoding, Gb18030RunsDecodeLikeTheWholeText) {
+    struct Piece {
+        std::string gb, utf8;
+    };
+    const Piece pieces[] = {
+        {"K1 0.5\r\n", "K1 0.5\r\n"}, {"\xB5\xE3", "点"},
+        {"\x81\x30\x89\x38", "ß"},    {"\x94\x39\xFC\x36", "\xF0\x9F\x98\x80"},
+        {"\x80", "\xEF\xBF\xBD"},     {"\xFF", "\xEF\xBF\xBD"},
+    };
+    std::mt19937 random(7);
+    for (int round = 0; round < 2000; ++round) {
+        std::string gb, utf8;
+        for (int n = random() % 12; n > 0; --n) {
+            const Piece& piece = pieces[random() % std::size(pieces)];
+            gb += piece.gb;
+            utf8 += piece.utf8;
+        }
+        ASSERT_EQ(Gb18030ToUtf8(gb), utf8) << "round " << round;
+    }
+    // A run whose conversion fills the converter's buffer many times over.
+    std::string gb = "a", utf8 = "a";
+    for (int i = 0; i < 5000; ++i) gb += "\xB5\xE3\xC3\xFB", utf8 += "点名";
+    EXPECT_EQ(Gb18030ToUtf8(gb + "b"), utf8 + "b");
+
+    // Sequences cut short or refused: one replacement for the byte that
+    // starts each, and reading goes on with the next byte, even an ASCII one.
+    struct Case {
+        std::string gb, utf8;
+    };
+    const std::string bad = "\xEF\xBF\xBD";
+    const Case cases[] = {
+        {"A\xB5", "A" + bad},  // cut short by the end
+        {"\xB5\xE3\xC3", "点" + bad},
+        {"\x81\x30\x81 B", bad + "0" + bad + " B"},  // a four-byte start cut by a blank
+        {"\x81\x30\r\n", bad + "0\r\n"},
+        {"\x81\x7F", bad + "\x7F"},  // not a second byte
+        {"x\x81\xFFy", "x" + bad + bad + "y"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Gb18030ToUtf8(c.gb), c.utf8);
+}
+
 TEST(Encoding, WidthCountsGb18030Bytes) {
     EXPECT_EQ(Gb18030Width("AB"), 2);
     EXPECT_EQ(Gb18030Width("点名"), 4);
@@ -142,6 +188,45 @@ TEST(TextFile, ReadsCrLfAndLfWithLineNumbersAndSeek) {
     EXPECT_EQ(line, "last");
     EXPECT_FALSE(r.ReadLine(line));
     EXPECT_FALSE(r.Open(TempDir() + "missing.txt"));
+}
+
+// A whole file for an editor: the reader's lines joined by '\n', one more
+// at the end when the file's last line had a line end, and what is needed to
+// write it back the same way.
+TEST(TextFile, AWholeFileIsItsLinesJoined) {
+    struct Case {
+        const char* name;
+        std::string bytes, text;
+        TextEncoding encoding;
+        bool crlf, finalNewline;
+    };
+    const Case cases[] = {
+        {"crlf", "a\r\nb\r\n", "a\nb\n", TextEncoding::Utf8, true, true},
+        {"lf", "a\nb\n", "a\nb\n", TextEncoding::Utf8, false, true},
+        {"no last line end", "a\r\nb", "a\nb", TextEncoding::Utf8, true, false},
+        {"empty lines kept", "\r\n\r\na\r\n\r\n", "\n\na\n\n", TextEncoding::Utf8, true, true},
+        {"first line end decides", "a\nb\r\n", "a\nb\n", TextEncoding::Utf8, false, true},
+        {"a CR inside a line stays", "a\rb\r\r\n", "a\rb\r\n", TextEncoding::Utf8, true, true},
+        {"a CR ending the file goes", "a\r", "a", TextEncoding::Utf8, true, false},
+        {"empty", "", "", TextEncoding::Utf8, true, false},
+        {"one line end", "\n", "\n", TextEncoding::Utf8, false, true},
+        {"gb18030", "\xB5\xE3\xC3\xFB\r\nK1\r\n", "点名\nK1\n", TextEncoding::Gb18030, true, true},
+        {"bom", "\xEF\xBB\xBF\xE7\x82\xB9\n", "点\n", TextEncoding::Utf8Bom, false, true},
+    };
+    const std::string path = TempDir() + "whole.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(path, c.bytes);
+        TextFileText file;
+        ASSERT_TRUE(ReadTextFile(path, file));
+        EXPECT_EQ(file.text, c.text);
+        EXPECT_EQ(file.encoding, c.encoding);
+        EXPECT_EQ(file.crlf, c.crlf);
+        EXPECT_EQ(file.finalNewline, c.finalNewline);
+    }
+    TextFileText file;
+    EXPECT_FALSE(ReadTextFile(TempDir() + "missing.txt", file));
+    EXPECT_FALSE(ReadTextFile(TempDir(), file));  // a folder is not a file
 }
 
 TEST(TextFile, DataLinesSkipBlankLinesAndTurnCommasToBlanks) {
