@@ -128,6 +128,16 @@ TEST_F(EditorTest, GbTextShowsAsChineseInADoubleWidthMonospaceFont) {
     EXPECT_DOUBLE_EQ(fm.horizontalAdvance("平"), 2 * fm.horizontalAdvance("a"));
     EXPECT_DOUBLE_EQ(fm.horizontalAdvance("─"), 2 * fm.horizontalAdvance("a"));
     EXPECT_EQ(view->lineWrapMode(), QPlainTextEdit::NoWrap);
+    // The text is laid out in that font and unwrapped, in every window on it.
+    m_app->OnWindowNew(doc);
+    ASSERT_EQ(doc->Views().size(), 2u);
+    for (CFileEditView* v : doc->Views()) {
+        const QFontInfo shown(v->document()->defaultFont()), chosen(view->font());
+        EXPECT_EQ(shown.family(), chosen.family());
+        EXPECT_EQ(shown.pointSize(), chosen.pointSize());
+        EXPECT_EQ(shown.bold(), chosen.bold());
+        EXPECT_EQ(v->document()->defaultTextOption().wrapMode(), QTextOption::NoWrap);
+    }
 }
 
 QString LinePane(CMainFrame& frame) {

@@ -2,7 +2,6 @@
 
 #include <QPlainTextDocumentLayout>
 #include <algorithm>
-#include <fstream>
 
 #include "platform/Paths.h"
 #include "platform/Platform.h"
@@ -12,32 +11,14 @@
 #include "vemowin/shell/FileEditView.h"
 
 namespace vemo {
-namespace {
-
-// CTextReader hands back whole lines; whether the file's last line had a line
-// break is read here so saving does not add or drop one.
-bool EndsWithNewline(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in || in.tellg() <= 0) return false;
-    in.seekg(-1, std::ios::end);
-    return in.get() == '\n';
-}
-
-std::string JoinLines(const std::vector<std::string>& lines, bool finalNewline) {
-    std::string text;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) text += '\n';
-        text += lines[i];
-    }
-    if (finalNewline && !lines.empty()) text += '\n';
-    return text;
-}
-
-}  // namespace
-
 CFileEditDoc::CFileEditDoc(QObject* parent) : QObject(parent) {
     // Views are plain-text views; they need this layout on a shared document.
     m_text.setDocumentLayout(new QPlainTextDocumentLayout(&m_text));
+    // The views' font and wrapping, here before there is any text to lay out.
+    m_text.setDefaultFont(CFileEditView::EditorFont());
+    QTextOption option = m_text.defaultTextOption();
+    option.setWrapMode(QTextOption::NoWrap);
+    m_text.setDefaultTextOption(option);
     connect(&m_text, &QTextDocument::modificationChanged, this, &CFileEditDoc::titleChanged);
 }
 
@@ -55,15 +36,17 @@ void CFileEditDoc::OnNewDocument(const std::string& title) {
 }
 
 bool CFileEditDoc::OnOpenDocument(const std::string& path) {
-    CTextReader reader;
-    if (!reader.Open(path)) {
+    TextFileText file;
+    if (!ReadTextFile(path, file)) {
         ShowMessage(FormatText("打开文件'%s'出错!", path.c_str()), kAppTitle, MsgIcon::Warning);
         return false;
     }
-    m_encoding = reader.Encoding();
-    m_bCrLf = reader.CrLf();
-    m_bFinalNewline = EndsWithNewline(path);
-    m_text.setPlainText(QString::fromStdString(JoinLines(reader.Lines(), m_bFinalNewline)));
+    m_encoding = file.encoding;
+    m_bCrLf = file.crlf;
+    m_bFinalNewline = file.finalNewline;
+    const QString text = QString::fromStdString(file.text);
+    file.text = std::string();  // a report runs to megabytes: one copy at a time
+    m_text.setPlainText(text);
     m_text.setModified(false);
     m_text.clearUndoRedoStacks();
     m_strPathName = path;

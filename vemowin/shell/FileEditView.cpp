@@ -15,9 +15,12 @@ namespace vemo {
 
 CFileEditView::CFileEditView(CFileEditDoc* doc, QWidget* parent)
     : QPlainTextEdit(parent), m_doc(doc) {
-    setDocument(doc->Document());
+    // The font and the wrapping go on the view's own empty text before it
+    // takes the shared one, which holds both already (see CFileEditDoc):
+    // either set afterwards would go over every line of a long report again.
     setFont(EditorFont());
     setLineWrapMode(QPlainTextEdit::NoWrap);
+    setDocument(doc->Document());
     setContextMenuPolicy(Qt::CustomContextMenu);
     doc->AddView(this);
 }
