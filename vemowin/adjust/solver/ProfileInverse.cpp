@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "vemowin/adjust/solver/ProfileKernels.h"
 #include "vemowin/adjust/solver/ProfileMatrix.h"
+#include "vemowin/adjust/solver/ProfileSymmetricTiles.h"
 
 namespace vemo {
 namespace {
-
-// a(r, c) is element RowOffset(r) + c of a profile array.
-ptrdiff_t RowOffset(const std::vector<int>& diag, int r) {
-    return static_cast<ptrdiff_t>(diag[r]) - r - 1;
-}
 
 // For each column c (1-based), the last row whose profile reaches it: the
 // rows below it that the column of L can hold.
@@ -33,39 +28,21 @@ std::vector<int> LastRows(const std::vector<int>& diag) {
 
 // y += Z·l over the block of rows (symmetric, read from its stored lower
 // triangle, each element once): rows that follow one another, so each row
-// of the block is one contiguous run of the profile. Four rows at a time
-// share the loads of l and y.
+// of the block is one contiguous run of the profile.
 void MultiplyRun(const double* z, const std::vector<int>& D, const std::vector<int>& rows,
-                 const std::vector<double>& l, std::vector<double>& y) {
-    const size_t m = rows.size();
-    auto rowOf = [&](size_t p) { return z + RowOffset(D, rows[p]) + rows[0]; };
-    // Row p's terms from column from on: its part of y(q) for q >= from, and
-    // with sum (its terms before from) the whole of y(p).
-    auto finishRow = [&](size_t p, size_t from, double sum) {
-        const double* zk = rowOf(p);
-        const double lk = l[p];
-        for (size_t q = from; q < p; ++q) {
-            sum += zk[q] * l[q];
-            y[q] += zk[q] * lk;
-        }
-        y[p] += sum + zk[p] * lk;
-    };
-    size_t p = 0;
-    for (; p + profile::kRows <= m; p += profile::kRows) {
-        const double* zk[profile::kRows];
-        double lk[profile::kRows], sum[profile::kRows];
-        for (int j = 0; j < profile::kRows; ++j) zk[j] = rowOf(p + j), lk[j] = l[p + j];
-        profile::SymmetricRows(zk, l.data(), lk, static_cast<std::ptrdiff_t>(p), y.data(), sum);
-        for (int j = 0; j < profile::kRows; ++j) finishRow(p + j, p, sum[j]);
-    }
-    for (; p < m; ++p) finishRow(p, 0, 0.0);
+                 const std::vector<double>& l, std::vector<double>& y,
+                 std::vector<const double*>& rowStart) {
+    rowStart.clear();
+    for (const int k : rows) rowStart.push_back(z + ProfileRowOffset(D, k) + rows[0]);
+    profile::SymmetricProduct(rowStart.data(), l.data(), static_cast<std::ptrdiff_t>(rows.size()),
+                              y.data());
 }
 
 // The same for rows with gaps between them, read element by element.
 void MultiplyScattered(const double* z, const std::vector<int>& D, const std::vector<int>& rows,
                        const std::vector<double>& l, std::vector<double>& y) {
     for (size_t p = 0; p < rows.size(); ++p) {
-        const ptrdiff_t rowK = RowOffset(D, rows[p]);
+        const ptrdiff_t rowK = ProfileRowOffset(D, rows[p]);
         const double lk = l[p];
         double sum = 0.0;
         for (size_t q = 0; q < p; ++q) {
@@ -77,6 +54,38 @@ void MultiplyScattered(const double* z, const std::vector<int>& D, const std::ve
     }
 }
 
+// Columns first .. first + kColumnBlock − 1 of L, rows first + 1 .. last, as
+// rows of a table: column c's element of row k at
+// column[(c − first)·width + k − first − 1], zero outside the profile. The
+// rows of the factors lie far apart, so fetching a column costs a cache miss
+// per row; a block of columns shares them, and asks for the next block's
+// (the columns before first) while the work on this one hides the wait.
+constexpr int kColumnBlock = 8;
+
+struct ColumnBlock {
+    int first = 0, width = 0;
+    std::vector<double> column;
+    double operator()(int c, int k) const {
+        return column[static_cast<size_t>(c - first) * width + (k - first - 1)];
+    }
+};
+
+void GatherColumns(const double* a, const std::vector<int>& D, int first, int last,
+                   ColumnBlock& block) {
+    block.first = first;
+    block.width = std::max(0, last - first);
+    block.column.assign(static_cast<size_t>(kColumnBlock) * block.width, 0.0);
+    for (int k = first + 1; k <= last; ++k) {
+        const double* row = a + ProfileRowOffset(D, k);
+        const int to = std::min(first + kColumnBlock, k);
+        const int from = ProfileFirstColumn(D, k);
+        for (int c = std::max(first, from); c < to; ++c)
+            block.column[static_cast<size_t>(c - first) * block.width + (k - first - 1)] = row[c];
+        const int next = std::max(from, first - kColumnBlock);
+        if (next < first) __builtin_prefetch(row + next);
+    }
+}
+
 }  // namespace
 
 void ProfileInverse::Clear() {
@@ -84,8 +93,7 @@ void ProfileInverse::Clear() {
     m_rowOf.clear();
     m_factors = nullptr;
     m_order = 0;
-    m_inverse.clear();
-    m_inverse.shrink_to_fit();
+    m_inverse.Release();
     for (int s = 0; s < 2; ++s) {
         m_columnIndex[s] = 0;
         m_column[s].clear();
@@ -101,39 +109,44 @@ bool ProfileInverse::Compute(const std::vector<int>& diag, const std::vector<dou
     m_diag.assign(diag.begin(), diag.begin() + n + 1);
     const std::vector<int>& D = m_diag;
     const double* a = factors.data();
-    m_inverse.assign(static_cast<size_t>(D[n]), 0.0);
-    double* z = m_inverse.data();
+    // Every element is written (its column's turn) before any is read.
+    m_inverse.Allocate(static_cast<size_t>(D[n]));
+    double* z = m_inverse.Data();
     const std::vector<int> last = LastRows(D);
     // Column i of L below the diagonal: its rows and elements; y = Z·l over
     // the block of those rows, which the columns after i have completed.
     std::vector<int> rows;
     std::vector<double> l, y;
+    std::vector<const double*> rowStart;
+    ColumnBlock block;
     for (int i = n; i >= 1; --i) {
         if (step && step(n - i)) {
             Clear();
             return false;
         }
         rows.clear();
-        l.clear();
         for (int k = i + 1; k <= last[i]; ++k)
-            if (ProfileFirstColumn(D, k) <= i) {
-                rows.push_back(k);
-                l.push_back(a[RowOffset(D, k) + i]);
-            }
+            if (ProfileFirstColumn(D, k) <= i) rows.push_back(k);
         const size_t m = rows.size();
+        if (i == n || i < block.first) {
+            const int first = std::max(1, i - kColumnBlock + 1);
+            GatherColumns(a, D, first, last[i], block);
+        }
+        l.resize(m);
+        for (size_t p = 0; p < m; ++p) l[p] = block(i, rows[p]);
         y.assign(m, 0.0);
         // Rows that follow one another (the usual case) are read as runs.
         const bool run = m > 0 && static_cast<size_t>(rows[m - 1] - rows[0]) + 1 == m;
         if (run)
-            MultiplyRun(z, D, rows, l, y);
+            MultiplyRun(z, D, rows, l, y, rowStart);
         else
             MultiplyScattered(z, D, rows, l, y);
-        double diagonal = 1.0 / a[RowOffset(D, i) + i];
+        double diagonal = 1.0 / a[ProfileRowOffset(D, i) + i];
         for (size_t p = 0; p < m; ++p) {
-            z[RowOffset(D, rows[p]) + i] = -y[p];
+            z[ProfileRowOffset(D, rows[p]) + i] = -y[p];
             diagonal += l[p] * y[p];
         }
-        z[RowOffset(D, i) + i] = diagonal;
+        z[ProfileRowOffset(D, i) + i] = diagonal;
     }
     m_factors = &factors;
     m_order = n;
@@ -172,7 +185,7 @@ double ProfileInverse::operator()(int i, int j) const {
 }
 
 size_t ProfileInverse::StoredElements() const {
-    return m_inverse.size() + m_column[0].size() + m_column[1].size();
+    return m_inverse.Size() + m_column[0].size() + m_column[1].size();
 }
 
 }  // namespace vemo

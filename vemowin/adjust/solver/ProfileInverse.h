@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "vemowin/adjust/solver/LargeArray.h"
 #include "vemowin/adjust/solver/UnknownOrder.h"
 
 namespace vemo {
@@ -54,7 +55,7 @@ private:
     std::vector<int> m_rowOf;
     const std::vector<double>* m_factors = nullptr;
     int m_order = 0;
-    std::vector<double> m_inverse;          // the profile's elements, laid out as the factors
+    LargeArray m_inverse;                   // the profile's elements, laid out as the factors
     mutable int m_columnIndex[2] = {0, 0};  // 1-based column in each slot, 0 for none
     mutable std::vector<double> m_column[2];
     mutable int m_lastSlot = 0;

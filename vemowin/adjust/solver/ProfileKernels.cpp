@@ -3,6 +3,8 @@
 // fix the order of every sum, and neither build contracts to fused
 // multiply-adds, so both give the same bits.
 #include "vemowin/adjust/solver/ProfileKernels.h"
+#include "vemowin/adjust/solver/ProfileFactorTiles.h"
+#include "vemowin/adjust/solver/ProfileSymmetricTiles.h"
 
 namespace vemo::profile {
 
@@ -11,17 +13,23 @@ __attribute__((target_clones("avx", "default"))) double Dot(const double* x, con
     return DotTile(x, y, count);
 }
 
-__attribute__((target_clones("avx", "default"))) void DotRows(const double* x,
-                                                              const double* const (&row)[kRows],
-                                                              std::ptrdiff_t count,
-                                                              double (&sum)[kRows]) {
-    DotRowsTile(x, row, count, sum);
+__attribute__((target_clones("avx", "default"))) void SymmetricProduct(const double* const* row,
+                                                                       const double* x,
+                                                                       std::ptrdiff_t m,
+                                                                       double* y) {
+    SymmetricProductTile(row, x, m, y);
 }
 
-__attribute__((target_clones("avx", "default"))) void SymmetricRows(
-    const double* const (&row)[kRows], const double* x, const double (&scale)[kRows],
-    std::ptrdiff_t count, double* y, double (&sum)[kRows]) {
-    SymmetricRowsTile(row, x, scale, count, y, sum);
+__attribute__((target_clones("avx", "default"))) void FactorRow(const std::vector<int>& diag,
+                                                                double* a, double* g,
+                                                                const double* d, int r, int c) {
+    FactorRowTile(diag, a, g, d, r, c);
+}
+
+__attribute__((target_clones("avx", "default"))) int FactorRowPair(const std::vector<int>& diag,
+                                                                   double* a, double* g, double* g1,
+                                                                   int r) {
+    return FactorRowPairTile(diag, a, g, g1, r);
 }
 
 }  // namespace vemo::profile

@@ -1,7 +1,9 @@
 // The inner loops of the profile factorisation and of the selected inverse,
 // as register tiles: four lanes of partial sums per dot product, and four
-// rows of the matrix against one shared vector, so that each element of the
-// shared vector is loaded once for four rows. The lanes are part of the
+// rows of the matrix against one shared vector (or two), so that each element
+// of a shared vector is loaded once for four rows and each element of the rows
+// once for both vectors. ProfileFactorTiles.h and ProfileSymmetricTiles.h
+// build the factorisation's rows and the inverse's block product on them. The lanes are part of the
 // arithmetic (lane v sums the terms k ≡ v mod 4 from the start of the range,
 // the lanes are then added as (0 + 1) + (2 + 3)), so the results do not
 // depend on the vector width the compiler chose. The double versions are
@@ -30,6 +32,8 @@ struct LaneVector<float> {
     typedef float type __attribute__((vector_size(4 * sizeof(float))));
 };
 
+// Every tile is inlined into the build that calls it (the headers of the
+// rows and of the block product use this too).
 #define VEMO_TILE __attribute__((always_inline)) inline
 
 template <class T, class V = typename LaneVector<T>::type>
@@ -37,6 +41,11 @@ VEMO_TILE V Load(const T* p) {
     V v;
     std::memcpy(&v, p, sizeof v);
     return v;
+}
+
+template <class T, class V = typename LaneVector<T>::type>
+VEMO_TILE void Store(T* p, V v) {
+    std::memcpy(p, &v, sizeof v);
 }
 
 // The first count (< 4) elements of p, the other lanes zero.
@@ -93,53 +102,57 @@ VEMO_TILE void DotRowsTile(const T* __restrict x, const T* const (&row)[kRows],
     sum[2] = AddLanes<T>(l2), sum[3] = AddLanes<T>(l3);
 }
 
-// Four rows of a symmetric block against a vector, both halves at once: for
-// 0 <= q < count, sum[j] = Σ row[j][q]·x[q] and y[q] += Σ row[j][q]·scale[j]
-// (the four terms added as (0 + 1) + (2 + 3) before they reach y[q]).
+// One row's terms for both vectors. (The tiles use no lambdas: a lambda is
+// not inlined into the AVX build without optimisation, and passing it
+// vectors would then cross the two builds' calling conventions.)
+template <class V>
+VEMO_TILE void PairTerms(V x0, V x1, V z, V& sum0, V& sum1) {
+    sum0 += x0 * z;
+    sum1 += x1 * z;
+}
+
+// The same for two vectors x0 and x1 against the same four rows, which are
+// loaded once for both.
 template <class T>
-VEMO_TILE void SymmetricRowsTile(const T* const (&row)[kRows], const T* __restrict x,
-                                 const T (&scale)[kRows], std::ptrdiff_t count, T* __restrict y,
-                                 T (&sum)[kRows]) {
+VEMO_TILE void DotRowsPairTile(const T* __restrict x0, const T* __restrict x1,
+                               const T* const (&row)[kRows], std::ptrdiff_t count, T (&sum0)[kRows],
+                               T (&sum1)[kRows]) {
     using V = typename LaneVector<T>::type;
-    V l0 = {}, l1 = {}, l2 = {}, l3 = {};
-    const V s0 = V{} + scale[0], s1 = V{} + scale[1], s2 = V{} + scale[2], s3 = V{} + scale[3];
+    // Named accumulators rather than arrays, which the compiler would keep
+    // in memory.
+    V a0 = {}, a1 = {}, a2 = {}, a3 = {}, b0 = {}, b1 = {}, b2 = {}, b3 = {};
     const T* __restrict r0 = row[0];
     const T* __restrict r1 = row[1];
     const T* __restrict r2 = row[2];
     const T* __restrict r3 = row[3];
-    std::ptrdiff_t q = 0;
-    for (; q + kLanes <= count; q += kLanes) {
-        const V xq = Load(x + q), z0 = Load(r0 + q), z1 = Load(r1 + q), z2 = Load(r2 + q),
-                z3 = Load(r3 + q);
-        l0 += z0 * xq, l1 += z1 * xq, l2 += z2 * xq, l3 += z3 * xq;
-        const V yq = Load(y + q) + ((z0 * s0 + z1 * s1) + (z2 * s2 + z3 * s3));
-        std::memcpy(y + q, &yq, sizeof yq);
+    std::ptrdiff_t k = 0;
+    for (; k + kLanes <= count; k += kLanes) {
+        const V x0k = Load<T>(x0 + k), x1k = Load<T>(x1 + k);
+        PairTerms(x0k, x1k, Load<T>(r0 + k), a0, b0);
+        PairTerms(x0k, x1k, Load<T>(r1 + k), a1, b1);
+        PairTerms(x0k, x1k, Load<T>(r2 + k), a2, b2);
+        PairTerms(x0k, x1k, Load<T>(r3 + k), a3, b3);
     }
-    for (int v = 0; q < count; ++q, ++v) {
-        const T xq = x[q], z0 = r0[q], z1 = r1[q], z2 = r2[q], z3 = r3[q];
-        l0[v] += z0 * xq, l1[v] += z1 * xq, l2[v] += z2 * xq, l3[v] += z3 * xq;
-        y[q] += (z0 * scale[0] + z1 * scale[1]) + (z2 * scale[2] + z3 * scale[3]);
+    if (k < count) {
+        const std::ptrdiff_t n = count - k;
+        const V x0k = LoadPart<T>(x0 + k, n), x1k = LoadPart<T>(x1 + k, n);
+        PairTerms(x0k, x1k, LoadPart<T>(r0 + k, n), a0, b0);
+        PairTerms(x0k, x1k, LoadPart<T>(r1 + k, n), a1, b1);
+        PairTerms(x0k, x1k, LoadPart<T>(r2 + k, n), a2, b2);
+        PairTerms(x0k, x1k, LoadPart<T>(r3 + k, n), a3, b3);
     }
-    sum[0] = AddLanes<T>(l0), sum[1] = AddLanes<T>(l1);
-    sum[2] = AddLanes<T>(l2), sum[3] = AddLanes<T>(l3);
+    sum0[0] = AddLanes<T>(a0), sum0[1] = AddLanes<T>(a1);
+    sum0[2] = AddLanes<T>(a2), sum0[3] = AddLanes<T>(a3);
+    sum1[0] = AddLanes<T>(b0), sum1[1] = AddLanes<T>(b1);
+    sum1[2] = AddLanes<T>(b2), sum1[3] = AddLanes<T>(b3);
 }
-
-#undef VEMO_TILE
 
 // The double builds (ProfileKernels.cpp).
 double Dot(const double* x, const double* y, std::ptrdiff_t count);
-void DotRows(const double* x, const double* const (&row)[kRows], std::ptrdiff_t count,
-             double (&sum)[kRows]);
-void SymmetricRows(const double* const (&row)[kRows], const double* x, const double (&scale)[kRows],
-                   std::ptrdiff_t count, double* y, double (&sum)[kRows]);
 
 // The float builds: the generic tiles.
 inline float Dot(const float* x, const float* y, std::ptrdiff_t count) {
     return DotTile(x, y, count);
-}
-inline void DotRows(const float* x, const float* const (&row)[kRows], std::ptrdiff_t count,
-                    float (&sum)[kRows]) {
-    DotRowsTile(x, row, count, sum);
 }
 
 }  // namespace vemo::profile

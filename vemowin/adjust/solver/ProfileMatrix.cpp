@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "vemodll/Progress.h"
+#include "vemowin/adjust/solver/ProfileFactorTiles.h"
 #include "vemowin/adjust/solver/ProfileKernels.h"
 
 namespace vemo {
@@ -33,58 +34,30 @@ bool BuildProfile(const std::vector<int>& firstColumn, std::vector<int>& diag) {
 
 namespace {
 
-// a(r, c) is element RowOffset(r) + c of the array (may be negative itself).
-ptrdiff_t RowOffset(const std::vector<int>& diag, int r) {
-    return static_cast<ptrdiff_t>(diag[r]) - r - 1;
-}
-
 template <class T>
 double DefaultTolerance() {
     return sizeof(T) >= sizeof(double) ? 1e-10 : 1e-4;
 }
 
-// Elements (r, c), f(r) <= c < r, of row r into g and
-// the factors: g(c) = a(r, c) − Σ g(k)·l(c, k), l(r, c) = g(c) / d(c). Four
-// columns whose rows share their stored range with row r before the first of
-// them go through the four-row tile; the rest one column at a time.
+// The pivot of row r from g (its row before division) into d(r) and the
+// factors: d(r) = a(r, r) − Σ g(k)·l(r, k); false when it fails its test.
 template <class T>
-void FactoriseRowColumns(const std::vector<int>& diag, T* a, T* g, int r) {
+bool FactoriseDiagonal(const std::vector<int>& diag, T* a, const T* g, T* d, int r, double tol,
+                       const ProfileFactorOptions& options) {
     const int fr = ProfileFirstColumn(diag, r);
-    const ptrdiff_t row = RowOffset(diag, r);  // a(r, c) is a[row + c]
-    auto finish = [&](int c, T s) {
-        g[c] = a[row + c] - s;
-        a[row + c] = g[c] / a[RowOffset(diag, c) + c];
-    };
-    auto single = [&](int c) {
-        const int k0 = std::max(fr, ProfileFirstColumn(diag, c));
-        finish(c, profile::Dot(g + k0, a + RowOffset(diag, c) + k0, c - k0));
-    };
-    int c = fr;
-    while (c + profile::kRows <= r) {
-        int start[profile::kRows];
-        const T* rowC[profile::kRows];  // rowC[j][k] is l(c + j, k)
-        int common = fr;
-        for (int j = 0; j < profile::kRows; ++j) {
-            start[j] = std::max(fr, ProfileFirstColumn(diag, c + j));
-            rowC[j] = a + RowOffset(diag, c + j);
-            common = std::max(common, start[j]);
-        }
-        if (common > c) {  // a later row of the four starts inside them
-            single(c++);
-            continue;
-        }
-        const T* tile[profile::kRows];
-        for (int j = 0; j < profile::kRows; ++j) tile[j] = rowC[j] + common;
-        T body[profile::kRows];
-        profile::DotRows(g + common, tile, c - common, body);
-        for (int j = 0; j < profile::kRows; ++j) {
-            T s = profile::Dot(g + start[j], rowC[j] + start[j], common - start[j]) + body[j];
-            for (int k = c; k < c + j; ++k) s += g[k] * rowC[j][k];
-            finish(c + j, s);
-        }
-        c += profile::kRows;
+    const ptrdiff_t row = ProfileRowOffset(diag, r);  // a(r, c) is a[row + c]
+    const T original = a[row + r];
+    d[r] = a[row + r] = original - profile::Dot(g + fr, a + row + fr, r - fr);
+    const double pivot = static_cast<double>(d[r]);
+    bool good;
+    if (options.firstConditionRow > 0 && r >= options.firstConditionRow) {
+        double size = 0.0;  // Σ |d(k)|·l(r,k)²
+        for (int k = fr; k < r; ++k) size += std::fabs(static_cast<double>(g[k] * a[row + k]));
+        good = pivot < -tol * size;
+    } else {
+        good = original > 0 && pivot > tol * static_cast<double>(original);
     }
-    for (; c < r; ++c) single(c);
+    return good && std::isfinite(pivot);
 }
 
 }  // namespace
@@ -98,22 +71,27 @@ ProfileFactorResult FactoriseProfile(const std::vector<int>& diag, std::vector<T
     std::optional<ProgressScope> scope;
     if (!options.progressTitle.empty()) scope.emplace(progress, options.progressTitle, 1, n);
     // g(k) = d(k)·l(r,k): the row before division, so that each element needs
-    // one dot product with a stored row.
-    std::vector<T> g(static_cast<size_t>(n) + 1);
-    for (int r = 1; r <= n; ++r) {
+    // one dot product with a stored row. Rows that start at the same column
+    // (the two unknowns of a point) go as a pair, g1 holding the second. d
+    // holds the pivots side by side for the divisions.
+    std::vector<T> g(static_cast<size_t>(n) + 1), g1(g.size()), d(g.size());
+    for (int r = 1; r <= n;) {
         if (scope) scope->Step(r);
-        const int fr = ProfileFirstColumn(diag, r);
-        const ptrdiff_t row = RowOffset(diag, r);  // a(r, c) is a[row + c]
-        FactoriseRowColumns(diag, a.data(), g.data(), r);
-        const T original = a[row + r];
-        double size = 0.0;  // Σ |d(k)|·l(r,k)²
-        for (int k = fr; k < r; ++k) size += std::fabs(static_cast<double>(g[k] * a[row + k]));
-        a[row + r] = original - profile::Dot(g.data() + fr, a.data() + row + fr, r - fr);
-        const double pivot = static_cast<double>(a[row + r]);
-        const bool condition = options.firstConditionRow > 0 && r >= options.firstConditionRow;
-        const bool good = condition ? pivot < -tol * size
-                                    : original > 0 && pivot > tol * static_cast<double>(original);
-        if (!good || !std::isfinite(pivot)) return {false, r};
+        const bool pair = r < n && ProfileFirstColumn(diag, r + 1) == ProfileFirstColumn(diag, r);
+        const int c = pair ? profile::FactorRowPair(diag, a.data(), g.data(), g1.data(), r)
+                           : ProfileFirstColumn(diag, r);
+        profile::FactorRow(diag, a.data(), g.data(), d.data(), r, c);
+        if (!FactoriseDiagonal(diag, a.data(), g.data(), d.data(), r, tol, options))
+            return {false, r};
+        if (!pair) {
+            ++r;
+            continue;
+        }
+        if (scope) scope->Step(r + 1);
+        profile::FactorRow(diag, a.data(), g1.data(), d.data(), r + 1, c);
+        if (!FactoriseDiagonal(diag, a.data(), g1.data(), d.data(), r + 1, tol, options))
+            return {false, r + 1};
+        r += 2;
     }
     return {};
 }
@@ -125,14 +103,14 @@ void BackSubstituteProfile(const std::vector<int>& diag, const std::vector<T>& a
     // b is 0-based: b[r - 1] belongs to row r.
     for (int r = first; r <= n; ++r) {
         const int fr = ProfileFirstColumn(diag, r);
-        const ptrdiff_t row = RowOffset(diag, r);
+        const ptrdiff_t row = ProfileRowOffset(diag, r);
         T s = 0;
         for (int c = fr; c < r; ++c) s += a[diag[c] - 1] * a[row + c] * b[c - 1];
         b[r - 1] = (b[r - 1] - s) / a[row + r];
     }
     for (int r = n; r >= first; --r) {
         const int fr = ProfileFirstColumn(diag, r);
-        const ptrdiff_t row = RowOffset(diag, r);
+        const ptrdiff_t row = ProfileRowOffset(diag, r);
         const T x = b[r - 1];
         for (int c = fr; c < r; ++c) b[c - 1] -= x * a[row + c];
     }

@@ -16,6 +16,7 @@
 // negative pivots.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ inline int ProfileFirstColumn(const std::vector<int>& diag, int r) {
 // 0-based index of element (r, c), f(r) <= c <= r, in the element array.
 inline size_t ProfileIndex(const std::vector<int>& diag, int r, int c) {
     return static_cast<size_t>(diag[r]) - static_cast<size_t>(r - c) - 1;
+}
+
+// a(r, c) is element ProfileRowOffset(diag, r) + c of the element array
+// (the offset itself may be negative).
+inline std::ptrdiff_t ProfileRowOffset(const std::vector<int>& diag, int r) {
+    return static_cast<std::ptrdiff_t>(diag[r]) - r - 1;
 }
 
 // Diagonal addresses from the first stored column of every row
