@@ -70,6 +70,23 @@ Case RaggedBand(int n, int firstCondition) {
     return c;
 }
 
+// Rows in pairs that start at the same column, as the two unknowns of a point
+// do, within a band of up to 23 columns: the factorisation takes such pairs
+// side by side until the second needs the first, some of their columns
+// starting inside the four before them; n odd leaves a last row alone.
+Case PairedBand(int n, int firstCondition) {
+    std::mt19937 rng(static_cast<unsigned>(n) + 1);
+    std::uniform_int_distribution<int> width(0, 22);
+    Case c;
+    for (int r = 1; r <= n; r += 2) {
+        const int first = std::max(1, r - width(rng));
+        c.first.push_back(first);
+        if (r < n) c.first.push_back(first);
+    }
+    c.firstCondition = firstCondition;
+    return c;
+}
+
 const std::vector<Case> kCases = {
     {{1}},
     {{1, 1, 1, 1, 1}},                     // full lower triangle
@@ -79,6 +96,8 @@ const std::vector<Case> kCases = {
     {{1, 1, 2, 2, 3, 3, 5, 5, 2, 7}, 10},  // one condition row
     RaggedBand(61, 0),
     RaggedBand(58, 55),  // the last four rows are conditions
+    PairedBand(67, 0),
+    PairedBand(60, 57),  // two pairs of conditions
 };
 
 class ProfileSolveTest : public ::testing::TestWithParam<Case> {
