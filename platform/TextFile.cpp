@@ -13,6 +13,11 @@
 namespace vemo {
 namespace {
 
+// Large enough that writes are few, small enough to stay in the processor's
+// cache and be reused for the whole file (a buffer as large as the file
+// would be fresh memory, page after page).
+constexpr size_t kPieceBytes = size_t{64} << 10;
+
 // The whole file in one buffer of its size (reports run to megabytes; a
 // buffer grown step by step would copy them several times over).
 bool ReadBytes(const std::string& path, std::string& bytes) {
@@ -159,11 +164,16 @@ bool CTextWriter::Open(const std::string& path, TextEncoding encoding, bool crlf
     m_linesWritten = 0;
     m_nonFiniteLine = 0;
     m_nonFiniteText.clear();
+    m_pending.clear();
+    m_pending.reserve(2 * kPieceBytes);
     m_tempPath = path + ".vemo-tmp";
     std::string existing;
     if (append && !ReadBytes(path, existing)) existing.clear();
     m_file = std::fopen(m_tempPath.c_str(), "wb");
     if (!m_file) return false;
+    // The writer gathers its own large pieces; a stdio buffer would only copy
+    // them once more.
+    std::setvbuf(m_file, nullptr, _IONBF, 0);
     m_linesWritten = static_cast<int>(std::count(existing.begin(), existing.end(), '\n'));
     if (!existing.empty())
         WriteRaw(existing);
@@ -173,12 +183,20 @@ bool CTextWriter::Open(const std::string& path, TextEncoding encoding, bool crlf
 }
 
 void CTextWriter::WriteRaw(std::string_view bytes) {
-    if (!m_file) {
+    m_pending.append(bytes);
+    FlushPending(false);
+}
+
+void CTextWriter::FlushPending(bool all) {
+    if (!m_file) {  // written to a writer that is not open: nothing goes anywhere
         m_failed = true;
+        m_pending.clear();
         return;
     }
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
+    if (m_pending.empty() || (!all && m_pending.size() < kPieceBytes)) return;
+    if (std::fwrite(m_pending.data(), 1, m_pending.size(), m_file) != m_pending.size())
         m_failed = true;
+    m_pending.clear();
 }
 
 void CTextWriter::NoteNonFinite(std::string_view utf8) {
@@ -192,34 +210,68 @@ void CTextWriter::NoteNonFinite(std::string_view utf8) {
     m_failed = true;
 }
 
-void CTextWriter::Write(std::string_view utf8) {
+void CTextWriter::EncodePendingFrom(size_t start) {
+    const std::string_view utf8 = std::string_view(m_pending).substr(start);
     NoteNonFinite(utf8);
-    m_linesWritten += static_cast<int>(std::count(utf8.begin(), utf8.end(), '\n'));
-    std::string_view text = utf8;
-    if (m_crlf) {
-        m_lineEnds.clear();
-        for (char c : utf8) {
-            if (c == '\n') m_lineEnds.push_back('\r');
-            m_lineEnds.push_back(c);
-        }
-        text = m_lineEnds;
+    size_t lineEnds = 0;
+    unsigned char highBits = 0;
+    for (char c : utf8) {
+        lineEnds += c == '\n';
+        highBits |= static_cast<unsigned char>(c);
     }
-    if (m_encoding != TextEncoding::Gb18030) return WriteRaw(text);
-    m_encodedText.clear();
-    m_encoder.Append(text, m_encodedText);
-    WriteRaw(m_encodedText);
+    m_linesWritten += static_cast<int>(lineEnds);
+    if (m_encoding == TextEncoding::Gb18030 && (highBits & 0x80)) {
+        // Not ASCII: through the converter, line ends first as before.
+        m_utf8Text.assign(utf8);
+        m_pending.resize(start);
+        std::string_view text = m_utf8Text;
+        if (m_crlf) {
+            m_lineEnds.clear();
+            for (char c : m_utf8Text) {
+                if (c == '\n') m_lineEnds.push_back('\r');
+                m_lineEnds.push_back(c);
+            }
+            text = m_lineEnds;
+        }
+        m_encoder.Append(text, m_pending);
+        return;
+    }
+    if (!m_crlf || lineEnds == 0) return;
+    // ASCII (or UTF-8 written as it stands): each LF becomes CR LF, from the
+    // back so every byte moves once.
+    size_t from = m_pending.size();
+    m_pending.resize(from + lineEnds);
+    char* bytes = m_pending.data();
+    for (size_t to = m_pending.size(); lineEnds > 0;) {
+        const char c = bytes[--from];
+        bytes[--to] = c;
+        if (c == '\n') {
+            bytes[--to] = '\r';
+            --lineEnds;
+        }
+    }
+}
+
+void CTextWriter::Write(std::string_view utf8) {
+    const size_t start = m_pending.size();
+    m_pending.append(utf8);
+    EncodePendingFrom(start);
+    FlushPending(false);
 }
 
 void CTextWriter::Printf(const char* format, ...) {
+    const size_t start = m_pending.size();
     va_list args;
     va_start(args, format);
-    std::string s = FormatTextV(format, args);
+    AppendFormatTextV(m_pending, format, args);
     va_end(args);
-    Write(s);
+    EncodePendingFrom(start);
+    FlushPending(false);
 }
 
 bool CTextWriter::Close() {
     if (!m_file) return !m_failed;
+    FlushPending(true);
     bool ok = !m_failed;
     if (std::fflush(m_file) != 0) ok = false;
     if (std::fclose(m_file) != 0) ok = false;
@@ -234,6 +286,7 @@ bool CTextWriter::Close() {
 
 void CTextWriter::Discard() {
     if (!m_file) return;
+    m_pending.clear();
     std::fclose(m_file);
     m_file = nullptr;
     std::remove(m_tempPath.c_str());

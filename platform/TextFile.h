@@ -107,6 +107,12 @@ private:
     // Marks the writer failed when a value formatted since the last look was
     // not finite, noting the line of utf8 that shows it.
     void NoteNonFinite(std::string_view utf8);
+    // Turns the UTF-8 text appended to m_pending from start on into the
+    // file's bytes (line ends, encoding) in place.
+    void EncodePendingFrom(size_t start);
+    // Hands the pending bytes to the file once enough have gathered (always
+    // when all), so a file goes out in a few large writes.
+    void FlushPending(bool all);
 
     std::string m_path;
     std::string m_tempPath;
@@ -118,8 +124,9 @@ private:
     int m_linesWritten = 0;
     int m_nonFiniteLine = 0;
     std::string m_nonFiniteText;
-    Gb18030Encoder m_encoder;               // one converter for the whole file
-    std::string m_lineEnds, m_encodedText;  // Write's buffers, kept between writes
+    Gb18030Encoder m_encoder;            // one converter for the whole file
+    std::string m_pending;               // the file's bytes not yet handed to the file
+    std::string m_lineEnds, m_utf8Text;  // buffers of text that is not ASCII, kept
 };
 
 }  // namespace vemo

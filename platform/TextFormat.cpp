@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/Encoding.h"
+#include "platform/FixedDecimals.h"
 
 namespace vemo {
 namespace {
@@ -33,17 +34,36 @@ std::string_view FitPrefix(std::string_view text, int budget) {
     return text.substr(0, i);
 }
 
-std::string FormatString(std::string_view text, bool leftAlign, int width, int precision) {
-    std::string_view shown = precision >= 0 ? FitPrefix(text, precision) : text;
-    if (width <= 0) return std::string(shown);
-    return leftAlign ? PadRight(shown, width) : PadLeft(shown, width);
+// Appends text padded with blanks to width bytes.
+void AppendPadded(std::string& out, std::string_view text, int width, bool leftAlign) {
+    const size_t pad =
+        width > 0 && static_cast<size_t>(width) > text.size() ? width - text.size() : 0;
+    if (!leftAlign) out.append(pad, ' ');
+    out.append(text);
+    if (leftAlign) out.append(pad, ' ');
+}
+
+// %s: width and precision count GB18030 bytes.
+void AppendString(std::string& out, std::string_view text, bool leftAlign, int width,
+                  int precision) {
+    const std::string_view shown = precision >= 0 ? FitPrefix(text, precision) : text;
+    if (width <= 0) {
+        out.append(shown);
+        return;
+    }
+    const int shownWidth = Gb18030Width(shown);
+    const size_t pad = shownWidth < width ? width - shownWidth : 0;
+    if (!leftAlign) out.append(pad, ' ');
+    out.append(shown);
+    if (leftAlign) out.append(pad, ' ');
 }
 
 // Formats one conversion with the C library, passing '*' width and precision
 // where the format used them.
 template <typename T>
-void AppendC(std::string& out, const std::string& conversion, int width, int precision, bool star,
+void AppendC(std::string& out, std::string_view spec, int width, int precision, bool star,
              bool starPrecision, T value) {
+    const std::string conversion(spec);
     auto print = [&](char* buf, size_t size) {
         if (star && starPrecision)
             return std::snprintf(buf, size, conversion.c_str(), width, precision, value);
@@ -63,26 +83,21 @@ void AppendC(std::string& out, const std::string& conversion, int width, int pre
     out.append(big.data(), n);
 }
 
-// Appends text padded with blanks to width.
-void AppendPadded(std::string& out, std::string_view text, int width, bool leftAlign) {
-    const size_t pad =
-        width > 0 && static_cast<size_t>(width) > text.size() ? width - text.size() : 0;
-    if (!leftAlign) out.append(pad, ' ');
-    out.append(text);
-    if (leftAlign) out.append(pad, ' ');
-}
-
 // %f of a finite double and %d of an integer, the conversions reports are
-// made of, without the C library's per-call setup: std::to_chars gives
-// exactly printf's digits (its rounding included). False, appending nothing,
-// where the C library is left to do it.
+// made of, without the C library's per-call setup: FormatFixedDecimals and
+// std::to_chars give exactly printf's digits (its rounding included). False,
+// appending nothing, where the C library is left to do it.
 bool AppendFixed(std::string& out, double value, int width, int precision, bool leftAlign) {
     char buffer[400];  // 309 integer digits, the point and up to 64 decimals
     if (!std::isfinite(value) || precision > 64) return false;
-    const auto [end, error] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
-                      precision < 0 ? 6 : precision);
-    if (error != std::errc()) return false;
+    if (precision < 0) precision = 6;
+    char* end = FormatFixedDecimals(buffer, value, precision);
+    if (!end) {
+        const auto [last, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                                 std::chars_format::fixed, precision);
+        if (error != std::errc()) return false;
+        end = last;
+    }
     AppendPadded(out, std::string_view(buffer, end - buffer), width, leftAlign);
     return true;
 }
@@ -94,14 +109,33 @@ void AppendInteger(std::string& out, long long value, int width, bool leftAlign)
     AppendPadded(out, std::string_view(buffer, end - buffer), width, leftAlign);
 }
 
+// The length modifier of a conversion, as far as it decides the argument's
+// type.
+enum class Length { None, Long, LongLong, LongDouble, Other };
+
+Length ReadLength(const char*& p) {
+    const char* start = p;
+    while (*p == 'h' || *p == 'l' || *p == 'L' || *p == 'q' || *p == 'j' || *p == 'z' || *p == 't')
+        ++p;
+    const std::string_view length(start, p - start);
+    if (length.empty()) return Length::None;
+    if (length == "l") return Length::Long;
+    if (length == "L") return Length::LongDouble;
+    if (length == "ll" || length == "q" || length == "j" || length == "z" || length == "t")
+        return Length::LongLong;
+    return Length::Other;
+}
+
 }  // namespace
 
-std::string FormatTextV(const char* format, va_list args) {
-    std::string out;
+void AppendFormatTextV(std::string& out, const char* format, va_list args) {
     const char* p = format;
     while (*p) {
         if (*p != '%') {
-            out.push_back(*p++);
+            const char* next = std::strchr(p, '%');
+            if (!next) next = p + std::strlen(p);
+            out.append(p, next - p);
+            p = next;
             continue;
         }
         const char* start = p++;
@@ -111,7 +145,14 @@ std::string FormatTextV(const char* format, va_list args) {
             continue;
         }
         bool leftAlign = false, otherFlags = false;
-        for (; *p && std::strchr("-+ #0", *p); ++p) (*p == '-' ? leftAlign : otherFlags) = true;
+        for (;; ++p) {
+            if (*p == '-')
+                leftAlign = true;
+            else if (*p == '+' || *p == ' ' || *p == '#' || *p == '0')
+                otherFlags = true;
+            else
+                break;
+        }
         int width = -1, precision = -1;
         bool starWidth = false, starPrecision = false;
         if (*p == '*') {
@@ -137,26 +178,34 @@ std::string FormatTextV(const char* format, va_list args) {
                 while (*p >= '0' && *p <= '9') precision = precision * 10 + (*p++ - '0');
             }
         }
-        std::string length;
-        while (*p && std::strchr("hlLqjzt", *p)) length.push_back(*p++);
+        const Length length = ReadLength(p);
         char conv = *p ? *p++ : '\0';
-        std::string conversion(start, p);
+        const std::string_view conversion(start, p - start);
         auto emit = [&](auto value) {
             AppendC(out, conversion, width, precision, starWidth, starPrecision, value);
         };
         switch (conv) {
             case 's': {
                 const char* s = va_arg(args, const char*);
-                out += FormatString(s ? s : "(null)", leftAlign, width, precision);
+                AppendString(out, s ? s : "(null)", leftAlign, width, precision);
                 break;
             }
-            case 'c':
-                emit(va_arg(args, int));
+            case 'c': {
+                const int c = va_arg(args, int);
+                if (!otherFlags && precision < 0 && length == Length::None) {
+                    const char byte = static_cast<char>(c);
+                    AppendPadded(out, std::string_view(&byte, 1), width, leftAlign);
+                } else {
+                    emit(c);
+                }
                 break;
+            }
             case 'd':
             case 'i':
-                if (!otherFlags && precision < 0 && (length.empty() || length == "l")) {
-                    AppendInteger(out, length.empty() ? va_arg(args, int) : va_arg(args, long),
+                if (!otherFlags && precision < 0 &&
+                    (length == Length::None || length == Length::Long)) {
+                    AppendInteger(out,
+                                  length == Length::None ? va_arg(args, int) : va_arg(args, long),
                                   width, leftAlign);
                     break;
                 }
@@ -165,17 +214,16 @@ std::string FormatTextV(const char* format, va_list args) {
             case 'x':
             case 'X':
             case 'o':
-                if (length == "l")
+                if (length == Length::Long)
                     emit(va_arg(args, long));
-                else if (length == "ll" || length == "q" || length == "j" || length == "z" ||
-                         length == "t")
+                else if (length == Length::LongLong)
                     emit(va_arg(args, long long));
                 else
                     emit(va_arg(args, int));
                 break;
             case 'f':
             case 'F':
-                if (!otherFlags && length != "L") {
+                if (!otherFlags && length != Length::LongDouble) {
                     const double value = va_arg(args, double);
                     CountNonFinite(value);
                     if (!AppendFixed(out, value, width, precision, leftAlign)) emit(value);
@@ -188,7 +236,7 @@ std::string FormatTextV(const char* format, va_list args) {
             case 'G':
             case 'a':
             case 'A':
-                if (length == "L") {
+                if (length == Length::LongDouble) {
                     const long double value = va_arg(args, long double);
                     CountNonFinite(static_cast<double>(value));
                     emit(value);
@@ -206,6 +254,11 @@ std::string FormatTextV(const char* format, va_list args) {
                 break;
         }
     }
+}
+
+std::string FormatTextV(const char* format, va_list args) {
+    std::string out;
+    AppendFormatTextV(out, format, args);
     return out;
 }
 

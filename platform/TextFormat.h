@@ -12,6 +12,9 @@ namespace vemo {
 
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string FormatTextV(const char* format, va_list args);
+// Appends what FormatTextV gives to out, for writers that gather their text
+// in a buffer of their own.
+void AppendFormatTextV(std::string& out, const char* format, va_list args);
 
 // How many floating conversions of FormatText on this thread have printed a
 // value that is not finite ("inf", "nan"). Result writers compare it before
