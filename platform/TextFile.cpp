@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -16,7 +17,7 @@ namespace {
 // Large enough that writes are few, small enough to stay in the processor's
 // cache and be reused for the whole file (a buffer as large as the file
 // would be fresh memory, page after page).
-constexpr size_t kPieceBytes = size_t{64} << 10;
+constexpr size_t kPieceBytes = size_t{32} << 10;
 
 // The whole file in one buffer of its size (reports run to megabytes; a
 // buffer grown step by step would copy them several times over).
@@ -85,6 +86,29 @@ size_t LineWithNonFinite(std::string_view text, std::string_view& line) {
     }
     line = text.substr(0, std::min(text.find('\n'), text.size()));
     return 0;
+}
+
+// The LFs in text, and whether it is all ASCII: eight bytes to a step, as
+// every piece a writer takes is looked at once.
+size_t CountLineEnds(std::string_view text, bool& ascii) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL, kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    size_t count = 0, i = 0;
+    uint64_t any = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        any |= word;
+        const uint64_t x = word ^ (kOnes * '\n');  // a zero byte where an LF stood
+        const uint64_t nonZero = ((x & kLow7) + kLow7) | x;
+        const uint64_t zeros = (~nonZero >> 7) & kOnes;  // 1 in each byte that was zero
+        count += (zeros * kOnes) >> 56;
+    }
+    for (; i < text.size(); ++i) {
+        any |= static_cast<unsigned char>(text[i]);
+        count += text[i] == '\n';
+    }
+    ascii = (any & (kOnes << 7)) == 0;
+    return count;
 }
 
 }  // namespace
@@ -212,15 +236,10 @@ void CTextWriter::NoteNonFinite(std::string_view utf8) {
 
 void CTextWriter::EncodePendingFrom(size_t start) {
     const std::string_view utf8 = std::string_view(m_pending).substr(start);
-    NoteNonFinite(utf8);
-    size_t lineEnds = 0;
-    unsigned char highBits = 0;
-    for (char c : utf8) {
-        lineEnds += c == '\n';
-        highBits |= static_cast<unsigned char>(c);
-    }
+    bool ascii = true;
+    size_t lineEnds = CountLineEnds(utf8, ascii);
     m_linesWritten += static_cast<int>(lineEnds);
-    if (m_encoding == TextEncoding::Gb18030 && (highBits & 0x80)) {
+    if (m_encoding == TextEncoding::Gb18030 && !ascii) {
         // Not ASCII: through the converter, line ends first as before.
         m_utf8Text.assign(utf8);
         m_pending.resize(start);
@@ -253,10 +272,22 @@ void CTextWriter::EncodePendingFrom(size_t start) {
 }
 
 void CTextWriter::Write(std::string_view utf8) {
-    const size_t start = m_pending.size();
-    m_pending.append(utf8);
-    EncodePendingFrom(start);
-    FlushPending(false);
+    NoteNonFinite(utf8);
+    if (utf8.empty()) return FlushPending(false);
+    // A long text goes in pieces of whole lines, so the buffer keeps its
+    // size (a piece never ends inside a character: it ends at a line end).
+    while (!utf8.empty()) {
+        size_t end = utf8.size();
+        if (end > kPieceBytes) {
+            end = utf8.rfind('\n', kPieceBytes);
+            end = end == std::string_view::npos ? utf8.size() : end + 1;
+        }
+        const size_t start = m_pending.size();
+        m_pending.append(utf8.substr(0, end));
+        EncodePendingFrom(start);
+        FlushPending(false);
+        utf8.remove_prefix(end);
+    }
 }
 
 void CTextWriter::Printf(const char* format, ...) {
@@ -265,6 +296,7 @@ void CTextWriter::Printf(const char* format, ...) {
     va_start(args, format);
     AppendFormatTextV(m_pending, format, args);
     va_end(args);
+    NoteNonFinite(std::string_view(m_pending).substr(start));
     EncodePendingFrom(start);
     FlushPending(false);
 }

@@ -34,24 +34,84 @@ std::string_view FitPrefix(std::string_view text, int budget) {
     return text.substr(0, i);
 }
 
+// The text of one formatting call, gathered in a buffer on the stack and
+// handed to the string in few appends (most lines fit the buffer whole): the
+// appends of std::string cost more than the bytes they copy.
+class CTextSink {
+public:
+    explicit CTextSink(std::string& out) : m_out(out) {}
+    ~CTextSink() { Flush(); }
+    CTextSink(const CTextSink&) = delete;
+    CTextSink& operator=(const CTextSink&) = delete;
+
+    // Room for n bytes at the end of the buffer, to be taken by Advance;
+    // nullptr when n is more than the buffer holds.
+    char* Room(size_t n) {
+        if (n > kBytes - m_used) {
+            Flush();
+            if (n > kBytes) return nullptr;
+        }
+        return m_buffer + m_used;
+    }
+    void Advance(size_t n) { m_used += n; }
+
+    void append(const char* text, size_t n) {
+        if (char* p = Room(n)) {
+            std::memcpy(p, text, n);
+            m_used += n;
+        } else {
+            m_out.append(text, n);
+        }
+    }
+    void append(std::string_view text) { append(text.data(), text.size()); }
+    void append(size_t n, char c) {
+        if (char* p = Room(n)) {
+            std::memset(p, c, n);
+            m_used += n;
+        } else {
+            m_out.append(n, c);
+        }
+    }
+    void push_back(char c) { append(1, c); }
+
+private:
+    void Flush() {
+        m_out.append(m_buffer, m_used);
+        m_used = 0;
+    }
+
+    static constexpr size_t kBytes = 1024;
+    std::string& m_out;
+    size_t m_used = 0;
+    char m_buffer[kBytes];
+};
+
 // Appends text padded with blanks to width bytes.
-void AppendPadded(std::string& out, std::string_view text, int width, bool leftAlign) {
+void AppendPadded(CTextSink& out, std::string_view text, int width, bool leftAlign) {
     const size_t pad =
         width > 0 && static_cast<size_t>(width) > text.size() ? width - text.size() : 0;
-    if (!leftAlign) out.append(pad, ' ');
-    out.append(text);
-    if (leftAlign) out.append(pad, ' ');
+    char* p = out.Room(pad + text.size());
+    if (!p) {
+        if (!leftAlign) out.append(pad, ' ');
+        out.append(text);
+        if (leftAlign) out.append(pad, ' ');
+        return;
+    }
+    std::memset(leftAlign ? p + text.size() : p, ' ', pad);
+    std::memcpy(leftAlign ? p : p + pad, text.data(), text.size());
+    out.Advance(pad + text.size());
 }
 
 // %s: width and precision count GB18030 bytes.
-void AppendString(std::string& out, std::string_view text, bool leftAlign, int width,
-                  int precision) {
+void AppendString(CTextSink& out, std::string_view text, bool leftAlign, int width, int precision) {
     const std::string_view shown = precision >= 0 ? FitPrefix(text, precision) : text;
     if (width <= 0) {
         out.append(shown);
         return;
     }
     const int shownWidth = Gb18030Width(shown);
+    if (static_cast<size_t>(shownWidth) == shown.size())  // ASCII
+        return AppendPadded(out, shown, width, leftAlign);
     const size_t pad = shownWidth < width ? width - shownWidth : 0;
     if (!leftAlign) out.append(pad, ' ');
     out.append(shown);
@@ -61,7 +121,7 @@ void AppendString(std::string& out, std::string_view text, bool leftAlign, int w
 // Formats one conversion with the C library, passing '*' width and precision
 // where the format used them.
 template <typename T>
-void AppendC(std::string& out, std::string_view spec, int width, int precision, bool star,
+void AppendC(CTextSink& out, std::string_view spec, int width, int precision, bool star,
              bool starPrecision, T value) {
     const std::string conversion(spec);
     auto print = [&](char* buf, size_t size) {
@@ -87,7 +147,7 @@ void AppendC(std::string& out, std::string_view spec, int width, int precision, 
 // made of, without the C library's per-call setup: FormatFixedDecimals and
 // std::to_chars give exactly printf's digits (its rounding included). False,
 // appending nothing, where the C library is left to do it.
-bool AppendFixed(std::string& out, double value, int width, int precision, bool leftAlign) {
+bool AppendFixed(CTextSink& out, double value, int width, int precision, bool leftAlign) {
     char buffer[400];  // 309 integer digits, the point and up to 64 decimals
     if (!std::isfinite(value) || precision > 64) return false;
     if (precision < 0) precision = 6;
@@ -102,7 +162,7 @@ bool AppendFixed(std::string& out, double value, int width, int precision, bool 
     return true;
 }
 
-void AppendInteger(std::string& out, long long value, int width, bool leftAlign) {
+void AppendInteger(CTextSink& out, long long value, int width, bool leftAlign) {
     char buffer[24];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
     (void)error;  // 24 characters hold any long long
@@ -128,12 +188,13 @@ Length ReadLength(const char*& p) {
 
 }  // namespace
 
-void AppendFormatTextV(std::string& out, const char* format, va_list args) {
+void AppendFormatTextV(std::string& text, const char* format, va_list args) {
+    CTextSink out(text);
     const char* p = format;
     while (*p) {
         if (*p != '%') {
-            const char* next = std::strchr(p, '%');
-            if (!next) next = p + std::strlen(p);
+            const char* next = p + 1;  // runs of text between conversions are short
+            while (*next && *next != '%') ++next;
             out.append(p, next - p);
             p = next;
             continue;

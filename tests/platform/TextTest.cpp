@@ -330,6 +330,66 @@ TEST(TextFile, WritesManyPiecesThroughOneConverter) {
     EXPECT_EQ(ReadBytes(path), expected + "?\r\n\xC3\xFB\r\n");
 }
 
+// Pieces of every length up to 40 bytes, line ends at every place in them,
+// some Chinese, through Printf and Write, far past the writer's buffer: the
+// file holds each piece with CR LF line ends in GB18030, in order, and the
+// LF-only and UTF-8 writers leave the text as it stands.
+TEST(TextFile, ManyPiecesOfEveryLengthComeOutInOrder) {
+    const std::string path = TempDir() + "lengths.ou2";
+    const struct {
+        TextEncoding encoding;
+        bool crlf;
+    } kinds[] = {
+        {TextEncoding::Gb18030, true}, {TextEncoding::Gb18030, false}, {TextEncoding::Utf8, true}};
+    for (const auto& kind : kinds) {
+        std::string expected;
+        auto expect = [&](const std::string& piece) {
+            std::string ends;
+            for (char c : piece)
+                ends += c == '\n' && kind.crlf ? std::string("\r\n") : std::string(1, c);
+            expected += kind.encoding == TextEncoding::Gb18030 ? Utf8ToGb18030(ends) : ends;
+        };
+        CTextWriter w;
+        ASSERT_TRUE(w.Open(path, kind.encoding, kind.crlf));
+        for (int n = 0; n < 4000; ++n) {
+            std::string piece(n % 41, 'a' + n % 26);
+            if (!piece.empty()) piece[(n * 7) % piece.size()] = '\n';
+            if (n % 9 == 0) piece += "点名";
+            if (n % 5 == 0) piece.insert(piece.size() / 2, "\n\n\n");  // blank lines
+            if (n % 2) {
+                w.Printf("%s|%7.3f\n", piece.c_str(), n / 8.0);
+                expect(piece + "|" + FormatText("%7.3f", n / 8.0) + "\n");
+            } else {
+                w.Write(piece);
+                expect(piece);
+            }
+        }
+        const std::string longText(100000, 'x');  // written in pieces of whole lines
+        w.Write(longText + "\n" + longText);
+        expect(longText + "\n" + longText);
+        ASSERT_TRUE(w.Close());
+        EXPECT_EQ(ReadBytes(path), expected);
+    }
+}
+
+// A long text written at once names the line of its value that is not
+// finite, however far into the text it stands.
+TEST(TextFile, ALongTextNamesTheLineOfItsNonFiniteValue) {
+    const std::string path = TempDir() + "long.ou2";
+    WriteBytes(path, "old");
+    CTextWriter w;
+    ASSERT_TRUE(w.Open(path));
+    w.Write("head\n");
+    std::string text;
+    for (int k = 0; k < 5000; ++k) text += FormatText("P%d %12.4f\n", k, 1000.0 + k);
+    text += FormatText("Q %12.4f\n", std::numeric_limits<double>::infinity());
+    w.Write(text);
+    EXPECT_FALSE(w.Close());
+    EXPECT_EQ(w.NonFiniteLine(), 5002);
+    EXPECT_EQ(w.NonFiniteText(), "Q          inf");
+    EXPECT_TRUE(ReadBytes(path) == "old");
+}
+
 TEST(Paths, SplitsAndFindsAnyCaseExtension) {
     EXPECT_EQ(DirectoryOf("/a/b/net.IN2"), "/a/b/");
     EXPECT_EQ(TitleOf("/a/b/net.IN2"), "net");

@@ -14,6 +14,7 @@ namespace planereport {
 namespace {
 
 double Normalised(double radians) {
+    if (radians >= 0 && radians < 2 * PI) return radians;  // what fmod gives, without its cost
     double a = std::fmod(radians, 2 * PI);
     if (a < 0) a += 2 * PI;
     return a >= 2 * PI ? 0.0 : a;
