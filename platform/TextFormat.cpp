@@ -73,6 +73,21 @@ public:
         }
     }
     void push_back(char c) { append(1, c); }
+    // Copies format text up to the next '%' or the end, moving p past it, in
+    // one pass (runs of text between conversions are short).
+    void AppendText(const char*& p) {
+        constexpr size_t kStep = 64;
+        while (*p && *p != '%') {
+            char* to = Room(kStep);
+            size_t n = 0;
+            while (n < kStep && p[n] && p[n] != '%') {
+                to[n] = p[n];
+                ++n;
+            }
+            m_used += n;
+            p += n;
+        }
+    }
 
 private:
     void Flush() {
@@ -100,6 +115,25 @@ void AppendPadded(CTextSink& out, std::string_view text, int width, bool leftAli
     std::memset(leftAlign ? p + text.size() : p, ' ', pad);
     std::memcpy(leftAlign ? p : p + pad, text.data(), text.size());
     out.Advance(pad + text.size());
+}
+
+// A number of n bytes at the start of a buffer of kNumberRoom or more: copied
+// and padded by stores of fixed size, which cost less than calls for the
+// few bytes a number takes.
+constexpr size_t kNumberRoom = 32;
+
+void AppendNumber(CTextSink& out, const char* text, size_t n, int width, bool leftAlign) {
+    const size_t pad = width > 0 && static_cast<size_t>(width) > n ? width - n : 0;
+    char* p = n <= kNumberRoom && pad <= kNumberRoom ? out.Room(pad + 2 * kNumberRoom) : nullptr;
+    if (!p) return AppendPadded(out, std::string_view(text, n), width, leftAlign);
+    if (leftAlign) {
+        std::memcpy(p, text, kNumberRoom);
+        std::memset(p + n, ' ', kNumberRoom);
+    } else {
+        std::memset(p, ' ', kNumberRoom);
+        std::memcpy(p + pad, text, kNumberRoom);
+    }
+    out.Advance(pad + n);
 }
 
 // %s: width and precision count GB18030 bytes.
@@ -158,15 +192,15 @@ bool AppendFixed(CTextSink& out, double value, int width, int precision, bool le
         if (error != std::errc()) return false;
         end = last;
     }
-    AppendPadded(out, std::string_view(buffer, end - buffer), width, leftAlign);
+    AppendNumber(out, buffer, end - buffer, width, leftAlign);
     return true;
 }
 
 void AppendInteger(CTextSink& out, long long value, int width, bool leftAlign) {
-    char buffer[24];
+    char buffer[kNumberRoom];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    (void)error;  // 24 characters hold any long long
-    AppendPadded(out, std::string_view(buffer, end - buffer), width, leftAlign);
+    (void)error;  // 32 characters hold any long long
+    AppendNumber(out, buffer, end - buffer, width, leftAlign);
 }
 
 // The length modifier of a conversion, as far as it decides the argument's
@@ -193,10 +227,7 @@ void AppendFormatTextV(std::string& text, const char* format, va_list args) {
     const char* p = format;
     while (*p) {
         if (*p != '%') {
-            const char* next = p + 1;  // runs of text between conversions are short
-            while (*next && *next != '%') ++next;
-            out.append(p, next - p);
-            p = next;
+            out.AppendText(p);
             continue;
         }
         const char* start = p++;

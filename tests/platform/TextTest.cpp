@@ -130,7 +130,7 @@ TEST(TextFormat, NumbersMatchTheCLibrary) {
                               6.02214076e23};
     const char* fixed[] = {"%f",   "%.0f",  "%.1f",   "%.2f",    "%.3f",   "%.4f",
                            "%.6f", "%.10f", "%8.3f",  "%-8.3f|", "%12.4f", "%3.5f",
-                           "%lf",  "%.17f", "%20.0f", "%F"};
+                           "%lf",  "%.17f", "%20.0f", "%F",      "%40.3f", "%-40.3f|"};
     for (const char* format : fixed)
         for (double v : special) expectSame(format, v);
     // Random values over many magnitudes, in every precision reports use.
@@ -144,7 +144,8 @@ TEST(TextFormat, NumbersMatchTheCLibrary) {
         expectSame(format.c_str(), v);
     }
     for (int v : {0, 7, -7, 123456, INT_MAX, INT_MIN}) {
-        for (const char* format : {"%d", "%5d", "%-6d|", "%i", "%12d"}) expectSame(format, v);
+        for (const char* format : {"%d", "%5d", "%-6d|", "%i", "%12d", "%40d", "%-40d|"})
+            expectSame(format, v);
     }
     for (long v : {0L, -1L, LONG_MAX, LONG_MIN}) expectSame("%-22ld|", v);
     // Flags and conversions the fast path leaves to the C library.
