@@ -1,4 +1,4 @@
-// The plane engine on generated grid networks of 500, 2,000, 5,000 and
+// The plane engine on generated grid networks of 500, 2,000, 2,025, 5,000 and
 // 20,000 points: every station observes directions to its four neighbours and
 // distances to the neighbours east and north; two far corners are known.
 // Reported: total wall and CPU time, the time of each phase (formation,
@@ -71,6 +71,7 @@ void BM_PlaneAdjustGrid(benchmark::State& state) {
 BENCHMARK(BM_PlaneAdjustGrid)
     ->Args({20, 25})    // 500 points
     ->Args({40, 50})    // 2,000 points
+    ->Args({45, 45})    // 2,025 points
     ->Args({50, 100})   // 5,000 points
     ->Args({100, 200})  // 20,000 points
     ->Unit(benchmark::kSecond)

@@ -223,15 +223,26 @@ void CTextWriter::FlushPending(bool all) {
     m_pending.clear();
 }
 
-void CTextWriter::NoteNonFinite(std::string_view utf8) {
+bool CTextWriter::NoteNonFinite(std::string_view utf8) {
     const unsigned long formatted = NonFiniteFormatCount();
-    if (formatted == m_nonFiniteSeen) return;
+    if (formatted == m_nonFiniteSeen) return false;
     m_nonFiniteSeen = formatted;
+    NoteNonFiniteLine(utf8);
+    return true;
+}
+
+void CTextWriter::NoteNonFiniteLine(std::string_view utf8) {
+    m_failed = true;
     if (m_nonFiniteLine) return;
     std::string_view line;
     m_nonFiniteLine = m_linesWritten + 1 + static_cast<int>(LineWithNonFinite(utf8, line));
     m_nonFiniteText = Trim(line);
-    m_failed = true;
+}
+
+void CTextWriter::TakeCopy(std::string_view utf8, bool nonFinite) {
+    m_nonFiniteSeen = NonFiniteFormatCount();  // the writer copied from has looked
+    if (nonFinite) NoteNonFiniteLine(utf8);
+    AppendText(utf8);
 }
 
 void CTextWriter::EncodePendingFrom(size_t start) {
@@ -272,7 +283,12 @@ void CTextWriter::EncodePendingFrom(size_t start) {
 }
 
 void CTextWriter::Write(std::string_view utf8) {
-    NoteNonFinite(utf8);
+    const bool nonFinite = NoteNonFinite(utf8);
+    if (m_copy) m_copy->TakeCopy(utf8, nonFinite);
+    AppendText(utf8);
+}
+
+void CTextWriter::AppendText(std::string_view utf8) {
     if (utf8.empty()) return FlushPending(false);
     // A long text goes in pieces of whole lines, so the buffer keeps its
     // size (a piece never ends inside a character: it ends at a line end).
@@ -296,7 +312,9 @@ void CTextWriter::Printf(const char* format, ...) {
     va_start(args, format);
     AppendFormatTextV(m_pending, format, args);
     va_end(args);
-    NoteNonFinite(std::string_view(m_pending).substr(start));
+    const std::string_view text = std::string_view(m_pending).substr(start);
+    const bool nonFinite = NoteNonFinite(text);
+    if (m_copy) m_copy->TakeCopy(text, nonFinite);
     EncodePendingFrom(start);
     FlushPending(false);
 }

@@ -90,6 +90,10 @@ public:
     void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Writes bytes exactly as given (binary-mode output).
     void WriteRaw(std::string_view bytes);
+    // While copy is set (not null), every Write and Printf goes to copy as
+    // well, formatted once: a file that repeats another's lines need not
+    // format them again. A value not finite in such a text fails both.
+    void SetCopy(CTextWriter* copy) { m_copy = copy; }
 
     // Puts the file in place; false when anything failed (then what stood
     // under the path is left as it was). Closing twice is harmless.
@@ -106,7 +110,15 @@ public:
 private:
     // Marks the writer failed when a value formatted since the last look was
     // not finite, noting the line of utf8 that shows it.
-    void NoteNonFinite(std::string_view utf8);
+    bool NoteNonFinite(std::string_view utf8);
+    // Notes the line of utf8 that shows a value not finite (the first such
+    // line only) and marks the writer failed.
+    void NoteNonFiniteLine(std::string_view utf8);
+    // Text another writer formatted and looked at; nonFinite when it held
+    // a value that is not finite.
+    void TakeCopy(std::string_view utf8, bool nonFinite);
+    // Appends UTF-8 text as the file's bytes, in pieces of whole lines.
+    void AppendText(std::string_view utf8);
     // Turns the UTF-8 text appended to m_pending from start on into the
     // file's bytes (line ends, encoding) in place.
     void EncodePendingFrom(size_t start);
@@ -127,6 +139,7 @@ private:
     Gb18030Encoder m_encoder;            // one converter for the whole file
     std::string m_pending;               // the file's bytes not yet handed to the file
     std::string m_lineEnds, m_utf8Text;  // buffers of text that is not ASCII, kept
+    CTextWriter* m_copy = nullptr;       // see SetCopy
 };
 
 }  // namespace vemo

@@ -119,9 +119,9 @@ TEST_F(PlaneResultFailures, AResultThatCannotBeWrittenStopsTheRun) {
         std::vector<const char*> absent;  // files the run must not leave
     };
     const Case cases[] = {
-        {".ou2", {".map"}},
-        {".cor", {".map"}},
-        {".map", {}},
+        {".ou2", {".map", ".map.vemo-tmp"}},
+        {".cor", {".map", ".map.vemo-tmp"}},
+        {".map", {".map.vemo-tmp"}},
     };
     for (const Case& c : cases) {
         for (const char* ext : {".ou2", ".cor", ".map"})

@@ -391,6 +391,39 @@ TEST(TextFile, ALongTextNamesTheLineOfItsNonFiniteValue) {
     EXPECT_TRUE(ReadBytes(path) == "old");
 }
 
+// A copy takes what is written while it is set, after its own lines and
+// numbered as its own; a value that is not finite in the copied text fails
+// both files, each naming its own line, while one written before the copy
+// was set fails only the writer it went to.
+TEST(TextFile, ACopyTakesTheTextWrittenWhileItIsSet) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const bool copiedNan : {false, true}) {
+        SCOPED_TRACE(copiedNan);
+        const std::string path = TempDir() + "report.ou2", copyPath = TempDir() + "net.map";
+        WriteBytes(path, "old");
+        WriteBytes(copyPath, "old");
+        CTextWriter report, copy;
+        ASSERT_TRUE(report.Open(path));
+        ASSERT_TRUE(copy.Open(copyPath));
+        copy.Write("head1\nhead2\n");
+        report.Printf("s1 %.1f\n", copiedNan ? 1.0 : nan);
+        report.SetCopy(&copy);
+        report.Printf("P %5.1f\n", 1.0);
+        report.Write("中\n");
+        report.Printf("Q %.2f\n", copiedNan ? nan : 2.0);
+        report.SetCopy(nullptr);
+        report.Write("s2\n");
+        copy.Write("end\n");
+        EXPECT_FALSE(report.Close());
+        EXPECT_EQ(report.NonFiniteLine(), copiedNan ? 4 : 1);
+        EXPECT_EQ(copy.Close(), !copiedNan);
+        EXPECT_EQ(copy.NonFiniteLine(), copiedNan ? 5 : 0);
+        EXPECT_EQ(copy.NonFiniteText(), copiedNan ? "Q nan" : "");
+        EXPECT_EQ(ReadBytes(copyPath),
+                  copiedNan ? "old" : "head1\r\nhead2\r\nP   1.0\r\n\xD6\xD0\r\nQ 2.00\r\nend\r\n");
+    }
+}
+
 TEST(Paths, SplitsAndFindsAnyCaseExtension) {
     EXPECT_EQ(DirectoryOf("/a/b/net.IN2"), "/a/b/");
     EXPECT_EQ(TitleOf("/a/b/net.IN2"), "net");

@@ -42,7 +42,9 @@ CPlaneAdjust::CPlaneAdjust(CPlaneRecord& record, const vemo::CVemowinSettings& s
                            vemo::Progress& progress, const CFormationRule& rule)
     : CPlaneFormation(record, progress, rule), m_settings(settings) {}
 
-CPlaneAdjust::~CPlaneAdjust() = default;
+CPlaneAdjust::~CPlaneAdjust() {
+    DiscardStartedMap();
+}
 
 int CPlaneAdjust::ComputeRedundancy() {
     try {
@@ -91,6 +93,7 @@ int CPlaneAdjust::WriteResultFiles() {
     vemo::WaitCursor wait;
     {
         vemo::ProgressScope scope(m_progress, "输出计算成果 VEMO-PLORIN", 0, 0);
+        StartMapFile();
         WriteResults();
         if (!WriteCoordinateFile()) return 0;
         if (!WriteMapFile()) return 0;

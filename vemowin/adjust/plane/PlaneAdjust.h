@@ -240,6 +240,22 @@ protected:
     // could not be written (the user has been told); Adjust must then stop
     // without "平差完毕!".
     int WriteMapFile();
+    // The .map repeats the report's observation listings. Opened before the
+    // report with its head and point lines (StartMapFile), it takes each
+    // listing as the report formats it (WriteMapListing), so the listings are
+    // formatted once; WriteMapFile adds what is left and puts it in place.
+    // When it cannot be opened early, WriteMapFile writes it whole as before.
+    void StartMapFile();
+    enum MapListing { kMapDirections, kMapDistances, kMapAzimuths, kMapListings };
+    void WriteMapListing(MapListing listing);
+    void WriteListing(MapListing listing);
+    // Writes into the .map alone the listings before end it does not hold yet.
+    void CatchUpMapListings(int end);
+    // The .map with its head and point lines; null when it cannot be opened.
+    std::unique_ptr<vemo::CTextWriter> OpenMapWithPoints();
+    // Drops a .map started beside the report (a run that stops before
+    // WriteMapFile leaves none).
+    void DiscardStartedMap();
     // Answers "<net>.IFI" when it exists, relative precision under the
     // listings' σ0 of sigma; 0 when a file could not be read
     // or written (the user was told).
@@ -250,6 +266,8 @@ protected:
     const vemo::CVemowinSettings m_settings;
     double m_dReportPVV = 0.0;                     // Σ p·v·v of the listings
     std::unique_ptr<vemo::CTextWriter> m_pReport;  // the .ou2, later the .map
+    std::unique_ptr<vemo::CTextWriter> m_pMap;     // the .map while the report is written
+    int m_nMapListings = 0;                        // listings the .map holds, in its order
     int m_nMode = 0;
     int m_bRedundancy = 0;                // 1 when at most 300 direction sets were formed
     std::vector<float> m_fDirRedundancy;  // per direction in listing order

@@ -256,6 +256,7 @@ int CPlaneFreeAdjust::FinishFiles() {
     vemo::WaitCursor wait;
     {
         vemo::ProgressScope scope(m_progress, "输出计算成果 VEMO-PLORIN", 0, 0);
+        StartMapFile();
         WriteResults();
         if (!WriteCoordinateFile() || !WriteMapFile()) return 0;
         if (!WriteInformationFile(Sigma0())) return 0;

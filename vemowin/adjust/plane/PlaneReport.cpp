@@ -88,7 +88,7 @@ void CPlaneAdjust::WriteDirectionSection() {
                                 "RESULT(GRAD)     Ri\n"
                               : "     FROM      TO  TYPE      VALUE(dms)  M(sec)  V(sec)    "
                                 "RESULT(dms)     Ri\n");
-    WriteDirections();
+    WriteMapListing(kMapDirections);
     if (!shown) return;
     out.Write(Line(80));
     if (m_bRedundancy) RedundancySummary(out, m_record, "方向", m_dirStats);
@@ -99,7 +99,7 @@ void CPlaneAdjust::WriteDistanceSection() {
     vemo::CTextWriter& out = *m_pReport;
     ListingHead(out, 34, "距离平差结果",
                 "     FROM      TO  TYPE     VALUE(m)   M(cm)   V(cm)    RESULT(m)     Ri\n");
-    WriteDistances();
+    WriteMapListing(kMapDistances);
     out.Write(Line(80));
     if (m_bRedundancy) RedundancySummary(out, m_record, "边长", m_distStats);
 }
@@ -111,7 +111,7 @@ void CPlaneAdjust::WriteAzimuthSection() {
                 GonUnit()
                     ? "     FROM      TO  TYPE      VALUE(GRAD)  M(CC)   V(CC)    RESULT(dms)\n"
                     : "     FROM      TO  TYPE      VALUE(dms)  M(sec)   V(sec)    RESULT(dms)\n");
-    WriteAzimuths();
+    WriteMapListing(kMapAzimuths);
 }
 
 void CPlaneAdjust::WriteCoordinateSection() {

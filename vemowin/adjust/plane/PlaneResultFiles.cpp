@@ -41,20 +41,66 @@ int CPlaneAdjust::WriteCoordinateFile() {
     return Finish(out) ? 1 : 0;
 }
 
+std::unique_ptr<vemo::CTextWriter> CPlaneAdjust::OpenMapWithPoints() {
+    auto map = std::make_unique<vemo::CTextWriter>();
+    if (!map->Open(m_files.Path(".map"))) return nullptr;
+    map->Printf("%d   %d\n", m_record.m_nKnown, m_record.m_nPoint);
+    std::swap(m_pReport, map);  // the point lines are written where the report goes
+    WriteCoordinates();
+    std::swap(m_pReport, map);
+    m_nMapListings = 0;
+    return map;
+}
+
+void CPlaneAdjust::StartMapFile() {
+    m_pMap = OpenMapWithPoints();  // when it fails WriteMapFile tries again and tells
+}
+
+void CPlaneAdjust::WriteListing(MapListing listing) {
+    switch (listing) {
+        case kMapDirections:
+            return WriteDirections();
+        case kMapDistances:
+            return WriteDistances();
+        default:
+            return WriteAzimuths();
+    }
+}
+
+void CPlaneAdjust::CatchUpMapListings(int end) {
+    std::swap(m_pReport, m_pMap);
+    for (; m_nMapListings < end; ++m_nMapListings) WriteListing(MapListing(m_nMapListings));
+    std::swap(m_pReport, m_pMap);
+}
+
+void CPlaneAdjust::WriteMapListing(MapListing listing) {
+    if (!m_pMap || m_nMapListings > listing) return WriteListing(listing);
+    CatchUpMapListings(listing);
+    m_pReport->SetCopy(m_pMap.get());
+    WriteListing(listing);
+    m_pReport->SetCopy(nullptr);
+    m_nMapListings = listing + 1;
+}
+
 int CPlaneAdjust::WriteMapFile() {
-    if (!m_pReport || !Finish(*m_pReport)) return 0;
-    m_pReport = std::make_unique<vemo::CTextWriter>();
-    vemo::CTextWriter& out = *m_pReport;
-    if (!out.Open(m_files.Path(".map"))) {
-        ::OpenFileError(out.Path());
+    if (!m_pReport || !Finish(*m_pReport)) {
+        DiscardStartedMap();  // it goes with the report it repeats
         return 0;
     }
-    out.Printf("%d   %d\n", m_record.m_nKnown, m_record.m_nPoint);
-    WriteCoordinates();
-    WriteDirections();
-    WriteDistances();
-    WriteAzimuths();
+    if (!m_pMap) m_pMap = OpenMapWithPoints();
+    if (!m_pMap) {
+        ::OpenFileError(m_files.Path(".map"));
+        return 0;
+    }
+    CatchUpMapListings(kMapListings);
+    m_pReport = std::move(m_pMap);
+    vemo::CTextWriter& out = *m_pReport;
     out.Write("end1  end1\n");
     WriteWeakestSides(m_mapSides);
     return Finish(out) ? 1 : 0;
+}
+
+void CPlaneAdjust::DiscardStartedMap() {
+    if (m_pMap) m_pMap->Discard();
+    m_pMap.reset();
 }
