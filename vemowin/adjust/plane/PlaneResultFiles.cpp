@@ -1,7 +1,8 @@
 // The coordinate file "<net>.cor" and the network-graph file "<net>.map",
-// written after the report. The .map repeats the report's point and
-// observation lines through the same routines, so its figures are the
-// report's; its sides carry the listings' σ0.
+// put in place after the report. The .map repeats the report's point and
+// observation lines through the same routines (the observation listings are
+// copied as the report formats them), so its figures are the report's; its
+// sides carry the listings' σ0.
 #include <memory>
 
 #include "platform/TextFile.h"
