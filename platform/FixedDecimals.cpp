@@ -49,13 +49,28 @@ uint64_t ScaledRounded(double value, uint64_t scale) {
     return rest > half || (rest == half && (q & 1)) ? q + 1 : q;
 }
 
+// ScaledRounded, from the double product where that decides: rounding is
+// monotonic and below 2^52 every half is a double, so a product above (below)
+// n + 1/2 comes from an exact product above (below) it. Only a product that
+// lands on the half itself needs the exact path; most figures skip its
+// 128-bit division.
+uint64_t RoundedProduct(double value, uint64_t scale) {
+    const double product = std::fabs(value) * static_cast<double>(scale);
+    if (product < 0x1p52) {
+        const double whole = std::floor(product);
+        const double fraction = product - whole;  // exact
+        if (fraction != 0.5) return static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    }
+    return ScaledRounded(value, scale);
+}
+
 }  // namespace
 
 char* FormatFixedDecimals(char* out, double value, int decimals) {
     if (decimals < 0 || decimals > kMaxDecimals) return nullptr;
     const uint64_t scale = kPow10[decimals];
     if (!(std::fabs(value) < 1e18 / static_cast<double>(scale))) return nullptr;
-    uint64_t fraction = ScaledRounded(value, scale);
+    uint64_t fraction = RoundedProduct(value, scale);
     const uint64_t whole = fraction / scale;
     fraction %= scale;
     char* p = out;

@@ -102,6 +102,26 @@ TEST(FixedDecimals, RandomValuesMatchPrintf) {
     }
 }
 
+// Values whose scaled fraction lies a little either side of one half, and
+// their neighbouring doubles, at magnitudes up to the edge where the double
+// product is no longer used (2^52 once scaled) and beyond it.
+TEST(FixedDecimals, ValuesNearHalfwayAtEveryMagnitudeMatchPrintf) {
+    const double offsets[] = {0x1p-14, 0x1p-13, 0x1p-12, 0x1.1p-12, 0x1p-11, 0x1p-9};
+    const double wholes[] = {0, 7, 123456, 0x1p30, 0x1p40 + 6, 0x1p51 + 3, 0x1p52 - 2, 0x1p52 + 8};
+    for (int d = 0; d <= 15; ++d) {
+        const double scale = std::pow(10.0, d);
+        for (double whole : wholes)
+            for (double offset : offsets)
+                for (double sign : {-1.0, 1.0}) {
+                    const double v = (whole + 0.5 + sign * offset) / scale;
+                    if (!Covered(v, d)) continue;
+                    ExpectLikePrintf(v, d);
+                    ExpectLikePrintf(std::nextafter(v, 0.0), d);
+                    ExpectLikePrintf(std::nextafter(v, 1e300), d);
+                }
+    }
+}
+
 TEST(FixedDecimals, HandsBackWhatItDoesNotCover) {
     const double inf = std::numeric_limits<double>::infinity();
     EXPECT_EQ(Fast(inf, 2), "(handed back)");
