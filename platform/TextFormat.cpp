@@ -155,9 +155,9 @@ void AppendString(CTextSink& out, std::string_view text, bool leftAlign, int wid
 // Formats one conversion with the C library, passing '*' width and precision
 // where the format used them.
 template <typename T>
-void AppendC(CTextSink& out, std::string_view spec, int width, int precision, bool star,
+void AppendC(CTextSink& out, std::string_view directive, int width, int precision, bool star,
              bool starPrecision, T value) {
-    const std::string conversion(spec);
+    const std::string conversion(directive);  // snprintf needs it terminated
     auto print = [&](char* buf, size_t size) {
         if (star && starPrecision)
             return std::snprintf(buf, size, conversion.c_str(), width, precision, value);

@@ -165,7 +165,7 @@ TEST(ExampleTable, TheReadmeNamesAnExampleForEveryComputingCommand) {
             EXPECT_TRUE(listed) << info->text;
         }
     };
-    for (const MenuSpec& menu : MainMenus())
+    for (const MenuLayout& menu : MainMenus())
         if (computing.count(std::string(menu.title))) walk(menu.entries);
 }
 

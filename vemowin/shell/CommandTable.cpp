@@ -528,9 +528,9 @@ std::vector<MenuEntry> EntriesOf(std::string_view title) {
 
 }  // namespace
 
-const std::vector<MenuSpec>& MainMenus() {
-    static const std::vector<MenuSpec> menus = [] {
-        std::vector<MenuSpec> built;
+const std::vector<MenuLayout>& MainMenus() {
+    static const std::vector<MenuLayout> menus = [] {
+        std::vector<MenuLayout> built;
         for (const TopMenu& top : kTopMenus)
             built.push_back({top.title, EntriesOf(top.title), top.editorOnly, top.documentOnly});
         return built;

@@ -66,7 +66,7 @@ struct MenuEntry {
     std::vector<MenuEntry> sub;
 };
 
-struct MenuSpec {
+struct MenuLayout {
     const char* title;
     std::vector<MenuEntry> entries;
     bool editorOnly = false;    // 编辑: only with an editor window active
@@ -74,7 +74,7 @@ struct MenuSpec {
 };
 
 // The menu bar as the rows place their commands.
-const std::vector<MenuSpec>& MainMenus();
+const std::vector<MenuLayout>& MainMenus();
 // Whether a command appears in the menus of a kind of active window.
 bool ShownInMenu(const CommandInfo& command, MenuKind kind);
 

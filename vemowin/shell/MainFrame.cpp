@@ -155,7 +155,7 @@ void CMainFrame::CreateMenus(MenuKind kind) {
     for (QAction* a : m_recentActions) a->deleteLater();
     m_recentActions.clear();
     bool document = kind != MenuKind::NoDocument;
-    for (const MenuSpec& menu : MainMenus()) {
+    for (const MenuLayout& menu : MainMenus()) {
         if ((menu.editorOnly && kind != MenuKind::Editor) || (menu.documentOnly && !document))
             continue;
         menuBar()->addMenu(BuildMenu(menu.title, menu.entries, kind, this));
