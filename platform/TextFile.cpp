@@ -282,9 +282,13 @@ void CTextWriter::EncodePendingFrom(size_t start) {
     }
 }
 
-void CTextWriter::Write(std::string_view utf8) {
+void CTextWriter::LookAt(std::string_view utf8) {
     const bool nonFinite = NoteNonFinite(utf8);
     if (m_copy) m_copy->TakeCopy(utf8, nonFinite);
+}
+
+void CTextWriter::Write(std::string_view utf8) {
+    LookAt(utf8);
     AppendText(utf8);
 }
 
@@ -312,9 +316,7 @@ void CTextWriter::Printf(const char* format, ...) {
     va_start(args, format);
     AppendFormatTextV(m_pending, format, args);
     va_end(args);
-    const std::string_view text = std::string_view(m_pending).substr(start);
-    const bool nonFinite = NoteNonFinite(text);
-    if (m_copy) m_copy->TakeCopy(text, nonFinite);
+    LookAt(std::string_view(m_pending).substr(start));
     EncodePendingFrom(start);
     FlushPending(false);
 }

@@ -1,7 +1,7 @@
 // Reading and writing the suite's text files. Readers take GB18030 or UTF-8
 // (with or without BOM), CR LF or LF, and return whole lines of any length as
 // UTF-8 with 1-based line numbers. Writers take UTF-8, write GB18030 with
-// CR LF line ends (the files the original wrote in text mode), and replace the
+// CR LF line ends (the result files are text-mode files), and replace the
 // target only when closed successfully, so a failed run never leaves a
 // half-written file under the result's name. Nor is a result that holds a
 // number that is not finite: a writer whose text was formatted with one
@@ -114,6 +114,9 @@ private:
     // Notes the line of utf8 that shows a value not finite (the first such
     // line only) and marks the writer failed.
     void NoteNonFiniteLine(std::string_view utf8);
+    // Notes a value not finite formatted into utf8 (the text about to be
+    // written) and hands the text to the copy, if one is set.
+    void LookAt(std::string_view utf8);
     // Text another writer formatted and looked at; nonFinite when it held
     // a value that is not finite.
     void TakeCopy(std::string_view utf8, bool nonFinite);

@@ -101,10 +101,8 @@ private:
     char m_buffer[kBytes];
 };
 
-// Appends text padded with blanks to width bytes.
-void AppendPadded(CTextSink& out, std::string_view text, int width, bool leftAlign) {
-    const size_t pad =
-        width > 0 && static_cast<size_t>(width) > text.size() ? width - text.size() : 0;
+// Appends text with pad blanks before it, or after it when leftAlign.
+void AppendWithPad(CTextSink& out, std::string_view text, size_t pad, bool leftAlign) {
     char* p = out.Room(pad + text.size());
     if (!p) {
         if (!leftAlign) out.append(pad, ' ');
@@ -115,6 +113,13 @@ void AppendPadded(CTextSink& out, std::string_view text, int width, bool leftAli
     std::memset(leftAlign ? p + text.size() : p, ' ', pad);
     std::memcpy(leftAlign ? p : p + pad, text.data(), text.size());
     out.Advance(pad + text.size());
+}
+
+// Appends text padded with blanks to width bytes.
+void AppendPadded(CTextSink& out, std::string_view text, int width, bool leftAlign) {
+    const size_t pad =
+        width > 0 && static_cast<size_t>(width) > text.size() ? width - text.size() : 0;
+    AppendWithPad(out, text, pad, leftAlign);
 }
 
 // A number of n bytes at the start of a buffer of kNumberRoom or more: copied
@@ -144,12 +149,7 @@ void AppendString(CTextSink& out, std::string_view text, bool leftAlign, int wid
         return;
     }
     const int shownWidth = Gb18030Width(shown);
-    if (static_cast<size_t>(shownWidth) == shown.size())  // ASCII
-        return AppendPadded(out, shown, width, leftAlign);
-    const size_t pad = shownWidth < width ? width - shownWidth : 0;
-    if (!leftAlign) out.append(pad, ' ');
-    out.append(shown);
-    if (leftAlign) out.append(pad, ' ');
+    AppendWithPad(out, shown, shownWidth < width ? width - shownWidth : 0, leftAlign);
 }
 
 // Formats one conversion with the C library, passing '*' width and precision
