@@ -18,10 +18,14 @@ void NonFiniteResultError(const std::string& path, int line, const std::string& 
 }
 
 void WriteFileError(const vemo::CTextWriter& writer) {
+    WriteFileError(writer, [&writer] { OpenFileError(writer.Path()); });
+}
+
+void WriteFileError(const vemo::CTextWriter& writer, const std::function<void()>& otherwise) {
     if (writer.NonFiniteLine())
         NonFiniteResultError(writer.Path(), writer.NonFiniteLine(), writer.NonFiniteText());
     else
-        OpenFileError(writer.Path());
+        otherwise();
 }
 
 void OutOfMemory() {

@@ -3,6 +3,7 @@
 // message boxes, and the approximate plane coordinates of a network.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,6 +149,10 @@ VEMODLL_API void OpenFileError(const std::string& path);
 // line when a value written was not finite (the file was not put in place),
 // else OpenFileError for its path.
 VEMODLL_API void WriteFileError(const vemo::CTextWriter& writer);
+// The same, with the caller's own message (otherwise) for a file that could
+// not be written for another reason.
+VEMODLL_API void WriteFileError(const vemo::CTextWriter& writer,
+                                const std::function<void()>& otherwise);
 // "计算结果溢出!" for the result file at path, naming the line (when line is
 // not 0) that held a value that is not finite: the file was not written.
 VEMODLL_API void NonFiniteResultError(const std::string& path, int line,

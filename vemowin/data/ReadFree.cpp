@@ -27,11 +27,6 @@ void ShowApplicationMessage(const std::string& text) {
     vemo::ShowMessage(text, vemo::kAppTitle, vemo::MsgIcon::Warning);
 }
 
-// A whole word as a finite number.
-bool ParseNumber(const std::string& word, double& value) {
-    return vemo::ParseFiniteNumber(word, value);
-}
-
 }  // namespace
 
 std::string CReadFree::ApproxPath() const {
@@ -89,8 +84,9 @@ int CReadFree::StoreApproxPoint(const std::string& text, int line, const std::st
     const int count = SplitString(text, words, ' ');
     double x = 0, y = 0, w = 1.0;
     const std::string name = vemo::ToUpperAscii(vemo::Trim(words[0]));
-    bool ok = count >= 3 && ParseNumber(words[1], x) && ParseNumber(words[2], y) &&
-              (count == 3 || ParseNumber(words[3], w));
+    bool ok = count >= 3 && vemo::ParseFiniteNumber(words[1], x) &&
+              vemo::ParseFiniteNumber(words[2], y) &&
+              (count == 3 || vemo::ParseFiniteNumber(words[3], w));
     std::string why;
     if (ok)
         for (int k = 0; k < m_nPoint && ok; ++k)

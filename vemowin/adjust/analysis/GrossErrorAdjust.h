@@ -115,7 +115,6 @@ public:
     const std::vector<CGrossErrorRow>& Rows() const { return m_rows; }
     const CGrossErrorResult& Result() const { return m_result; }
     CPlaneAdjust& Core() { return *m_core; }
-    CPlaneRecord& Record() const { return m_record; }
     // True when the settings ask for the 400-gon angle unit.
     bool GonUnit() const;
 

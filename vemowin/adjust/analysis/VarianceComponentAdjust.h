@@ -128,7 +128,6 @@ public:
     // --- results (ComputeResults), read by the writers ---
     std::vector<CVarianceRow> m_directionRows, m_distanceRows, m_azimuthRows;
     double m_dReportPVV = 0.0;
-    float m_fSigma0 = 0.0f;  // σ0 of the report's precision figures, arc seconds
     double m_dDirRedundancySum = 0.0, m_dDistRedundancySum = 0.0;
     std::vector<double> m_dEstSigma;  // per component: sigma of its last listed observation
     std::vector<double>

@@ -129,7 +129,8 @@ void CVarianceComponentAdjust::ComputeResults() {
         }
     }
     const int r = Redundancy();
-    m_fSigma0 = r > 0 ? static_cast<float>(std::sqrt(m_dReportPVV / r)) : 1.0f;
-    m_core.ComputePointPrecision(m_fSigma0);
-    m_sides = m_core.ComputeSides(m_fSigma0);
+    // σ0 of the report's precision figures, arc seconds.
+    const float s0 = r > 0 ? static_cast<float>(std::sqrt(m_dReportPVV / r)) : 1.0f;
+    m_core.ComputePointPrecision(s0);
+    m_sides = m_core.ComputeSides(s0);
 }

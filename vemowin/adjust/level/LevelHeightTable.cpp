@@ -120,8 +120,7 @@ void CLevelFreeAdjust::WriteHeightTable() {
     }
     pages.Finish();
     if (table.Close()) return;
-    if (table.NonFiniteLine())
-        WriteFileError(table);
-    else
+    WriteFileError(table, [] {
         vemo::ShowMessage("打开高程点信息文件出错！", vemo::kAppTitle, vemo::MsgIcon::Warning);
+    });
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FiniteNumber.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
@@ -126,7 +127,7 @@ public:
         return true;
     }
     bool Number(double& v) {
-        if (AtEnd() || !FieldNumber(m_tokens[m_next].text, v)) return false;
+        if (AtEnd() || !vemo::ParseFiniteNumber(m_tokens[m_next].text, v)) return false;
         ++m_next;
         return true;
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FiniteNumber.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
@@ -33,9 +34,9 @@ bool ParseGuide(const std::string& line, TunnelGuide& g) {
     const std::vector<std::string> f = BlankFields(line);
     if (f.size() < 8) return false;
     for (int k = 0; k < 5; ++k) g.name[k] = f[k];
-    return FieldNumber(f[5], g.x5) && FieldNumber(f[6], g.y5) && FieldNumber(f[7], g.direction) &&
-           std::fabs(g.x5) <= kMaxGuideCoordinate && std::fabs(g.y5) <= kMaxGuideCoordinate &&
-           std::fabs(g.direction) <= kMaxGuideDirection;
+    return vemo::ParseFiniteNumber(f[5], g.x5) && vemo::ParseFiniteNumber(f[6], g.y5) &&
+           vemo::ParseFiniteNumber(f[7], g.direction) && std::fabs(g.x5) <= kMaxGuideCoordinate &&
+           std::fabs(g.y5) <= kMaxGuideCoordinate && std::fabs(g.direction) <= kMaxGuideDirection;
 }
 
 double Distance(const CPlaneRecord& record, int a, int b) {

@@ -206,9 +206,6 @@ int CPlaneAdjust::WriteInformationFile(const CPlaneSigma0& sigma) {
         return 0;
     }
     if (out.Close()) return 1;
-    if (out.NonFiniteLine())
-        ::WriteFileError(out);
-    else
-        OpenFileError(out.Path());
+    ::WriteFileError(out, [&] { OpenFileError(out.Path()); });
     return 0;
 }

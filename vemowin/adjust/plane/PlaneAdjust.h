@@ -157,11 +157,9 @@ public:
     CPlaneSigma0 Sigma0() const { return {m_fListingSigma0, m_fReportSigma0}; }
     // σ0 (arc seconds) of ComputeSidePrecision and ComputeErrorEllipse: the
     // report's while ComputeResults forms its figures, then the listings'.
-    float Sigma0InForce() const { return m_fSigma0; }
     void SetSigma0InForce(float s0) { m_fSigma0 = s0; }
-    // The files and the options the engine was handed.
+    // The files the engine was handed.
     const CNetworkFiles& Files() const { return m_files; }
-    const vemo::CVemowinSettings& Settings() const { return m_settings; }
     // True when the settings ask for the 400-gon angle unit.
     bool GonUnit() const;
     // Added to every printed coordinate (metres).

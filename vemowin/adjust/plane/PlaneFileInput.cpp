@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/FiniteNumber.h"
 #include "vemodll/PlaneRecord.h"
 
 std::vector<std::string> BlankFields(std::string_view line) {
@@ -16,10 +15,6 @@ std::vector<std::string> BlankFields(std::string_view line) {
         i = e;
     }
     return fields;
-}
-
-bool FieldNumber(const std::string& s, double& v) {
-    return vemo::ParseFiniteNumber(s, v);
 }
 
 int FindPlanePoint(const CPlaneRecord& record, const std::string& name) {

@@ -11,10 +11,6 @@ class CPlaneRecord;
 // Words of a line separated by blanks or tabs (as a scanf "%s" reads them).
 std::vector<std::string> BlankFields(std::string_view line);
 
-// v from the whole of field s; false when s is empty, holds more than one
-// number or the number is not finite.
-bool FieldNumber(const std::string& s, double& v);
-
 // Index of the point of record named exactly so; −1 when there is none.
 int FindPlanePoint(const CPlaneRecord& record, const std::string& name);
 

@@ -77,10 +77,7 @@ CAnswerOpening OpenAnswer(CPlaneFreeAdjust& adj, const char* request, const char
 
 int Finish(CPlaneFreeAdjust& adj, vemo::CTextWriter& out) {
     if (out.Close()) return 1;
-    if (out.NonFiniteLine())
-        WriteFileError(out);
-    else
-        adj.OpenFileError(out.Path());
+    WriteFileError(out, [&] { adj.OpenFileError(out.Path()); });
     return 0;
 }
 

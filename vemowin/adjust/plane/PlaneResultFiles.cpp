@@ -4,6 +4,7 @@
 // copied as the report formats them), so its figures are the report's; its
 // sides carry the listings' σ0.
 #include <memory>
+#include <utility>
 
 #include "platform/TextFile.h"
 #include "vemodll/VemoDll.h"
@@ -22,6 +23,23 @@ bool Finish(vemo::CTextWriter& out) {
     ::WriteFileError(out);
     return false;
 }
+
+// The listing routines write where the report goes; for the .map the two
+// writers trade places for a scope, and trade back however it is left.
+class CWritersSwapped {
+public:
+    CWritersSwapped(std::unique_ptr<vemo::CTextWriter>& a, std::unique_ptr<vemo::CTextWriter>& b)
+        : m_a(a), m_b(b) {
+        std::swap(m_a, m_b);
+    }
+    ~CWritersSwapped() { std::swap(m_a, m_b); }
+    CWritersSwapped(const CWritersSwapped&) = delete;
+    CWritersSwapped& operator=(const CWritersSwapped&) = delete;
+
+private:
+    std::unique_ptr<vemo::CTextWriter>& m_a;
+    std::unique_ptr<vemo::CTextWriter>& m_b;
+};
 
 }  // namespace
 
@@ -46,9 +64,10 @@ std::unique_ptr<vemo::CTextWriter> CPlaneAdjust::OpenMapWithPoints() {
     auto map = std::make_unique<vemo::CTextWriter>();
     if (!map->Open(m_files.Path(".map"))) return nullptr;
     map->Printf("%d   %d\n", m_record.m_nKnown, m_record.m_nPoint);
-    std::swap(m_pReport, map);  // the point lines are written where the report goes
-    WriteCoordinates();
-    std::swap(m_pReport, map);
+    {
+        CWritersSwapped intoMap(m_pReport, map);
+        WriteCoordinates();
+    }
     m_nMapListings = 0;
     return map;
 }
@@ -69,9 +88,8 @@ void CPlaneAdjust::WriteListing(MapListing listing) {
 }
 
 void CPlaneAdjust::CatchUpMapListings(int end) {
-    std::swap(m_pReport, m_pMap);
+    CWritersSwapped intoMap(m_pReport, m_pMap);
     for (; m_nMapListings < end; ++m_nMapListings) WriteListing(MapListing(m_nMapListings));
-    std::swap(m_pReport, m_pMap);
 }
 
 void CPlaneAdjust::WriteMapListing(MapListing listing) {

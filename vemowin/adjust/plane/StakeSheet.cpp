@@ -132,8 +132,5 @@ void CPlaneAdjust::WriteStakeHandoverSheet() {
         sheet.Finish();
     }
     if (out.Close()) return;
-    if (out.NonFiniteLine())
-        WriteFileError(out);
-    else
-        SheetMessage("打开交桩点文件出错！");
+    WriteFileError(out, [] { SheetMessage("打开交桩点文件出错！"); });
 }

@@ -32,11 +32,10 @@ bool CloseOutputs(std::initializer_list<COutputFile*> writers) {
         if (!ok) {
             writer->Discard();
         } else if (!writer->Close()) {
-            if (writer->NonFiniteLine())
-                WriteFileError(*writer);
-            else
+            WriteFileError(*writer, [writer] {
                 ShowMessage(FormatText("写文件%s出错!", writer->Path().c_str()), kAppTitle,
                             MsgIcon::Warning);
+            });
             ok = false;
         }
     }

@@ -169,10 +169,7 @@ bool COverlayAnalysis::WriteResult() const {
                    q.y - p.y, twice(p.mx, q.mx), twice(p.my, q.my), twice(p.mp, q.mp));
     }
     if (!out.Close()) {
-        if (out.NonFiniteLine())
-            WriteFileError(out);
-        else
-            ShowError(OverlayError::Unreadable, m_strOutPath);
+        WriteFileError(out, [this] { ShowError(OverlayError::Unreadable, m_strOutPath); });
         return false;
     }
     return true;

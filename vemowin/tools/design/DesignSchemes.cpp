@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/FiniteNumber.h"
 #include "platform/LineScanner.h"
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
@@ -155,8 +156,7 @@ bool GpsRun::Run() {
         return false;
     }
     if (!m_output.Close()) {
-        if (m_output.NonFiniteLine()) return WriteFileError(m_output), false;
-        Say("打开IN2结果文件:" + m_in2Path + "出错。");
+        WriteFileError(m_output, [this] { Say("打开IN2结果文件:" + m_in2Path + "出错。"); });
         return false;
     }
     return true;
@@ -189,7 +189,7 @@ bool GpsRun::ReadPoints() {
         }
         GpsPoint point;
         if (words.size() < 4 || !ParseSchemeInt(words[1], point.flag) ||
-            !ParseSchemeNumber(words[2], point.x) || !ParseSchemeNumber(words[3], point.y)) {
+            !ParseFiniteNumber(words[2], point.x) || !ParseFiniteNumber(words[3], point.y)) {
             Say("方案文件中点坐标格式错!\n" + AtLine(m_gfaPath, m_scheme.LineNumber()));
             return false;
         }

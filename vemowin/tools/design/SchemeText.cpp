@@ -32,10 +32,6 @@ std::string RemoveBlanks(std::string_view text) {
     return out;
 }
 
-bool ParseSchemeNumber(const std::string& field, double& value) {
-    return ParseFiniteNumber(field, value);
-}
-
 bool ParseSchemeInt(const std::string& field, int& value) {
     long parsed = 0;
     if (!ParseWholeNumber(field, INT_MIN, INT_MAX, parsed)) return false;

@@ -10,9 +10,8 @@ namespace vemo {
 std::string NarrowCommas(std::string_view text);
 // Removes every blank, CR and LF (tabs stay).
 std::string RemoveBlanks(std::string_view text);
-// The whole field as a finite number; false for empty text, trailing
-// characters, or a value that is not finite.
-bool ParseSchemeNumber(const std::string& field, double& value);
+// The whole field as an int; false for empty text, trailing characters or
+// a value out of range.
 bool ParseSchemeInt(const std::string& field, int& value);
 // "文件'path'第n行" for messages that point at a line.
 std::string AtLine(const std::string& path, int line);

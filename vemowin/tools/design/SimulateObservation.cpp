@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/FiniteNumber.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
@@ -67,7 +68,7 @@ bool ReadPlaneBlunders(const std::string& path, std::vector<PlaneBlunder>& list)
     while (NextSchemeLine(reader, line)) {
         PlaneBlunder b;
         const bool shortLine = Split(ToUpperAscii(line), f) < 4;
-        if (shortLine || !ParseSchemeNumber(f[3], b.value) || Trim(f[2]).size() != 1 ||
+        if (shortLine || !ParseFiniteNumber(f[3], b.value) || Trim(f[2]).size() != 1 ||
             (Trim(f[2])[0] != 'L' && Trim(f[2])[0] != 'S')) {
             Say("站" + (f.empty() ? std::string() : Trim(f[0])) + "与" +
                 (f.size() > 1 ? Trim(f[1]) : std::string()) + "粗差数据错\n" +
@@ -94,7 +95,7 @@ bool ReadLevelBlunders(const std::string& path, std::vector<LevelBlunder>& list)
     while (reader.ReadLine(line)) {
         if (IsBlankLine(line)) continue;
         LevelBlunder b;
-        if (SplitString(line, f, ',') < 3 || !ParseSchemeNumber(f[2], b.value)) {
+        if (SplitString(line, f, ',') < 3 || !ParseFiniteNumber(f[2], b.value)) {
             Say("粗差数据错\n" + AtLine(path, reader.LineNumber()));
             return false;
         }
@@ -198,8 +199,8 @@ bool PlaneRun::ReadGroups() {
         }
         if (count != 3 && !named) break;  // the line ends the groups and is skipped
         double sigma, a, b;
-        if (!ParseSchemeNumber(f[0], sigma) || !ParseSchemeNumber(f[1], a) ||
-            !ParseSchemeNumber(f[2], b)) {
+        if (!ParseFiniteNumber(f[0], sigma) || !ParseFiniteNumber(f[1], a) ||
+            !ParseFiniteNumber(f[2], b)) {
             return Fail("OB2文件中精度指标有错!");
         }
         m_plan.m_fDirSigma.push_back(static_cast<float>(sigma));
@@ -233,15 +234,15 @@ bool PlaneRun::ReadPoints() {
             if (Trim(field).empty()) return Fail(pointError);
         if (ContainsLetter(f[2], 'A')) {
             double value;
-            if (!ParseSchemeNumber(f[3], value)) return Fail(pointError);
+            if (!ParseFiniteNumber(f[3], value)) return Fail(pointError);
             m_plan.m_strAzFrom.push_back(ToUpperAscii(RemoveBlanks(f[0])));
             m_plan.m_strAzTo.push_back(ToUpperAscii(RemoveBlanks(f[1])));
             m_plan.m_dAzValue.push_back(value);
         } else {
             int flag;
             double x, y;
-            if (!ParseSchemeInt(f[1], flag) || !ParseSchemeNumber(f[2], x) ||
-                !ParseSchemeNumber(f[3], y))
+            if (!ParseSchemeInt(f[1], flag) || !ParseFiniteNumber(f[2], x) ||
+                !ParseFiniteNumber(f[3], y))
                 return Fail(pointError);
             const std::string name = ToUpperAscii(RemoveBlanks(f[0]));
             m_plan.AddPoint(name, x, y, false);
@@ -393,7 +394,7 @@ bool LevelRun::ReadClasses() {
         int setup;
         double sigma;
         const std::string name = Trim(f[2]);
-        if (!ParseSchemeInt(f[0], setup) || !ParseSchemeNumber(f[1], sigma) || name.size() < 2)
+        if (!ParseSchemeInt(f[0], setup) || !ParseFiniteNumber(f[1], sigma) || name.size() < 2)
             return Fail("文件中精度指标有错");
         m_plan.m_fLevelSigma.push_back(static_cast<float>(sigma));
         m_plan.m_strGroupNames.push_back(name);
@@ -420,7 +421,7 @@ bool LevelRun::ReadPoints() {
         double height;
         const std::string name = RemoveBlanks(count > 0 ? f[0] : std::string());
         if (count < 3 || name.empty() || !ParseSchemeInt(f[1], flag) ||
-            !ParseSchemeNumber(f[2], height))
+            !ParseFiniteNumber(f[2], height))
             return Fail("文件中点坐标部分有错");
         m_plan.AddPoint(name, height, 0.0, true);
         if (flag == 0) m_output.Printf("%10s,%12.6f\n", name.c_str(), height);
@@ -434,7 +435,7 @@ bool LevelRun::Section(const std::vector<std::string>& f, int count) {
     int setups = 0, level = 0;
     const std::string from = RemoveBlanks(f[0]);
     const std::string to = count > 1 ? RemoveBlanks(f[1]) : std::string();
-    if (count < 4 || from.empty() || to.empty() || !ParseSchemeNumber(f[2], length))
+    if (count < 4 || from.empty() || to.empty() || !ParseFiniteNumber(f[2], length))
         return Fail("数据文件有错!");
     const bool counted = count >= 5;
     if ((counted && !ParseSchemeInt(f[3], setups)) || !ParseSchemeInt(f[counted ? 4 : 3], level) ||
