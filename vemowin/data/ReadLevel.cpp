@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/FiniteNumber.h"
+#include "platform/LineScanner.h"
 #include "platform/Platform.h"
 #include "platform/TextFormat.h"
 #include "vemodll/VemoDll.h"
@@ -11,10 +13,7 @@
 #include "vemowin/data/SplitString.h"
 
 bool ReadLevelNumber(const std::string& word, double& value, double limit) {
-    const char* begin = word.c_str();
-    char* end = nullptr;
-    value = std::strtod(begin, &end);
-    return end != begin && std::fabs(value) <= limit;  // false for NaN too
+    return vemo::CLineScanner(word).Double(value) && vemo::FiniteWithin(value, -limit, limit);
 }
 
 long ReadLevelInteger(const std::string& word) {

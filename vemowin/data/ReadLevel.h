@@ -103,8 +103,9 @@ inline constexpr double kMaxLevelDifference = 1.0e5;  // metres, height differen
 inline constexpr double kMaxLevelLength = 1.0e5;      // kilometres, length of a section
 inline constexpr double kMaxDatumWeight = 1.0e6;      // datum weight of an .h0 point
 
-// Reads a number the way the C library does (longest numeric prefix); false
-// when the word does not begin with a number or its magnitude exceeds limit.
+// Reads a number through the line scanner (longest numeric prefix, as the C
+// library reads one); false when the word does not begin with a finite
+// number or its magnitude exceeds limit.
 bool ReadLevelNumber(const std::string& word, double& value, double limit);
 // Integer of a word as the C library reads it (0 when it does not begin with
 // one), limited to the range of a long.
