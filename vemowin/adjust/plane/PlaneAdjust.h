@@ -86,10 +86,6 @@ struct CSideListing {
 
 class CPlaneAdjust : public CPlaneFormation {
 public:
-    // A distance or azimuth whose sigma is not above this is held fixed.
-    static constexpr double kFixedSigma = 0.01;
-    // Direction sets up to which redundancy numbers are computed.
-    static constexpr int kMaxRedundancySets = 300;
     // Caption of the engine's message boxes.
     static constexpr const char* kCaption = "平面网平差 VEMO-PLORIN";
 
@@ -165,9 +161,9 @@ public:
     // Added to every printed coordinate (metres).
     double PrintOffsetX() const { return m_dPrintOffsetX; }
     double PrintOffsetY() const { return m_dPrintOffsetY; }
-    // Redundancy numbers: computed (at most kMaxRedundancySets direction
-    // sets), per direction in listing order, and the statistics of the
-    // direction and the distance listing.
+    // Redundancy numbers: computed (up to the formation rule's
+    // maxRedundancySets direction sets), per direction in listing order,
+    // and the statistics of the direction and the distance listing.
     bool HasRedundancyNumbers() const { return m_bRedundancy != 0; }
     const std::vector<float>& DirectionRedundancy() const { return m_fDirRedundancy; }
     const CRedundancyStats& DirectionStats() const { return m_dirStats; }
