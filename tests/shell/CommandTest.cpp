@@ -278,7 +278,7 @@ TEST_F(CommandTest, ThePlaneAdjustmentEndsWithItsReportOpenInTheEditor) {
     EXPECT_TRUE(Frame().Action(kAdjustPlane)->isEnabled());
 
     // The adjusted coordinates shown are those the example was made from.
-    auto shown = ReportCoordinates(report->Document()->toPlainText().toStdString());
+    auto shown = ReportCoordinates(report->PlainText().toStdString());
     auto truth = ReadTruth();
     ASSERT_EQ(shown.size(), truth.size());
     for (const auto& [name, xy] : truth) {
@@ -338,7 +338,7 @@ TEST_F(CommandTest, TheGrossErrorSearchEndsWithItsReportOpenInTheEditor) {
     Frame().Action(kLocateGrossErrors)->trigger();
     ASSERT_EQ(m_app->Documents().size(), 1u) << m_fake->MessageLog();
     EXPECT_EQ(m_app->Documents()[0]->PathName(), CanonicalPath(m_home->Path("nets/gross.ouc")));
-    const std::string text = m_app->Documents()[0]->Document()->toPlainText().toStdString();
+    const std::string text = m_app->Documents()[0]->PlainText().toStdString();
     EXPECT_NE(text.find("粗差探测结果"), std::string::npos);
     EXPECT_TRUE(FileExists(m_home->Path("nets/grossc.in2")));
     EXPECT_FALSE(m_app->IsBusy());
@@ -366,7 +366,7 @@ TEST_F(CommandTest, TheLevellingAdjustmentEndsWithItsReportOpenInTheEditor) {
     CFileEditDoc* report = m_app->Documents()[0];
     EXPECT_EQ(report->PathName(), CanonicalPath(m_home->Path("nets/level.ou1")));
     EXPECT_EQ(m_fake->dialogTitles.at(0), "输入高程观测值文件 VEMO-PLORIN");
-    std::string text = report->Document()->toPlainText().toStdString();
+    std::string text = report->PlainText().toStdString();
     EXPECT_NE(text.find("平差后高程值"), std::string::npos);
     EXPECT_NE(text.find("100.0000"), std::string::npos);  // the known height of BM1
 }
@@ -380,7 +380,7 @@ TEST_F(CommandTest, TheFreeLevellingAdjustmentShowsItsEnglishReport) {
     ASSERT_EQ(m_app->Documents().size(), 1u) << m_fake->MessageLog();
     CFileEditDoc* report = m_app->Documents()[0];
     EXPECT_EQ(report->PathName(), CanonicalPath(m_home->Path("nets/levelfree.ou1")));
-    std::string text = report->Document()->toPlainText().toStdString();
+    std::string text = report->PlainText().toStdString();
     EXPECT_NE(text.find("ADJUSTED  HEIGHT"), std::string::npos);
 }
 
@@ -393,7 +393,7 @@ TEST_F(CommandTest, TheFreePlaneAdjustmentShowsItsReportInTheXy0System) {
     ASSERT_EQ(m_app->Documents().size(), 1u) << m_fake->MessageLog();
     CFileEditDoc* report = m_app->Documents()[0];
     EXPECT_EQ(report->PathName(), CanonicalPath(m_home->Path("nets/planefree.ou2")));
-    std::string text = report->Document()->toPlainText().toStdString();
+    std::string text = report->PlainText().toStdString();
     EXPECT_NE(text.find("平差坐标及其精度"), std::string::npos);
     EXPECT_NE(text.find("30002"), std::string::npos);  // X of the order of 3,000,000 m
     EXPECT_FALSE(m_app->IsBusy());

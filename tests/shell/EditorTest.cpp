@@ -3,6 +3,7 @@
 #include <QFontInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QTest>
 #include <QTextBlock>
@@ -14,6 +15,7 @@
 #include "vemowin/shell/FileEditView.h"
 #include "vemowin/shell/MainFrame.h"
 #include "vemowin/shell/MarqueeStatusBar.h"
+#include "vemowin/shell/TextPane.h"
 
 namespace vemo::test {
 namespace {
@@ -21,7 +23,7 @@ namespace {
 using EditorTest = ShellTest;
 
 std::string Text(CFileEditDoc* doc) {
-    return doc->Document()->toPlainText().toStdString();
+    return doc->PlainText().toStdString();
 }
 
 TEST_F(EditorTest, ReopeningAFileClosesItsDocumentWithAllItsWindowsAndShowsTheNewContents) {
@@ -127,57 +129,94 @@ TEST_F(EditorTest, GbTextShowsAsChineseInADoubleWidthMonospaceFont) {
     // character takes the room of two ASCII characters.
     EXPECT_DOUBLE_EQ(fm.horizontalAdvance("平"), 2 * fm.horizontalAdvance("a"));
     EXPECT_DOUBLE_EQ(fm.horizontalAdvance("─"), 2 * fm.horizontalAdvance("a"));
-    EXPECT_EQ(view->lineWrapMode(), QPlainTextEdit::NoWrap);
-    // The text is laid out in that font and unwrapped, in every window on it.
-    m_app->OnWindowNew(doc);
-    ASSERT_EQ(doc->Views().size(), 2u);
-    for (CFileEditView* v : doc->Views()) {
-        const QFontInfo shown(v->document()->defaultFont()), chosen(view->font());
+    const QFontInfo chosen(view->font());
+    auto sameFont = [&chosen](const QFont& font) {
+        const QFontInfo shown(font);
         EXPECT_EQ(shown.family(), chosen.family());
         EXPECT_EQ(shown.pointSize(), chosen.pointSize());
         EXPECT_EQ(shown.bold(), chosen.bold());
-        EXPECT_EQ(v->document()->defaultTextOption().wrapMode(), QTextOption::NoWrap);
+    };
+    sameFont(view->Pane()->font());
+    // Once edited the text is laid out in that font and unwrapped, in every
+    // window on it.
+    m_app->OnWindowNew(doc);
+    ASSERT_EQ(doc->Views().size(), 2u);
+    view->SelectAll();
+    view->Cut();
+    view->Undo();
+    for (CFileEditView* v : doc->Views()) {
+        auto* editor = qobject_cast<QPlainTextEdit*>(v->Pane());
+        ASSERT_NE(editor, nullptr);
+        sameFont(editor->document()->defaultFont());
+        EXPECT_EQ(editor->lineWrapMode(), QPlainTextEdit::NoWrap);
+        EXPECT_EQ(editor->document()->defaultTextOption().wrapMode(), QTextOption::NoWrap);
     }
+    EXPECT_EQ(Text(doc), "平差坐标及其精度\n└─┘ab\n");
 }
 
 QString LinePane(CMainFrame& frame) {
     return frame.StatusBar()->LinePane()->text();
 }
 
+// The caret line is reported alike whether the text has been edited or not.
 TEST_F(EditorTest, TheCaretLineShowsAfterTheReportingKeysClicksAndActivation) {
     ASSERT_TRUE(Start());
     std::string path = m_home->Write("net.in2", "l1\nl2\nl3\nl4\nl5\nl6\nl7\nl8\nl9\nl10\nl11\n");
+    for (bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "edited" : "only read");
+        CFileEditDoc* doc = m_app->OpenDocumentFile(path);
+        CFileEditView* view = Frame().ActiveEditView();
+        ASSERT_NE(view, nullptr);
+        if (edited) doc->Document();
+        EXPECT_EQ(view->IsEditing(), edited);
+        EXPECT_EQ(LinePane(Frame()), "当前行:1");
+
+        QWidget* pane = view->Pane();
+        QTest::keyClick(pane, Qt::Key_Down);
+        QTest::keyClick(pane, Qt::Key_Down);
+        EXPECT_EQ(LinePane(Frame()), "当前行:3");
+        // Left and Right across a line break move the caret but do not report.
+        QTest::keyClick(pane, Qt::Key_End);
+        QTest::keyClick(pane, Qt::Key_Right);
+        EXPECT_EQ(view->CaretLine(), 3);
+        EXPECT_EQ(LinePane(Frame()), "当前行:3");
+        // Page Down reports where it took the caret.
+        QTest::keyClick(pane, Qt::Key_PageDown);
+        EXPECT_GT(view->CaretLine(), 3);
+        EXPECT_EQ(LinePane(Frame()), QString("当前行:%1").arg(view->CaretLine() + 1));
+        QTest::keyClick(pane, Qt::Key_Home, Qt::ControlModifier);
+        // Return breaks the line: the text becomes editable on the way.
+        QTest::keyClick(view->Pane(), Qt::Key_Down);
+        QTest::keyClick(view->Pane(), Qt::Key_Return);
+        EXPECT_TRUE(view->IsEditing());
+        EXPECT_EQ(LinePane(Frame()), "当前行:3");
+        EXPECT_EQ(Text(doc), "l1\n\nl2\nl3\nl4\nl5\nl6\nl7\nl8\nl9\nl10\nl11\n");
+        pane = view->Pane();
+        // From line 9 to line 10 the pane grows with its text.
+        for (int i = 0; i < 6; ++i) QTest::keyClick(pane, Qt::Key_Down);
+        int narrow = Frame().StatusBar()->LinePane()->sizeHint().width();
+        QTest::keyClick(pane, Qt::Key_Down);
+        EXPECT_EQ(LinePane(Frame()), "当前行:10");
+        EXPECT_GT(Frame().StatusBar()->LinePane()->sizeHint().width(), narrow);
+        m_fake->answers = {MsgAnswer::No};  // the next round drops the edit
+    }
+}
+
+// A click reports the line clicked on; activating a window shows its line.
+TEST_F(EditorTest, AClickAndAnActivationReportTheirLine) {
+    ASSERT_TRUE(Start());
+    std::string path = m_home->Write("net.in2", "l1\nl2\nl3\n");
     CFileEditDoc* doc = m_app->OpenDocumentFile(path);
     CFileEditView* view = Frame().ActiveEditView();
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(LinePane(Frame()), "当前行:1");
-
-    QTest::keyClick(view, Qt::Key_Down);
-    QTest::keyClick(view, Qt::Key_Down);
-    EXPECT_EQ(LinePane(Frame()), "当前行:3");
-    // Left and Right across a line break move the caret but do not report.
-    QTest::keyClick(view, Qt::Key_End);
-    QTest::keyClick(view, Qt::Key_Right);
-    EXPECT_EQ(view->CaretLine(), 3);
-    EXPECT_EQ(LinePane(Frame()), "当前行:3");
-    QTest::keyClick(view, Qt::Key_Return);
-    EXPECT_EQ(LinePane(Frame()), "当前行:5");
-    // From line 9 to line 10 the pane grows with its text.
-    QTextCursor c = view->textCursor();
-    c.setPosition(doc->Document()->findBlockByNumber(7).position());
-    view->setTextCursor(c);
-    QTest::keyClick(view, Qt::Key_Down);
-    int narrow = Frame().StatusBar()->LinePane()->sizeHint().width();
-    QTest::keyClick(view, Qt::Key_Down);
-    EXPECT_EQ(LinePane(Frame()), "当前行:10");
-    EXPECT_GT(Frame().StatusBar()->LinePane()->sizeHint().width(), narrow);
-
-    // A click reports the line clicked on.
-    QRect second = view->cursorRect(QTextCursor(doc->Document()->findBlockByNumber(1)));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
+    auto* pane = qobject_cast<QAbstractScrollArea*>(view->Pane());
+    ASSERT_NE(pane, nullptr);
+    const int lineHeight = QFontMetrics(pane->font()).height();
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, {},
+                      QPoint(20, CTextPane::kMargin + lineHeight * 3 / 2));
+    EXPECT_EQ(view->CaretLine(), 1);
     EXPECT_EQ(LinePane(Frame()), "当前行:2");
 
-    // Activating another window shows that window's line.
     m_app->OnWindowNew(doc);
     EXPECT_EQ(LinePane(Frame()), "当前行:1");
     Frame().MdiArea()->activatePreviousSubWindow();
@@ -191,17 +230,19 @@ TEST_F(EditorTest, FindWrapsRoundAndReplaceAllIsOneUndoStep) {
     CFileEditView* view = Frame().ActiveEditView();
     ASSERT_NE(view, nullptr);
 
-    QTextCursor end(doc->Document());
-    end.movePosition(QTextCursor::End);
-    view->setTextCursor(end);
+    QTest::keyClick(view->Pane(), Qt::Key_End, Qt::ControlModifier);
     ASSERT_TRUE(view->FindText("P2", true, false, true));  // wraps to the start
     EXPECT_EQ(view->CaretLine(), 1);
+    EXPECT_EQ(view->SelectedText(), "P2");
     EXPECT_FALSE(view->FindText("p2", true, false, true));
     EXPECT_TRUE(view->FindText("p2", false, false, true));
+    // Searching and a replacement that finds nothing leave the text as it was read.
+    EXPECT_EQ(view->ReplaceAll("P9", "Q9", false, false), 0);
+    EXPECT_FALSE(doc->IsEditable());
 
     EXPECT_EQ(view->ReplaceAll("p1", "Q1", false, false), 2);
     EXPECT_EQ(Text(doc), "Q1 L 0\nP2 S 10\nQ1 L 5\n");
-    view->undo();
+    view->Undo();
     EXPECT_EQ(Text(doc), "P1 L 0\nP2 S 10\np1 L 5\n");
 }
 

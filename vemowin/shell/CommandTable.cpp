@@ -112,7 +112,7 @@ const std::vector<CommandInfo>& AllCommands() {
          .needs = Needs::Editor,
          .run =
              [](CommandContext& c) {
-                 if (auto* view = c.frame.ActiveEditView()) view->undo();
+                 if (auto* view = c.frame.ActiveEditView()) view->Undo();
              }},
         {.id = kEditCut,
          .text = "剪切",
@@ -122,7 +122,7 @@ const std::vector<CommandInfo>& AllCommands() {
          .needs = Needs::Editor,
          .run =
              [](CommandContext& c) {
-                 if (auto* view = c.frame.ActiveEditView()) view->cut();
+                 if (auto* view = c.frame.ActiveEditView()) view->Cut();
              }},
         {.id = kEditCopy,
          .text = "复制",
@@ -131,7 +131,7 @@ const std::vector<CommandInfo>& AllCommands() {
          .needs = Needs::Editor,
          .run =
              [](CommandContext& c) {
-                 if (auto* view = c.frame.ActiveEditView()) view->copy();
+                 if (auto* view = c.frame.ActiveEditView()) view->Copy();
              }},
         {.id = kEditPaste,
          .text = "粘贴",
@@ -140,7 +140,7 @@ const std::vector<CommandInfo>& AllCommands() {
          .needs = Needs::Editor,
          .run =
              [](CommandContext& c) {
-                 if (auto* view = c.frame.ActiveEditView()) view->paste();
+                 if (auto* view = c.frame.ActiveEditView()) view->Paste();
              }},
         // Delete and Select All are on the editor's pop-up menu only.
         {.id = kEditClear,
@@ -148,14 +148,14 @@ const std::vector<CommandInfo>& AllCommands() {
          .needs = Needs::Editor,
          .run =
              [](CommandContext& c) {
-                 if (auto* view = c.frame.ActiveEditView()) view->textCursor().removeSelectedText();
+                 if (auto* view = c.frame.ActiveEditView()) view->DeleteSelection();
              }},
         {.id = kEditSelectAll,
          .text = "选择全部",
          .needs = Needs::Editor,
          .run =
              [](CommandContext& c) {
-                 if (auto* view = c.frame.ActiveEditView()) view->selectAll();
+                 if (auto* view = c.frame.ActiveEditView()) view->SelectAll();
              }},
         {.id = kEditFind,
          .text = "查找...",

@@ -30,6 +30,7 @@ void CFileEditDoc::OnNewDocument(const std::string& title) {
     m_encoding = TextEncoding::Gb18030;
     m_bCrLf = true;
     m_bFinalNewline = true;
+    m_lines.reset();  // a new document is for typing into
     m_text.setPlainText(QString());
     m_text.setModified(false);
     emit titleChanged();
@@ -44,19 +45,32 @@ bool CFileEditDoc::OnOpenDocument(const std::string& path) {
     m_encoding = file.encoding;
     m_bCrLf = file.crlf;
     m_bFinalNewline = file.finalNewline;
-    const QString text = QString::fromStdString(file.text);
-    file.text = std::string();  // a report runs to megabytes: one copy at a time
-    m_text.setPlainText(text);
+    m_text.clear();
     m_text.setModified(false);
-    m_text.clearUndoRedoStacks();
+    m_lines = std::make_unique<CTextLines>(std::move(file.text));
     m_strPathName = path;
     m_strTitle = path.substr(DirectoryOf(path).size());
     emit titleChanged();
     return true;
 }
 
+QTextDocument* CFileEditDoc::Document() {
+    if (m_lines) {
+        const std::unique_ptr<CTextLines> lines = std::move(m_lines);  // editable from here on
+        m_text.setPlainText(lines->JoinedLines());
+        m_text.setModified(false);
+        m_text.clearUndoRedoStacks();
+        emit becameEditable();
+    }  // the lines the views showed go once every view has left them
+    return &m_text;
+}
+
+QString CFileEditDoc::PlainText() const {
+    return m_lines ? m_lines->Text() : m_text.toPlainText();
+}
+
 bool CFileEditDoc::OnSaveDocument(const std::string& path) {
-    std::string text = m_text.toPlainText().toStdString();
+    std::string text = PlainText().toStdString();
     // The text of a file that ended in a line break holds that break already.
     CTextWriter writer;
     bool ok = writer.Open(path, m_encoding, m_bCrLf);

@@ -1,15 +1,22 @@
 // The data-file editor's document: the text of one file, shown by one or more
 // views. It remembers the encoding and line ends the file was read in, so
 // saving writes the file back the way it came.
+//
+// A file read from disk is held as its lines (CTextLines) until the first
+// change: only then is it put into a Qt text document, which costs a few
+// microseconds a line and many times the file's size in memory, and which a
+// report that is only read never needs.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
 #include <QTextDocument>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Encoding.h"
+#include "vemowin/shell/TextLines.h"
 
 namespace vemo {
 
@@ -30,7 +37,14 @@ public:
     // new path.
     bool OnSaveDocument(const std::string& path);
 
-    QTextDocument* Document() { return &m_text; }
+    // The text as lines while it has not been edited; null once it has.
+    const CTextLines* Lines() const { return m_lines.get(); }
+    bool IsEditable() const { return !m_lines; }
+    // The editable text. A document that was only read so far becomes
+    // editable here, and its views turn into editors (becameEditable).
+    QTextDocument* Document();
+    // The whole text, lines joined by '\n', whether edited or not.
+    QString PlainText() const;
     const std::string& PathName() const { return m_strPathName; }
     const std::string& Title() const { return m_strTitle; }
     bool IsModified() const { return m_text.isModified(); }
@@ -51,9 +65,14 @@ public:
 
 signals:
     void lastViewClosed(CFileEditDoc* doc);
+    // The text has just been put into Document(). The lines the views showed
+    // stay until every receiver has returned, so a view can take its caret
+    // and scroll over from them.
+    void becameEditable();
     void titleChanged();
 
 private:
+    std::unique_ptr<CTextLines> m_lines;  // the text until it becomes editable
     QTextDocument m_text;
     std::string m_strPathName;  // empty until the document has a file
     std::string m_strTitle;

@@ -253,8 +253,7 @@ CChildFrame* CMainFrame::AddChild(CFileEditView* view) {
     auto* child = new CChildFrame(view);
     m_mdiArea->addSubWindow(child);
     connect(view, &CFileEditView::caretLineChanged, this, &CMainFrame::OnShowCaretLine);
-    connect(view, &QWidget::customContextMenuRequested, this,
-            [this, view](const QPoint& pos) { ShowEditPopup(view, pos); });
+    connect(view, &CFileEditView::contextMenuAt, this, &CMainFrame::ShowEditPopup);
     PlaceChild(child);
     view->setFocus();
     return child;
@@ -406,7 +405,7 @@ void CMainFrame::OnFindReplace(bool replace) {
     if (m_findDlg) m_findDlg->close();
     CFileEditView* view = ActiveEditView();
     FindSettings start = m_find;
-    if (view && view->textCursor().hasSelection()) start.text = view->textCursor().selectedText();
+    if (view && !view->SelectedText().isEmpty()) start.text = view->SelectedText();
     m_findDlg = new CFindReplaceDlg(replace, start, this);
     connect(m_findDlg, &CFindReplaceDlg::findNext, this,
             [this] { FindNext(m_findDlg->Settings()); });
@@ -486,7 +485,7 @@ void CMainFrame::OnArrangeIcons() {
     }
 }
 
-void CMainFrame::ShowEditPopup(CFileEditView* view, const QPoint& pos) {
+void CMainFrame::ShowEditPopup(const QPoint& global) {
     QMenu popup;
     for (int id : {kEditUndo, 0, kEditCut, kEditCopy, kEditPaste, kEditClear, 0, kEditSelectAll, 0,
                    kEditFind, kEditRepeat, kEditReplace}) {
@@ -495,7 +494,7 @@ void CMainFrame::ShowEditPopup(CFileEditView* view, const QPoint& pos) {
         else
             popup.addAction(Action(id));
     }
-    popup.exec(view->viewport()->mapToGlobal(pos));
+    popup.exec(global);
 }
 
 void CMainFrame::ShowReportProgress(int nPercent, const std::string& text) {

@@ -100,7 +100,7 @@ private:
     void PlaceChild(CChildFrame* child);
     // Three quarters of the client area, never more than all of it.
     QSize UsableChildSize() const;
-    void ShowEditPopup(CFileEditView* view, const QPoint& pos);
+    void ShowEditPopup(const QPoint& global);
 
     CVemowinApp& m_app;
     QMdiArea* m_mdiArea;

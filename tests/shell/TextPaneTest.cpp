@@ -1,0 +1,146 @@
+// The editor's pane for a text that has only been read: caret, selection,
+// copy, scrolling, and the hand-over to the editing pane at the first change,
+// with the change made where the caret was, in every window on the text.
+#include <QApplication>
+#include <QClipboard>
+#include <QMdiArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include "ShellTestSupport.h"
+#include "platform/Encoding.h"
+#include "vemowin/shell/FileEditDoc.h"
+#include "vemowin/shell/FileEditView.h"
+#include "vemowin/shell/MainFrame.h"
+#include "vemowin/shell/TextPane.h"
+
+namespace vemo::test {
+namespace {
+
+class TextPaneTest : public ShellTest {
+protected:
+    CFileEditView* Open(const std::string& bytes) {
+        CFileEditDoc* doc = m_app->OpenDocumentFile(m_home->Write("net.ou2", bytes));
+        EXPECT_NE(doc, nullptr);
+        CFileEditView* view = Frame().ActiveEditView();
+        EXPECT_NE(view, nullptr);
+        EXPECT_FALSE(view->IsEditing());
+        return view;
+    }
+    static CTextPane* ReadPane(CFileEditView* view) {
+        return qobject_cast<CTextPane*>(view->Pane());
+    }
+    static QPoint PointOf(CTextPane* pane, int line, int cells) {
+        const QFontMetrics fm(pane->font());
+        return QPoint(CTextPane::kMargin + cells * fm.horizontalAdvance(u'0') + 1,
+                      CTextPane::kMargin + line * fm.height() + fm.height() / 2);
+    }
+};
+
+TEST_F(TextPaneTest, ATypedKeyReplacesTheSelectionAndEveryWindowBecomesAnEditor) {
+    ASSERT_TRUE(Start());
+    CFileEditView* view = Open("l1\nl2\nl3\n");
+    CFileEditDoc* doc = view->GetDocument();
+    m_app->OnWindowNew(doc);
+    Frame().MdiArea()->activatePreviousSubWindow();
+    CTextPane* pane = ReadPane(view);
+    ASSERT_NE(pane, nullptr);
+    QTest::keyClick(pane, Qt::Key_Down);
+    QTest::keyClick(pane, Qt::Key_Right);
+    QTest::keyClick(pane, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(view->SelectedText(), "2");
+    EXPECT_FALSE(pane->grab().isNull());  // paints its selection and caret
+    EXPECT_FALSE(doc->IsEditable());
+
+    QTest::keyClick(pane, Qt::Key_X);
+    EXPECT_EQ(doc->PlainText(), "l1\nlx\nl3\n");
+    EXPECT_TRUE(doc->IsModified());
+    for (CFileEditView* v : doc->Views()) EXPECT_TRUE(v->IsEditing());
+    EXPECT_EQ(view->CaretLine(), 1);
+    EXPECT_TRUE(view->SelectedText().isEmpty());
+    QTest::keyClick(view->Pane(), Qt::Key_Y);  // typing goes on in the editor
+    EXPECT_EQ(doc->PlainText(), "l1\nlxy\nl3\n");
+    m_fake->answers = {MsgAnswer::No};
+}
+
+TEST_F(TextPaneTest, SelectingAndCopyingLeaveTheTextAsItWasRead) {
+    ASSERT_TRUE(Start());
+    CFileEditView* view = Open("P12 S 100\nP2 L 0\nP3\n");
+    CTextPane* pane = ReadPane(view);
+    ASSERT_NE(pane, nullptr);
+    QTest::keyClick(pane, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "P12 S 100\n");
+
+    // A drag from the first line into the third selects across lines.
+    QTest::mousePress(pane->viewport(), Qt::LeftButton, {}, PointOf(pane, 0, 4));
+    QTest::mouseMove(pane->viewport(), PointOf(pane, 2, 1));
+    QTest::mouseRelease(pane->viewport(), Qt::LeftButton, {}, PointOf(pane, 2, 1));
+    EXPECT_EQ(view->SelectedText(), "S 100\nP2 L 0\nP");
+    view->Copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), "S 100\nP2 L 0\nP");
+    // A double click takes the word.
+    QTest::mouseDClick(pane->viewport(), Qt::LeftButton, {}, PointOf(pane, 0, 1));
+    EXPECT_EQ(view->SelectedText(), "P12");
+
+    // Undo, and cut or delete with nothing selected, have nothing to change.
+    QTest::keyClick(pane, Qt::Key_Right);
+    view->Undo();
+    view->Cut();
+    view->DeleteSelection();
+    view->SelectAll();
+    EXPECT_EQ(view->SelectedText(), "P12 S 100\nP2 L 0\nP3\n");
+    EXPECT_FALSE(view->GetDocument()->IsEditable());
+}
+
+TEST_F(TextPaneTest, PasteAndDeleteChangeTheTextWhereTheCaretStands) {
+    ASSERT_TRUE(Start());
+    CFileEditView* view = Open("ab\ncd\n");
+    CTextPane* pane = ReadPane(view);
+    ASSERT_NE(pane, nullptr);
+    QTest::keyClick(pane, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(pane, Qt::Key_Up);
+    QTest::keyClick(pane, Qt::Key_End);
+    QApplication::clipboard()->setText("!");
+    view->Paste();
+    EXPECT_EQ(view->GetDocument()->PlainText(), "ab\ncd!\n");
+    view->Undo();
+    EXPECT_EQ(view->GetDocument()->PlainText(), "ab\ncd\n");
+
+    CFileEditView* other = Open("ab\ncd\n");
+    QTest::keyClick(other->Pane(), Qt::Key_Right, Qt::ShiftModifier);
+    other->DeleteSelection();
+    EXPECT_EQ(other->GetDocument()->PlainText(), "b\ncd\n");
+    m_fake->answers = {MsgAnswer::No};
+}
+
+TEST_F(TextPaneTest, ATextSavedWithoutEditingKeepsItsBytes) {
+    ASSERT_TRUE(Start());
+    const std::string bytes = Utf8ToGb18030("平差坐标\r\n\r\nK1  100.0\tx\r\n");
+    CFileEditView* view = Open(bytes);
+    ASSERT_TRUE(view->GetDocument()->DoSave(false));
+    EXPECT_EQ(ReadBytes(m_home->Path("net.ou2")), bytes);
+    EXPECT_FALSE(view->IsEditing());
+}
+
+TEST_F(TextPaneTest, TheCaretIsScrolledIntoSightAlongALongLine) {
+    ASSERT_TRUE(Start());
+    CFileEditView* view = Open(std::string(300, 'a') + "\nb\n");
+    CTextPane* pane = ReadPane(view);
+    ASSERT_NE(pane, nullptr);
+    pane->resize(200, 100);
+    EXPECT_GT(pane->horizontalScrollBar()->maximum(), 0);
+    QTest::keyClick(pane, Qt::Key_End);
+    EXPECT_GT(pane->horizontalScrollBar()->value(), 0);
+    // The editor that takes over stands where the pane stood.
+    const int scrolled = pane->horizontalScrollBar()->value();
+    QTest::keyClick(pane, Qt::Key_Z);
+    auto* editor = qobject_cast<QAbstractScrollArea*>(view->Pane());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_NEAR(editor->horizontalScrollBar()->value(), scrolled, 20);
+    EXPECT_EQ(view->GetDocument()->PlainText(), QString(300, u'a') + "z\nb\n");
+    m_fake->answers = {MsgAnswer::No};
+}
+
+}  // namespace
+}  // namespace vemo::test

@@ -1,0 +1,156 @@
+#include "vemowin/shell/TextLines.h"
+
+#include <algorithm>
+
+namespace vemo {
+
+namespace {
+
+constexpr int kTabCells = 8;
+
+// Bytes of the line end at text[i], or 0 when none starts there. A CR LF
+// pair is one line end, as it is to a Qt text document; U+2029 and the
+// document's frame marks U+FDD0 and U+FDD1 start a new block there too.
+std::size_t LineEndAt(const std::string& text, std::size_t i) {
+    const auto at = [&text](std::size_t k) {
+        return k < text.size() ? static_cast<unsigned char>(text[k]) : 0;
+    };
+    switch (at(i)) {
+        case '\n':
+            return 1;
+        case '\r':
+            return at(i + 1) == '\n' ? 2 : 1;
+        case 0xE2:
+            return at(i + 1) == 0x80 && at(i + 2) == 0xA9 ? 3 : 0;
+        case 0xEF:
+            return at(i + 1) == 0xB7 && (at(i + 2) == 0x90 || at(i + 2) == 0x91) ? 3 : 0;
+        default:
+            return 0;
+    }
+}
+
+bool WholeWordAt(const QString& text, int start, int length) {
+    const int end = start + length;
+    return (start == 0 || !text.at(start - 1).isLetterOrNumber()) &&
+           (end == text.size() || !text.at(end).isLetterOrNumber());
+}
+
+// One line's part of QTextDocument::find: the first match at or after
+// offset (at or before it when searching backward), skipping matches that
+// are not whole words when those are asked for.
+int FindInLine(QString text, const QString& what, int offset, QTextDocument::FindFlags flags) {
+    text.replace(QChar::Nbsp, u' ');
+    const Qt::CaseSensitivity sensitivity =
+        flags & QTextDocument::FindCaseSensitively ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const bool backward = flags & QTextDocument::FindBackward;
+    while (offset >= 0 && offset <= text.size()) {
+        const int at = backward ? static_cast<int>(text.lastIndexOf(what, offset, sensitivity))
+                                : static_cast<int>(text.indexOf(what, offset, sensitivity));
+        if (at < 0) return -1;
+        if (!(flags & QTextDocument::FindWholeWords) || WholeWordAt(text, at, what.size()))
+            return at;
+        offset = backward ? at - 1 : at + static_cast<int>(what.size()) + 1;
+    }
+    return -1;
+}
+
+}  // namespace
+
+CTextLines::CTextLines(std::string utf8) : m_text(std::move(utf8)) {
+    std::size_t start = 0, i = 0;
+    int cells = 0;
+    const std::size_t n = m_text.size();
+    while (true) {
+        // Printable ASCII is nearly all of a report: one compare per byte.
+        while (i < n && static_cast<unsigned char>(m_text[i]) - 0x20u < 0x60u) {
+            ++cells;
+            ++i;
+        }
+        const std::size_t end = i < n ? LineEndAt(m_text, i) : 0;
+        if (i == n || end > 0) {
+            m_starts.push_back(start);
+            m_ends.push_back(i);
+            m_widestCells = std::max(m_widestCells, cells);
+            if (i == n) break;
+            m_onlyLineFeeds = m_onlyLineFeeds && m_text[i] == '\n';
+            i += end;
+            start = i;
+            cells = 0;
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(m_text[i++]);
+        if (c == '\t')
+            cells = (cells / kTabCells + 1) * kTabCells;
+        else if (c < 0x80 || c >= 0xC0)  // a control character or a lead byte
+            cells += c < 0x80 ? 1 : 2;
+    }
+}
+
+std::string_view CTextLines::Bytes(int line) const {
+    return std::string_view(m_text).substr(m_starts[line], m_ends[line] - m_starts[line]);
+}
+
+QString CTextLines::Line(int line) const {
+    const std::string_view bytes = Bytes(line);
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QString CTextLines::JoinedLines() const {
+    if (m_onlyLineFeeds)
+        return QString::fromUtf8(m_text.data(), static_cast<qsizetype>(m_text.size()));
+    return Between(TextPos{}, End());
+}
+
+QString CTextLines::Text() const {
+    QString text = JoinedLines();
+    text.replace(QChar::Nbsp, u' ');
+    text.replace(QChar::LineSeparator, u'\n');
+    return text;
+}
+
+TextPos CTextLines::End() const {
+    const int last = Count() - 1;
+    return TextPos{last, static_cast<int>(Line(last).size())};
+}
+
+QString CTextLines::Between(TextPos start, TextPos end) const {
+    if (end <= start) return QString();
+    if (start.line == end.line)
+        return Line(start.line).mid(start.column, end.column - start.column);
+    QString text = Line(start.line).mid(start.column);
+    for (int line = start.line + 1; line < end.line; ++line) {
+        text += u'\n';
+        text += Line(line);
+    }
+    text += u'\n';
+    text += Line(end.line).left(end.column);
+    return text;
+}
+
+std::optional<TextRange> CTextLines::Find(const QString& what, TextPos from,
+                                          QTextDocument::FindFlags flags) const {
+    if (what.isEmpty()) return std::nullopt;
+    const auto found = [&what](int line, int at) {
+        return TextRange{{line, at}, {line, at + static_cast<int>(what.size())}};
+    };
+    if (!(flags & QTextDocument::FindBackward)) {
+        for (int line = from.line, offset = from.column; line < Count(); ++line, offset = 0)
+            if (int at = FindInLine(Line(line), what, offset, flags); at >= 0)
+                return found(line, at);
+        return std::nullopt;
+    }
+    // A backward search leaves out the character just before from: the
+    // caret stands between characters.
+    int line = from.line, offset = from.column - 1;
+    if (offset < 0) {
+        if (--line < 0) return std::nullopt;
+        offset = static_cast<int>(Line(line).size()) - 1;
+    }
+    for (; line >= 0; --line) {
+        if (int at = FindInLine(Line(line), what, offset, flags); at >= 0) return found(line, at);
+        if (line > 0) offset = static_cast<int>(Line(line - 1).size()) - 1;
+    }
+    return std::nullopt;
+}
+
+}  // namespace vemo
