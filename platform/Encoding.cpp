@@ -101,7 +101,7 @@ size_t Gb18030SequenceLength(std::string_view gb, size_t i) {
 // otherwise: how a bad sequence is replaced and where reading picks up again
 // is then left to the conversion of the whole text.
 bool ConvertNonAsciiRuns(iconv_t cd, std::string_view gb, std::string& out) {
-    out.reserve(gb.size() * 3 / 2 + 16);
+    out.reserve(out.size() + gb.size() * 3 / 2 + 16);
     size_t i = 0;
     while (i < gb.size()) {
         const size_t ascii = SkipAscii(gb, i);
@@ -157,14 +157,27 @@ bool IsValidUtf8(std::string_view s) {
 }
 
 std::string Gb18030ToUtf8(std::string_view gb) {
-    iconv_t cd = OpenConverter("UTF-8", "GB18030");
     std::string out;
+    Gb18030Decoder().Append(gb, out);
+    return out;
+}
+
+Gb18030Decoder::~Gb18030Decoder() {
+    if (m_converter) iconv_close(static_cast<iconv_t>(m_converter));
+}
+
+void Gb18030Decoder::Append(std::string_view gb, std::string& out) {
+    const size_t ascii = SkipAscii(gb, 0);
+    out.append(gb.data(), ascii);
+    if (ascii == gb.size()) return;
+    if (!m_converter) m_converter = OpenConverter("UTF-8", "GB18030");
+    const auto cd = static_cast<iconv_t>(m_converter);
+    gb.remove_prefix(ascii);
+    const size_t before = out.size();
     if (!ConvertNonAsciiRuns(cd, gb, out)) {
-        out.clear();
+        out.resize(before);
         ConvertWith(cd, gb, "\xEF\xBF\xBD", 1, out);
     }
-    iconv_close(cd);
-    return out;
 }
 
 std::string Utf8ToGb18030(std::string_view utf8) {
@@ -185,18 +198,25 @@ void Gb18030Encoder::Append(std::string_view utf8, std::string& out) {
     ConvertWith(static_cast<iconv_t>(m_converter), utf8, "?", 1, out);
 }
 
+TextEncoding FindEncoding(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) return TextEncoding::Utf8Bom;
+    return IsValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Gb18030;
+}
+
 std::string DecodeText(std::string_view bytes, TextEncoding* found) {
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-        if (found) *found = TextEncoding::Utf8Bom;
-        std::string_view body = bytes.substr(3);
-        return IsValidUtf8(body) ? std::string(body)
-                                 : Convert(body, "UTF-8", "UTF-8", "\xEF\xBF\xBD", 1);
+    const TextEncoding encoding = FindEncoding(bytes);
+    if (found) *found = encoding;
+    switch (encoding) {
+        case TextEncoding::Utf8Bom: {
+            std::string_view body = bytes.substr(3);
+            return IsValidUtf8(body) ? std::string(body)
+                                     : Convert(body, "UTF-8", "UTF-8", "\xEF\xBF\xBD", 1);
+        }
+        case TextEncoding::Utf8:
+            return std::string(bytes);
+        case TextEncoding::Gb18030:
+            break;
     }
-    if (IsValidUtf8(bytes)) {
-        if (found) *found = TextEncoding::Utf8;
-        return std::string(bytes);
-    }
-    if (found) *found = TextEncoding::Gb18030;
     return Gb18030ToUtf8(bytes);
 }
 

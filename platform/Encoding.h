@@ -16,9 +16,12 @@ bool IsValidUtf8(std::string_view bytes);
 // cannot start one.
 size_t Utf8SequenceLength(unsigned char lead);
 
-// Decodes file bytes to UTF-8 and tells which encoding they were in: a BOM
-// means UTF-8; otherwise valid UTF-8 is taken as UTF-8 (plain ASCII included),
-// and anything else as GB18030. Undecodable bytes become U+FFFD.
+// The encoding file bytes are in: a BOM means UTF-8; otherwise valid UTF-8 is
+// taken as UTF-8 (plain ASCII included), and anything else as GB18030.
+TextEncoding FindEncoding(std::string_view bytes);
+
+// Decodes file bytes to UTF-8 and tells which encoding they were in
+// (FindEncoding). Undecodable bytes become U+FFFD.
 std::string DecodeText(std::string_view bytes, TextEncoding* found = nullptr);
 
 // Encodes UTF-8 text for disk. Characters GB18030 cannot hold do not occur
@@ -45,6 +48,21 @@ private:
     void* m_converter = nullptr;  // iconv_t, opened on first use
 };
 std::string Gb18030ToUtf8(std::string_view gb);
+
+// GB18030 to UTF-8 piece by piece through one converter, for a reader that
+// decodes a text a line at a time; each piece as Gb18030ToUtf8 gives it.
+class Gb18030Decoder {
+public:
+    Gb18030Decoder() = default;
+    ~Gb18030Decoder();
+    Gb18030Decoder(const Gb18030Decoder&) = delete;
+    Gb18030Decoder& operator=(const Gb18030Decoder&) = delete;
+
+    void Append(std::string_view gb, std::string& out);
+
+private:
+    void* m_converter = nullptr;  // iconv_t, opened on first use
+};
 
 // Number of bytes the UTF-8 text takes in GB18030: the width that fixed-width
 // columns count (a Chinese character or a box-drawing character is two).

@@ -163,13 +163,34 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines,
     return true;
 }
 
+bool ReadTextFileBytes(const std::string& path, TextFileBytes& file) {
+    if (!ReadBytes(path, file.bytes)) return false;
+    file.finalNewline = !file.bytes.empty() && file.bytes.back() == '\n';
+    file.encoding = FindEncoding(file.bytes);
+    file.gb18030 = file.encoding == TextEncoding::Gb18030;
+    file.start = 0;
+    if (file.encoding == TextEncoding::Utf8Bom) {
+        if (IsValidUtf8(std::string_view(file.bytes).substr(3)))
+            file.start = 3;
+        else  // bad sequences become U+FFFD at once: a rare file, decoded whole
+            file.bytes = DecodeText(file.bytes);
+    }
+    // Line ends are the same bytes in every encoding here, and no byte of a
+    // GB18030 sequence is a CR or an LF.
+    file.crlf = FirstLineEndIsCrLf(std::string_view(file.bytes).substr(file.start));
+    return true;
+}
+
 bool ReadTextFile(const std::string& path, TextFileText& file) {
-    std::string bytes;
-    if (!ReadBytes(path, bytes)) return false;
-    file.finalNewline = !bytes.empty() && bytes.back() == '\n';
-    file.text = DecodeText(bytes, &file.encoding);
-    bytes = std::string();  // the raw bytes go before the text is reworked
-    file.crlf = FirstLineEndIsCrLf(file.text);
+    TextFileBytes raw;
+    if (!ReadTextFileBytes(path, raw)) return false;
+    file.encoding = raw.encoding;
+    file.crlf = raw.crlf;
+    file.finalNewline = raw.finalNewline;
+    if (raw.gb18030)
+        file.text = Gb18030ToUtf8(raw.bytes);
+    else
+        file.text = std::move(raw.bytes.erase(0, raw.start));
     JoinLinesInPlace(file.text, file.finalNewline);
     return true;
 }

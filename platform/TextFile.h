@@ -66,6 +66,19 @@ struct TextFileText {
 // Reads a whole file as text; false when it cannot be opened or read.
 bool ReadTextFile(const std::string& path, TextFileText& file);
 
+// A whole file as its bytes, with what ReadTextFile would find in them but
+// nothing decoded yet: a reader that shows a few lines at a time decodes only
+// those (a GB18030 report of megabytes is then never converted whole).
+struct TextFileBytes {
+    std::string bytes;
+    size_t start = 0;      // the text starts here, after a byte-order mark
+    bool gb18030 = false;  // the text is GB18030; otherwise valid UTF-8
+    TextEncoding encoding = TextEncoding::Utf8;
+    bool crlf = true;  // as CTextReader::CrLf
+    bool finalNewline = false;
+};
+bool ReadTextFileBytes(const std::string& path, TextFileBytes& file);
+
 // Reads a whole file into lines; false when it cannot be opened.
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines,
                    TextEncoding* encoding = nullptr);

@@ -6,8 +6,10 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <random>
 
 #include "ShellTestSupport.h"
+#include "platform/Encoding.h"
 #include "vemowin/shell/TextLines.h"
 
 namespace vemo::test {
@@ -49,6 +51,43 @@ TEST(TextLinesTest, LinesAreTheBlocksOfATextDocument) {
         QTextCursor end(&doc);
         end.movePosition(QTextCursor::End);
         EXPECT_EQ(lines.End(), PosIn(doc, end.position()));
+    }
+}
+
+// A GB18030 file kept as its bytes and decoded a line at a time gives the
+// lines of the whole file decoded at once, bad and cut-off sequences and
+// four-byte ones (U+2029 among them, which ends a line) included.
+TEST(TextLinesTest, GbLinesDecodedOneAtATimeAreTheWholeTextsLines) {
+    const std::string pieces[] = {
+        "a",
+        " 1.5",
+        "\n",
+        "\r",
+        "\r\n",
+        "\xB5\xE3",  // 点
+        "\xA9\xA4",
+        "\x81",
+        "\xFF",
+        "\x80",
+        "\x81\x0A",
+        "\xA1\x7F",
+        "\t",
+        "\xB5",
+        "\x81\x30\x81\x30",
+        "\x81\x36\xA6\x36",  // U+0080, U+2029
+    };
+    std::mt19937 random(7);
+    std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1), length(0, 12);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes = "\xB5\xE3";  // never valid UTF-8
+        for (size_t n = length(random); n > 0; --n) bytes += pieces[piece(random)];
+        SCOPED_TRACE(::testing::PrintToString(bytes));
+        const CTextLines whole{DecodeText(bytes)};
+        const CTextLines byLine{TextFileBytes{.bytes = bytes, .gb18030 = true}};
+        ASSERT_EQ(byLine.Count(), whole.Count());
+        for (int i = 0; i < whole.Count(); ++i) ASSERT_EQ(byLine.Line(i), whole.Line(i));
+        ASSERT_EQ(byLine.JoinedLines(), whole.JoinedLines());
+        ASSERT_EQ(byLine.Text(), whole.Text());
     }
 }
 

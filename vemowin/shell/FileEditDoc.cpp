@@ -11,15 +11,20 @@
 #include "vemowin/shell/FileEditView.h"
 
 namespace vemo {
-CFileEditDoc::CFileEditDoc(QObject* parent) : QObject(parent) {
+CFileEditDoc::CFileEditDoc(QObject* parent)
+    : QObject(parent), m_lines(std::make_unique<CTextLines>()) {}
+
+std::unique_ptr<QTextDocument> CFileEditDoc::NewText() {
+    auto text = std::make_unique<QTextDocument>();
     // Views are plain-text views; they need this layout on a shared document.
-    m_text.setDocumentLayout(new QPlainTextDocumentLayout(&m_text));
+    text->setDocumentLayout(new QPlainTextDocumentLayout(text.get()));
     // The views' font and wrapping, here before there is any text to lay out.
-    m_text.setDefaultFont(CFileEditView::EditorFont());
-    QTextOption option = m_text.defaultTextOption();
+    text->setDefaultFont(CFileEditView::EditorFont());
+    QTextOption option = text->defaultTextOption();
     option.setWrapMode(QTextOption::NoWrap);
-    m_text.setDefaultTextOption(option);
-    connect(&m_text, &QTextDocument::modificationChanged, this, &CFileEditDoc::titleChanged);
+    text->setDefaultTextOption(option);
+    connect(text.get(), &QTextDocument::modificationChanged, this, &CFileEditDoc::titleChanged);
+    return text;
 }
 
 CFileEditDoc::~CFileEditDoc() = default;
@@ -31,23 +36,21 @@ void CFileEditDoc::OnNewDocument(const std::string& title) {
     m_bCrLf = true;
     m_bFinalNewline = true;
     m_lines.reset();  // a new document is for typing into
-    m_text.setPlainText(QString());
-    m_text.setModified(false);
+    m_text = NewText();
     emit titleChanged();
 }
 
 bool CFileEditDoc::OnOpenDocument(const std::string& path) {
-    TextFileText file;
-    if (!ReadTextFile(path, file)) {
+    TextFileBytes file;
+    if (!ReadTextFileBytes(path, file)) {
         ShowMessage(FormatText("打开文件'%s'出错!", path.c_str()), kAppTitle, MsgIcon::Warning);
         return false;
     }
     m_encoding = file.encoding;
     m_bCrLf = file.crlf;
     m_bFinalNewline = file.finalNewline;
-    m_text.clear();
-    m_text.setModified(false);
-    m_lines = std::make_unique<CTextLines>(std::move(file.text));
+    m_text.reset();
+    m_lines = std::make_unique<CTextLines>(std::move(file));
     m_strPathName = path;
     m_strTitle = path.substr(DirectoryOf(path).size());
     emit titleChanged();
@@ -57,16 +60,17 @@ bool CFileEditDoc::OnOpenDocument(const std::string& path) {
 QTextDocument* CFileEditDoc::Document() {
     if (m_lines) {
         const std::unique_ptr<CTextLines> lines = std::move(m_lines);  // editable from here on
-        m_text.setPlainText(lines->JoinedLines());
-        m_text.setModified(false);
-        m_text.clearUndoRedoStacks();
+        m_text = NewText();
+        m_text->setPlainText(lines->JoinedLines());
+        m_text->setModified(false);
+        m_text->clearUndoRedoStacks();
         emit becameEditable();
     }  // the lines the views showed go once every view has left them
-    return &m_text;
+    return m_text.get();
 }
 
 QString CFileEditDoc::PlainText() const {
-    return m_lines ? m_lines->Text() : m_text.toPlainText();
+    return m_lines ? m_lines->Text() : m_text->toPlainText();
 }
 
 bool CFileEditDoc::OnSaveDocument(const std::string& path) {
@@ -85,7 +89,7 @@ bool CFileEditDoc::OnSaveDocument(const std::string& path) {
     }
     m_strPathName = path;
     m_strTitle = path.substr(DirectoryOf(path).size());
-    m_text.setModified(false);
+    if (m_text) m_text->setModified(false);
     emit titleChanged();
     return true;
 }

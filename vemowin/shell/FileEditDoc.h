@@ -47,7 +47,7 @@ public:
     QString PlainText() const;
     const std::string& PathName() const { return m_strPathName; }
     const std::string& Title() const { return m_strTitle; }
-    bool IsModified() const { return m_text.isModified(); }
+    bool IsModified() const { return m_text && m_text->isModified(); }
     TextEncoding Encoding() const { return m_encoding; }
     bool CrLf() const { return m_bCrLf; }
 
@@ -72,9 +72,11 @@ signals:
     void titleChanged();
 
 private:
-    std::unique_ptr<CTextLines> m_lines;  // the text until it becomes editable
-    QTextDocument m_text;
-    std::string m_strPathName;  // empty until the document has a file
+    std::unique_ptr<QTextDocument> NewText();
+
+    std::unique_ptr<CTextLines> m_lines;    // the text until it becomes editable
+    std::unique_ptr<QTextDocument> m_text;  // the text once it is editable
+    std::string m_strPathName;              // empty until the document has a file
     std::string m_strTitle;
     TextEncoding m_encoding = TextEncoding::Gb18030;
     bool m_bCrLf = true;

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/Encoding.h"
+#include "platform/TextFile.h"
+
 namespace vemo {
 
 // A place in the text: line and UTF-16 column within that line's QString.
@@ -32,6 +35,10 @@ class CTextLines {
 public:
     CTextLines() : CTextLines(std::string()) {}
     explicit CTextLines(std::string utf8);
+    // A file as read. GB18030 is decoded a line at a time as lines are asked
+    // for, unless it holds four-byte sequences (among them U+2029, which
+    // ends a line): such a rare text is decoded whole at once.
+    explicit CTextLines(TextFileBytes file);
 
     int Count() const { return static_cast<int>(m_starts.size()); }
     QString Line(int line) const;
@@ -57,9 +64,15 @@ public:
                                   QTextDocument::FindFlags flags) const;
 
 private:
+    // Finds the lines from byte from on; false when a GB18030 text holds a
+    // four-byte sequence.
+    bool Index(std::size_t from);
     std::string_view Bytes(int line) const;
 
-    std::string m_text;
+    std::string m_text;  // UTF-8, or GB18030 when m_gb18030
+    bool m_gb18030 = false;
+    mutable Gb18030Decoder m_decoder;
+    mutable std::string m_decoded;  // a line's UTF-8, reused
     // Line i is m_text[m_starts[i], m_ends[i]); its line end follows it.
     std::vector<std::size_t> m_starts, m_ends;
     int m_widestCells = 0;

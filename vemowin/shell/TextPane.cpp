@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextLayout>
@@ -52,7 +53,6 @@ bool EditsText(QKeyEvent* e) {
         case Qt::Key_Backspace:
         case Qt::Key_Delete:
         case Qt::Key_Tab:
-        case Qt::Key_Backtab:
             return true;
         default:
             break;
@@ -78,7 +78,8 @@ CTextPane::CTextPane(QWidget* parent) : QAbstractScrollArea(parent) {
     setFocusPolicy(Qt::StrongFocus);
     connect(&m_blink, &QTimer::timeout, this, [this] {
         m_caretShown = !m_caretShown;
-        viewport()->update();
+        const int row = m_caret.line - FirstLine();
+        viewport()->update(0, kMargin + row * LineHeight(), viewport()->width(), LineHeight());
     });
     m_dragScroll.setInterval(50);
     connect(&m_dragScroll, &QTimer::timeout, this, &CTextPane::DragScroll);
@@ -138,18 +139,21 @@ void CTextPane::Lay(QTextLayout& layout, int line) const {
     layout.endLayout();
 }
 
-void CTextPane::paintEvent(QPaintEvent*) {
+void CTextPane::paintEvent(QPaintEvent* e) {
     if (!m_lines) return;
     QPainter painter(viewport());
     const int height = LineHeight(), first = FirstLine();
-    const int last = std::min(m_lines->Count(), first + VisibleLines() + 2);
+    // Only the rows the paint asks for are laid out (the caret's blink asks for one).
+    const int top = std::max(first, first + (e->rect().top() - kMargin) / height);
+    const int last = std::min({m_lines->Count(), first + VisibleLines() + 2,
+                               first + (e->rect().bottom() - kMargin) / height + 1});
     const double x0 = kMargin - ScrollX();
     const TextPos from = std::min(m_caret, m_anchor), to = std::max(m_caret, m_anchor);
     QTextCharFormat selected;
     selected.setBackground(palette().brush(QPalette::Highlight));
     selected.setForeground(palette().brush(QPalette::HighlightedText));
     int widest = m_widthPx;
-    for (int line = first; line < last; ++line) {
+    for (int line = top; line < last; ++line) {
         QTextLayout layout;
         Lay(layout, line);
         QList<QTextLayout::FormatRange> marks;
@@ -302,7 +306,7 @@ bool CTextPane::event(QEvent* e) {
     // Tab is a character in a text file, not a move to the next control.
     if (e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+        if (key->key() == Qt::Key_Tab) {
             keyPressEvent(key);
             return true;
         }
@@ -376,6 +380,7 @@ void CTextPane::DragScroll() {
 }
 
 void CTextPane::mouseReleaseEvent(QMouseEvent* e) {
+    if (m_dragging) OfferSelection();
     m_dragging = false;
     m_dragScroll.stop();
     if (e->button() == Qt::LeftButton && m_lines) emit caretLineReported();
@@ -392,7 +397,15 @@ void CTextPane::mouseDoubleClickEvent(QMouseEvent* e) {
     while (end < text.size() && IsWordChar(text.at(end))) ++end;
     if (start == end && end < text.size()) ++end;  // not in a word: the character itself
     Select(TextPos{at.line, start}, TextPos{at.line, end});
+    OfferSelection();
     m_dragging = false;
+}
+
+void CTextPane::OfferSelection() const {
+    // Text selected with the mouse is the desktop's selection, for a middle click elsewhere.
+    QClipboard* clipboard = QApplication::clipboard();
+    if (HasSelection() && clipboard->supportsSelection())
+        clipboard->setText(SelectedText(), QClipboard::Selection);
 }
 
 void CTextPane::focusInEvent(QFocusEvent* e) {

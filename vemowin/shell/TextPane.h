@@ -78,6 +78,7 @@ private:
     void EnsureCaretVisible();
     void RestartBlink();
     void DragScroll();
+    void OfferSelection() const;
 
     const CTextLines* m_lines = nullptr;
     TextPos m_caret, m_anchor;
