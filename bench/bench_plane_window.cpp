@@ -4,8 +4,8 @@
 // themselves), against the same command with no window at all and against
 // the engine alone. Reported: wall and CPU time of each, the time the editor
 // takes to open the report (which the menu command does as well), the menu
-// command over the command alone with that opening, how often window events
-// were let through, and the peak resident memory.
+// command over the engine alone and over the command alone with that opening,
+// how often window events were let through, and the peak resident memory.
 //
 // The grid is written as an .IN2 file with a third known point beside the
 // first corner, so that the approximate coordinates can be found from the
@@ -135,7 +135,9 @@ void BM_PlaneCommandThroughTheMainWindow(benchmark::State& state) {
         state.counters["editor_wall_s"] = editor;
         state.counters["window_wall_s"] = window;
         state.counters["window_cpu_s"] = c4 - c3;
-        // The menu command against the command alone with the editor opened.
+        // The menu command against the engine alone, and against the command
+        // alone with the editor opened.
+        state.counters["window_over_engine"] = window / seconds(t0, t1);
         state.counters["window_over_command"] = window / (seconds(t1, t2) + editor);
         state.counters["pumps"] = static_cast<double>(platform.pumps);
         state.counters["peak_MB"] = PeakMegabytes();
