@@ -1,9 +1,11 @@
 #include "platform/FixedDecimals.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace vemo {
 namespace {
@@ -53,33 +55,73 @@ uint64_t ScaledRounded(double value, uint64_t scale) {
 // monotonic and below 2^52 every half is a double, so a product above (below)
 // n + 1/2 comes from an exact product above (below) it. Only a product that
 // lands on the half itself needs the exact path; most figures skip its
-// 128-bit division.
+// 128-bit division. Below 2^52 the product's whole part is its truncation.
 uint64_t RoundedProduct(double value, uint64_t scale) {
     const double product = std::fabs(value) * static_cast<double>(scale);
     if (product < 0x1p52) {
-        const double whole = std::floor(product);
-        const double fraction = product - whole;  // exact
-        if (fraction != 0.5) return static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+        const uint64_t whole = static_cast<uint64_t>(product);
+        const double fraction = product - static_cast<double>(whole);  // exact
+        if (fraction != 0.5) return whole + (fraction > 0.5 ? 1 : 0);
     }
     return ScaledRounded(value, scale);
+}
+
+// |value| at or above kLimit[decimals] is handed back: its scaled value
+// would reach 10^18.
+constexpr std::array<double, kMaxDecimals + 1> kLimit = [] {
+    std::array<double, kMaxDecimals + 1> limit{};
+    for (int d = 0; d <= kMaxDecimals; ++d) limit[d] = 1e18 / static_cast<double>(kPow10[d]);
+    return limit;
+}();
+
+// "00" to "99", two digits written by one copy.
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// n / 10^D and n % 10^D, with D a constant so the division is a multiply.
+template <int D>
+void SplitAt(uint64_t n, uint64_t& whole, uint64_t& fraction) {
+    whole = n / kPow10[D];
+    fraction = n % kPow10[D];
+}
+
+template <int... D>
+void Split(uint64_t n, int decimals, uint64_t& whole, uint64_t& fraction,
+           std::integer_sequence<int, D...>) {
+    ((decimals == D ? SplitAt<D>(n, whole, fraction) : void()), ...);
+}
+
+// Writes the decimals digits of fraction (zeros in front) ending at end.
+void FractionDigits(char* end, uint64_t fraction, int decimals) {
+    char* p = end;
+    for (; decimals >= 2; decimals -= 2) {
+        p -= 2;
+        std::memcpy(p, &kDigitPairs[2 * (fraction % 100)], 2);
+        fraction /= 100;
+    }
+    if (decimals) *--p = static_cast<char>('0' + fraction);
 }
 
 }  // namespace
 
 char* FormatFixedDecimals(char* out, double value, int decimals) {
     if (decimals < 0 || decimals > kMaxDecimals) return nullptr;
-    const uint64_t scale = kPow10[decimals];
-    if (!(std::fabs(value) < 1e18 / static_cast<double>(scale))) return nullptr;
-    uint64_t fraction = RoundedProduct(value, scale);
-    const uint64_t whole = fraction / scale;
-    fraction %= scale;
+    if (!(std::fabs(value) < kLimit[decimals])) return nullptr;
+    uint64_t whole = 0, fraction = 0;
+    Split(RoundedProduct(value, kPow10[decimals]), decimals, whole, fraction,
+          std::make_integer_sequence<int, kMaxDecimals + 1>());
     char* p = out;
     if (std::signbit(value)) *p++ = '-';
     p = std::to_chars(p, p + 20, whole).ptr;
     if (decimals == 0) return p;
     *p++ = '.';
-    for (int k = decimals - 1; k >= 0; --k, fraction /= 10)
-        p[k] = static_cast<char>('0' + fraction % 10);
+    FractionDigits(p + decimals, fraction, decimals);
     return p + decimals;
 }
 

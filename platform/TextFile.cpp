@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <string.h>  // memrchr
 #include <algorithm>
 #include <cstdarg>
 #include <cstdint>
@@ -288,18 +289,21 @@ void CTextWriter::EncodePendingFrom(size_t start) {
         return;
     }
     if (!m_crlf || lineEnds == 0) return;
-    // ASCII (or UTF-8 written as it stands): each LF becomes CR LF, from the
-    // back so every byte moves once.
-    size_t from = m_pending.size();
-    m_pending.resize(from + lineEnds);
+    // ASCII (or UTF-8 written as it stands): each LF becomes CR LF. From the
+    // back, the text after each LF moves up by the line ends left before it,
+    // so every byte moves once and a text that ends in its only LF (a line of
+    // Printf) moves nothing but that LF.
+    size_t end = m_pending.size();
+    m_pending.resize(end + lineEnds);
     char* bytes = m_pending.data();
-    for (size_t to = m_pending.size(); lineEnds > 0;) {
-        const char c = bytes[--from];
-        bytes[--to] = c;
-        if (c == '\n') {
-            bytes[--to] = '\r';
-            --lineEnds;
-        }
+    while (lineEnds > 0) {
+        const char* lf = static_cast<const char*>(memrchr(bytes + start, '\n', end - start));
+        const size_t at = static_cast<size_t>(lf - bytes);
+        std::memmove(bytes + at + 1 + lineEnds, bytes + at + 1, end - at - 1);
+        bytes[at + lineEnds] = '\n';
+        bytes[at + lineEnds - 1] = '\r';
+        --lineEnds;
+        end = at;
     }
 }
 

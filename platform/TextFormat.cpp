@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/Encoding.h"
 #include "platform/FixedDecimals.h"
@@ -11,7 +13,8 @@
 namespace vemo {
 namespace {
 
-thread_local unsigned long t_nonFiniteFormatted = 0;
+// Initial-exec: read once per line written, it should not cost a call.
+__attribute__((tls_model("initial-exec"))) thread_local unsigned long t_nonFiniteFormatted = 0;
 
 void CountNonFinite(double value) {
     if (!std::isfinite(value)) ++t_nonFiniteFormatted;
@@ -70,22 +73,6 @@ public:
             m_used += n;
         } else {
             m_out.append(n, c);
-        }
-    }
-    void push_back(char c) { append(1, c); }
-    // Copies format text up to the next '%' or the end, moving p past it, in
-    // one pass (runs of text between conversions are short).
-    void AppendText(const char*& p) {
-        constexpr size_t kStep = 64;
-        while (*p && *p != '%') {
-            char* to = Room(kStep);
-            size_t n = 0;
-            while (n < kStep && p[n] && p[n] != '%') {
-                to[n] = p[n];
-                ++n;
-            }
-            m_used += n;
-            p += n;
         }
     }
 
@@ -207,12 +194,26 @@ void AppendInteger(CTextSink& out, long long value, int width, bool leftAlign) {
 // type.
 enum class Length { None, Long, LongLong, LongDouble, Other };
 
+bool IsLengthCharacter(char c) {
+    switch (c) {
+        case 'h':
+        case 'l':
+        case 'L':
+        case 'q':
+        case 'j':
+        case 'z':
+        case 't':
+            return true;
+        default:
+            return false;
+    }
+}
+
 Length ReadLength(const char*& p) {
+    if (!IsLengthCharacter(*p)) return Length::None;  // most conversions have none
     const char* start = p;
-    while (*p == 'h' || *p == 'l' || *p == 'L' || *p == 'q' || *p == 'j' || *p == 'z' || *p == 't')
-        ++p;
+    while (IsLengthCharacter(*p)) ++p;
     const std::string_view length(start, p - start);
-    if (length.empty()) return Length::None;
     if (length == "l") return Length::Long;
     if (length == "L") return Length::LongDouble;
     if (length == "ll" || length == "q" || length == "j" || length == "z" || length == "t")
@@ -220,63 +221,143 @@ Length ReadLength(const char*& p) {
     return Length::Other;
 }
 
+// A format as read once: runs of text and conversions in order. Reports
+// print the same few line formats thousands of times, so a thread keeps the
+// last ones it read and only replays them.
+struct CFormatItem {
+    bool text = false;             // a run of text (with "%%" as its '%')
+    uint32_t start = 0, size = 0;  // the run, or the conversion's own text, in the copy
+    bool leftAlign = false, otherFlags = false, starWidth = false, starPrecision = false;
+    int width = -1, precision = -1;  // as written; '*' takes them from the arguments
+    Length length = Length::None;
+    char conv = '\0';
+};
+
+struct CParsedFormat {
+    const char* key = nullptr;  // where the format stood when it was read
+    size_t length = 0;          // its bytes
+    std::string copy;           // its text, with kSlack bytes more for fixed-size copies
+    std::vector<CFormatItem> items;
+};
+
+constexpr size_t kSlack = 16;
+constexpr int kKeptFormats = 8;
+
+thread_local CParsedFormat t_formats[kKeptFormats];
+thread_local int t_nextFormat = 0;
+
+// The conversion at p (just past its '%') up to and including its letter,
+// read the way printf reads it; p is left past it.
+CFormatItem ReadConversion(const char*& p) {
+    CFormatItem item;
+    for (;; ++p) {
+        if (*p == '-')
+            item.leftAlign = true;
+        else if (*p == '+' || *p == ' ' || *p == '#' || *p == '0')
+            item.otherFlags = true;
+        else
+            break;
+    }
+    if (*p == '*') {
+        item.starWidth = true;
+        ++p;
+    } else if (*p >= '0' && *p <= '9') {
+        item.width = 0;
+        while (*p >= '0' && *p <= '9') item.width = item.width * 10 + (*p++ - '0');
+    }
+    if (*p == '.') {
+        ++p;
+        item.precision = 0;
+        if (*p == '*') {
+            item.starPrecision = true;
+            ++p;
+        } else {
+            while (*p >= '0' && *p <= '9') item.precision = item.precision * 10 + (*p++ - '0');
+        }
+    }
+    item.length = ReadLength(p);
+    item.conv = *p ? *p++ : '\0';
+    return item;
+}
+
+void ParseFormat(const char* format, size_t length, CParsedFormat& parsed) {
+    parsed.key = format;
+    parsed.length = length;
+    parsed.copy.assign(format, length);
+    parsed.copy.append(kSlack, '\0');
+    parsed.items.clear();
+    auto offset = [&](const char* at) { return static_cast<uint32_t>(at - format); };
+    const char* p = format;
+    while (*p) {
+        const char* start = p;
+        if (*p != '%') {
+            while (*p && *p != '%') ++p;
+        } else if (p[1] == '%') {
+            ++start;  // the second '%' is the text
+            p += 2;
+        } else {
+            ++p;
+            CFormatItem item = ReadConversion(p);
+            item.start = offset(start);
+            item.size = offset(p) - item.start;
+            parsed.items.push_back(item);
+            continue;
+        }
+        CFormatItem run;
+        run.text = true;
+        run.start = offset(start);
+        run.size = offset(p) - run.start;
+        parsed.items.push_back(run);
+    }
+}
+
+const CParsedFormat& ParsedFormat(const char* format) {
+    const size_t length = std::strlen(format);
+    for (const CParsedFormat& kept : t_formats)
+        if (kept.key == format && kept.length == length &&
+            std::memcmp(kept.copy.data(), format, length) == 0)
+            return kept;
+    CParsedFormat& parsed = t_formats[t_nextFormat];
+    t_nextFormat = (t_nextFormat + 1) % kKeptFormats;
+    ParseFormat(format, length, parsed);
+    return parsed;
+}
+
+void AppendRun(CTextSink& out, const char* text, size_t n) {
+    if (n > kSlack) return out.append(text, n);
+    std::memcpy(out.Room(kSlack), text, kSlack);  // the copy's slack makes this safe
+    out.Advance(n);
+}
+
 }  // namespace
 
 void AppendFormatTextV(std::string& text, const char* format, va_list args) {
     CTextSink out(text);
-    const char* p = format;
-    while (*p) {
-        if (*p != '%') {
-            out.AppendText(p);
+    const CParsedFormat& parsed = ParsedFormat(format);
+    for (const CFormatItem& item : parsed.items) {
+        const char* at = parsed.copy.data() + item.start;
+        if (item.text) {
+            AppendRun(out, at, item.size);
             continue;
         }
-        const char* start = p++;
-        if (*p == '%') {
-            out.push_back('%');
-            ++p;
-            continue;
-        }
-        bool leftAlign = false, otherFlags = false;
-        for (;; ++p) {
-            if (*p == '-')
-                leftAlign = true;
-            else if (*p == '+' || *p == ' ' || *p == '#' || *p == '0')
-                otherFlags = true;
-            else
-                break;
-        }
-        int width = -1, precision = -1;
-        bool starWidth = false, starPrecision = false;
-        if (*p == '*') {
-            starWidth = true;
+        bool leftAlign = item.leftAlign;
+        const bool otherFlags = item.otherFlags, starWidth = item.starWidth,
+                   starPrecision = item.starPrecision;
+        int width = item.width, precision = item.precision;
+        if (starWidth) {
             width = va_arg(args, int);
             if (width < 0) {
                 leftAlign = true;
                 width = -width;
             }
-            ++p;
-        } else if (*p >= '0' && *p <= '9') {
-            width = 0;
-            while (*p >= '0' && *p <= '9') width = width * 10 + (*p++ - '0');
         }
-        if (*p == '.') {
-            ++p;
-            precision = 0;
-            if (*p == '*') {
-                starPrecision = true;
-                precision = va_arg(args, int);
-                ++p;
-            } else {
-                while (*p >= '0' && *p <= '9') precision = precision * 10 + (*p++ - '0');
-            }
-        }
-        const Length length = ReadLength(p);
-        char conv = *p ? *p++ : '\0';
-        const std::string_view conversion(start, p - start);
+        if (starPrecision) precision = va_arg(args, int);
+        const Length length = item.length;
+        const std::string_view conversion(at, item.size);
         auto emit = [&](auto value) {
             AppendC(out, conversion, width, precision, starWidth, starPrecision, value);
         };
-        switch (conv) {
+        switch (item.conv) {
             case 's': {
                 const char* s = va_arg(args, const char*);
                 AppendString(out, s ? s : "(null)", leftAlign, width, precision);

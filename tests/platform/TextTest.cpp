@@ -158,6 +158,46 @@ TEST(TextFormat, NumbersMatchTheCLibrary) {
     EXPECT_EQ(FormatText("%*.*f|", -9, 2, 3.14159), "3.14     |");
 }
 
+// A format is read once and replayed while it stands unchanged; one
+// rewritten where it stood, many formats in turn and the odd corners of the
+// syntax (%%, a trailing '%', '*', long runs of text) still print as the C
+// library prints them.
+TEST(TextFormat, FormatsReadOnceStillFollowTheirText) {
+    auto expectLikePrintf = [](const char* format, double value, int number) {
+        char expected[512];
+        std::snprintf(expected, sizeof expected, format, value, number);
+        EXPECT_EQ(FormatText(format, value, number), expected) << format;
+    };
+    char buffer[64];
+    const char* rewrites[] = {"%8.3f|%5d", "%-9.1f|%-4d", "%12.6f%%%d", "x%.0f y%3d"};
+    for (int round = 0; round < 3; ++round)
+        for (const char* text : rewrites) {
+            std::snprintf(buffer, sizeof buffer, "%s", text);  // the same address each time
+            expectLikePrintf(buffer, 3.14159 * round, 42 + round);
+        }
+    const char* many[] = {"%f %d",
+                          "%.2f|%d|",
+                          "%10.4f:%-6d:",
+                          "%e %d",
+                          "%g|%x",
+                          "%-12.3f|%5d",
+                          "%.9f %o",
+                          "[%8.1f][%3d]",
+                          "%.5f%%%d%%",
+                          "%.3f %i",
+                          "%20.10f %d",
+                          "%1.0f.%d.",
+                          "A very long run of plain text before %.2f and %d"};
+    for (int round = 0; round < 4; ++round)
+        for (const char* format : many) {
+            expectLikePrintf(format, -0.125 * round - 1e-7, round * 1000 - 7);
+        }
+    EXPECT_EQ(FormatText("%*.*f|%-*d|", 9, 2, 3.14159, 5, 7), "     3.14|7    |");
+    const std::string trailingPercent = "100%% done%";  // the lone '%' stays as written
+    EXPECT_EQ(FormatText(trailingPercent.c_str()), "100% done%");
+    EXPECT_EQ(FormatText("%%%%%s%%", "a"), "%%a%");
+}
+
 TEST(TextFormat, LineHelpers) {
     EXPECT_TRUE(IsBlankLine(" \r\n"));
     EXPECT_FALSE(IsBlankLine("\t"));

@@ -83,6 +83,10 @@ struct CSideListing {
     std::vector<CSideRow> rows;
     int weakest = -1;  // the first row with the smallest S/MS; −1 when there is none
 };
+// The formats of a known and of an unknown point's coordinate line.
+struct CPointLineFormats {
+    std::string known, unknown;
+};
 
 class CPlaneAdjust : public CPlaneFormation {
 public:
@@ -222,7 +226,8 @@ protected:
     void WriteSummarySection();
     // Point p's line in the coordinate section: name, X, Y, and for an
     // unknown point its precision.
-    void WritePointLine(int p);
+    void WritePointLine(int p, const CPointLineFormats& formats);
+    CPointLineFormats PointLineFormats() const;
     // Column titles of the side listing in the report's angle unit.
     void WriteSideHeader();
     void WriteSide(const CSideRow& side, const char* format);

@@ -130,7 +130,7 @@ void CPlaneAdjust::WriteCoordinateSection() {
     Title(out, 36, "最弱点及其精度");
     out.Write(Line(89));
     CoordinateHeader(out, GonUnit());
-    if (m_nWeakestPoint >= 0) WritePointLine(m_nWeakestPoint);
+    if (m_nWeakestPoint >= 0) WritePointLine(m_nWeakestPoint, PointLineFormats());
     out.Write(Line(89));
 }
 

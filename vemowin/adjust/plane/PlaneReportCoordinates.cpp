@@ -11,21 +11,26 @@
 
 using namespace planereport;
 
-void CPlaneAdjust::WritePointLine(int p) {
+void CPlaneAdjust::WritePointLine(int p, const CPointLineFormats& formats) {
     const char* name = m_record.m_strNames[p].c_str();
     const double x = m_record.m_dX[p] + m_dPrintOffsetX;
     const double y = m_record.m_dY[p] + m_dPrintOffsetY;
     if (p < m_record.m_nKnown) {
-        m_pReport->Printf(KnownPointFormat(m_nDecimal).c_str(), name, x, y);
+        m_pReport->Printf(formats.known.c_str(), name, x, y);
         return;
     }
     const CPointPrecision& pp = m_pointPrecision[p];
-    m_pReport->Printf(UnknownPointFormat(m_nDecimal).c_str(), name, x, y, pp.mx, pp.my, pp.mp, pp.e,
-                      pp.f, PackedAngle(pp.t, GonUnit()));
+    m_pReport->Printf(formats.unknown.c_str(), name, x, y, pp.mx, pp.my, pp.mp, pp.e, pp.f,
+                      PackedAngle(pp.t, GonUnit()));
+}
+
+CPointLineFormats CPlaneAdjust::PointLineFormats() const {
+    return {KnownPointFormat(m_nDecimal), UnknownPointFormat(m_nDecimal)};
 }
 
 void CPlaneAdjust::WriteCoordinates() {
-    for (int p = 0; p < m_record.m_nPoint; ++p) WritePointLine(p);
+    const CPointLineFormats formats = PointLineFormats();
+    for (int p = 0; p < m_record.m_nPoint; ++p) WritePointLine(p, formats);
 }
 
 void CPlaneAdjust::WriteSideHeader() {
