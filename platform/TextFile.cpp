@@ -89,12 +89,38 @@ size_t LineWithNonFinite(std::string_view text, std::string_view& line) {
     return 0;
 }
 
-// The LFs in text, and whether it is all ASCII: eight bytes to a step, as
+// The LFs in text, and whether it is all ASCII: sixteen bytes to a step, as
 // every piece a writer takes is looked at once.
 size_t CountLineEnds(std::string_view text, bool& ascii) {
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    constexpr size_t kStep = sizeof(Bytes);
     constexpr uint64_t kOnes = 0x0101010101010101ULL, kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr uint64_t kEvenBytes = 0x00FF00FF00FF00FFULL;
     size_t count = 0, i = 0;
     uint64_t any = 0;
+    // LFs per byte lane, summed before a lane could pass 255.
+    auto addLanes = [&](const Bytes& lanes) {
+        uint64_t half[2];
+        std::memcpy(half, &lanes, sizeof half);
+        for (uint64_t h : half) {
+            const uint64_t pairs = (h & kEvenBytes) + ((h >> 8) & kEvenBytes);
+            count += (pairs * 0x0001000100010001ULL) >> 48;
+        }
+    };
+    const Bytes lf = Bytes{} + '\n';
+    while (text.size() - i >= kStep) {
+        Bytes lanes{}, seen{};
+        for (int n = 0; n < 255 && text.size() - i >= kStep; ++n, i += kStep) {
+            Bytes chunk;
+            std::memcpy(&chunk, text.data() + i, kStep);
+            seen |= chunk;
+            lanes -= reinterpret_cast<Bytes>(chunk == lf);  // a match is all ones: -1
+        }
+        addLanes(lanes);
+        uint64_t half[2];
+        std::memcpy(half, &seen, sizeof half);
+        any |= half[0] | half[1];
+    }
     for (; i + 8 <= text.size(); i += 8) {
         uint64_t word;
         std::memcpy(&word, text.data() + i, 8);
@@ -289,10 +315,14 @@ void CTextWriter::EncodePendingFrom(size_t start) {
         return;
     }
     if (!m_crlf || lineEnds == 0) return;
+    if (lineEnds == 1 && m_pending.back() == '\n') {  // a line of Printf
+        m_pending.back() = '\r';
+        m_pending.push_back('\n');
+        return;
+    }
     // ASCII (or UTF-8 written as it stands): each LF becomes CR LF. From the
     // back, the text after each LF moves up by the line ends left before it,
-    // so every byte moves once and a text that ends in its only LF (a line of
-    // Printf) moves nothing but that LF.
+    // so every byte moves once.
     size_t end = m_pending.size();
     m_pending.resize(end + lineEnds);
     char* bytes = m_pending.data();
