@@ -84,45 +84,45 @@ constexpr std::array<char, 200> kDigitPairs = [] {
     return pairs;
 }();
 
-// n / 10^D and n % 10^D, with D a constant so the division is a multiply.
+// FormatFixedDecimals with D decimals: the split at the point and the loop
+// over the decimals are fixed by D, the branches few.
 template <int D>
-void SplitAt(uint64_t n, uint64_t& whole, uint64_t& fraction) {
-    whole = n / kPow10[D];
-    fraction = n % kPow10[D];
+char* FormatWith(char* out, double value) {
+    constexpr uint64_t kScale = kPow10[D];
+    if (!(std::fabs(value) < kLimit[D])) return nullptr;
+    const uint64_t scaled = RoundedProduct(value, kScale);
+    uint64_t whole = scaled / kScale, fraction = scaled % kScale;
+    char* p = out;
+    if (std::signbit(value)) *p++ = '-';
+    p = std::to_chars(p, p + 20, whole).ptr;
+    if constexpr (D == 0) {
+        return p;
+    } else {
+        *p++ = '.';
+        char* q = p + D;
+        for (int k = 0; k < D / 2; ++k) {
+            q -= 2;
+            std::memcpy(q, &kDigitPairs[2 * (fraction % 100)], 2);
+            fraction /= 100;
+        }
+        if constexpr (D % 2) *--q = static_cast<char>('0' + fraction);
+        return p + D;
+    }
 }
 
 template <int... D>
-void Split(uint64_t n, int decimals, uint64_t& whole, uint64_t& fraction,
-           std::integer_sequence<int, D...>) {
-    ((decimals == D ? SplitAt<D>(n, whole, fraction) : void()), ...);
+constexpr std::array<char* (*)(char*, double), sizeof...(D)> MakeFormatters(
+    std::integer_sequence<int, D...>) {
+    return {&FormatWith<D>...};
 }
 
-// Writes the decimals digits of fraction (zeros in front) ending at end.
-void FractionDigits(char* end, uint64_t fraction, int decimals) {
-    char* p = end;
-    for (; decimals >= 2; decimals -= 2) {
-        p -= 2;
-        std::memcpy(p, &kDigitPairs[2 * (fraction % 100)], 2);
-        fraction /= 100;
-    }
-    if (decimals) *--p = static_cast<char>('0' + fraction);
-}
+constexpr auto kFormatters = MakeFormatters(std::make_integer_sequence<int, kMaxDecimals + 1>());
 
 }  // namespace
 
 char* FormatFixedDecimals(char* out, double value, int decimals) {
     if (decimals < 0 || decimals > kMaxDecimals) return nullptr;
-    if (!(std::fabs(value) < kLimit[decimals])) return nullptr;
-    uint64_t whole = 0, fraction = 0;
-    Split(RoundedProduct(value, kPow10[decimals]), decimals, whole, fraction,
-          std::make_integer_sequence<int, kMaxDecimals + 1>());
-    char* p = out;
-    if (std::signbit(value)) *p++ = '-';
-    p = std::to_chars(p, p + 20, whole).ptr;
-    if (decimals == 0) return p;
-    *p++ = '.';
-    FractionDigits(p + decimals, fraction, decimals);
-    return p + decimals;
+    return kFormatters[decimals](out, value);
 }
 
 }  // namespace vemo
