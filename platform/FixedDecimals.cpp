@@ -110,6 +110,61 @@ char* FormatWith(char* out, double value) {
     }
 }
 
+// 10^n for n up to 19: the whole part takes more than n digits from it on.
+constexpr std::array<uint64_t, 20> kWholeLimit = [] {
+    std::array<uint64_t, 20> limit{};
+    uint64_t p = 1;
+    for (uint64_t& l : limit) l = p, p *= 10;
+    return limit;
+}();
+
+// FormatFixedDecimalsInWidth with D decimals, written from the last digit
+// back.
+template <int D>
+bool InWidthWith(char* out, int width, double value) {
+    constexpr uint64_t kScale = kPow10[D];
+    if (!(std::fabs(value) < kLimit[D])) return false;
+    const bool negative = std::signbit(value);
+    const int wholeRoom = width - D - (D > 0) - negative;
+    if (wholeRoom < 1) return false;
+    const uint64_t scaled = RoundedProduct(value, kScale);
+    uint64_t whole = scaled / kScale, fraction = scaled % kScale;
+    if (static_cast<size_t>(wholeRoom) < kWholeLimit.size() && whole >= kWholeLimit[wholeRoom])
+        return false;
+    std::memset(out, ' ', kWidthRoom);
+    char* p = out + width;
+    if constexpr (D > 0) {
+        for (int k = 0; k < D / 2; ++k) {
+            p -= 2;
+            std::memcpy(p, &kDigitPairs[2 * (fraction % 100)], 2);
+            fraction /= 100;
+        }
+        if constexpr (D % 2) *--p = static_cast<char>('0' + fraction);
+        *--p = '.';
+    }
+    while (whole >= 100) {
+        p -= 2;
+        std::memcpy(p, &kDigitPairs[2 * (whole % 100)], 2);
+        whole /= 100;
+    }
+    if (whole >= 10) {
+        p -= 2;
+        std::memcpy(p, &kDigitPairs[2 * whole], 2);
+    } else {
+        *--p = static_cast<char>('0' + whole);
+    }
+    if (negative) *--p = '-';
+    return true;
+}
+
+template <int... D>
+constexpr std::array<bool (*)(char*, int, double), sizeof...(D)> MakeInWidth(
+    std::integer_sequence<int, D...>) {
+    return {&InWidthWith<D>...};
+}
+
+constexpr auto kInWidth = MakeInWidth(std::make_integer_sequence<int, kMaxDecimals + 1>());
+
 template <int... D>
 constexpr std::array<char* (*)(char*, double), sizeof...(D)> MakeFormatters(
     std::integer_sequence<int, D...>) {
@@ -123,6 +178,11 @@ constexpr auto kFormatters = MakeFormatters(std::make_integer_sequence<int, kMax
 char* FormatFixedDecimals(char* out, double value, int decimals) {
     if (decimals < 0 || decimals > kMaxDecimals) return nullptr;
     return kFormatters[decimals](out, value);
+}
+
+bool FormatFixedDecimalsInWidth(char* out, int width, double value, int decimals) {
+    if (decimals < 0 || decimals > kMaxDecimals || width > kWidthRoom) return false;
+    return kInWidth[decimals](out, width, value);
 }
 
 }  // namespace vemo

@@ -15,4 +15,12 @@ inline constexpr int kFixedDecimalsRoom = 40;
 // than 15 decimals, or |value| · 10^decimals of 10^18 or more.
 char* FormatFixedDecimals(char* out, double value, int decimals);
 
+// Widths FormatFixedDecimalsInWidth takes, and the room it needs at out.
+inline constexpr int kWidthRoom = 32;
+// Writes at out the width bytes printf("%*.*f", width, decimals, value)
+// gives when its number takes no more than width (blanks, then the number);
+// false where it does not, or where FormatFixedDecimals hands back, or for a
+// width above kWidthRoom. out needs room for kWidthRoom bytes.
+bool FormatFixedDecimalsInWidth(char* out, int width, double value, int decimals);
+
 }  // namespace vemo

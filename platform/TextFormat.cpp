@@ -172,6 +172,14 @@ bool AppendFixed(CTextSink& out, double value, int width, int precision, bool le
     char buffer[400];  // 309 integer digits, the point and up to 64 decimals
     if (!std::isfinite(value) || precision > 64) return false;
     if (precision < 0) precision = 6;
+    if (!leftAlign && width > 0) {
+        // Written in place from its last digit back: most numbers of a
+        // report fill a column of known width.
+        if (FormatFixedDecimalsInWidth(out.Room(kWidthRoom), width, value, precision)) {
+            out.Advance(width);
+            return true;
+        }
+    }
     char* end = FormatFixedDecimals(buffer, value, precision);
     if (!end) {
         const auto [last, error] = std::to_chars(buffer, buffer + sizeof buffer, value,

@@ -122,6 +122,30 @@ TEST(FixedDecimals, ValuesNearHalfwayAtEveryMagnitudeMatchPrintf) {
     }
 }
 
+// In a width: the C library's "%*.*f" whenever the number fits the width
+// (and the width the room), handed back exactly where it does not.
+TEST(FixedDecimals, InAWidthMatchesPrintfWhereTheNumberFits) {
+    std::mt19937_64 rng(20261218);
+    std::uniform_int_distribution<int> exponent(-12, 62), decimals(0, 15), bits(1, 53),
+        width(0, 34);
+    const double edges[] = {0.0, -0.0, 9.9995, 99.995, -9.5, 0.5, 999999.5, 1e17, -1e17, 0.125};
+    for (int n = 0; n < 200000; ++n) {
+        const int b = bits(rng), d = decimals(rng), w = width(rng);
+        double v = n < 2000 ? edges[n % 10] * (1 + n / 10)
+                            : std::ldexp(static_cast<double>(rng() >> (64 - b)), exponent(rng) - b);
+        if (n % 2) v = -v;
+        char expected[512];
+        const int length = std::snprintf(expected, sizeof expected, "%*.*f", w, d, v);
+        char text[vemo::kWidthRoom + 8];
+        const bool written = vemo::FormatFixedDecimalsInWidth(text, w, v, d);
+        const bool fits = length == w && w <= vemo::kWidthRoom && Fast(v, d) != "(handed back)";
+        ASSERT_EQ(written, fits) << "%" << w << "." << d << "f of " << Printf(v, 30);
+        if (written) {
+            ASSERT_EQ(std::string(text, w), expected);
+        }
+    }
+}
+
 TEST(FixedDecimals, HandsBackWhatItDoesNotCover) {
     const double inf = std::numeric_limits<double>::infinity();
     EXPECT_EQ(Fast(inf, 2), "(handed back)");
