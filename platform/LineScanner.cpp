@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace vemo {
 
@@ -21,9 +22,52 @@ locale_t CLocale() {
     return c;
 }
 
+// A plain decimal numeral ([sign] digits [. digits], no exponent) of at
+// most 15 digits, read without the C library: its digits as an integer and
+// the power of ten it is divided by are both exact doubles, so their
+// quotient is the correctly rounded value strtod gives. Returns the number
+// of characters read, or 0 when the numeral is not of that kind (strtod
+// reads it then).
+size_t ShortDecimal(const char* text, double& value) {
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    int64_t digits = 0;
+    int count = 0;
+    // Takes the run of digits at p; false past the fifteenth digit.
+    auto takeDigits = [&] {
+        for (; *p >= '0' && *p <= '9'; ++p) {
+            if (++count > 15) return false;
+            digits = digits * 10 + (*p - '0');
+        }
+        return true;
+    };
+    if (!takeDigits()) return 0;
+    const int whole = count;
+    if (*p == '.') {
+        ++p;
+        if (!takeDigits()) return 0;
+    }
+    const int decimals = count - whole;
+    // An exponent or a hexadecimal numeral goes on where this stops.
+    if (count == 0 || *p == 'e' || *p == 'E' || *p == 'x' || *p == 'X') return 0;
+    const double magnitude = static_cast<double>(digits) / kPowers[decimals];
+    value = negative ? -magnitude : magnitude;
+    return static_cast<size_t>(p - text);
+}
+
 }  // namespace
 
-CLineScanner::CLineScanner(std::string_view line) : m_text(line.substr(0, line.find('\0'))) {}
+CLineScanner::CLineScanner(std::string_view line) {
+    Restart(line);
+}
+
+void CLineScanner::Restart(std::string_view line) {
+    m_text.assign(line.substr(0, line.find('\0')));
+    m_pos = 0;
+}
 
 void CLineScanner::SkipSpace() {
     while (m_pos < m_text.size() && IsScanSpace(m_text[m_pos])) ++m_pos;
@@ -65,6 +109,11 @@ bool CLineScanner::Number(T& value, Parse parse) {
 }
 
 bool CLineScanner::Double(double& value) {
+    if (AtEnd()) return false;
+    if (const size_t length = ShortDecimal(m_text.c_str() + m_pos, value)) {
+        m_pos += length;
+        return true;
+    }
     return Number(value, [](const char* s, char** end) { return strtod_l(s, end, CLocale()); });
 }
 

@@ -12,7 +12,9 @@ namespace vemo {
 
 class CLineScanner {
 public:
-    explicit CLineScanner(std::string_view line);
+    explicit CLineScanner(std::string_view line = {});
+    // Starts over on another line, reusing the room of the last one.
+    void Restart(std::string_view line);
 
     // Each returns false, leaving the output alone, when no value can be read.
     bool Word(std::string& word);  // %s

@@ -142,50 +142,116 @@ size_t CountLineEnds(std::string_view text, bool& ascii) {
 
 bool CTextReader::Open(const std::string& path) {
     m_path = path;
-    m_lines.clear();
+    m_text.clear();
+    m_starts.clear();
     m_next = 0;
-    std::string bytes;
-    if (!ReadBytes(path, bytes)) return false;
-    OpenText(DecodeText(bytes, &m_encoding));
+    m_linesMade = false;
+    if (!ReadBytes(path, m_text)) {
+        m_text.clear();
+        return false;
+    }
+    DecodeTextInPlace(m_text, &m_encoding);
+    m_crlf = FirstLineEndIsCrLf(m_text);
+    IndexLines();
     return true;
 }
 
 void CTextReader::OpenText(std::string_view text) {
-    m_lines.clear();
+    m_text.assign(text);
     m_next = 0;
-    m_crlf = FirstLineEndIsCrLf(text);
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        size_t stop = end == std::string_view::npos ? text.size() : end;
-        std::string_view line = text.substr(start, stop - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        m_lines.emplace_back(line);
-        if (end == std::string_view::npos) break;
-        start = end + 1;
+    m_linesMade = false;
+    m_crlf = FirstLineEndIsCrLf(m_text);
+    IndexLines();
+}
+
+void CTextReader::IndexLines() {
+    m_starts.clear();
+    const size_t size = m_text.size();
+    if (size == 0) return;
+    m_starts.reserve(static_cast<size_t>(std::count(m_text.begin(), m_text.end(), '\n')) + 2);
+    m_starts.push_back(0);
+    const char* text = m_text.data();
+    for (size_t at = 0;;) {
+        const void* lf = std::memchr(text + at, '\n', size - at);
+        if (!lf) {
+            m_starts.push_back(size + 1);  // a last line without a line end
+            break;
+        }
+        at = static_cast<size_t>(static_cast<const char*>(lf) - text) + 1;
+        m_starts.push_back(at);
+        if (at == size) break;  // nothing follows the last LF
     }
 }
 
+std::string_view CTextReader::Line(size_t index) const {
+    const size_t start = m_starts[index], stop = m_starts[index + 1] - 1;
+    std::string_view line(m_text.data() + start, stop - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
+
+const std::vector<std::string>& CTextReader::Lines() const {
+    if (!m_linesMade) {
+        m_lines.clear();
+        m_lines.reserve(LineCount());
+        for (size_t i = 0; i < LineCount(); ++i) m_lines.emplace_back(Line(i));
+        m_linesMade = true;
+    }
+    return m_lines;
+}
+
+bool CTextReader::ReadLine(std::string_view& line) {
+    if (m_next >= LineCount()) return false;
+    line = Line(m_next++);
+    return true;
+}
+
 bool CTextReader::ReadLine(std::string& line) {
-    if (m_next >= m_lines.size()) return false;
-    line = m_lines[m_next++];
+    std::string_view view;
+    if (!ReadLine(view)) return false;
+    line.assign(view);
     return true;
 }
 
 bool CTextReader::ReadDataLine(std::string& line) {
-    while (ReadLine(line)) {
-        if (IsBlankLine(line)) continue;
-        line = CommasToBlanks(line);
+    std::string_view view;
+    while (ReadLine(view)) {
+        if (IsBlankLine(view)) continue;
+        // BlankCommas fills line itself when there are commas to blank.
+        if (BlankCommas(view, line).data() == view.data()) line.assign(view);
         return true;
     }
     return false;
+}
+
+std::string_view BlankCommas(std::string_view line, std::string& scratch) {
+    constexpr std::string_view kFullWidthComma = "\xEF\xBC\x8C";  // U+FF0C
+    // Looked for byte by byte: find_first_of searches its set for every byte.
+    size_t first = 0;
+    while (first < line.size() && line[first] != ',' && line[first] != kFullWidthComma[0]) ++first;
+    if (first == line.size()) return line;
+    scratch.assign(line.substr(0, first));
+    for (size_t i = first; i < line.size();) {
+        if (line[i] == ',') {
+            scratch.push_back(' ');
+            ++i;
+        } else if (line.substr(i, 3) == kFullWidthComma) {
+            scratch.push_back(' ');
+            i += 3;
+        } else {
+            scratch.push_back(line[i++]);
+        }
+    }
+    return scratch;
 }
 
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines,
                    TextEncoding* encoding) {
     CTextReader reader;
     if (!reader.Open(path)) return false;
-    lines = reader.Lines();
+    lines.clear();
+    lines.reserve(reader.LineCount());
+    for (std::string_view line; reader.ReadLine(line);) lines.emplace_back(line);
     if (encoding) *encoding = reader.Encoding();
     return true;
 }

@@ -27,6 +27,9 @@ public:
 
     // Next physical line without its line end; false at the end of the file.
     bool ReadLine(std::string& line);
+    // The same line as a view into the reader's text, valid until the reader
+    // opens another text or goes: no copy of the line is made.
+    bool ReadLine(std::string_view& line);
     // Next line that holds data, the way every observation and parameter file
     // is read: lines of blanks, CR and LF only are passed over (they still
     // count for line numbers), and commas and full-width commas become blanks.
@@ -36,22 +39,37 @@ public:
     // Position of the next line, to come back to it (Seek also restores the
     // line number, so a re-read line is counted once).
     size_t Tell() const { return m_next; }
-    void Seek(size_t position) { m_next = position < m_lines.size() ? position : m_lines.size(); }
-    bool AtEnd() const { return m_next >= m_lines.size(); }
+    void Seek(size_t position) { m_next = position < LineCount() ? position : LineCount(); }
+    bool AtEnd() const { return m_next >= LineCount(); }
+    size_t LineCount() const { return m_starts.empty() ? 0 : m_starts.size() - 1; }
 
     TextEncoding Encoding() const { return m_encoding; }
     // True when the file's lines ended in CR LF (the first line end decides).
     bool CrLf() const { return m_crlf; }
     const std::string& Path() const { return m_path; }
-    const std::vector<std::string>& Lines() const { return m_lines; }
+    // Every line as a string of its own, made on the first call (readers
+    // that go line by line never pay for them).
+    const std::vector<std::string>& Lines() const;
 
 private:
+    // Finds where every line starts in m_text.
+    void IndexLines();
+    std::string_view Line(size_t index) const;
+
     std::string m_path;
-    std::vector<std::string> m_lines;
+    std::string m_text;            // the whole text, UTF-8
+    std::vector<size_t> m_starts;  // offset of each line in m_text, then one past the last
     size_t m_next = 0;
     TextEncoding m_encoding = TextEncoding::Utf8;
     bool m_crlf = true;
+    mutable std::vector<std::string> m_lines;  // see Lines
+    mutable bool m_linesMade = false;
 };
+
+// line with its commas and full-width commas turned into blanks (the rule
+// of ReadDataLine): line itself when it holds none, else the text put in
+// scratch, whose room is reused from line to line.
+std::string_view BlankCommas(std::string_view line, std::string& scratch);
 
 // A whole text file the way an editor holds it: the lines CTextReader gives,
 // joined by '\n', with one more after the last line when it had a line break

@@ -15,7 +15,25 @@ namespace {
 // the given number of decimals. The printed text decides only these two, so a
 // stored double just below a whole minute still yields the minute written in
 // the file.
+//
+// Printing is slow next to reading a whole file, so the two are taken from
+// the double where its printed digits cannot differ from them: a - units is
+// exact and (a - units) · 100 is off by at most 2^-46, so a fraction of a
+// minute below 0.999 lies more than the rounding at 5 or 6 decimals (5e-4
+// of a minute at most) below the next minute, and printing cannot carry into
+// it. A product that rounded up onto a whole minute stands for a value that
+// printing rounds up onto that minute too.
 void PrintedUnitsAndMinutes(double a, int decimals, double& units, double& minutes) {
+    if (decimals >= 5 && a >= 0.0 && a < 1e9) {
+        const double whole = std::floor(a);
+        const double hundredths = (a - whole) * 100.0;
+        const double minute = std::floor(hundredths);
+        if (hundredths - minute < 0.999 && minute <= 99.0) {
+            units = whole;
+            minutes = minute;
+            return;
+        }
+    }
     const std::string text = vemo::FormatText("%.*f", decimals, a);
     // Whatever the locale prints as the decimal point, it follows the digits.
     size_t point = text.find_first_not_of("0123456789");

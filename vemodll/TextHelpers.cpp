@@ -11,11 +11,12 @@ int IsSpaceString(const char* s) {
 
 // Checks the characters only, not their arrangement: "1-2" passes, "1e5" not.
 int IsDigit(const char* s) {
-    if (s == nullptr) return 1;
-    for (; *s; ++s) {
-        char c = *s;
+    return s == nullptr ? 1 : IsDigit(std::string_view(s));
+}
+
+int IsDigit(std::string_view s) {
+    for (char c : s)
         if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+')) return 0;
-    }
     return 1;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -65,6 +66,7 @@ VEMODLL_API int IsSpaceString(const char* s);
 // 1 when every character of s is a digit, '.', '-' or '+' (or s is null),
 // 0 otherwise; the arrangement is not checked ("1-2" passes, "1e5" not).
 VEMODLL_API int IsDigit(const char* s);
+VEMODLL_API int IsDigit(std::string_view s);
 // n blanks; none for n < 1.
 VEMODLL_API std::string FormatSpace(int n);
 // The folder of file, ending in '/'; 1, or 0 (dir untouched) when file names

@@ -2,7 +2,11 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/LineScanner.h"
 
@@ -65,6 +69,57 @@ TEST(LineScanner, RefusesNumbersThatAreNotFinite) {
     }
     float f = 7;
     EXPECT_FALSE(vemo::CLineScanner("1e39").Float(f));  // beyond float
+}
+
+// Every numeral reads to the double strtod gives, bit for bit, and ends where
+// strtod ends: short decimals, long ones, exponents, hexadecimal and forms
+// with a bare point or sign.
+TEST(LineScanner, NumbersReadAsStrtodReadsThem) {
+    std::vector<std::string> texts = {"5.",
+                                      ".5",
+                                      "-.5",
+                                      "+1.25",
+                                      "-0",
+                                      "-0.0",
+                                      "0x10",
+                                      "0x1p3",
+                                      "1e5",
+                                      "1.5e-3",
+                                      "2.5E+2",
+                                      "1.5e",
+                                      "7x",
+                                      "123456789012345",
+                                      "1234567890123456",
+                                      "0.000000000000001",
+                                      "9007199254740993",
+                                      "1.2.3",
+                                      "+-5",
+                                      "00012.50"};
+    std::mt19937_64 random(5);
+    for (int i = 0; i < 200000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 17);
+        std::string text = random() % 2 ? "-" : "";
+        const int point = static_cast<int>(random() % (digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) text += '.';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        const std::string line = text + " rest";
+        char* end = nullptr;
+        const double expected = std::strtod(line.c_str(), &end);
+        const size_t length = static_cast<size_t>(end - line.c_str());
+        vemo::CLineScanner s(line);
+        double value = 0;
+        ASSERT_EQ(s.Double(value), length > 0) << text;
+        if (length == 0) continue;
+        ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text;
+        std::string after;
+        ASSERT_TRUE(s.Word(after)) << text;
+        EXPECT_EQ(after, length == text.size() ? "rest" : text.substr(length)) << text;
+    }
 }
 
 }  // namespace

@@ -17,11 +17,11 @@ constexpr double kPi = 3.14159265358979323846;
 
 // Minutes and seconds as the suite reads a packed value: the minute from the
 // value printed to five decimals, the seconds from what is left.
-void ReadPacked(double packed, double& minutes, double& seconds) {
+void ReadPacked(double packed, double& units, double& minutes, double& seconds) {
     const double a = std::fabs(packed);
     char text[64];
     std::snprintf(text, sizeof text, "%.5f", a);
-    double units = 0;
+    units = 0;
     int mm = 0;
     std::sscanf(text, "%lf", &units);
     units = std::floor(units);
@@ -34,8 +34,8 @@ void ReadPacked(double packed, double& minutes, double& seconds) {
 void CheckAngle(double degrees) {
     const double packed = RadianToDms(degrees * kPi / 180.0);
     ASSERT_NEAR(DmsToDegree(packed), degrees, 1e-9) << std::to_string(degrees);
-    double minutes, seconds;
-    ReadPacked(packed, minutes, seconds);
+    double units, minutes, seconds;
+    ReadPacked(packed, units, minutes, seconds);
     ASSERT_GE(minutes, 0) << packed;
     ASSERT_LT(minutes, 60) << packed;
     // A value that rounds to a whole minute may leave a second a hair below
@@ -63,6 +63,29 @@ TEST(PackedAngleProperty, AnglesBesideWholeSecondsMinutesAndDegrees) {
         const double offset = std::pow(10.0, logOffset(random));
         for (double sign : {-1.0, 1.0})
             for (double side : {-1.0, 1.0}) CheckAngle(sign * (boundary + side * offset) / 3600.0);
+    }
+}
+
+// A packed value is read by the minute its printed digits show, also when the
+// double lies a hair beside a whole minute or degree (file values with four
+// to six decimals, and values just short of what five decimals round up).
+TEST(PackedAngleProperty, PackedValuesBesideWholeMinutesReadAsPrinted) {
+    std::mt19937_64 random(11);
+    std::uniform_int_distribution<int> minutes(0, 360 * 60 - 1);
+    std::uniform_real_distribution<double> logOffset(-17.0, -4.0);
+    for (int i = 0; i < 200000; ++i) {
+        const int whole = minutes(random);
+        const double boundary = whole / 60 + (whole % 60) * 0.01;
+        const double offset = std::pow(10.0, logOffset(random));
+        for (double sign : {-1.0, 1.0})
+            for (double side : {-1.0, 1.0}) {
+                const double packed = sign * (boundary + side * offset);
+                double units, mm, seconds;
+                ReadPacked(packed, units, mm, seconds);
+                const double degrees = units + mm / 60.0 + seconds / 3600.0;
+                ASSERT_NEAR(DmsToDegree(packed), std::copysign(degrees, packed), 1e-9)
+                    << std::to_string(packed);
+            }
     }
 }
 

@@ -92,13 +92,12 @@ void CRead::ReportOpenError() {
     vemo::ShowMessage(vemo::FormatText("打开文件:%s出错!", m_strPath.c_str()), kReadPlaneCaption);
 }
 
-bool CRead::NextDataLine(std::string& line) {
+bool CRead::NextDataLine(std::string_view& line) {
     while (m_file.ReadLine(line)) {
         m_nLine = m_file.LineNumber();
-        if (size_t nul = line.find('\0'); nul != std::string::npos)
-            line.resize(nul);  // C-string end
-        if (IsSpaceString(line.c_str())) continue;
-        line = vemo::CommasToBlanks(line);
+        line = line.substr(0, line.find('\0'));  // C-string end
+        if (vemo::IsBlankLine(line)) continue;
+        line = vemo::BlankCommas(line, m_lineCopy);
         return true;
     }
     return false;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +18,7 @@ public:
     virtual ~CRead() = default;
 
     vemo::CTextReader m_file;  // the data file while it is read (whole lines)
+    std::string m_lineCopy;    // a data line whose commas were blanked
     std::string m_strPath;     // full path of the data file
     int m_nLine = 0;           // physical line last read (1-based, blank lines included)
 
@@ -34,14 +36,15 @@ public:
 protected:
     // Steps of the read, open to the records built on this one.
     int ReadFile();
-    // The next line that is not blank, commas turned into blanks; false at
-    // the end of the file. Sets m_nLine.
-    bool NextDataLine(std::string& line);
-    int NextHeaderLine(std::string& line);
+    // The next line that is not blank, cut at a NUL and commas turned into
+    // blanks; false at the end of the file. Sets m_nLine. The view holds
+    // until the next line is read.
+    bool NextDataLine(std::string_view& line);
+    int NextHeaderLine(std::string_view& line);
     int ReadPrecisionGroups();
     // One precision group from a line of three or four numbers (the fourth an
     // integer, ignored); 0 after the line error.
-    int AddPrecisionGroup(const std::string& line, int words);
+    int AddPrecisionGroup(std::string_view line, int words);
     // "没有先验精度!" when no group was read; else the direction sigmas in arc
     // seconds under the 400-gon unit.
     int FinishPrecisionGroups();

@@ -132,7 +132,7 @@ int CReadFree::ReadHeader() {
     m_fDirSigma.clear();
     m_fDistA.clear();
     m_fDistB.clear();
-    std::string line;
+    std::string_view line;
     for (;;) {
         const size_t start = m_file.Tell();
         const int words = NextHeaderLine(line);

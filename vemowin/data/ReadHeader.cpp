@@ -24,7 +24,7 @@ int CRead::ReadHeader() {
 
 // The next line of the first two sections and its number of words; the file
 // must not end inside them (-1 after the message).
-int CRead::NextHeaderLine(std::string& line) {
+int CRead::NextHeaderLine(std::string_view& line) {
     if (NextDataLine(line)) return CountWords(line);
     ReportLineError();
     return -1;
@@ -34,7 +34,7 @@ int CRead::NextHeaderLine(std::string& line) {
 // fourth integer that is read and ignored. The first later line of three
 // words begins the known points.
 int CRead::ReadPrecisionGroups() {
-    std::string line;
+    std::string_view line;
     for (;;) {
         size_t start = m_file.Tell();
         int words = NextHeaderLine(line);
@@ -48,7 +48,7 @@ int CRead::ReadPrecisionGroups() {
     return FinishPrecisionGroups();
 }
 
-int CRead::AddPrecisionGroup(const std::string& line, int words) {
+int CRead::AddPrecisionGroup(std::string_view line, int words) {
     vemo::CLineScanner scan(line);
     float dir = 0, a = 0, b = 0;
     int ignored = 0;
@@ -79,7 +79,7 @@ int CRead::FinishPrecisionGroups() {
 // stations.
 int CRead::ReadKnownPoints() {
     std::unordered_set<std::string> seen;
-    std::string line;
+    std::string_view line;
     for (;;) {
         size_t start = m_file.Tell();
         int words = NextHeaderLine(line);

@@ -26,9 +26,10 @@ struct ObservationLine {
     float a = 0, b = 0;
 };
 
-ObservationLine ScanObservationLine(const std::string& line) {
+// scan is handed over to reuse its room from line to line.
+ObservationLine ScanObservationLine(std::string_view line, vemo::CLineScanner& scan) {
     ObservationLine o;
-    vemo::CLineScanner scan(line);
+    scan.Restart(line);
     if (scan.AtEnd()) {
         o.values = -1;
         return o;
@@ -39,7 +40,7 @@ ObservationLine ScanObservationLine(const std::string& line) {
     if (o.values == 3 && scan.Int(o.group)) ++o.values;
     if (o.values == 4 && scan.Float(o.a)) ++o.values;
     if (o.values == 5 && scan.Float(o.b)) ++o.values;
-    o.name = vemo::ToUpperAscii(vemo::Trim(o.name));
+    o.name = vemo::ToUpperAscii(o.name);  // a scanned word holds no white space
     if (o.type == 'l' || o.type == 's' || o.type == 'a')
         o.type = static_cast<char>(o.type - 'a' + 'A');
     return o;
@@ -51,8 +52,8 @@ bool IsObservationType(char type) {
 
 // Both passes tell station lines from observation lines by the words of
 // SplitString: one word, or a name and its group digit, opens a station.
-bool IsStationLine(const std::vector<std::string>& words, int n) {
-    return n == 1 || (n == 2 && IsDigit(words[1].c_str()));
+bool IsStationLine(const std::vector<std::string_view>& words, int n) {
+    return n == 1 || (n == 2 && IsDigit(words[1]));
 }
 
 void ShowApplicationMessage(const std::string& text) {
@@ -87,12 +88,12 @@ int CRead::CountObservationLines(bool check) {
     m_nPoint = m_nKnown;
     std::unordered_set<std::string> stations;
     bool failed = false;
-    std::string line;
-    std::vector<std::string> words;
+    std::string_view line;
+    std::vector<std::string_view> words;
     while (NextDataLine(line)) {
         int n = SplitString(line, words, ' ');
         if (IsStationLine(words, n)) {
-            std::string name = vemo::ToUpperAscii(vemo::Trim(words[0]));
+            std::string name = vemo::ToUpperAscii(words[0]);  // words come trimmed
             if (check && !stations.insert(name).second) {
                 vemo::ShowMessage(vemo::FormatText("测站'%s'的观测数据重复输入!", name.c_str()),
                                   kReadPlaneCaption);
@@ -126,17 +127,18 @@ int CRead::FillObservations(bool check) {
     m_nPoint = m_nKnown;
     m_nObs = 0;
     int station = -1, defaultGroup = 1;
-    std::string line;
-    std::vector<std::string> words;
+    std::string_view line;
+    std::vector<std::string_view> words;
+    vemo::CLineScanner scan;
     while (NextDataLine(line)) {
         int n = SplitString(line, words, ' ');
         for (int i = 2; check && i < n; ++i) {
-            if (IsDigit(words[i].c_str())) continue;
+            if (IsDigit(words[i])) continue;
             ShowApplicationMessage(
                 vemo::FormatText("第%d行数据格式错,第%d项应为数字型!", m_nLine, i + 1));
             return 0;
         }
-        ObservationLine o = ScanObservationLine(line);
+        ObservationLine o = ScanObservationLine(line, scan);
         // The first pass counted the line by its words; white space inside a
         // word (a tab, a CR) can make the scan see another kind of line, which
         // would lose an observation or open a station nobody wrote.

@@ -54,18 +54,29 @@ void CRead::ResizeObservationArrays(int observations) {
     m_fObsB.resize(n, -9999.0f);
 }
 
+namespace {
+
+// What ToUpperAscii gives, without a copy of every name of the record.
+void UpperCaseInPlace(std::string& name) {
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
+}  // namespace
+
 // Gives every observation the index of its target. A target that is no known
 // point and no station becomes a new point after all of them, in the order
 // first met, with coordinates 1.0, 1.0 until approximate ones are computed.
 int CRead::ResolveTargets() {
     try {
         std::unordered_map<std::string, int> index;
+        index.reserve(static_cast<size_t>(m_nPoint));
         for (int j = 0; j < m_nPoint; ++j) {
-            m_strNames[j] = vemo::ToUpperAscii(m_strNames[j]);
+            UpperCaseInPlace(m_strNames[j]);
             index[m_strNames[j]] = j;  // a name given twice resolves to its last point
         }
         for (int k = 0; k < m_nObs; ++k) {
-            m_strTargets[k] = vemo::ToUpperAscii(m_strTargets[k]);
+            UpperCaseInPlace(m_strTargets[k]);
             auto [it, added] = index.try_emplace(m_strTargets[k], m_nPoint);
             if (added) {
                 if (m_nPoint >= static_cast<int>(m_strNames.size()))

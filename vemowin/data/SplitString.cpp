@@ -17,15 +17,16 @@ std::string_view TrimRight(std::string_view s) {
     return s;
 }
 
-}  // namespace
-
-int SplitString(std::string_view text, std::vector<std::string>& fields, char sep) {
+template <class Field>
+int SplitInto(std::string_view text, std::vector<Field>& fields, char sep) {
     fields.clear();
     std::string_view rest = TrimRight(text);
     for (;;) {
         rest = TrimLeft(rest);
-        size_t at = rest.find(sep);
-        if (at == std::string_view::npos) break;
+        // Looked for byte by byte: fields are short, a call per field costs more.
+        size_t at = 0;
+        while (at < rest.size() && rest[at] != sep) ++at;
+        if (at == rest.size()) break;
         fields.emplace_back(TrimRight(rest.substr(0, at)));
         rest.remove_prefix(at + 1);
     }
@@ -33,9 +34,19 @@ int SplitString(std::string_view text, std::vector<std::string>& fields, char se
     return static_cast<int>(fields.size());
 }
 
+}  // namespace
+
+int SplitString(std::string_view text, std::vector<std::string>& fields, char sep) {
+    return SplitInto(text, fields, sep);
+}
+
+int SplitString(std::string_view text, std::vector<std::string_view>& fields, char sep) {
+    return SplitInto(text, fields, sep);
+}
+
 int CountWords(std::string_view text) {
     text = text.substr(0, text.find('\0'));
     if (text.find_first_not_of(" \r\n") == std::string_view::npos) return 0;
-    std::vector<std::string> fields;
+    std::vector<std::string_view> fields;
     return SplitString(text, fields, ' ');
 }

@@ -11,6 +11,8 @@
 // row give an empty field. A tab is white space for trimming but never a
 // separator unless it is sep.
 int SplitString(std::string_view text, std::vector<std::string>& fields, char sep);
+// The same with the fields as views into text.
+int SplitString(std::string_view text, std::vector<std::string_view>& fields, char sep);
 
 // Number of words of a data line by the rule SplitString(text, fields, ' ')
 // splits it, so a reader that counts a line's words in one pass and takes them
