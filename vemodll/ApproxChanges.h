@@ -6,7 +6,9 @@
 // what changed rather than the whole network.
 #pragma once
 
-#include <set>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace vemo::approx {
 
@@ -17,13 +19,19 @@ public:
     // A point whose status changed: the point, its targets and its observers.
     void MarkStatusChanged(int p);
     // The sweep found nothing to do for p.
-    void Done(int p) { m_points.erase(p); }
+    void Done(int p) { m_words[Word(p)] &= ~Bit(p); }
     // The first marked point after the given index (-1 to start); -1 when none.
     int Next(int after) const;
-    void Clear() { m_points.clear(); }
+    void Clear() { m_words.clear(); }
 
 private:
-    std::set<int> m_points;
+    // One bit a point, 64 to a word: marking and finding the next mark touch
+    // a word, not a tree node.
+    static size_t Word(int p) { return static_cast<size_t>(p) >> 6; }
+    static uint64_t Bit(int p) { return uint64_t{1} << (p & 63); }
+    void Mark(int p);
+
+    std::vector<uint64_t> m_words;
 };
 
 CChangedPoints& ChangedPoints();

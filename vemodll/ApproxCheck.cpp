@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/TextFormat.h"
 #include "vemodll/ApproxState.h"
@@ -29,30 +30,58 @@ struct Placement {
     PlanePoint operator()(int i) const { return i == p ? at : PointAt(i); }
 };
 
-// Orientation of station s (bearing of its zero direction) from its placed
-// targets other than `skip`; false when it has none.
-bool Orientation(int s, int group, int skip, const Placement& where, double& orientation) {
-    const CPlaneRecord& r = Record();
-    bool have = false;
-    double reference = 0.0, sum = 0.0;
-    int n = 0;
-    for (int j = FirstObs(s); j < EndObs(s); ++j) {
-        const int t = r.m_nTarget[j];
-        if (r.m_cObsType[j] != 'L' || t == skip || t == s || nPointStatus[t] != group) continue;
-        const double o = Bearing(where(s), where(t)) - r.m_dObs[j];
-        if (!have) reference = o, have = true;
-        sum += WrapAngle(o - reference);
-        ++n;
+// The bearing of station s's zero direction by each of its directions to a
+// placed target, in the station's order: checking every direction of a
+// station against the others reuses them instead of working out every
+// bearing again for each.
+struct ZeroBearings {
+    struct Entry {
+        int target;
+        double bearing;  // radians
+    };
+    int station = kNoPoint;
+    std::vector<Entry> entries;
+
+    void Collect(int s, int group, const Placement& where) {
+        const CPlaneRecord& r = Record();
+        station = s;
+        entries.clear();
+        for (int j = FirstObs(s); j < EndObs(s); ++j) {
+            const int t = r.m_nTarget[j];
+            if (r.m_cObsType[j] != 'L' || t == s || nPointStatus[t] != group) continue;
+            entries.push_back({t, Bearing(where(s), where(t)) - r.m_dObs[j]});
+        }
     }
-    if (have) orientation = reference + sum / n;
-    return have;
+    // Orientation of the station (bearing of its zero direction) from its
+    // placed targets other than `skip`; false when it has none.
+    bool Orientation(int skip, double& orientation) const {
+        bool have = false;
+        double reference = 0.0, sum = 0.0;
+        int n = 0;
+        for (const Entry& e : entries) {
+            if (e.target == skip) continue;
+            if (!have) reference = e.bearing, have = true;
+            sum += WrapAngle(e.bearing - reference);
+            ++n;
+        }
+        if (have) orientation = reference + sum / n;
+        return have;
+    }
+};
+
+bool Orientation(int s, int group, int skip, const Placement& where, double& orientation) {
+    static ZeroBearings bearings;  // its room is reused: this runs for every tie of every point
+    bearings.Collect(s, group, where);
+    return bearings.Orientation(skip, orientation);
 }
 
-// Residual of direction j (station s → target t) over its tolerance.
+// Residual of direction j (station s → target t) over its tolerance; the
+// bearings are those of station s once collected.
 bool DirectionExcess(int j, int s, int t, int group, const Placement& where, Tolerance tol,
-                     double& excess) {
+                     ZeroBearings& bearings, double& excess) {
     double orientation = 0.0;
-    if (!Orientation(s, group, t, where, orientation)) return false;
+    if (bearings.station != s) bearings.Collect(s, group, where);
+    if (!bearings.Orientation(t, orientation)) return false;
     const double v = WrapAngle(Bearing(where(s), where(t)) - Record().m_dObs[j] - orientation);
     excess = std::fabs(v) - DirectionTolerance(j, tol);
     return true;
@@ -67,7 +96,7 @@ double DistanceExcess(int j, int s, int t, const Placement& where, Tolerance tol
 // Observation j between s and t disagrees (excess > 0), agrees (≤ 0), or
 // cannot be checked (false).
 bool Excess(int j, int s, int group, bool scaleKnown, const Placement& where, Tolerance tol,
-            double& excess) {
+            ZeroBearings& bearings, double& excess) {
     const CPlaneRecord& r = Record();
     const int t = r.m_nTarget[j];
     if (t == s || (nPointStatus[s] != group && s != where.p)) return false;
@@ -78,7 +107,7 @@ bool Excess(int j, int s, int group, bool scaleKnown, const Placement& where, To
             excess = DistanceExcess(j, s, t, where, tol);
             return true;
         case 'L':
-            return DirectionExcess(j, s, t, group, where, tol, excess);
+            return DirectionExcess(j, s, t, group, where, tol, bearings, excess);
         default:
             return false;  // azimuths orient the frame; they are used as given
     }
@@ -93,10 +122,11 @@ bool StationOrientation(int s, int group, int skip, double& orientation) {
 bool AgreesWithGroup(int p, PlanePoint at, int group, bool scaleKnown) {
     const Placement where{p, at};
     const IncomingObservations& in = Incoming();
+    ZeroBearings bearings;
     // A coordinate that is not a number never agrees.
     auto disagrees = [&](int j, int s) {
         double excess = 0.0;
-        return Excess(j, s, group, scaleKnown, where, Tolerance::Construction, excess) &&
+        return Excess(j, s, group, scaleKnown, where, Tolerance::Construction, bearings, excess) &&
                !(excess <= 0.0);
     };
     for (int j = FirstObs(p); j < EndObs(p); ++j)
@@ -110,11 +140,13 @@ std::vector<Disagreement> FindDisagreements(Tolerance tolerance) {
     const CPlaneRecord& r = Record();
     const Placement where{-1, {}};
     std::vector<Disagreement> found;
+    ZeroBearings bearings;
     for (int s = 0; s < r.m_nPoint; ++s) {
         for (int j = FirstObs(s); j < EndObs(s); ++j) {
             double excess = 0.0;
             const int group = nPointStatus[s];
-            if (group < 0 || !Excess(j, s, group, true, where, tolerance, excess) || excess <= 0.0)
+            if (group < 0 || !Excess(j, s, group, true, where, tolerance, bearings, excess) ||
+                excess <= 0.0)
                 continue;
             found.push_back({j, excess,
                              FormatText("%s -> %s  %c", r.m_strNames[s].c_str(),

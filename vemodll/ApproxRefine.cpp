@@ -23,9 +23,9 @@ bool Placed(int t, int group, int p) {
     return t != p && nPointStatus[t] == group;
 }
 
-std::vector<Tie> CollectTies(int p, int group, bool scaleKnown, int& ownDirections) {
+void CollectTies(int p, int group, bool scaleKnown, int& ownDirections, std::vector<Tie>& ties) {
     const CPlaneRecord& r = Record();
-    std::vector<Tie> ties;
+    ties.clear();
     ownDirections = 0;
     for (int j = FirstObs(p); j < EndObs(p); ++j) {
         const int t = r.m_nTarget[j];
@@ -48,7 +48,6 @@ std::vector<Tie> CollectTies(int p, int group, bool scaleKnown, int& ownDirectio
         else if (r.m_cObsType[j] == 'S' && scaleKnown && r.m_dObs[j] > 0.0)
             ties.push_back({Kind::Distance, PointAt(s), r.m_dObs[j], ObservationWeight(j)});
     }
-    return ties;
 }
 
 // Normal equations of the corrections dx, dy (metres) and dz (radians, p's
@@ -134,7 +133,8 @@ double ObservationWeight(int j) {
 
 PlanePoint RefineWithGroup(int p, PlanePoint start, int group, bool scaleKnown) {
     int ownDirections = 0;
-    std::vector<Tie> ties = CollectTies(p, group, scaleKnown, ownDirections);
+    static std::vector<Tie> ties;  // its room is reused: every constructed point comes here
+    CollectTies(p, group, scaleKnown, ownDirections, ties);
     const bool withOrientation = ownDirections >= 2;
     if (!withOrientation)
         std::erase_if(ties, [](const Tie& t) { return t.kind == Kind::OwnDirection; });

@@ -11,12 +11,13 @@ namespace vemo::approx {
 namespace {
 
 // One observation between two placed points, linearised at the current
-// coordinates.
+// coordinates. The derivatives by the target's x and y are those by the
+// station's negated (exactly), so only the station's are kept: a network's
+// lines are the largest part of the fit's memory.
 struct Line {
-    int s = 0, t = 0;         // station and target
-    int us = -1, ut = -1;     // their first unknowns, -1 for a fixed point
+    int us = -1, ut = -1;     // first unknowns of station and target, -1 for a fixed point
     double weight = 0.0;      // 1 / sigma²
-    double a[4] = {};         // derivative by x, y of s and x, y of t
+    double a[2] = {};         // derivative by x, y of the station
     double misclosure = 0.0;  // observed − computed: radians or metres
 };
 
@@ -55,8 +56,9 @@ private:
     void Apply(const Vector& x, Vector& y) const;
     void Precondition(const Vector& r, Vector& z) const;
     void BuildPreconditioner();
-    // Stops once the preconditioned residual (squared) is below `floor`.
-    Vector Solve(const Vector& b, double floor) const;
+    // Solves into m_x; stops once the preconditioned residual (squared) is
+    // below `floor`.
+    void Solve(const Vector& b, double floor);
 
     std::vector<int> m_first;  // per point: its first unknown, -1 for a fixed point
     int m_unknowns = 0;
@@ -68,6 +70,10 @@ private:
     double m_trace = 0.0;      // of the normal matrix, before the orientations are eliminated
     Vector m_block;            // per point: inverse of its 2 × 2 diagonal block, xx xy yy
     mutable Vector m_scratch;  // one value per line
+    // The passes' vectors, kept from pass to pass: a network's worth of
+    // fresh memory every pass costs more than the arithmetic on it.
+    mutable Vector m_v;                   // one value per line
+    Vector m_b, m_z, m_x, m_r, m_q, m_p;  // one value per unknown
 };
 
 FrameFit::FrameFit() {
@@ -102,8 +108,6 @@ FrameFit::FrameFit() {
 
 void FrameFit::AddLine(int j, int s, int t, char type) {
     Line line;
-    line.s = s;
-    line.t = t;
     line.us = m_first[s];
     line.ut = m_first[t];
     line.weight = ObservationWeight(j);
@@ -114,24 +118,26 @@ void FrameFit::AddLine(int j, int s, int t, char type) {
 
 void FrameFit::Linearise() {
     const CPlaneRecord& r = Record();
+    const IncomingObservations& in = Incoming();
     for (size_t i = 0; i < m_lines.size(); ++i) {
         Line& line = m_lines[i];
-        const PlanePoint s = PointAt(line.s), t = PointAt(line.t);
+        const int j = m_obs[i];
+        const PlanePoint s = PointAt(in.station[j]), t = PointAt(r.m_nTarget[j]);
         const double dx = t.x - s.x, dy = t.y - s.y;
         const double d2 = dx * dx + dy * dy;
-        const double observed = r.m_dObs[m_obs[i]];
+        const double observed = r.m_dObs[j];
         if (!(d2 > 0.0)) {
             line.weight = 0.0;  // coinciding points: left out
-            std::fill(line.a, line.a + 4, 0.0);
+            line.a[0] = line.a[1] = 0.0;
             line.misclosure = 0.0;
         } else if (m_type[i] == 'S') {
             const double d = std::sqrt(d2);
-            const double a[4] = {-dx / d, -dy / d, dx / d, dy / d};
-            std::copy(a, a + 4, line.a);
+            line.a[0] = -dx / d;
+            line.a[1] = -dy / d;
             line.misclosure = observed - d;
         } else {
-            const double a[4] = {dy / d2, -dx / d2, -dy / d2, dx / d2};
-            std::copy(a, a + 4, line.a);
+            line.a[0] = dy / d2;
+            line.a[1] = -dx / d2;
             line.misclosure = WrapAngle(observed - Bearing(s, t));
         }
     }
@@ -165,7 +171,7 @@ void FrameFit::Scatter(const Vector& v, Vector& y) const {
         const Line& line = m_lines[i];
         const double wv = line.weight * v[i];
         if (line.us >= 0) y[line.us] += wv * line.a[0], y[line.us + 1] += wv * line.a[1];
-        if (line.ut >= 0) y[line.ut] += wv * line.a[2], y[line.ut + 1] += wv * line.a[3];
+        if (line.ut >= 0) y[line.ut] -= wv * line.a[0], y[line.ut + 1] -= wv * line.a[1];
     }
 }
 
@@ -176,7 +182,7 @@ void FrameFit::Apply(const Vector& x, Vector& y) const {
         const Line& line = m_lines[i];
         double sum = 0.0;
         if (line.us >= 0) sum += line.a[0] * x[line.us] + line.a[1] * x[line.us + 1];
-        if (line.ut >= 0) sum += line.a[2] * x[line.ut] + line.a[3] * x[line.ut + 1];
+        if (line.ut >= 0) sum -= line.a[0] * x[line.ut] + line.a[1] * x[line.ut + 1];
         v[i] = sum;
     }
     Reduce(v);
@@ -188,13 +194,13 @@ void FrameFit::Apply(const Vector& x, Vector& y) const {
 void FrameFit::BuildPreconditioner() {
     m_block.assign(3 * (m_unknowns / 2), 0.0);
     for (const Line& line : m_lines) {
-        const int ends[2][2] = {{line.us, 0}, {line.ut, 2}};
-        for (const auto& [u, k] : ends) {
+        // The target's derivatives are the station's negated: the same products.
+        for (const int u : {line.us, line.ut}) {
             if (u < 0) continue;
             double* b = &m_block[3 * (u / 2)];
-            b[0] += line.weight * line.a[k] * line.a[k];
-            b[1] += line.weight * line.a[k] * line.a[k + 1];
-            b[2] += line.weight * line.a[k + 1] * line.a[k + 1];
+            b[0] += line.weight * line.a[0] * line.a[0];
+            b[1] += line.weight * line.a[0] * line.a[1];
+            b[2] += line.weight * line.a[1] * line.a[1];
         }
     }
     m_trace = 0.0;
@@ -225,10 +231,12 @@ void FrameFit::Precondition(const Vector& r, Vector& z) const {
 // Conjugate gradients on the normal equations: each pass costs one sweep
 // over the observations, and the pull of far known points reaches across
 // the network in a number of passes that grows with its width only.
-Vector FrameFit::Solve(const Vector& b, double floor) const {
-    Vector x(b.size(), 0.0), r = b, z, q;
+void FrameFit::Solve(const Vector& b, double floor) {
+    Vector &x = m_x, &r = m_r, &z = m_z, &q = m_q, &p = m_p;
+    x.assign(b.size(), 0.0);
+    r = b;
     Precondition(r, z);
-    Vector p = z;
+    p = z;
     double rz = Dot(r, z);
     const int limit = 200 + 20 * static_cast<int>(std::sqrt(static_cast<double>(b.size())));
     for (int pass = 0; pass < limit && rz > floor; ++pass) {
@@ -248,11 +256,11 @@ Vector FrameFit::Solve(const Vector& b, double floor) const {
         for (size_t i = 0; i < p.size(); ++i) p[i] = z[i] + next / rz * p[i];
         rz = next;
     }
-    return x;
 }
 
 double FrameFit::Objective() const {
-    Vector v(m_lines.size());
+    Vector& v = m_v;
+    v.resize(m_lines.size());
     for (size_t i = 0; i < m_lines.size(); ++i) v[i] = m_lines[i].misclosure;
     Reduce(v);
     double sum = 0.0;
@@ -261,17 +269,21 @@ double FrameFit::Objective() const {
 }
 
 double FrameFit::Step() {
-    Vector v(m_lines.size()), b;
+    Vector& v = m_v;
+    v.resize(m_lines.size());
     for (size_t i = 0; i < m_lines.size(); ++i) v[i] = m_lines[i].misclosure;
     Reduce(v);
+    Vector& b = m_b;
     Scatter(v, b);
-    Vector z;
-    Precondition(b, z);
     // A millionth of the first misclosures' pull (micrometres for networks
     // that start metres off), and no less than what coordinates a tenth of
     // a micrometre off would leave.
-    if (m_floor < 0.0) m_floor = std::max(1e-4 * Dot(b, z), 1e-14 * m_trace);
-    const Vector x = Solve(b, m_floor);
+    if (m_floor < 0.0) {
+        Precondition(b, m_z);
+        m_floor = std::max(1e-4 * Dot(b, m_z), 1e-14 * m_trace);
+    }
+    Solve(b, m_floor);
+    const Vector& x = m_x;
     double largest = 0.0;
     for (int p = 0; p < Record().m_nPoint; ++p) {
         const int u = m_first[p];

@@ -3,6 +3,7 @@
 // placement status of every point while CalculateApproximateXY runs.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,16 @@ inline bool PutPoint(int i, PlanePoint p) {
 // by their order at the station, so a point's observers can be visited
 // without scanning the whole record.
 struct IncomingObservations {
-    std::vector<std::vector<int>> byTarget;  // per point: observation indices
-    std::vector<int> station;                // per observation: its station
+    // Per point, its observation indices, all in one array (a list of its
+    // own for every point would be as many allocations).
+    struct ByTarget {
+        std::vector<int> first;  // per point and one more: where its indices start
+        std::vector<int> index;
+        std::span<const int> operator[](int p) const {
+            return {index.data() + first[p], index.data() + first[p + 1]};
+        }
+    } byTarget;
+    std::vector<int> station;  // per observation: its station
 };
 const IncomingObservations& Incoming();
 // Builds the index for the record handed over; ClearIncoming frees it.

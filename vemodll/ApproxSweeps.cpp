@@ -182,7 +182,8 @@ void AddCandidate(const CLocalGroups& groups, int S, int T, int c,
 int ScanStation(CLocalGroups& groups, int i) {
     const CPlaneRecord& r = Record();
     const int k = groups.Current();
-    std::vector<Candidate> candidates;
+    static std::vector<Candidate> candidates;  // its room is reused from scan to scan
+    candidates.clear();
     for (int j = FirstObs(i); j < EndObs(i); ++j) {
         const int t = r.m_nTarget[j];
         if (nPointStatus[t] != k) continue;

@@ -7,7 +7,17 @@
 namespace vemo::approx {
 
 double WrapAngle(double radians) {
-    radians = std::fmod(radians, 2.0 * PI);
+    // fmod is exact: an angle within a turn comes back unchanged, and one
+    // of more than one turn and less than two loses a turn exactly as by a
+    // subtraction (Sterbenz: the difference of two doubles within a factor
+    // of two of each other is exact). Only the rest, and a whole turn, whose
+    // remainder keeps the angle's sign, need the call.
+    const double kTurn = 2.0 * PI;
+    const double size = std::fabs(radians);
+    if (size > kTurn && size < 2.0 * kTurn)
+        radians -= std::copysign(kTurn, radians);
+    else if (!(size < kTurn))
+        radians = std::fmod(radians, kTurn);
     if (radians > PI) radians -= 2.0 * PI;
     if (radians <= -PI) radians += 2.0 * PI;
     return radians;
