@@ -66,13 +66,12 @@ private:
     std::vector<int> m_obs;    // per line: its observation
     std::vector<char> m_type;  // per line: 'L', 'S' or 'A'
     std::vector<DirectionSet> m_sets;
-    double m_floor = -1.0;     // see Step
-    double m_trace = 0.0;      // of the normal matrix, before the orientations are eliminated
-    Vector m_block;            // per point: inverse of its 2 × 2 diagonal block, xx xy yy
-    mutable Vector m_scratch;  // one value per line
+    double m_floor = -1.0;  // see Step
+    double m_trace = 0.0;   // of the normal matrix, before the orientations are eliminated
+    Vector m_block;         // per point: inverse of its 2 × 2 diagonal block, xx xy yy
     // The passes' vectors, kept from pass to pass: a network's worth of
     // fresh memory every pass costs more than the arithmetic on it.
-    mutable Vector m_v;                   // one value per line
+    mutable Vector m_scratch;             // one value per line
     Vector m_b, m_z, m_x, m_r, m_q, m_p;  // one value per unknown
 };
 
@@ -259,7 +258,7 @@ void FrameFit::Solve(const Vector& b, double floor) {
 }
 
 double FrameFit::Objective() const {
-    Vector& v = m_v;
+    Vector& v = m_scratch;
     v.resize(m_lines.size());
     for (size_t i = 0; i < m_lines.size(); ++i) v[i] = m_lines[i].misclosure;
     Reduce(v);
@@ -269,7 +268,7 @@ double FrameFit::Objective() const {
 }
 
 double FrameFit::Step() {
-    Vector& v = m_v;
+    Vector& v = m_scratch;
     v.resize(m_lines.size());
     for (size_t i = 0; i < m_lines.size(); ++i) v[i] = m_lines[i].misclosure;
     Reduce(v);
