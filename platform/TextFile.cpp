@@ -224,27 +224,6 @@ bool CTextReader::ReadDataLine(std::string& line) {
     return false;
 }
 
-std::string_view BlankCommas(std::string_view line, std::string& scratch) {
-    constexpr std::string_view kFullWidthComma = "\xEF\xBC\x8C";  // U+FF0C
-    // Looked for byte by byte: find_first_of searches its set for every byte.
-    size_t first = 0;
-    while (first < line.size() && line[first] != ',' && line[first] != kFullWidthComma[0]) ++first;
-    if (first == line.size()) return line;
-    scratch.assign(line.substr(0, first));
-    for (size_t i = first; i < line.size();) {
-        if (line[i] == ',') {
-            scratch.push_back(' ');
-            ++i;
-        } else if (line.substr(i, 3) == kFullWidthComma) {
-            scratch.push_back(' ');
-            i += 3;
-        } else {
-            scratch.push_back(line[i++]);
-        }
-    }
-    return scratch;
-}
-
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines,
                    TextEncoding* encoding) {
     CTextReader reader;

@@ -66,11 +66,6 @@ private:
     mutable bool m_linesMade = false;
 };
 
-// line with its commas and full-width commas turned into blanks (the rule
-// of ReadDataLine): line itself when it holds none, else the text put in
-// scratch, whose room is reused from line to line.
-std::string_view BlankCommas(std::string_view line, std::string& scratch);
-
 // A whole text file the way an editor holds it: the lines CTextReader gives,
 // joined by '\n', with one more after the last line when it had a line break
 // in the file; and how the file was written, to write it back the same way.

@@ -491,22 +491,31 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(b, e - b + 1));
 }
 
-std::string CommasToBlanks(std::string_view text) {
-    static const std::string kFullWidthComma = "\xEF\xBC\x8C";  // U+FF0C
-    std::string s;
-    s.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-        if (text[i] == ',') {
-            s.push_back(' ');
+std::string_view BlankCommas(std::string_view line, std::string& scratch) {
+    constexpr std::string_view kFullWidthComma = "\xEF\xBC\x8C";  // U+FF0C
+    // Looked for byte by byte: find_first_of searches its set for every byte.
+    size_t first = 0;
+    while (first < line.size() && line[first] != ',' && line[first] != kFullWidthComma[0]) ++first;
+    if (first == line.size()) return line;
+    scratch.assign(line.substr(0, first));
+    for (size_t i = first; i < line.size();) {
+        if (line[i] == ',') {
+            scratch.push_back(' ');
             ++i;
-        } else if (text.compare(i, 3, kFullWidthComma) == 0) {
-            s.push_back(' ');
+        } else if (line.substr(i, 3) == kFullWidthComma) {
+            scratch.push_back(' ');
             i += 3;
         } else {
-            s.push_back(text[i++]);
+            scratch.push_back(line[i++]);
         }
     }
-    return s;
+    return scratch;
+}
+
+std::string CommasToBlanks(std::string_view text) {
+    std::string scratch;
+    const std::string_view blanked = BlankCommas(text, scratch);
+    return blanked.data() == scratch.data() ? scratch : std::string(blanked);
 }
 
 }  // namespace vemo

@@ -36,8 +36,11 @@ std::string ToUpperAscii(std::string_view text);
 // Removes blanks, tabs, CR and LF from both ends.
 std::string Trim(std::string_view text);
 
-// Replaces every ',' and every full-width comma '，' by a blank, as the
-// observation readers do before they look at a line.
+// A line with its commas and full-width commas '，' turned into blanks, as
+// the observation readers take it: line itself when it holds none, else the
+// text put in scratch, whose room is reused from line to line.
+std::string_view BlankCommas(std::string_view line, std::string& scratch);
+// The same as a string of its own.
 std::string CommasToBlanks(std::string_view text);
 
 }  // namespace vemo
