@@ -117,6 +117,11 @@ void BM_PlaneCommandThroughTheMainWindow(benchmark::State& state) {
         auto t2 = Clock::now();
         // Opening its report in the editor, which the menu command does too.
         if (report) app->OpenDocumentFile(*report);
+        const auto opened = Clock::now();
+        // The window as the user sees it before choosing the menu: painted,
+        // report and all. Without this the command's first pump would paint
+        // what the steps before it left.
+        QApplication::processEvents();
         auto t3 = Clock::now();
         // The menu command: busy state, progress window, report in the editor.
         UsualSettings();
@@ -126,7 +131,7 @@ void BM_PlaneCommandThroughTheMainWindow(benchmark::State& state) {
         double c4 = CpuSeconds();
         auto t4 = Clock::now();
         if (!ok || !report) state.SkipWithError("the engine or the command alone failed");
-        const double editor = seconds(t2, t3), window = seconds(t3, t4);
+        const double editor = seconds(t2, opened), window = seconds(t3, t4);
         state.counters["points"] = readPlane.m_nPoint;
         state.counters["engine_wall_s"] = seconds(t0, t1);
         state.counters["engine_cpu_s"] = c1 - c0;
