@@ -56,7 +56,7 @@ public:
     // preview).
     void PrintTo(QPrinter* printer) const;
 
-    // The pane that has the text now: for tests and for the pop-up menu.
+    // The pane that shows the text now: the reading pane or the editor.
     QWidget* Pane() const;
 
     // The editor's font: a CJK monospace face in which a Chinese or a
