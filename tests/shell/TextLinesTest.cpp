@@ -34,7 +34,8 @@ TEST(TextLinesTest, LinesAreTheBlocksOfATextDocument) {
         "tab\there\n",
         "a\u2028b",
         "\xEF\xB7\x90z",
-        "no\xC2\xA0break",
+        "no\xC2\xA0"
+        "break",
     };
     for (const char* utf8 : texts) {
         SCOPED_TRACE(utf8);
