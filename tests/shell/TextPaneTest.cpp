@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMdiArea>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 
@@ -91,6 +92,26 @@ TEST_F(TextPaneTest, SelectingAndCopyingLeaveTheTextAsItWasRead) {
     view->SelectAll();
     EXPECT_EQ(view->SelectedText(), "P12 S 100\nP2 L 0\nP3\n");
     EXPECT_FALSE(view->GetDocument()->IsEditable());
+}
+
+// An input method opens its window at the caret, as over the editor.
+TEST_F(TextPaneTest, AnInputMethodIsToldWhereTheCaretStands) {
+    ASSERT_TRUE(Start());
+    CFileEditView* view = Open("ab\ncd\nef\n");
+    CTextPane* pane = ReadPane(view);
+    ASSERT_NE(pane, nullptr);
+    QTest::keyClick(pane, Qt::Key_Down);
+    QTest::keyClick(pane, Qt::Key_Down);
+    QTest::keyClick(pane, Qt::Key_Right);
+    const QRect atPane =
+        static_cast<QWidget*>(pane)->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    view->GetDocument()->Document();  // the editor takes over at the same place
+    auto* editor = qobject_cast<QPlainTextEdit*>(view->Pane());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->textCursor().blockNumber(), 2);
+    const QRect atEditor = editor->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_NEAR(atPane.center().y(), atEditor.center().y(), 3);
+    EXPECT_NEAR(atPane.left(), atEditor.left(), 3);
 }
 
 TEST_F(TextPaneTest, PasteAndDeleteChangeTheTextWhereTheCaretStands) {

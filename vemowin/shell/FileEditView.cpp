@@ -60,6 +60,10 @@ CFileEditView::CFileEditView(CFileEditDoc* doc, QWidget* parent) : QWidget(paren
         m_read->SetLines(doc->Lines());
         Watch(this, m_read);
         // The key that changes the text goes on to the editor that replaces this pane.
+        connect(m_read, &CTextPane::selectionPasteAsked, this, [this] {
+            Editor()->textCursor().insertText(
+                QApplication::clipboard()->text(QClipboard::Selection));
+        });
         connect(m_read, &CTextPane::editEvent, this,
                 [this](QEvent* e) { QCoreApplication::sendEvent(Editor(), e); });
         m_stack->addWidget(m_read);

@@ -352,7 +352,24 @@ void CTextPane::inputMethodEvent(QInputMethodEvent* e) {
     e->accept();
 }
 
+// Where an input method puts its window: under the caret.
+QVariant CTextPane::inputMethodQuery(Qt::InputMethodQuery query) const {
+    if (!m_lines || (query != Qt::ImCursorRectangle && query != Qt::ImAnchorRectangle))
+        return QAbstractScrollArea::inputMethodQuery(query);
+    const int row = m_caret.line - FirstLine();
+    const int x = static_cast<int>(CaretX(m_caret)) + kMargin - ScrollX();
+    return QRect(x, kMargin + row * LineHeight(), 1, LineHeight())
+        .translated(viewport()->geometry().topLeft());
+}
+
 void CTextPane::mousePressEvent(QMouseEvent* e) {
+    QClipboard* clipboard = QApplication::clipboard();
+    if (m_lines && e->button() == Qt::MiddleButton && clipboard->supportsSelection() &&
+        !clipboard->text(QClipboard::Selection).isEmpty()) {
+        MoveCaret(PlaceAt(e->position().toPoint()), false);
+        emit selectionPasteAsked();
+        return;
+    }
     if (!m_lines || e->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(e);
     setFocus(Qt::MouseFocusReason);
     MoveCaret(PlaceAt(e->position().toPoint()), e->modifiers() & Qt::ShiftModifier);

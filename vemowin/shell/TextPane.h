@@ -47,6 +47,8 @@ signals:
     void editEvent(QEvent* e);
     // After the keys and clicks that report the caret line, and on focus.
     void caretLineReported();
+    // A middle click put the caret where the desktop's selection goes in.
+    void selectionPasteAsked();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -54,6 +56,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
