@@ -220,17 +220,6 @@ std::string DecodeText(std::string_view bytes, TextEncoding* found) {
     return Gb18030ToUtf8(bytes);
 }
 
-void DecodeTextInPlace(std::string& text, TextEncoding* found) {
-    const TextEncoding encoding = FindEncoding(text);
-    if (found) *found = encoding;
-    if (encoding == TextEncoding::Utf8) return;  // the bytes are the text
-    if (encoding == TextEncoding::Utf8Bom && IsValidUtf8(std::string_view(text).substr(3))) {
-        text.erase(0, 3);
-        return;
-    }
-    text = DecodeText(text);
-}
-
 std::string EncodeText(std::string_view utf8, TextEncoding encoding) {
     switch (encoding) {
         case TextEncoding::Gb18030:

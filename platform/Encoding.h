@@ -23,8 +23,6 @@ TextEncoding FindEncoding(std::string_view bytes);
 // Decodes file bytes to UTF-8 and tells which encoding they were in
 // (FindEncoding). Undecodable bytes become U+FFFD.
 std::string DecodeText(std::string_view bytes, TextEncoding* found = nullptr);
-// The same in place: file bytes that are UTF-8 already stay where they are.
-void DecodeTextInPlace(std::string& text, TextEncoding* found = nullptr);
 
 // Encodes UTF-8 text for disk. Characters GB18030 cannot hold do not occur
 // (it covers all of Unicode); invalid UTF-8 input bytes become '?'.

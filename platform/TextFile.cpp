@@ -146,12 +146,11 @@ bool CTextReader::Open(const std::string& path) {
     m_starts.clear();
     m_next = 0;
     m_linesMade = false;
-    if (!ReadBytes(path, m_text)) {
-        m_text.clear();
-        return false;
-    }
-    DecodeTextInPlace(m_text, &m_encoding);
-    m_crlf = FirstLineEndIsCrLf(m_text);
+    TextFileBytes file;
+    if (!ReadTextFileBytes(path, file)) return false;
+    m_encoding = file.encoding;
+    m_crlf = file.crlf;
+    m_text = DecodedText(file);
     IndexLines();
     return true;
 }
@@ -253,16 +252,18 @@ bool ReadTextFileBytes(const std::string& path, TextFileBytes& file) {
     return true;
 }
 
+std::string DecodedText(TextFileBytes& file) {
+    if (file.gb18030) return Gb18030ToUtf8(file.bytes);
+    return std::move(file.bytes.erase(0, file.start));  // UTF-8 already: no copy
+}
+
 bool ReadTextFile(const std::string& path, TextFileText& file) {
     TextFileBytes raw;
     if (!ReadTextFileBytes(path, raw)) return false;
     file.encoding = raw.encoding;
     file.crlf = raw.crlf;
     file.finalNewline = raw.finalNewline;
-    if (raw.gb18030)
-        file.text = Gb18030ToUtf8(raw.bytes);
-    else
-        file.text = std::move(raw.bytes.erase(0, raw.start));
+    file.text = DecodedText(raw);
     JoinLinesInPlace(file.text, file.finalNewline);
     return true;
 }

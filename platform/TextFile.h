@@ -91,6 +91,8 @@ struct TextFileBytes {
     bool finalNewline = false;
 };
 bool ReadTextFileBytes(const std::string& path, TextFileBytes& file);
+// The text of such a file as UTF-8, taking its bytes.
+std::string DecodedText(TextFileBytes& file);
 
 // Reads a whole file into lines; false when it cannot be opened.
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines,
