@@ -76,8 +76,8 @@ bool CVemowinDoc::ReadPoints(CTextReader& file, int angleUnitType) {
         return LineError(file.LineNumber());
     // Every point takes a line: a count the file cannot hold is a truncated
     // (or damaged) file, told before anything is sized by it.
-    if (static_cast<size_t>(m_nPoint) > file.Lines().size() - file.Tell())
-        return EndedEarly(static_cast<int>(file.Lines().size()));
+    if (static_cast<size_t>(m_nPoint) > file.LineCount() - file.Tell())
+        return EndedEarly(static_cast<int>(file.LineCount()));
     m_strNames.assign(m_nPoint, std::string());
     m_dX.assign(m_nPoint, 0.0);
     m_dY.assign(m_nPoint, 0.0);

@@ -178,7 +178,7 @@ std::vector<std::string> ReduceSlopeDistances(Progress& progress, const std::str
     try {
         const SlopeConstants constants = ReadHeaders(sv, in2);
         ReadKnownPoints(sv, in2, in1);
-        if (ReadStations(sv, progress, constants, reader.Lines().size(), in2, in1) == 0) {
+        if (ReadStations(sv, progress, constants, reader.LineCount(), in2, in1) == 0) {
             ReportNothingConverted(svPath);
             return {};
         }

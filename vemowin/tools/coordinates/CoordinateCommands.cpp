@@ -75,7 +75,7 @@ std::optional<std::string> RunConversion(Progress& progress, const Conversion& c
         return std::nullopt;
     }
     std::vector<int> badLines, unsettled;
-    ProgressScope scope(progress, "坐标转换", 0, static_cast<int>(reader.Lines().size()));
+    ProgressScope scope(progress, "坐标转换", 0, static_cast<int>(reader.LineCount()));
     std::string line;
     PointLine point;
     while (reader.ReadLine(line)) {
