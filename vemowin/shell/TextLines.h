@@ -1,22 +1,15 @@
-// The text of a file shown but not yet edited: one UTF-8 string and the
-// offset where each line starts. A report of tens of thousands of lines costs
-// its bytes and one offset per line; each line becomes a QString only when it
-// is shown or searched.
-//
-// Lines end where a Qt text document would start a new block (line feed,
-// carriage return, paragraph separator), so a line here has the number and
-// the columns the same line has once the text is handed to the editor.
+// The text of a file shown but not yet edited, over its line index
+// (CTextLineIndex): each line becomes a QString only when it is shown or
+// searched, and has the number and the columns the same line has once the
+// text is handed to the editor.
 #pragma once
 
 #include <QString>
 #include <QTextDocument>
-#include <cstddef>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "platform/Encoding.h"
-#include "platform/TextFile.h"
+#include "platform/TextLineIndex.h"
 
 namespace vemo {
 
@@ -35,16 +28,13 @@ class CTextLines {
 public:
     CTextLines() : CTextLines(std::string()) {}
     explicit CTextLines(std::string utf8);
-    // A file as read. GB18030 is decoded a line at a time as lines are asked
-    // for, unless it holds four-byte sequences (among them U+2029, which
-    // ends a line): such a rare text is decoded whole at once.
+    // A file as read (CTextLineIndex: GB18030 decoded a line at a time).
     explicit CTextLines(TextFileBytes file);
 
-    int Count() const { return static_cast<int>(m_starts.size()); }
+    int Count() const { return m_index.Count(); }
     QString Line(int line) const;
-    // Display cells of the widest line: a character outside ASCII takes two
-    // (the editor's CJK font), a tab reaches the next multiple of eight.
-    int WidestCells() const { return m_widestCells; }
+    // Display cells of the widest line (CTextLineIndex::WidestCells).
+    int WidestCells() const { return m_index.WidestCells(); }
     // The lines joined by '\n', each as it stands: the text the editor
     // is filled with, line for line.
     QString JoinedLines() const;
@@ -64,19 +54,7 @@ public:
                                   QTextDocument::FindFlags flags) const;
 
 private:
-    // Finds the lines from byte from on; false when a GB18030 text holds a
-    // four-byte sequence.
-    bool Index(std::size_t from);
-    std::string_view Bytes(int line) const;
-
-    std::string m_text;  // UTF-8, or GB18030 when m_gb18030
-    bool m_gb18030 = false;
-    mutable Gb18030Decoder m_decoder;
-    mutable std::string m_decoded;  // a line's UTF-8, reused
-    // Line i is m_text[m_starts[i], m_ends[i]); its line end follows it.
-    std::vector<std::size_t> m_starts, m_ends;
-    int m_widestCells = 0;
-    bool m_onlyLineFeeds = true;  // every line end is a single '\n'
+    CTextLineIndex m_index;
 };
 
 }  // namespace vemo
