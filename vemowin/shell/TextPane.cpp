@@ -20,11 +20,17 @@ constexpr double kUnwrappedPx = 1e7;
 
 enum class Step { Char, Word, Line, Page, LineEdge, DocumentEdge };
 
-struct KeyMove {
+}  // namespace
+
+struct CTextPane::KeyMove {
     QKeySequence::StandardKey move, select;
     Step step;
     bool forward;
 };
+
+namespace {
+
+using KeyMove = CTextPane::KeyMove;
 
 constexpr KeyMove kKeyMoves[] = {
     {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, Step::Char, true},
@@ -212,43 +218,37 @@ TextPos CTextPane::Neighbour(TextPos pos, bool forward, bool word) const {
     return TextPos{pos.line - 1, static_cast<int>(m_lines->Line(pos.line - 1).size())};
 }
 
-TextPos CTextPane::Moved(QKeyEvent* e, bool& keepGoalX) const {
-    for (const KeyMove& m : kKeyMoves) {
-        if (!e->matches(m.move) && !e->matches(m.select)) continue;
-        const int sign = m.forward ? 1 : -1;
-        switch (m.step) {
-            case Step::Char:
-            case Step::Word:
-                return Neighbour(m_caret, m.forward, m.step == Step::Word);
-            case Step::Line:
-            case Step::Page: {
-                const int by = m.step == Step::Line ? 1 : VisibleLines();
-                const int line = std::clamp(m_caret.line + sign * by, 0, m_lines->Count() - 1);
-                keepGoalX = true;
-                return line == m_caret.line ? m_caret : OnLineAtX(line, m_goalX);
-            }
-            case Step::LineEdge:
-                return TextPos{
-                    m_caret.line,
-                    m.forward ? static_cast<int>(m_lines->Line(m_caret.line).size()) : 0};
-            case Step::DocumentEdge:
-                return m.forward ? m_lines->End() : TextPos{};
+TextPos CTextPane::Moved(const KeyMove& m) const {
+    const int sign = m.forward ? 1 : -1;
+    switch (m.step) {
+        case Step::Char:
+        case Step::Word:
+            return Neighbour(m_caret, m.forward, m.step == Step::Word);
+        case Step::Line:
+        case Step::Page: {
+            const int by = m.step == Step::Line ? 1 : VisibleLines();
+            const int line = std::clamp(m_caret.line + sign * by, 0, m_lines->Count() - 1);
+            return line == m_caret.line ? m_caret : OnLineAtX(line, m_goalX);
         }
+        case Step::LineEdge:
+            return TextPos{m_caret.line,
+                           m.forward ? static_cast<int>(m_lines->Line(m_caret.line).size()) : 0};
+        case Step::DocumentEdge:
+            return m.forward ? m_lines->End() : TextPos{};
     }
-    return TextPos{-1, -1};
+    return m_caret;
 }
 
 bool CTextPane::Move(QKeyEvent* e) {
-    bool keepGoalX = false;
-    const TextPos to = Moved(e, keepGoalX);
-    if (to.line < 0) return false;
-    const bool select = std::any_of(std::begin(kKeyMoves), std::end(kKeyMoves),
-                                    [e](const KeyMove& m) { return e->matches(m.select); });
-    if (e->matches(QKeySequence::MoveToNextPage) || e->matches(QKeySequence::SelectNextPage) ||
-        e->matches(QKeySequence::MoveToPreviousPage) ||
-        e->matches(QKeySequence::SelectPreviousPage))
+    const KeyMove* m =
+        std::find_if(std::begin(kKeyMoves), std::end(kKeyMoves),
+                     [e](const KeyMove& k) { return e->matches(k.move) || e->matches(k.select); });
+    if (m == std::end(kKeyMoves)) return false;
+    const TextPos to = Moved(*m);
+    if (m->step == Step::Page)
         verticalScrollBar()->setValue(FirstLine() + (to.line - m_caret.line));
-    MoveCaret(to, select, keepGoalX);
+    // Up, Down and the page keys keep to the column the caret came from.
+    MoveCaret(to, e->matches(m->select), m->step == Step::Line || m->step == Step::Page);
     return true;
 }
 

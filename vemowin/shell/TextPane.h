@@ -41,6 +41,9 @@ public:
     // text stays in place when one pane takes over from the other.
     static constexpr int kMargin = 4;
 
+    // A key that moves the caret: a row of the pane's key table.
+    struct KeyMove;
+
 signals:
     // A key or typed text that would change the text; the view passes the
     // event on to the editing pane.
@@ -75,7 +78,7 @@ private:
     double CaretX(TextPos pos) const;
     TextPos OnLineAtX(int line, double x) const;
     bool Move(QKeyEvent* e);
-    TextPos Moved(QKeyEvent* e, bool& keepGoalX) const;
+    TextPos Moved(const KeyMove& move) const;
     TextPos Neighbour(TextPos pos, bool forward, bool word) const;
     void MoveCaret(TextPos to, bool keepAnchor, bool keepGoalX = false);
     void EnsureCaretVisible();
