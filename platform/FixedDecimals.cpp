@@ -84,6 +84,19 @@ constexpr std::array<char, 200> kDigitPairs = [] {
     return pairs;
 }();
 
+// The D digits of fraction (below 10^D, leading zeros kept) written to end
+// at end, two at a time; returns where they start.
+template <int D>
+char* WriteDecimalsBefore(char* end, uint64_t fraction) {
+    for (int k = 0; k < D / 2; ++k) {
+        end -= 2;
+        std::memcpy(end, &kDigitPairs[2 * (fraction % 100)], 2);
+        fraction /= 100;
+    }
+    if constexpr (D % 2) *--end = static_cast<char>('0' + fraction);
+    return end;
+}
+
 // FormatFixedDecimals with D decimals: the split at the point and the loop
 // over the decimals are fixed by D, the branches few.
 template <int D>
@@ -99,13 +112,7 @@ char* FormatWith(char* out, double value) {
         return p;
     } else {
         *p++ = '.';
-        char* q = p + D;
-        for (int k = 0; k < D / 2; ++k) {
-            q -= 2;
-            std::memcpy(q, &kDigitPairs[2 * (fraction % 100)], 2);
-            fraction /= 100;
-        }
-        if constexpr (D % 2) *--q = static_cast<char>('0' + fraction);
+        WriteDecimalsBefore<D>(p + D, fraction);
         return p + D;
     }
 }
@@ -134,12 +141,7 @@ bool InWidthWith(char* out, int width, double value) {
     std::memset(out, ' ', kWidthRoom);
     char* p = out + width;
     if constexpr (D > 0) {
-        for (int k = 0; k < D / 2; ++k) {
-            p -= 2;
-            std::memcpy(p, &kDigitPairs[2 * (fraction % 100)], 2);
-            fraction /= 100;
-        }
-        if constexpr (D % 2) *--p = static_cast<char>('0' + fraction);
+        p = WriteDecimalsBefore<D>(p, fraction);
         *--p = '.';
     }
     while (whole >= 100) {
