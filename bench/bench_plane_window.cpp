@@ -4,8 +4,12 @@
 // themselves), against the same command with no window at all and against
 // the engine alone. Reported: wall and CPU time of each, the time the editor
 // takes to open the report (which the menu command does as well), the menu
-// command over the engine alone and over the command alone with that opening,
-// how often window events were let through, and the peak resident memory.
+// command over the command alone (what the window adds to the same job:
+// progress window, busy state, the report opened in the editor) and over the
+// engine alone (which also leaves out reading the .IN2 and finding the
+// approximate coordinates), how often window events were let through, and the
+// peak resident memory. Run it pinned to one core (taskset -c 3): unpinned,
+// the figures of a 0.1 s command move by a third from run to run here.
 //
 // The grid is written as an .IN2 file with a third known point beside the
 // first corner, so that the approximate coordinates can be found from the
@@ -140,10 +144,8 @@ void BM_PlaneCommandThroughTheMainWindow(benchmark::State& state) {
         state.counters["editor_wall_s"] = editor;
         state.counters["window_wall_s"] = window;
         state.counters["window_cpu_s"] = c4 - c3;
-        // The menu command against the engine alone, and against the command
-        // alone with the editor opened.
+        state.counters["window_over_command"] = window / seconds(t1, t2);
         state.counters["window_over_engine"] = window / seconds(t0, t1);
-        state.counters["window_over_command"] = window / (seconds(t1, t2) + editor);
         state.counters["pumps"] = static_cast<double>(platform.pumps);
         state.counters["peak_MB"] = PeakMegabytes();
     }

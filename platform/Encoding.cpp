@@ -38,8 +38,9 @@ iconv_t OpenConverter(const char* to, const char* from) {
 // Converts with cd, appending to out; an invalid input sequence is replaced
 // and skipped so any bytes, even binary ones, give some text rather than an
 // error. cd is left in its initial state.
+template <class String>
 void ConvertWith(iconv_t cd, std::string_view in, std::string_view replacement, size_t skip,
-                 std::string& out) {
+                 String& out) {
     out.reserve(out.size() + in.size() * 3 / 2 + 16);
     char* inPtr = const_cast<char*>(in.data());
     size_t inLeft = in.size();
@@ -65,7 +66,8 @@ void ConvertWith(iconv_t cd, std::string_view in, std::string_view replacement, 
 // Converts with cd, appending to out, and stops at the first sequence cd
 // refuses or that the input cuts short; false then (cd is left in its
 // initial state either way).
-bool ConvertStrictly(iconv_t cd, std::string_view in, std::string& out) {
+template <class String>
+bool ConvertStrictly(iconv_t cd, std::string_view in, String& out) {
     char* inPtr = const_cast<char*>(in.data());
     size_t inLeft = in.size();
     char buffer[4096];
@@ -100,7 +102,8 @@ size_t Gb18030SequenceLength(std::string_view gb, size_t i) {
 // the converter refuses, the result is the whole text's conversion. False
 // otherwise: how a bad sequence is replaced and where reading picks up again
 // is then left to the conversion of the whole text.
-bool ConvertNonAsciiRuns(iconv_t cd, std::string_view gb, std::string& out) {
+template <class String>
+bool ConvertNonAsciiRuns(iconv_t cd, std::string_view gb, String& out) {
     out.reserve(out.size() + gb.size() * 3 / 2 + 16);
     size_t i = 0;
     while (i < gb.size()) {
@@ -166,7 +169,8 @@ Gb18030Decoder::~Gb18030Decoder() {
     if (m_converter) iconv_close(static_cast<iconv_t>(m_converter));
 }
 
-void Gb18030Decoder::Append(std::string_view gb, std::string& out) {
+template <class String>
+void Gb18030Decoder::AppendTo(std::string_view gb, String& out) {
     const size_t ascii = SkipAscii(gb, 0);
     out.append(gb.data(), ascii);
     if (ascii == gb.size()) return;
@@ -178,6 +182,14 @@ void Gb18030Decoder::Append(std::string_view gb, std::string& out) {
         out.resize(before);
         ConvertWith(cd, gb, "\xEF\xBF\xBD", 1, out);
     }
+}
+
+void Gb18030Decoder::Append(std::string_view gb, std::string& out) {
+    AppendTo(gb, out);
+}
+
+void Gb18030Decoder::Append(std::string_view gb, FileString& out) {
+    AppendTo(gb, out);
 }
 
 std::string Utf8ToGb18030(std::string_view utf8) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/LargeAllocation.h"
+
 namespace vemo {
 
 enum class TextEncoding { Gb18030, Utf8, Utf8Bom };
@@ -59,8 +61,12 @@ public:
     Gb18030Decoder& operator=(const Gb18030Decoder&) = delete;
 
     void Append(std::string_view gb, std::string& out);
+    void Append(std::string_view gb, FileString& out);
 
 private:
+    template <class String>
+    void AppendTo(std::string_view gb, String& out);
+
     void* m_converter = nullptr;  // iconv_t, opened on first use
 };
 

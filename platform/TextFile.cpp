@@ -22,7 +22,8 @@ constexpr size_t kPieceBytes = size_t{32} << 10;
 
 // The whole file in one buffer of its size (reports run to megabytes; a
 // buffer grown step by step would copy them several times over).
-bool ReadBytes(const std::string& path, std::string& bytes) {
+template <class Bytes>
+bool ReadBytes(const std::string& path, Bytes& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
     struct stat info {};
@@ -244,7 +245,7 @@ bool ReadTextFileBytes(const std::string& path, TextFileBytes& file) {
         if (IsValidUtf8(std::string_view(file.bytes).substr(3)))
             file.start = 3;
         else  // bad sequences become U+FFFD at once: a rare file, decoded whole
-            file.bytes = DecodeText(file.bytes);
+            file.bytes.assign(DecodeText(file.bytes));
     }
     // Line ends are the same bytes in every encoding here, and no byte of a
     // GB18030 sequence is a CR or an LF.
@@ -252,9 +253,11 @@ bool ReadTextFileBytes(const std::string& path, TextFileBytes& file) {
     return true;
 }
 
-std::string DecodedText(TextFileBytes& file) {
-    if (file.gb18030) return Gb18030ToUtf8(file.bytes);
-    return std::move(file.bytes.erase(0, file.start));  // UTF-8 already: no copy
+FileString DecodedText(TextFileBytes& file) {
+    if (!file.gb18030) return std::move(file.bytes.erase(0, file.start));  // no copy
+    FileString text;
+    Gb18030Decoder().Append(file.bytes, text);
+    return text;
 }
 
 bool ReadTextFile(const std::string& path, TextFileText& file) {
@@ -263,7 +266,7 @@ bool ReadTextFile(const std::string& path, TextFileText& file) {
     file.encoding = raw.encoding;
     file.crlf = raw.crlf;
     file.finalNewline = raw.finalNewline;
-    file.text = DecodedText(raw);
+    file.text = std::string_view(DecodedText(raw));
     JoinLinesInPlace(file.text, file.finalNewline);
     return true;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/Encoding.h"
+#include "platform/LargeAllocation.h"
 
 namespace vemo {
 
@@ -57,7 +58,7 @@ private:
     std::string_view Line(size_t index) const;
 
     std::string m_path;
-    std::string m_text;            // the whole text, UTF-8
+    FileString m_text;             // the whole text, UTF-8
     std::vector<size_t> m_starts;  // offset of each line in m_text, then one past the last
     size_t m_next = 0;
     TextEncoding m_encoding = TextEncoding::Utf8;
@@ -83,7 +84,7 @@ bool ReadTextFile(const std::string& path, TextFileText& file);
 // nothing decoded yet: a reader that shows a few lines at a time decodes only
 // those (a GB18030 report of megabytes is then never converted whole).
 struct TextFileBytes {
-    std::string bytes;
+    FileString bytes;
     size_t start = 0;      // the text starts here, after a byte-order mark
     bool gb18030 = false;  // the text is GB18030; otherwise valid UTF-8
     TextEncoding encoding = TextEncoding::Utf8;
@@ -92,7 +93,7 @@ struct TextFileBytes {
 };
 bool ReadTextFileBytes(const std::string& path, TextFileBytes& file);
 // The text of such a file as UTF-8, taking its bytes.
-std::string DecodedText(TextFileBytes& file);
+FileString DecodedText(TextFileBytes& file);
 
 // Reads a whole file into lines; false when it cannot be opened.
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines,

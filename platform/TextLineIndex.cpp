@@ -13,7 +13,7 @@ constexpr int kTabCells = 8;
 // Bytes of the line end at text[i], or 0 when none starts there. A CR LF
 // pair is one line end, as it is to a Qt text document; in UTF-8, U+2029
 // and the document's frame marks U+FDD0 and U+FDD1 start a new block too.
-std::size_t LineEndAt(const std::string& text, std::size_t i, bool gb18030) {
+std::size_t LineEndAt(std::string_view text, std::size_t i, bool gb18030) {
     const auto at = [&text](std::size_t k) {
         return k < text.size() ? static_cast<unsigned char>(text[k]) : 0;
     };
@@ -36,7 +36,7 @@ std::size_t LineEndAt(const std::string& text, std::size_t i, bool gb18030) {
 // cells; 0 for a four-byte sequence. A byte that starts no two-byte sequence
 // stands alone, as the decoder replaces it alone; no CR or LF is ever taken
 // as the second byte.
-std::size_t Gb18030CharAt(const std::string& text, std::size_t i, int& cells) {
+std::size_t Gb18030CharAt(std::string_view text, std::size_t i, int& cells) {
     const auto lead = static_cast<unsigned char>(text[i]);
     const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
     const bool leads = lead >= 0x81 && lead <= 0xFE;
@@ -47,14 +47,16 @@ std::size_t Gb18030CharAt(const std::string& text, std::size_t i, int& cells) {
 
 }  // namespace
 
-CTextLineIndex::CTextLineIndex(std::string utf8) : m_text(std::move(utf8)) {
+CTextLineIndex::CTextLineIndex(std::string_view utf8) : m_text(utf8) {
     Index(0);
 }
 
 CTextLineIndex::CTextLineIndex(TextFileBytes file) : m_text(std::move(file.bytes)) {
     m_gb18030 = file.gb18030;
     if (Index(file.start)) return;
-    m_text = Gb18030ToUtf8(m_text);
+    FileString utf8;
+    m_decoder.Append(m_text, utf8);
+    m_text = std::move(utf8);
     m_gb18030 = false;
     Index(0);
 }

@@ -22,7 +22,7 @@ namespace vemo {
 
 class CTextLineIndex {
 public:
-    explicit CTextLineIndex(std::string utf8);
+    explicit CTextLineIndex(std::string_view utf8);
     // A file as read. GB18030 is decoded a line at a time as lines are asked
     // for, unless it holds four-byte sequences (among them U+2029, which
     // ends a line): such a rare text is decoded whole at once.
@@ -43,7 +43,7 @@ private:
     bool Index(std::size_t from);
     std::string_view Bytes(int line) const;
 
-    std::string m_text;  // UTF-8, or GB18030 when m_gb18030
+    FileString m_text;  // UTF-8, or GB18030 when m_gb18030
     bool m_gb18030 = false;
     mutable Gb18030Decoder m_decoder;
     mutable std::string m_decoded;  // a line's UTF-8, reused

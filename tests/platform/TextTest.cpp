@@ -9,6 +9,7 @@
 #include <random>
 
 #include "platform/Encoding.h"
+#include "platform/LargeAllocation.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
@@ -268,6 +269,34 @@ TEST(TextFile, AWholeFileIsItsLinesJoined) {
     TextFileText file;
     EXPECT_FALSE(ReadTextFile(TempDir() + "missing.txt", file));
     EXPECT_FALSE(ReadTextFile(TempDir(), file));  // a folder is not a file
+}
+
+// Files of megabytes are read into huge pages: every byte must still arrive,
+// in GB18030 (decoded into such a buffer as well) as in UTF-8.
+TEST(TextFile, FilesOfMegabytesReadWhole) {
+    const std::string path = TempDir() + "large.ou2";
+    for (const bool gb18030 : {false, true}) {
+        SCOPED_TRACE(gb18030 ? "gb18030" : "utf-8");
+        std::string bytes, text;
+        for (int line = 0; bytes.size() < (size_t{3} << 20); ++line) {
+            const std::string number = std::to_string(line);
+            bytes += (gb18030 ? "\xB5\xE3" : "\xE7\x82\xB9") + number + "\r\n";
+            text += "点" + number + "\n";
+        }
+        WriteBytes(path, bytes);
+        TextFileBytes raw;
+        ASSERT_TRUE(ReadTextFileBytes(path, raw));
+        EXPECT_EQ(raw.bytes.size(), bytes.size());
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(raw.bytes.data()) % kHugePageBytes, 0u);
+        TextFileText file;
+        ASSERT_TRUE(ReadTextFile(path, file));
+        EXPECT_TRUE(file.text == text);
+        CTextReader reader;
+        ASSERT_TRUE(reader.Open(path));
+        std::string joined;
+        for (std::string line; reader.ReadLine(line);) joined += line + "\n";
+        EXPECT_TRUE(joined == text);
+    }
 }
 
 TEST(TextFile, DataLinesSkipBlankLinesAndTurnCommasToBlanks) {

@@ -84,7 +84,7 @@ TEST(TextLinesTest, GbLinesDecodedOneAtATimeAreTheWholeTextsLines) {
         for (size_t n = length(random); n > 0; --n) bytes += pieces[piece(random)];
         SCOPED_TRACE(::testing::PrintToString(bytes));
         const CTextLines whole{DecodeText(bytes)};
-        const CTextLines byLine{TextFileBytes{.bytes = bytes, .gb18030 = true}};
+        const CTextLines byLine{TextFileBytes{.bytes = FileString(bytes), .gb18030 = true}};
         ASSERT_EQ(byLine.Count(), whole.Count());
         for (int i = 0; i < whole.Count(); ++i) ASSERT_EQ(byLine.Line(i), whole.Line(i));
         ASSERT_EQ(byLine.JoinedLines(), whole.JoinedLines());

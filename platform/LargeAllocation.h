@@ -1,0 +1,50 @@
+// Memory for buffers that are filled in full right after they are taken: a
+// file read whole, a matrix written before it is read. A fresh 4 KiB page
+// costs a fault on its first touch, and on a virtual machine writing into it
+// stays slow for a while after: reading a 1.7 MB report into fresh 4 KiB pages
+// took 8 ms on the benchmark machine, into one huge page under 1 ms. From a
+// size on, such buffers are therefore laid in 2 MiB pages.
+#pragma once
+
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+namespace vemo {
+
+inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+
+// bytes of memory of undefined content, in whole huge pages when bytes is at
+// least hugeFrom (rounded up; below that the rounding would waste much of
+// what it saves); nullptr when memory is short. Given back with std::free.
+void* AllocateLarge(std::size_t bytes, std::size_t hugeFrom);
+
+// A standard allocator that lays blocks of a mebibyte and more in huge pages.
+template <class T>
+struct LargeAllocator {
+    using value_type = T;
+    static constexpr std::size_t kHugeFrom = std::size_t{1} << 20;  // bytes
+
+    LargeAllocator() = default;
+    template <class U>
+    LargeAllocator(const LargeAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t n) {
+        if (n > static_cast<std::size_t>(-1) / sizeof(T) - kHugePageBytes) throw std::bad_alloc();
+        void* p = AllocateLarge(n * sizeof(T), kHugeFrom);
+        if (!p) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+
+    template <class U>
+    bool operator==(const LargeAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+
+// The text of a whole file, held in huge pages when it is large.
+using FileString = std::basic_string<char, std::char_traits<char>, LargeAllocator<char>>;
+
+}  // namespace vemo
