@@ -3,25 +3,40 @@
 namespace vemo {
 namespace {
 
+// A window's first title is the one it is created with; every title after it
+// starts a phase of the computation the window shows.
 class FakeProgress : public IProgressWindow {
 public:
-    FakeProgress(FakePlatform& owner, bool cancels, int cancelAfter)
-        : m_owner(owner), m_cancels(cancels), m_cancelAfter(cancelAfter) {}
-    void SetTitle(const std::string& title) override { m_owner.progressTitles.push_back(title); }
+    explicit FakeProgress(FakePlatform& owner) : m_owner(owner) { ++m_owner.progressWindowsOpen; }
+    ~FakeProgress() override { --m_owner.progressWindowsOpen; }
+    void SetTitle(const std::string& title) override {
+        m_owner.progressTitles.push_back(title);
+        if (m_titled) StartPhase();
+        m_titled = true;
+    }
     void SetText(const std::string&) override {}
     void SetBar(int) override { ++m_bars; }
-    // One press, reported once, as soon as the bar has moved often enough.
+    // One press a phase, reported once, as soon as the bar has moved often
+    // enough in that phase.
     bool TakeCancelPress() override {
-        if (!m_cancels || m_taken || m_bars < m_cancelAfter) return false;
+        if (!m_cancels || m_taken || m_bars < m_owner.cancelAfterBars) return false;
         m_taken = true;
         return true;
     }
     void Close() override {}
+    bool Closed() const override { return m_owner.progressClosedByUser; }
 
 private:
+    void StartPhase() {
+        const int phase = m_owner.progressPhases++;
+        m_cancels = m_owner.cancelPhase >= 0 && phase >= m_owner.cancelPhase;
+        m_bars = 0;
+        m_taken = false;
+    }
+
     FakePlatform& m_owner;
-    bool m_cancels;
-    int m_cancelAfter;
+    bool m_titled = false;
+    bool m_cancels = false;
     int m_bars = 0;
     bool m_taken = false;
 };
@@ -90,9 +105,9 @@ std::optional<std::string> FakePlatform::FolderDialog(const std::string& title,
 }
 
 std::unique_ptr<IProgressWindow> FakePlatform::CreateProgressWindow() {
-    int index = progressWindowsCreated++;
-    bool cancels = cancelWindow >= 0 && index >= cancelWindow;
-    return std::make_unique<FakeProgress>(*this, cancels, cancelAfterBars);
+    ++progressWindowsCreated;
+    progressClosedByUser = false;
+    return std::make_unique<FakeProgress>(*this);
 }
 
 void FakePlatform::PumpEvents() {

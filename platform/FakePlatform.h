@@ -32,11 +32,14 @@ public:
     // Paths returned by file and folder dialogs in order; an empty string
     // stands for Cancel; an empty queue cancels.
     std::deque<std::string> dialogPaths;
-    // Pressing cancel: progress windows created from this index on (0-based,
-    // counting every window created) report one cancel press after this many
-    // SetBar calls. -1 never cancels.
-    int cancelWindow = -1;
+    // Pressing cancel: progress phases from this index on (0-based, counting
+    // every phase any progress window showed) report one cancel press after
+    // this many SetBar calls in the phase. -1 never cancels.
+    int cancelPhase = -1;
     int cancelAfterBars = 0;
+    // The progress window reports itself closed by the user (until the next
+    // one is made).
+    bool progressClosedByUser = false;
     // Called by every PumpEvents (lets a test act "while the computation runs").
     std::function<void()> onPump;
     // Exit code RunProgramAndWait reports.
@@ -55,6 +58,8 @@ public:
     int pumpCount = 0;
     int waitCursorDepth = 0;
     int progressWindowsCreated = 0;
+    int progressWindowsOpen = 0;
+    int progressPhases = 0;
 
     // True when some recorded message text contains the fragment.
     bool HasMessage(const std::string& fragment) const;

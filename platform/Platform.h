@@ -35,6 +35,13 @@ public:
     // until the user presses cancel again.
     virtual bool TakeCancelPress() = 0;
     virtual void Close() = 0;
+    // Takes the window off the screen when the program next waits for events
+    // (a message box, the main loop) unless it is used again before: the
+    // next phase of the same computation keeps it, and one that comes later
+    // shows it again.
+    virtual void HideWhenIdle() { Close(); }
+    // True once the window is gone, closed by the program or by the user.
+    virtual bool Closed() const { return false; }
 };
 
 class IPlatform {

@@ -52,6 +52,14 @@ void CDisplayMessageDlg::DestroyWindow() {
     m_window.reset();
 }
 
+void CDisplayMessageDlg::HideWindowWhenIdle() {
+    if (m_window) m_window->HideWhenIdle();
+}
+
+bool CDisplayMessageDlg::IsWindowOpen() const {
+    return m_window && !m_window->Closed();
+}
+
 void CDisplayMessageDlg::SetTitle(const std::string& title) {
     if (m_window) m_window->SetTitle(title);
 }

@@ -17,12 +17,26 @@ public:
 
 // The library's progress dialog: the percentage text only grows within a
 // phase and the bar runs 0..101 over the range, as the dialog always showed.
+// One window serves the phases of a computation that follow one another:
+// each phase retitles it and starts its percentage again. A window per phase
+// was built, shown, painted and hidden again several times a tenth of a
+// second on small networks, and each time the main window beneath it was
+// repainted too. The window leaves the screen once the program waits for
+// events with no phase open (a message box, the main loop), and goes with
+// this progress.
 class Window final : public Progress {
 public:
     explicit Window(std::chrono::milliseconds interval) : m_interval(interval) {}
     std::chrono::milliseconds Interval() const override { return m_interval; }
     void Open(const std::string& title, int lower, int upper) override {
-        m_dlg.Create();
+        if (m_dlg.IsWindowOpen()) {
+            m_dlg.m_bCancel = 0;
+            m_dlg.SetDisplayMessage("0%");
+            m_dlg.SetBarPosition(0);
+        } else {  // the first phase, or the user closed the window
+            m_dlg.Create();
+            RepaintAtNextStep();
+        }
         m_dlg.SetTitle(title);
         m_dlg.SetRange(lower, upper);
         m_lower = lower;
@@ -40,7 +54,7 @@ public:
         m_dlg.m_bCancel = 0;
         return pressed;
     }
-    void Close() override { m_dlg.DestroyWindow(); }
+    void Close() override { m_dlg.HideWindowWhenIdle(); }
 
 private:
     CDisplayMessageDlg m_dlg;
@@ -60,20 +74,20 @@ std::unique_ptr<Progress> MakeWindowProgress(std::chrono::milliseconds interval)
     return std::make_unique<Window>(interval);
 }
 
+bool Progress::Due() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < m_nextRepaint && Interval().count() > 0) return false;
+    m_nextRepaint = now + Interval();
+    return true;
+}
+
 ProgressScope::ProgressScope(Progress& progress, const std::string& title, int lower, int upper)
-    : m_progress(progress), m_next(std::chrono::steady_clock::now()) {
+    : m_progress(progress) {
     m_progress.Open(title, lower, upper);
 }
 
 ProgressScope::~ProgressScope() {
     m_progress.Close();
-}
-
-bool ProgressScope::Due() {
-    const auto now = std::chrono::steady_clock::now();
-    if (now < m_next && m_progress.Interval().count() > 0) return false;
-    m_next = now + m_progress.Interval();
-    return true;
 }
 
 void ProgressScope::Flush(int pos) {
@@ -83,7 +97,7 @@ void ProgressScope::Flush(int pos) {
 }
 
 bool ProgressScope::Step(int pos) {
-    if (Due()) Flush(pos);
+    if (m_progress.Due()) Flush(pos);
     const bool cancel = m_cancelPending;
     m_cancelPending = false;
     return cancel;

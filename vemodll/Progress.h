@@ -29,6 +29,16 @@ public:
     virtual void Close() = 0;
     // Shortest time between two repaints; zero shows every step.
     virtual std::chrono::milliseconds Interval() const { return std::chrono::milliseconds{50}; }
+
+    // True at the first step after a window appeared and then once every
+    // Interval, on one clock for all the phases of a computation.
+    bool Due();
+
+protected:
+    void RepaintAtNextStep() { m_nextRepaint = {}; }
+
+private:
+    std::chrono::steady_clock::time_point m_nextRepaint{};
 };
 
 // Shows nothing, never cancels.
@@ -49,22 +59,20 @@ public:
     ProgressScope(const ProgressScope&) = delete;
     ProgressScope& operator=(const ProgressScope&) = delete;
 
-    // Moves to position pos. At most about 20 times a second it shows the
-    // position and lets window events through. True when the user pressed
-    // cancel since the last step that asked.
+    // Moves to position pos. When the progress is due (at most about 20
+    // times a second) it shows the position and lets window events through.
+    // True when the user pressed cancel since the last step that asked.
     bool Step(int pos);
     // Step that, when cancel was pressed, asks question (Yes/No, caption):
     // true when the user confirms stopping; No goes on.
     bool StepOrStop(int pos, const std::string& question, const std::string& caption);
     void SetText(const std::string& text);
-    // Shows pos and lets events through now, whatever the clock says.
-    void Flush(int pos);
 
 private:
-    bool Due();
+    // Shows pos and lets events through now.
+    void Flush(int pos);
 
     Progress& m_progress;
-    std::chrono::steady_clock::time_point m_next;
     bool m_cancelPending = false;
 };
 

@@ -119,6 +119,12 @@ public:
     // Opens the window (title "处理信息", text "0%"), closing one already open.
     void Create();
     void DestroyWindow();
+    // Takes the window off the screen when the program next waits for
+    // events, unless a call that shows something in it comes first (which
+    // shows it again later too).
+    void HideWindowWhenIdle();
+    // False before Create, after DestroyWindow and once the user closed it.
+    bool IsWindowOpen() const;
     void SetTitle(const std::string& title);
     void SetDisplayMessage(const std::string& text);
     // The range of SetPosition; starts the percentage text again from 0.

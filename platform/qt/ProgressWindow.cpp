@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
@@ -65,19 +66,41 @@ CProgressWindow::~CProgressWindow() {
 }
 
 void CProgressWindow::SetTitle(const std::string& title) {
+    KeepOpen();
     m_title = title;
     ShowTitle();
 }
 
 void CProgressWindow::SetText(const std::string& text) {
+    KeepOpen();
     if (m_dlg) m_percent->setText(QString::fromStdString(text));
 }
 
 void CProgressWindow::SetBar(int percent) {
+    KeepOpen();
     if (m_dlg) m_bar->setValue(std::clamp(percent, 0, 100));
 }
 
+void CProgressWindow::KeepOpen() {
+    if (m_closeTimer) m_closeTimer->stop();
+    if (m_dlg && m_dlg->isHidden()) m_dlg->show();
+}
+
+// A timer of no delay fires only when events are let through, and the
+// computation lets none through between its phases. The window is hidden
+// then, not deleted: a message box showing at that moment may be its child.
+void CProgressWindow::HideWhenIdle() {
+    if (!m_dlg) return;
+    if (!m_closeTimer) {
+        m_closeTimer = new QTimer(m_dlg);
+        m_closeTimer->setSingleShot(true);
+        QObject::connect(m_closeTimer, &QTimer::timeout, m_dlg, &QWidget::hide);
+    }
+    m_closeTimer->start(0);
+}
+
 void CProgressWindow::Close() {
+    if (m_closeTimer) m_closeTimer->stop();
     if (!m_dlg) return;
     m_dlg->close();  // deletes itself
     m_dlg = nullptr;

@@ -11,6 +11,7 @@
 #include "platform/Platform.h"
 
 class QLabel;
+class QTimer;
 class QProgressBar;
 
 namespace vemo {
@@ -25,6 +26,8 @@ public:
     void SetBar(int percent) override;
     bool TakeCancelPress() override { return std::exchange(*m_bCancel, false); }
     void Close() override;
+    void HideWhenIdle() override;
+    bool Closed() const override { return !m_dlg; }
 
     QDialog* Window() const { return m_dlg.data(); }
 
@@ -35,11 +38,13 @@ public:
 
 private:
     void ShowTitle();
+    void KeepOpen();
 
     std::string m_title;
     QPointer<QDialog> m_dlg;
     QLabel* m_percent;
     QProgressBar* m_bar;
+    QPointer<QTimer> m_closeTimer;  // set while the window waits to close
     // Shared with the window's buttons, which may outlive this object briefly.
     std::shared_ptr<bool> m_bCancel = std::make_shared<bool>(false);
 };

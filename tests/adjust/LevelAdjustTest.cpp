@@ -200,7 +200,7 @@ TEST(LevelAdjust, CancellingTheCofactorsAsksFirst) {
     };
     for (const auto& c : cases) {
         vemo::FakePlatform fake;
-        fake.cancelWindow = 0;  // every progress window reports the button pressed
+        fake.cancelPhase = 0;  // every phase reports the button pressed
         fake.answers = c.answers;
         std::string dir = NewFolder("cancel");
         EXPECT_EQ(AdjustText(dir, "A 10\nA B 1 1\nB C 1 1\nC A -2.003 1\n"), c.result);

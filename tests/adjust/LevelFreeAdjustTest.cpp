@@ -241,7 +241,7 @@ TEST(LevelFreeAdjust, NetworksWithoutADatumStop) {
 TEST(LevelFreeAdjust, CancelYesLeavesNoResults) {
     CReadLevelFree record;
     vemo::FakePlatform fake;
-    fake.cancelWindow = 0;
+    fake.cancelPhase = 0;
     fake.answers = {vemo::MsgAnswer::Yes};
     std::string dir = NewFolder("freecancel");
     ASSERT_EQ(

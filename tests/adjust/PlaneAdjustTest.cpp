@@ -381,7 +381,7 @@ TEST_F(PlaneAdjustTest, PromptNamesThePointAndTheLargestCorrection) {
 
 TEST_F(PlaneAdjustTest, CancellingTheCofactorsAndConfirmingStopsWithoutResults) {
     settings.m_fIterationLimit = 10.0f;
-    fake.cancelWindow = 0;
+    fake.cancelPhase = 0;
     fake.cancelAfterBars = 1;
     fake.answers = {vemo::MsgAnswer::Yes};
     ASSERT_EQ(Run(Triangulation(true), 0.01), 0);
@@ -409,7 +409,7 @@ TEST_F(PlaneAdjustTest, DecliningTheCancelGoesOnToTheSameResults) {
     const std::vector<double> Q = cofactors();
     engine.reset();
     fake.messages.clear();
-    fake.cancelWindow = 0;
+    fake.cancelPhase = 0;
     fake.cancelAfterBars = 1;
     fake.answers.assign(100, vemo::MsgAnswer::No);
     ASSERT_EQ(Run(Triangulation(true), 0.01), 1) << fake.MessageLog();

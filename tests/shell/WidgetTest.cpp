@@ -6,11 +6,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "ShellTestSupport.h"
 #include "platform/Encoding.h"
 #include "platform/qt/ProgressWindow.h"
 #include "platform/qt/QtPlatform.h"
+#include "vemodll/Progress.h"
 #include "vemowin/shell/AboutDlg.h"
 #include "vemowin/shell/Artwork.h"
 #include "vemowin/shell/MainFrame.h"
@@ -164,6 +166,66 @@ TEST_F(WidgetTest, TheProgressWindowShowsItsTextAndBarAndCountsCancel) {
     EXPECT_FALSE(window.TakeCancelPress());  // each press is reported once
     window.Close();
     EXPECT_EQ(window.Window(), nullptr);
+    EXPECT_TRUE(window.Closed());
+
+    // A window asked to hide when idle stays when it is used before the
+    // program waits for events, leaves the screen when it waits, and shows
+    // again for a later phase.
+    CProgressWindow phases(nullptr);
+    phases.HideWhenIdle();
+    phases.SetTitle("组成法方程");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(phases.Window()->isVisible());
+    phases.HideWhenIdle();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(phases.Closed());
+    EXPECT_FALSE(phases.Window()->isVisible());
+    phases.SetTitle("计算协因数阵");
+    EXPECT_TRUE(phases.Window()->isVisible());
+
+    // Closed by its frame: a cancel press, and the window is gone.
+    CProgressWindow closedByUser(nullptr);
+    EXPECT_FALSE(closedByUser.Closed());
+    closedByUser.Window()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closedByUser.Closed());
+    EXPECT_TRUE(closedByUser.TakeCancelPress());
+}
+
+// The phases of one computation share a window; a message box after the last
+// phase ("平差完毕!") stands alone on the screen, and a later phase shows the
+// window again.
+TEST_F(WidgetTest, NoProgressWindowStandsBehindAMessageAfterTheLastPhase) {
+    TestApp();
+    CQtPlatform qt;
+    SetPlatform(&qt);
+    auto shownProgressWindows = [] {
+        int shown = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            shown += w->isVisible() && w->findChild<QProgressBar*>() != nullptr;
+        return shown;
+    };
+    auto progress = MakeWindowProgress(std::chrono::milliseconds{0});
+    for (const char* title : {"组成法方程 VEMO-PLORIN", "输出计算成果 VEMO-PLORIN"}) {
+        ProgressScope scope(*progress, title, 0, 1);
+        scope.Step(0);
+        EXPECT_EQ(shownProgressWindows(), 1);
+    }
+    int shownBehindTheMessage = -1;
+    QTimer::singleShot(20, [&] {
+        shownBehindTheMessage = shownProgressWindows();
+        if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    ShowMessage("平差完毕!", "VEMO-PLORIN", MsgIcon::Information);
+    EXPECT_EQ(shownBehindTheMessage, 0);
+    {
+        ProgressScope scope(*progress, "计算协因数阵 VEMO-PLORIN", 0, 1);
+        EXPECT_EQ(shownProgressWindows(), 1);
+    }
+    progress.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shownProgressWindows(), 0);
+    SetPlatform(m_fake.get());
 }
 
 TEST_F(WidgetTest, ResultsShownThroughThePlatformOpenInTheEditor) {

@@ -75,7 +75,7 @@ TEST(ClosureCommand, CancelDuringTheLoopSearchKeepsTheRoutesAndShowsNoReport) {
     vemo::FakePlatform fake;
     vemo::AppSettings().m_nAngleUnitType = 1;
     fake.dialogPaths.push_back(folder.CopyExample("plane.IN2"));
-    fake.cancelWindow = 1;  // the loop phase's window
+    fake.cancelPhase = 1;  // the loop phase
     fake.cancelAfterBars = 1;
     auto progress = vemo::MakeWindowProgress(std::chrono::milliseconds{0});
     EXPECT_FALSE(RunPlaneClosure(*progress));

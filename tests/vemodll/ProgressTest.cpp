@@ -136,7 +136,7 @@ namespace {
 
 TEST(ProgressScope, StepsShowAndCancelAsksTheQuestion) {
     vemo::FakePlatform fake;
-    fake.cancelWindow = 0;
+    fake.cancelPhase = 0;
     fake.cancelAfterBars = 3;
     fake.answers = {vemo::MsgAnswer::No, vemo::MsgAnswer::Yes};
     auto progress = vemo::MakeWindowProgress(std::chrono::milliseconds{0});
@@ -152,6 +152,34 @@ TEST(ProgressScope, StepsShowAndCancelAsksTheQuestion) {
     // asked once, so the second question comes from a second press only.
     EXPECT_EQ(fake.messages.size(), 1u) << fake.MessageLog();
     EXPECT_EQ(stoppedAt, -1);
+}
+
+// One window serves every phase of a computation and goes with its
+// progress. It is painted at the first step and then at most once an
+// interval, whichever phase is running; a window the user closed is made again
+// for the next phase.
+TEST(ProgressScope, OneWindowServesEveryPhase) {
+    vemo::FakePlatform fake;
+    const char* titles[] = {"组成法方程 VEMO-PLORIN", "计算协因数阵 VEMO-PLORIN"};
+    {
+        auto progress = vemo::MakeWindowProgress(std::chrono::hours{1});
+        for (const char* title : titles) {
+            vemo::ProgressScope scope(*progress, title, 0, 9);
+            for (int i = 0; i < 10; ++i) scope.Step(i);
+        }
+        EXPECT_EQ(fake.progressWindowsCreated, 1);
+        EXPECT_EQ(fake.progressWindowsOpen, 1);
+        EXPECT_EQ(fake.pumpCount, 1);
+        EXPECT_EQ(fake.progressTitles,
+                  (std::vector<std::string>{"处理信息", titles[0], titles[1]}));
+
+        fake.progressClosedByUser = true;
+        vemo::ProgressScope scope(*progress, titles[0], 0, 9);
+        scope.Step(0);
+        EXPECT_EQ(fake.progressWindowsCreated, 2);
+        EXPECT_EQ(fake.pumpCount, 2);  // the new window is painted at once
+    }
+    EXPECT_EQ(fake.progressWindowsOpen, 0);
 }
 
 TEST(ProgressScope, SilentProgressNeverCancels) {

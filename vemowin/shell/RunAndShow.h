@@ -27,8 +27,9 @@ inline void OpenResult(CVemowinApp&, bool) {}
 template <class Command>
 void RunAndShow(CVemowinApp& app, Command command) {
     CBusyScope busy(app);
-    auto progress = MakeWindowProgress();
-    OpenResult(app, command(*progress));
+    // The progress window goes before the result opens.
+    const auto result = command(*MakeWindowProgress());
+    OpenResult(app, result);
 }
 
 // A command row's function for a command that needs nothing but its progress.

@@ -112,7 +112,7 @@ int CPlaneAdjust::ComputeVarianceComponents() {
         return 0;
     }
     vemo::ProgressScope scope(m_progress, "计算方差分量 VEMO-PLORIN", 0, 9);
-    scope.Flush(3);
+    scope.Step(3);
     for (int s = 0; s < S; ++s) {
         const float w = m_fSetWeight[s];
         CDirectionSetRows::Entry* first = m_setRows.begin(s);
@@ -128,7 +128,7 @@ int CPlaneAdjust::ComputeVarianceComponents() {
         m_fSetQzz[s] = static_cast<float>(qzz) * w + w;
         for (CDirectionSetRows::Entry* x = first; x != last; ++x) x->qzx = -x->qzx;
     }
-    scope.Flush(9);
+    scope.Step(9);
     return 1;
 }
 
