@@ -82,7 +82,7 @@ void CProgressWindow::SetBar(int percent) {
 }
 
 void CProgressWindow::KeepOpen() {
-    if (m_closeTimer) m_closeTimer->stop();
+    if (m_hideTimer) m_hideTimer->stop();
     if (m_dlg && m_dlg->isHidden()) m_dlg->show();
 }
 
@@ -91,16 +91,16 @@ void CProgressWindow::KeepOpen() {
 // then, not deleted: a message box showing at that moment may be its child.
 void CProgressWindow::HideWhenIdle() {
     if (!m_dlg) return;
-    if (!m_closeTimer) {
-        m_closeTimer = new QTimer(m_dlg);
-        m_closeTimer->setSingleShot(true);
-        QObject::connect(m_closeTimer, &QTimer::timeout, m_dlg, &QWidget::hide);
+    if (!m_hideTimer) {
+        m_hideTimer = new QTimer(m_dlg);
+        m_hideTimer->setSingleShot(true);
+        QObject::connect(m_hideTimer, &QTimer::timeout, m_dlg, &QWidget::hide);
     }
-    m_closeTimer->start(0);
+    m_hideTimer->start(0);
 }
 
 void CProgressWindow::Close() {
-    if (m_closeTimer) m_closeTimer->stop();
+    if (m_hideTimer) m_hideTimer->stop();
     if (!m_dlg) return;
     m_dlg->close();  // deletes itself
     m_dlg = nullptr;

@@ -44,7 +44,7 @@ private:
     QPointer<QDialog> m_dlg;
     QLabel* m_percent;
     QProgressBar* m_bar;
-    QPointer<QTimer> m_closeTimer;  // set while the window waits to close
+    QPointer<QTimer> m_hideTimer;  // running while the window waits to hide
     // Shared with the window's buttons, which may outlive this object briefly.
     std::shared_ptr<bool> m_bCancel = std::make_shared<bool>(false);
 };
