@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdlib>
 #include <new>
 #include <string>
 
@@ -15,10 +14,14 @@ namespace vemo {
 
 inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 
-// bytes of memory of undefined content, in whole huge pages when bytes is at
-// least hugeFrom (rounded up; below that the rounding would waste much of
-// what it saves); nullptr when memory is short. Given back with std::free.
+// bytes of memory of undefined content; nullptr when memory is short. From
+// hugeFrom bytes on (below, rounding would waste much of what it saves) the
+// memory is mapped on its own in whole huge pages, and it goes back to the
+// system when freed: kept in the heap, blocks aligned to 2 MiB left gaps that
+// grew the heap run after run.
 void* AllocateLarge(std::size_t bytes, std::size_t hugeFrom);
+// Gives back what AllocateLarge gave for the same bytes and hugeFrom.
+void FreeLarge(void* p, std::size_t bytes, std::size_t hugeFrom);
 
 // A standard allocator that lays blocks of a mebibyte and more in huge pages.
 template <class T>
@@ -36,7 +39,7 @@ struct LargeAllocator {
         if (!p) throw std::bad_alloc();
         return static_cast<T*>(p);
     }
-    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+    void deallocate(T* p, std::size_t n) noexcept { FreeLarge(p, n * sizeof(T), kHugeFrom); }
 
     template <class U>
     bool operator==(const LargeAllocator<U>&) const noexcept {

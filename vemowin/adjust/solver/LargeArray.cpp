@@ -17,9 +17,10 @@ void LargeArray::Allocate(size_t count) {
     Release();
     if (count == 0) return;
     if (count > static_cast<size_t>(-1) / sizeof(double) - kHugePageBytes) throw std::bad_alloc();
-    void* p = AllocateLarge(count * sizeof(double), kHugeFrom);
+    const size_t bytes = count * sizeof(double);
+    void* p = AllocateLarge(bytes, kHugeFrom);
     if (!p) throw std::bad_alloc();
-    m_data.reset(static_cast<double*>(p));
+    m_data = std::unique_ptr<double[], Free>(static_cast<double*>(p), Free{bytes});
     m_size = count;
 }
 
@@ -29,7 +30,7 @@ void LargeArray::Release() {
 }
 
 void LargeArray::Free::operator()(double* p) const {
-    std::free(p);
+    FreeLarge(p, bytes, kHugeFrom);
 }
 
 }  // namespace vemo
