@@ -23,26 +23,30 @@ void* AllocateLarge(std::size_t bytes, std::size_t hugeFrom);
 // Gives back what AllocateLarge gave for the same bytes and hugeFrom.
 void FreeLarge(void* p, std::size_t bytes, std::size_t hugeFrom);
 
-// A standard allocator that lays blocks of a mebibyte and more in huge pages.
-template <class T>
+// A standard allocator that lays blocks of hugeFrom bytes and more in huge
+// pages (by default a mebibyte).
+template <class T, std::size_t HugeFrom = std::size_t{1} << 20>
 struct LargeAllocator {
     using value_type = T;
-    static constexpr std::size_t kHugeFrom = std::size_t{1} << 20;  // bytes
+    template <class U>
+    struct rebind {
+        using other = LargeAllocator<U, HugeFrom>;
+    };
 
     LargeAllocator() = default;
     template <class U>
-    LargeAllocator(const LargeAllocator<U>&) noexcept {}
+    LargeAllocator(const LargeAllocator<U, HugeFrom>&) noexcept {}
 
     T* allocate(std::size_t n) {
         if (n > static_cast<std::size_t>(-1) / sizeof(T) - kHugePageBytes) throw std::bad_alloc();
-        void* p = AllocateLarge(n * sizeof(T), kHugeFrom);
+        void* p = AllocateLarge(n * sizeof(T), HugeFrom);
         if (!p) throw std::bad_alloc();
         return static_cast<T*>(p);
     }
-    void deallocate(T* p, std::size_t n) noexcept { FreeLarge(p, n * sizeof(T), kHugeFrom); }
+    void deallocate(T* p, std::size_t n) noexcept { FreeLarge(p, n * sizeof(T), HugeFrom); }
 
     template <class U>
-    bool operator==(const LargeAllocator<U>&) const noexcept {
+    bool operator==(const LargeAllocator<U, HugeFrom>&) const noexcept {
         return true;
     }
 };

@@ -23,7 +23,7 @@ public:
 
 private:
     struct Free {
-        size_t bytes;  // as allocated; unused while the pointer is null
+        size_t count;  // as allocated; unused while the pointer is null
         void operator()(double* p) const;
     };
     std::unique_ptr<double[], Free> m_data;
