@@ -39,6 +39,12 @@ void CDisplayMessageDlg::Create() {
     OnInitDialog();
 }
 
+void CDisplayMessageDlg::Restart() {
+    if (!m_window) return;
+    OnInitDialog();
+    SetBarPosition(0);
+}
+
 void CDisplayMessageDlg::OnInitDialog() {
     m_bCancel = 0;
     m_nLastPercent = 0;

@@ -30,9 +30,7 @@ public:
     std::chrono::milliseconds Interval() const override { return m_interval; }
     void Open(const std::string& title, int lower, int upper) override {
         if (m_dlg.IsWindowOpen()) {
-            m_dlg.m_bCancel = 0;
-            m_dlg.SetDisplayMessage("0%");
-            m_dlg.SetBarPosition(0);
+            m_dlg.Restart();
         } else {  // the first phase, or the user closed the window
             m_dlg.Create();
             RepaintAtNextStep();

@@ -118,6 +118,9 @@ public:
 
     // Opens the window (title "处理信息", text "0%"), closing one already open.
     void Create();
+    // Starts an open window again as Create leaves it, for a new step: the
+    // cancel flag, the percentage and the bar back to 0.
+    void Restart();
     void DestroyWindow();
     // Takes the window off the screen when the program next waits for
     // events, unless a call that shows something in it comes first (which
