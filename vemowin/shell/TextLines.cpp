@@ -33,7 +33,7 @@ int FindInLine(QString text, const QString& what, int offset, QTextDocument::Fin
 
 }  // namespace
 
-CTextLines::CTextLines(std::string utf8) : m_index(std::move(utf8)) {}
+CTextLines::CTextLines(std::string_view utf8) : m_index(utf8) {}
 
 CTextLines::CTextLines(TextFileBytes file) : m_index(std::move(file)) {}
 

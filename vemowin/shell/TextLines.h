@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/TextLineIndex.h"
 
@@ -26,8 +27,8 @@ struct TextRange {
 
 class CTextLines {
 public:
-    CTextLines() : CTextLines(std::string()) {}
-    explicit CTextLines(std::string utf8);
+    CTextLines() : CTextLines(std::string_view()) {}
+    explicit CTextLines(std::string_view utf8);
     // A file as read (CTextLineIndex: GB18030 decoded a line at a time).
     explicit CTextLines(TextFileBytes file);
 
