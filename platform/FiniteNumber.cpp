@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -20,6 +21,37 @@ std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
     return text;
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// True when text is [+-]digits, or for a fraction also
+// [+-]digits[.digits][(e|E)[+-]digits] with a digit before the exponent.
+bool IsDecimalNumeral(std::string_view text, bool whole) {
+    size_t i = 0;
+    auto sign = [&] {
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    };
+    auto digits = [&] {
+        const size_t start = i;
+        while (i < text.size() && IsDigit(text[i])) ++i;
+        return i - start;
+    };
+    sign();
+    size_t mantissa = digits();
+    if (!whole && i < text.size() && text[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (!whole && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        sign();
+        if (digits() == 0) return false;
+    }
+    return i == text.size();
 }
 
 locale_t CLocale() {
@@ -41,11 +73,24 @@ bool ParseFiniteNumber(std::string_view text, double& value) {
 
 bool ParseWholeNumber(std::string_view text, long lo, long hi, long& value) {
     const std::string s(Trimmed(text));
-    if (s.empty()) return false;
+    if (!IsDecimalNumeral(s, true)) return false;
     char* end = nullptr;
     errno = 0;
     const long v = std::strtol(s.c_str(), &end, 10);
     if (end != s.c_str() + s.size() || errno == ERANGE || v < lo || v > hi) return false;
+    value = v;
+    return true;
+}
+
+bool ParseDecimalNumber(std::string_view text, double& value) {
+    const std::string_view s = Trimmed(text);
+    double v = 0;
+    if (!IsDecimalNumeral(s, false) || !ParseFiniteNumber(s, v)) return false;
+    // A numeral with a non-zero digit that a double cannot tell from zero, or
+    // holds only with lost precision, is not the value written.
+    const std::string_view mantissa = s.substr(0, s.find_first_of("eE"));
+    if (mantissa.find_first_of("123456789") != std::string_view::npos && std::fabs(v) < DBL_MIN)
+        return false;
     value = v;
     return true;
 }

@@ -13,8 +13,16 @@ namespace vemo {
 // holds anything beside one number, or the number is not finite.
 bool ParseFiniteNumber(std::string_view text, double& value);
 
-// The same for a whole number within [lo, hi].
+// The same for a whole number within [lo, hi], written in decimal (an
+// optional sign and digits; "010" is ten).
 bool ParseWholeNumber(std::string_view text, long lo, long hi, long& value);
+
+// The stricter rule for values the program stored itself (the settings
+// profile): text is one plain decimal numeral (optional sign, digits with at
+// most one '.', optional exponent) whose value a double holds. Hexadecimal,
+// "inf", "nan", a value beyond the range of a double, and a numeral with a
+// non-zero digit that comes out as 0 or as a subnormal (1e-400) are refused.
+bool ParseDecimalNumber(std::string_view text, double& value);
 
 // True when value is finite and lo <= value <= hi.
 bool FiniteWithin(double value, double lo, double hi);

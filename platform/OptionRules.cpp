@@ -80,7 +80,7 @@ std::optional<double> AcceptOptionText(const OptionRule& rule, std::string_view 
         long whole = 0;
         if (!ParseWholeNumber(text, LONG_MIN, LONG_MAX, whole)) return std::nullopt;
         value = static_cast<double>(whole);
-    } else if (!ParseFiniteNumber(text, value)) {
+    } else if (!ParseDecimalNumber(text, value)) {
         return std::nullopt;
     }
     if (!rule.allowed.empty())
@@ -101,7 +101,7 @@ std::optional<std::string> OptionRefusal(const OptionRule& rule, std::string_vie
     double value = 0;
     long whole = 0;
     const bool isNumber = rule.whole ? ParseWholeNumber(text, LONG_MIN, LONG_MAX, whole)
-                                     : ParseFiniteNumber(text, value);
+                                     : ParseDecimalNumber(text, value);
     if (!isNumber) return std::string(rule.whole ? "请输入一个整数。" : "请输入一个数字。");
     if (!rule.allowed.empty()) {
         std::string list;

@@ -31,8 +31,9 @@ const OptionRule* FindOptionRule(std::string_view section, std::string_view key)
 // The row of a key the program reads; a missing row is a programming error.
 const OptionRule& OptionRuleOf(std::string_view section, std::string_view key);
 
-// The value of text when the row accepts it: one finite number (a whole one
-// for whole keys) within the range or among the allowed values.
+// The value of text when the row accepts it: one plain decimal number that a
+// double holds (ParseDecimalNumber; a whole one for whole keys) within the
+// range or among the allowed values.
 std::optional<double> AcceptOptionText(const OptionRule& rule, std::string_view text);
 
 // The value of text by the row, or the row's default when it is refused.
