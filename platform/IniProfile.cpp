@@ -1,12 +1,47 @@
 #include "platform/IniProfile.h"
 
-#include <cstdlib>
+#include <climits>
 
+#include "platform/EscapedText.h"
+#include "platform/FiniteNumber.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
 
 namespace vemo {
+namespace {
+
+bool IsQuoted(std::string_view value) {
+    return value.size() >= 2 && value.front() == '"' && value.back() == '"';
+}
+
+// A value as a line of the file holds it: as it stands when it reads back so
+// (every value the programs store in the ordinary way: numbers, paths with
+// blanks, backslashes and Chinese names); otherwise in quotes with its
+// control bytes, bytes that are no UTF-8, and backslashes escaped. Only a
+// value that ends in a blank, holds a control byte or is in quotes itself
+// needs them.
+std::string StoredForm(const std::string& value) {
+    const bool trailingBlank = !value.empty() && value.back() == ' ';
+    if (!trailingBlank && !IsQuoted(value) && !HoldsEscapedBytes(value)) return value;
+    return '"' + EscapeText(value, true) + '"';
+}
+
+std::string ReadForm(std::string_view stored) {
+    if (!IsQuoted(stored)) return std::string(stored);
+    return UnescapeText(stored.substr(1, stored.size() - 2));
+}
+
+// Names come from the programs; one that would not read back as itself (a
+// line break would start another line, '=' would end the key, a leading ';'
+// would make a comment) is refused rather than written.
+bool IsWritableName(std::string_view section, std::string_view key) {
+    if (HoldsEscapedBytes(section) || HoldsEscapedBytes(key)) return false;
+    if (key != Trim(key) || key.find('=') != std::string_view::npos) return false;
+    return key.empty() || (key[0] != ';' && key[0] != '#' && key[0] != '[');
+}
+
+}  // namespace
 
 void CIniProfile::Load(std::string path) {
     m_path = std::move(path);
@@ -22,7 +57,8 @@ void CIniProfile::Load(std::string path) {
         }
         size_t eq = line.find('=');
         if (eq == std::string::npos || m_sections.empty()) continue;
-        m_sections.back().second.push_back({Trim(line.substr(0, eq)), line.substr(eq + 1)});
+        m_sections.back().second.push_back(
+            {Trim(line.substr(0, eq)), ReadForm(std::string_view(line).substr(eq + 1))});
     }
 }
 
@@ -51,11 +87,14 @@ std::optional<std::string> CIniProfile::GetStoredValue(const std::string& sectio
 int CIniProfile::GetProfileInt(const std::string& section, const std::string& key,
                                int defaultValue) const {
     const std::string* value = Find(section, key);
-    return value ? std::atoi(value->c_str()) : defaultValue;
+    long whole = 0;
+    if (!value || !ParseWholeNumber(*value, INT_MIN, INT_MAX, whole)) return defaultValue;
+    return static_cast<int>(whole);
 }
 
 bool CIniProfile::WriteProfileString(const std::string& section, const std::string& key,
                                      const std::string& value) {
+    if (!IsWritableName(section, key)) return false;
     auto sectionIt = m_sections.begin();
     while (sectionIt != m_sections.end() && sectionIt->first != section) ++sectionIt;
     if (sectionIt == m_sections.end()) {
@@ -82,7 +121,7 @@ bool CIniProfile::Save() const {
     if (!out.Open(m_path, TextEncoding::Utf8, false)) return false;
     for (const auto& [name, entries] : m_sections) {
         out.Write("[" + name + "]\n");
-        for (const auto& [k, v] : entries) out.Write(k + "=" + v + "\n");
+        for (const auto& [k, v] : entries) out.Write(k + "=" + StoredForm(v) + "\n");
         out.Write("\n");
     }
     return out.Close();

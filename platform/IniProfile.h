@@ -25,9 +25,13 @@ public:
     // The stored text; nullopt when the key is missing.
     std::optional<std::string> GetStoredValue(const std::string& section,
                                               const std::string& key) const;
-    // An entry that is no integer reads as 0, as the Windows profile did.
+    // An entry that is no decimal integer within the range of int reads as
+    // defaultValue, as a missing one does.
     int GetProfileInt(const std::string& section, const std::string& key, int defaultValue) const;
-    // Returns false when the file could not be written.
+    // Any value is written so that it reads back as itself. Returns false
+    // when the file could not be written, or when section or key could not
+    // be read back as themselves (a control byte, '=' in the key, a key that
+    // starts with ';', '#' or '[' or with a blank).
     bool WriteProfileString(const std::string& section, const std::string& key,
                             const std::string& value);
     bool WriteProfileInt(const std::string& section, const std::string& key, int value);

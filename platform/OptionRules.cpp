@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 
+#include "platform/EscapedText.h"
 #include "platform/FiniteNumber.h"
 #include "platform/IniProfile.h"
 #include "platform/Platform.h"
@@ -139,8 +140,8 @@ void COptionReader::TellIgnored(const std::string& caption) const {
         if (!FirstTelling(m_profile.Path() + "\n" + r.section + "\n" + r.key + "\n" +
                           ignored.stored))
             continue;
-        lines += FormatText("[%s] %s=%s，改用默认值 %s\n", r.section, r.key, ignored.stored.c_str(),
-                            r.defaultText);
+        lines += FormatText("[%s] %s=%s，改用默认值 %s\n", r.section, r.key,
+                            MessageExcerpt(ignored.stored).c_str(), r.defaultText);
     }
     if (lines.empty()) return;
     ShowMessage("设置文件 " + m_profile.Path() + " 中以下设置值不可用，已忽略:\n" + lines, caption,

@@ -61,7 +61,8 @@ public:
     std::string Text(std::string_view section, std::string_view key);
     // Tells the user, in one message with the caption, which keys were
     // ignored (each stored value only once in a run of the program, however
-    // often the profile is read).
+    // often the profile is read). A value is quoted by its first few dozen
+    // characters, its control bytes escaped (MessageExcerpt).
     void TellIgnored(const std::string& caption) const;
 
 private:

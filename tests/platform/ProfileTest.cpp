@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/FakePlatform.h"
 #include "platform/IniProfile.h"
@@ -20,7 +21,18 @@ std::string ProfilePath(const char* name) {
     fs::remove(path);
     return path;
 }
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 }  // namespace
+
+using namespace std::string_literals;
 
 TEST(IniProfile, KeepsNamesWithBlanksReadable) {
     std::string path = ProfilePath("a.ini");
@@ -37,6 +49,103 @@ TEST(IniProfile, KeepsNamesWithBlanksReadable) {
     CIniProfile again(path);
     EXPECT_EQ(again.GetProfileInt("Units Section", "Angle Unit Type", 1), 2);
     EXPECT_EQ(again.GetProfileInt("Units Section", "Missing", 7), 7);
+    for (const char* notWhole : {"0x10", "12abc", "1e3", "99999999999"}) {
+        again.WriteProfileString("Units Section", "Angle Unit Type", notWhole);
+        EXPECT_EQ(again.GetProfileInt("Units Section", "Angle Unit Type", 7), 7) << notWhole;
+    }
+}
+
+// Whatever a value holds, it is written so that it reads back as itself and
+// takes one line of its own: a line break in a data folder's name writes no
+// second key. Values the programs store in the ordinary way stand in the file
+// as they are, so files written before read the same.
+TEST(IniProfile, EveryValueReadsBackAsItself) {
+    const std::string path = ProfilePath("round.ini");
+    const std::string values[] = {
+        "/data/folder\nInjected=1/",
+        "/data/测量\r\n[Units Section]\r\nAngle Unit Type=2",
+        "CR\rLF\nTAB\tESC\x1B[31mDEL\x7F\x01",
+        "nul\0inside"s,
+        "a=b=c",
+        "[Adjust Option]",
+        ";not a comment",
+        "#nor this",
+        "  leading and trailing blanks  ",
+        " ",
+        "",
+        "\"quoted\"",
+        "\"C:\\x41\\\"",
+        "\xFF\xFE not UTF-8",
+        "C:\\工程\\x41\\",
+        "/home/张三/数据 2024/",
+    };
+    {
+        CIniProfile p(path);
+        for (size_t i = 0; i < std::size(values); ++i)
+            ASSERT_TRUE(
+                p.WriteProfileString("Recent File List", "File" + std::to_string(i), values[i]));
+    }
+    CIniProfile again(path);
+    for (size_t i = 0; i < std::size(values); ++i)
+        EXPECT_EQ(again.GetProfileString("Recent File List", "File" + std::to_string(i), "<none>"),
+                  values[i])
+            << i;
+    EXPECT_EQ(again.GetProfileString("Recent File List", "Injected", "<none>"), "<none>");
+    EXPECT_EQ(again.GetProfileString("Units Section", "Angle Unit Type", "<none>"), "<none>");
+
+    const std::string file = ReadBytes(path);
+    EXPECT_NE(file.find("\nFile14=C:\\工程\\x41\\\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("\nFile15=/home/张三/数据 2024/\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("\nFile4=a=b=c\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("\nFile0=\"/data/folder\\x0AInjected=1/\"\n"), std::string::npos) << file;
+}
+
+// Names come from the programs: one that could not be read back as itself is
+// refused, and nothing is written for it.
+TEST(IniProfile, RefusesNamesThatWouldNotReadBack) {
+    const std::string path = ProfilePath("names.ini");
+    CIniProfile p(path);
+    ASSERT_TRUE(p.WriteProfileString("Adjust Option", "Order File", "1"));
+    const std::string before = ReadBytes(path);
+    const std::pair<const char*, std::string> bad[] = {
+        {"Adjust\nOption", "Order File"}, {"Adjust Option", "Order\rFile"},
+        {"Adjust Option", "a=b"},         {"Adjust Option", ";key"},
+        {"Adjust Option", "#key"},        {"Adjust Option", "[key]"},
+        {"Adjust Option", " key"},        {"Adjust Option", "key\t"},
+        {"Adjust Option", "\xFF"},
+    };
+    for (const auto& [section, key] : bad) {
+        SCOPED_TRACE(std::string(section) + "/" + key);
+        EXPECT_FALSE(p.WriteProfileString(section, key, "x"));
+        EXPECT_EQ(p.GetProfileString(section, key, "<none>"), "<none>");
+    }
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_FALSE(p.WriteProfileString("Odd ] section [", "key with = in value", "v"));
+    EXPECT_TRUE(p.WriteProfileString("Odd ] section [", "Key [1]", "v"));
+    EXPECT_EQ(CIniProfile(path).GetProfileString("Odd ] section [", "Key [1]", ""), "v");
+}
+
+// A stored value of a megabyte, or one holding NUL and escape bytes, is
+// named in the message by its first few dozen characters, escaped.
+TEST(Settings, IgnoredValuesAreQuotedShortAndEscaped) {
+    FakePlatform platform;
+    const std::string path = ProfilePath("long.ini");
+    WriteBytes(path, "[Adjust Option]\nIteration Limit=" + std::string(1 << 20, '9') +
+                         "\n[Coordinates System]\nCenter Longitude=1\x1B[2J\0x"s + "\n");
+    CVemowinSettings s;
+    std::string dataPath;
+    s.LoadOptions(CIniProfile(path), "/", dataPath);
+    ASSERT_EQ(platform.messages.size(), 1u) << platform.MessageLog();
+    const std::string& text = platform.messages[0].text;
+    EXPECT_LT(text.size(), 1000u);
+    EXPECT_NE(text.find("Iteration Limit=" + std::string(40, '9') + "…，改用默认值 10.0"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Center Longitude=1\\x1B[2J\\0x，改用默认值 111"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find('\0'), std::string::npos);
+    EXPECT_EQ(text.find('\x1B'), std::string::npos);
+    EXPECT_FLOAT_EQ(s.m_fIterationLimit, 10.0f);
 }
 
 TEST(Settings, FirstStartDefaultsAndSavedFormats) {
@@ -103,9 +212,18 @@ TEST(Settings, UnusableStoredValuesReadAsTheirDefaults) {
         {"Adjust Option", "Iteration Limit", "abc", limit, 10.0},
         {"Adjust Option", "Iteration Limit", "-5", limit, 10.0},
         {"Adjust Option", "Iteration Limit", "2.5", limit, 2.5},
+        {"Adjust Option", "Iteration Limit", " +2.5 ", limit, 2.5},
+        {"Adjust Option", "Iteration Limit", "0", limit, 0},
+        {"Adjust Option", "Iteration Limit", "0x10", limit, 10.0},
+        {"Adjust Option", "Iteration Limit", "1e-400", limit, 10.0},
+        {"Adjust Option", "Iteration Limit", "4.9e-324", limit, 10.0},
+        {"Adjust Option", "Iteration Limit", "infinity", limit, 10.0},
         {"Adjust Option", "The number of decimal for XY", "7", decimalsXY, 4},
         {"Adjust Option", "The number of decimal for XY", "4abc", decimalsXY, 4},
         {"Adjust Option", "The number of decimal for XY", "0", decimalsXY, 0},
+        {"Adjust Option", "The number of decimal for XY", "05", decimalsXY, 5},
+        {"Adjust Option", "The number of decimal for XY", "0x3", decimalsXY, 4},
+        {"Adjust Option", "The number of decimal for XY", "3.0", decimalsXY, 4},
         {"Adjust Option", "Order File", "2", order, 0},
         {"Constent And Correct Value", "X Constent", "nan", xConstant, 0},
         {"Constent And Correct Value", "X Constent", "38500.5", xConstant, 38500.5},
@@ -120,6 +238,7 @@ TEST(Settings, UnusableStoredValuesReadAsTheirDefaults) {
         {"Coordinates System", "Project Height", "-1000", height, -1000},
         {"Coordinates System", "Center Longitude", "999", meridian, 111},
         {"Coordinates System", "Center Longitude", "-180", meridian, -180},
+        {"Coordinates System", "Center Longitude", "1e-400", meridian, 111},
         {"Units Section", "Angle Unit Type", "3", angles, 1},
         {"Units Section", "Angle Unit Type", "2", angles, 2},
         {"Variance And Blunder Option", "Variance Scale", "", variance, 1.2},
