@@ -1,7 +1,8 @@
 // The double tiles of the profile kernels in two builds chosen when the
 // library loads: AVX where the processor has it, SSE2 otherwise. The lanes
 // fix the order of every sum, and neither build contracts to fused
-// multiply-adds, so both give the same bits.
+// multiply-adds (-ffp-contract=off, see ProfileKernels.h), so both give the
+// same bits.
 #include "vemowin/adjust/solver/ProfileKernels.h"
 #include "vemowin/adjust/solver/ProfileFactorTiles.h"
 #include "vemowin/adjust/solver/ProfileSymmetricTiles.h"

@@ -7,8 +7,11 @@
 // arithmetic (lane v sums the terms k ≡ v mod 4 from the start of the range,
 // the lanes are then added as (0 + 1) + (2 + 3)), so the results do not
 // depend on the vector width the compiler chose. The double versions are
-// compiled for AVX where the processor has it (ProfileKernels.cpp); neither
-// build contracts to fused multiply-adds, so both give the same bits.
+// compiled for AVX where the processor has it (ProfileKernels.cpp). Every
+// source that includes the tiles is compiled with -ffp-contract=off
+// (vemowin/CMakeLists.txt), so no build fuses a product with its sum, and all
+// give the same bits whatever processor they are built for; a new source that
+// includes them goes on that list.
 #pragma once
 
 #include <cstddef>
