@@ -120,25 +120,38 @@ TEST(OptimizeDesignTest, ReportsAndTargetsThatCannotBeUsedAreRefused) {
     EXPECT_EQ(vemo::EvaluateRedundancy(folder.Path("none.ou2"), 0.3, 1, 2, 3), -1);
 }
 
-TEST(OptimizeDesignTest, TheDialogReadsTheDirectionAndDistancePrecisions) {
+// Each field is read in turn; the first that gives no number is named and
+// refused, for the dialog to put the focus back on it.
+TEST(OptimizeDesignTest, TheDialogReadsThePrecisionsAndTheTargetRedundancy) {
     using Field = COptimizeDesignValues::Field;
     struct Case {
         const char* direction;
         const char* distance;
+        const char* redundancy;
         Field refused;
     };
-    for (Case c : {Case{"1.5", "2.00,3.00", Field::None}, Case{"1.5", "2.00 3.00", Field::None},
-                   Case{"1.5", "2.00，3.00", Field::None}, Case{" 1.5 ", " 2 , 3 ", Field::None},
-                   Case{"1.5", "2.00", Field::Distance}, Case{"1.5", "", Field::Distance},
-                   Case{"1.5", "a,b", Field::Distance}, Case{"1.5", "inf,3", Field::Distance},
-                   Case{"abc", "2,3", Field::Direction}, Case{"", "2,3", Field::Direction},
-                   Case{"nan", "2,3", Field::Direction}, Case{"1e999", "2,3", Field::Direction},
-                   Case{"1.5秒", "2,3", Field::Direction}}) {
-        SCOPED_TRACE(std::string(c.direction) + " | " + c.distance);
+    for (Case c :
+         {Case{"1.5", "2.00,3.00", "0.25", Field::None},
+          Case{"1.5", "2.00 3.00", "0.25", Field::None},
+          Case{"1.5", "2.00，3.00", " 0.25 ", Field::None},
+          Case{" 1.5 ", " 2 , 3 ", "0.25", Field::None},
+          Case{"1.5", "2.00", "0.25", Field::Distance}, Case{"1.5", "", "0.25", Field::Distance},
+          Case{"1.5", "a,b", "0.25", Field::Distance},
+          Case{"1.5", "inf,3", "0.25", Field::Distance},
+          Case{"abc", "2,3", "0.25", Field::Direction}, Case{"", "2,3", "0.25", Field::Direction},
+          Case{"nan", "2,3", "0.25", Field::Direction},
+          Case{"1e999", "2,3", "0.25", Field::Direction},
+          Case{"1.5秒", "2,3", "0.25", Field::Direction}, Case{"abc", "x", "y", Field::Direction},
+          Case{"1.5", "2,3", "abc", Field::Redundancy}, Case{"1.5", "2,3", "", Field::Redundancy},
+          Case{"1.5", "2,3", "0.25,", Field::Redundancy},
+          Case{"1.5", "2,3", "nan", Field::Redundancy},
+          Case{"1.5", "2,3", "25%", Field::Redundancy}}) {
+        SCOPED_TRACE(std::string(c.direction) + " | " + c.distance + " | " + c.redundancy);
         vemo::FakePlatform platform;
         COptimizeDesignValues values;
         values.m_strDesignDirPrecision = c.direction;
         values.m_strDesignDistPrecision = c.distance;
+        values.m_strDesignRedundancy = c.redundancy;
         EXPECT_EQ(values.OnOK(), c.refused == Field::None);
         EXPECT_EQ(values.m_refused, c.refused);
         switch (c.refused) {
@@ -146,6 +159,7 @@ TEST(OptimizeDesignTest, TheDialogReadsTheDirectionAndDistancePrecisions) {
                 EXPECT_EQ(values.m_dDesignDirPrecision, 1.5);
                 EXPECT_EQ(values.m_dDesignDistA, 2.0);
                 EXPECT_EQ(values.m_dDesignDistB, 3.0);
+                EXPECT_EQ(values.m_dDesignRedundancy, 0.25);
                 EXPECT_TRUE(platform.messages.empty());
                 break;
             case Field::Direction:
@@ -153,6 +167,9 @@ TEST(OptimizeDesignTest, TheDialogReadsTheDirectionAndDistancePrecisions) {
                 break;
             case Field::Distance:
                 EXPECT_EQ(platform.MessageLog(), "[VEMO-PLORIN] 边长精度输入值不正确!\n");
+                break;
+            case Field::Redundancy:
+                EXPECT_EQ(platform.MessageLog(), "[VEMO-PLORIN] 平均多余观测分量输入值不正确!\n");
                 break;
         }
     }

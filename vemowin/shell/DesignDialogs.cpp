@@ -175,9 +175,10 @@ void COptimizeDesignDlg::accept() {
     m_values.m_strDesignDistPrecision = S(m_designDist);
     m_values.m_strDesignRedundancy = S(m_designRedundancy);
     if (!m_values.OnOK()) {
-        QLineEdit* refused = m_values.m_refused == COptimizeDesignValues::Field::Direction
-                                 ? m_designDir
-                                 : m_designDist;
+        using Field = COptimizeDesignValues::Field;
+        QLineEdit* refused = m_values.m_refused == Field::Direction  ? m_designDir
+                             : m_values.m_refused == Field::Distance ? m_designDist
+                                                                     : m_designRedundancy;
         refused->setFocus();
         refused->selectAll();
         return;

@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 #include "platform/Platform.h"
+#include "platform/Settings.h"
 #include "vemowin/data/Read.h"
 #include "vemowin/tools/convert/ConvertParams.h"
 #include "vemowin/tools/design/DesignSchemes.h"
@@ -55,6 +56,11 @@ std::optional<std::string> RunSimulateGpsObservations(Progress&) {
 
 std::optional<std::string> RunGenerateSimulatedNet(Progress&, const CSimulateNetParams& params) {
     return CreateSimulatedNet(params, strDataPath);
+}
+
+std::vector<std::string> RunPlaneOptimizeDesign(Progress& progress,
+                                                const OptimizeDesignDialog& dialog) {
+    return PlaneOptimizeDesign(progress, readPlane, AppSettings(), dialog);
 }
 
 }  // namespace vemo

@@ -5,8 +5,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "vemodll/Progress.h"
+#include "vemowin/tools/design/OptimizeDesign.h"
 #include "vemowin/tools/design/SimulateNet.h"
 
 namespace vemo {
@@ -22,5 +24,9 @@ std::optional<std::string> RunSimulateGpsObservations(Progress& progress);
 // 生成平面模拟网 with the dialog's values.
 std::optional<std::string> RunGenerateSimulatedNet(Progress& progress,
                                                    const CSimulateNetParams& params);
+// 平面网优化设计 on the plane record and the program's options, each cycle
+// asked through dialog: the files to show when the user ends the design.
+std::vector<std::string> RunPlaneOptimizeDesign(Progress& progress,
+                                                const OptimizeDesignDialog& dialog);
 
 }  // namespace vemo

@@ -1,7 +1,6 @@
 #include "vemowin/tools/design/OptimizeDesign.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 
 #include "platform/FiniteNumber.h"
@@ -219,14 +218,19 @@ bool COptimizeDesignValues::OnOK() {
     }
     CLineScanner scanner(CommasToBlanks(m_strDesignDistPrecision));
     double a, b;
-    if (scanner.Double(a) && scanner.Double(b)) {
-        m_dDesignDistA = a;
-        m_dDesignDistB = b;
-        return true;
+    if (!scanner.Double(a) || !scanner.Double(b)) {
+        m_refused = Field::Distance;
+        ShowMessage("边长精度输入值不正确!", kAppTitle);
+        return false;
     }
-    m_refused = Field::Distance;
-    ShowMessage("边长精度输入值不正确!", kAppTitle);
-    return false;
+    m_dDesignDistA = a;
+    m_dDesignDistB = b;
+    if (!ParseFiniteNumber(m_strDesignRedundancy, m_dDesignRedundancy)) {
+        m_refused = Field::Redundancy;
+        ShowMessage("平均多余观测分量输入值不正确!", kAppTitle);
+        return false;
+    }
+    return true;
 }
 
 RemovalCounts CountRemovals(int nDir, int nDist, int r, double C) {
@@ -355,10 +359,12 @@ std::vector<std::string> PlaneOptimizeDesign(Progress& progress, CRead& record,
         values.m_strDesignDistPrecision = FormatText("%.2f,%.2f", figures.distA, figures.distB);
         values.m_nDesignObsCount = figures.observations;
         values.m_strDesignRedundancy = FormatText("%.2lf", figures.meanRedundancy);
+        // The target the shown text stands for, as OnOK reads it.
+        ParseFiniteNumber(values.m_strDesignRedundancy, values.m_dDesignRedundancy);
         if (!dialog(values)) return Existing({lastSchemeReport, lastDesign});
 
         const std::string current = files.Path("");
-        if (EvaluateRedundancy(current + ".ou2", std::atof(values.m_strDesignRedundancy.c_str()),
+        if (EvaluateRedundancy(current + ".ou2", values.m_dDesignRedundancy,
                                values.m_dDesignDirPrecision, values.m_dDesignDistA,
                                values.m_dDesignDistB) != 0) {
             ShowMessage("生成新的观测方案文件出错!", kAppTitle);
@@ -383,11 +389,6 @@ std::vector<std::string> PlaneOptimizeDesign(Progress& progress, CRead& record,
         lastDesign = next + ".in2";
         if (!record.SelectDataFile(lastDesign.c_str())) return {};
     }
-}
-
-std::vector<std::string> RunPlaneOptimizeDesign(Progress& progress,
-                                                const OptimizeDesignDialog& dialog) {
-    return PlaneOptimizeDesign(progress, readPlane, AppSettings(), dialog);
 }
 
 }  // namespace vemo

@@ -30,17 +30,19 @@ public:
     int m_nDesignObsCount = 0;
     std::string m_strInitRedundancy;
     std::string m_strDesignRedundancy;
-    double m_dDesignDistA = 0.0;  // millimetres
-    double m_dDesignDistB = 0.0;  // millimetres per kilometre
+    double m_dDesignRedundancy = 0.0;  // the target mean redundancy, from the text on OK
+    double m_dDesignDistA = 0.0;       // millimetres
+    double m_dDesignDistB = 0.0;       // millimetres per kilometre
 
     // Which field OnOK refused, for the dialog to put the focus on.
-    enum class Field { None, Direction, Distance };
+    enum class Field { None, Direction, Distance, Redundancy };
     Field m_refused = Field::None;
 
-    // Reads the design direction precision (one number), then A and B from
-    // the design distance precision (separated by a comma, a full-width
-    // comma or blanks); false after the message when a field does not give
-    // its numbers.
+    // Reads the design direction precision (one number), A and B from the
+    // design distance precision (separated by a comma, a full-width comma or
+    // blanks), then the target mean redundancy (one number); false after the
+    // message when a field does not give its numbers. Whether the target is
+    // one the design can reach is EvaluateRedundancy's question.
     bool OnOK();
 };
 
@@ -70,8 +72,5 @@ using OptimizeDesignDialog = std::function<bool(COptimizeDesignValues&)>;
 std::vector<std::string> PlaneOptimizeDesign(Progress& progress, CRead& record,
                                              const CVemowinSettings& settings,
                                              const OptimizeDesignDialog& dialog);
-// 平面网优化设计 on the shell's plane record and options.
-std::vector<std::string> RunPlaneOptimizeDesign(Progress& progress,
-                                                const OptimizeDesignDialog& dialog);
 
 }  // namespace vemo
