@@ -25,7 +25,6 @@ VEMO_TILE void FinishElement(const std::vector<int>& diag, const T* a, T* g, int
 template <class T>
 VEMO_TILE void DivideRow(const std::vector<int>& diag, T* a, const T* __restrict g,
                          const T* __restrict d, int r) {
-    using V = typename LaneVector<T>::type;
     T* __restrict l = a + ProfileRowOffset(diag, r);
     int c = ProfileFirstColumn(diag, r);
     for (; c + kLanes <= r; c += kLanes) Store<T>(l + c, Load<T>(g + c) / Load<T>(d + c));
