@@ -115,8 +115,8 @@ TEST_F(DesignMenuTest, OptimisationAndOverlayRunFromTheMenu) {
     Frame().OnCommand(kSimulatePlane);
     ASSERT_TRUE(Opened(m_home->Path("design.in2"))) << m_fake->MessageLog();
 
-    // A refused direction precision, a refused distance precision, one
-    // confirmed cycle, then the end.
+    // A refused direction precision, a refused distance precision, a refused
+    // target redundancy, one confirmed cycle, then the end.
     WhenShown<COptimizeDesignDlg>([](COptimizeDesignDlg* dlg) {
         const QString direction = dlg->DesignDirEdit()->text();
         dlg->DesignDirEdit()->setText("abc");
@@ -129,8 +129,12 @@ TEST_F(DesignMenuTest, OptimisationAndOverlayRunFromTheMenu) {
         EXPECT_TRUE(dlg->isVisible());
         EXPECT_EQ(dlg->focusWidget(), dlg->DesignDistEdit());
         dlg->DesignDistEdit()->setText("2.0，2.0");
-        dlg->DesignRedundancyEdit()->setText(
-            QString::number(dlg->DesignRedundancyEdit()->text().toDouble() - 0.05, 'f', 2));
+        const QString redundancy = dlg->DesignRedundancyEdit()->text();
+        dlg->DesignRedundancyEdit()->setText("abc");
+        dlg->accept();
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_EQ(dlg->focusWidget(), dlg->DesignRedundancyEdit());
+        dlg->DesignRedundancyEdit()->setText(QString::number(redundancy.toDouble() - 0.05, 'f', 2));
         dlg->accept();
         WhenShown<COptimizeDesignDlg>([](COptimizeDesignDlg* next) { next->reject(); });
     });
@@ -138,6 +142,7 @@ TEST_F(DesignMenuTest, OptimisationAndOverlayRunFromTheMenu) {
     Frame().OnCommand(kPlaneOptimize);
     EXPECT_TRUE(m_fake->HasMessage("方向精度输入值不正确!"));
     EXPECT_TRUE(m_fake->HasMessage("边长精度输入值不正确!"));
+    EXPECT_TRUE(m_fake->HasMessage("平均多余观测分量输入值不正确!"));
     EXPECT_TRUE(Opened(m_home->Path("design.sc2"))) << m_fake->MessageLog();
     EXPECT_TRUE(Opened(m_home->Path("designy.in2")));
 
