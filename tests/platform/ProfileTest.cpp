@@ -313,6 +313,8 @@ TEST(OptionRules, RefusalsNameWhatTheFieldTakes) {
         {"Adjust Option", "The number of decimal for H", "2.5", "请输入一个整数。"},
         {"Adjust Option", "Iteration Limit", "abc", "请输入一个数字。"},
         {"Adjust Option", "Iteration Limit", " 0.5 ", nullptr},
+        {"Adjust Option", "Iteration Limit", "0x10", "请输入一个数字。"},
+        {"Adjust Option", "Iteration Limit", "1e-400", "请输入一个数字。"},
         {"Coordinates System", "Long Half-Axie", "1e300",
          "请输入一个介于 6000000 和 7000000 之间的数字。"},
         {"Coordinates System", "Long Half-Axie", "1e999", "请输入一个数字。"},
