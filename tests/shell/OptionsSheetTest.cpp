@@ -135,6 +135,24 @@ TEST_F(OptionsSheetTest, National80AndOkStoresItsEllipsoidAndTheSettingsFollow) 
     EXPECT_EQ(Stored(profile::kVarianceSection, "V Scale"), "<none>");
 }
 
+// The central meridian is packed D.MMSS: minutes and seconds up to 59 are
+// taken, and the running settings read it as degrees and minutes.
+TEST_F(OptionsSheetTest, AMeridianWithMinutesAndSecondsBelowSixtyIsStored) {
+    for (const char* typed : {"111.5959", "-75.3"}) {
+        SCOPED_TRACE(typed);
+        sheet = std::make_unique<COptionsSheet>();
+        sheet->show();
+        ShowPage(2);
+        Type(1021, typed);
+        sheet->OkButton()->click();
+        EXPECT_FALSE(sheet->isVisible());
+        EXPECT_DOUBLE_EQ(AppSettings().m_dCenterLongitude, std::stod(typed));
+        EXPECT_DOUBLE_EQ(std::stod(Stored(profile::kCoordSystem, "Center Longitude")),
+                         std::stod(typed));
+    }
+    EXPECT_TRUE(m_fake->messages.empty()) << m_fake->MessageLog();
+}
+
 TEST_F(OptionsSheetTest, TheAdjustmentPageWritesItsTextsAndFlags) {
     Type(1007, " 2.5");
     EXPECT_TRUE(sheet->ApplyButton()->isEnabled());
@@ -192,6 +210,8 @@ TEST_F(OptionsSheetTest, ABlunderTextIsStoredAsItStands) {
 // quantity's range; the sheet stays on the page, tells why and puts the focus
 // on the field.
 TEST_F(OptionsSheetTest, UnacceptableFieldsKeepTheSheetOpenOnTheirPage) {
+    const char* kMeridianDigits =
+        "请输入一个介于 -180 和 180 之间的度分秒值 (度.分分秒秒)，分和秒都须小于 60。";
     struct Case {
         int page, field;
         const char* text;
@@ -206,6 +226,9 @@ TEST_F(OptionsSheetTest, UnacceptableFieldsKeepTheSheetOpenOnTheirPage) {
         {2, 1022, "1e999", "请输入一个数字。"},  // beyond any double
         {2, 1022, "-99999999", "请输入一个介于 -1000 和 10000 之间的数字。"},
         {2, 1021, "999", "请输入一个介于 -180 和 180 之间的数字。"},
+        {2, 1021, "111.7", kMeridianDigits},  // seventy minutes
+        {2, 1021, "111.60", kMeridianDigits},
+        {2, 1021, "-0.0060", kMeridianDigits},  // sixty seconds
         {4, 1047, "", "请输入一个数字。"},
         {4, 1048, "abc", "请输入一个数字。"},
         {4, 1049, "-3", "请输入一个介于 1 和 10 之间的数字。"},

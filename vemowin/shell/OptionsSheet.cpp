@@ -70,13 +70,23 @@ bool COptionPage::Refuse(QLineEdit* field, const std::string& message) {
     return false;
 }
 
-bool COptionPage::TakeOption(QLineEdit* field, const char* section, const char* key,
-                             double& value) {
+bool COptionPage::TakeChecked(QLineEdit* field, const char* section, const char* key,
+                              Refusal refusal, double& value) {
     const OptionRule& rule = OptionRuleOf(section, key);
     const std::string text = field->text().toStdString();
-    if (auto refusal = OptionRefusal(rule, text)) return Refuse(field, *refusal);
+    if (auto why = refusal(rule, text)) return Refuse(field, *why);
     value = *AcceptOptionText(rule, text);
     return true;
+}
+
+bool COptionPage::TakeOption(QLineEdit* field, const char* section, const char* key,
+                             double& value) {
+    return TakeChecked(field, section, key, OptionRefusal, value);
+}
+
+bool COptionPage::TakeDmsOption(QLineEdit* field, const char* section, const char* key,
+                                double& value) {
+    return TakeChecked(field, section, key, PackedDmsRefusal, value);
 }
 
 bool COptionPage::TakeOption(QLineEdit* field, const char* section, const char* key, int& value) {
@@ -290,7 +300,7 @@ bool CCoordsSystemPage::Validate() {
     using profile::kCoordSystem;
     if (!TakeOption(m_axis, kCoordSystem, "Long Half-Axie", m_data.m_dLongHalfAxis) ||
         !TakeOption(m_flattening, kCoordSystem, "Short Half-Axie Scale", m_data.m_dHalfAxisScale) ||
-        !TakeOption(m_meridian, kCoordSystem, "Center Longitude", m_data.m_dCenterLongitude) ||
+        !TakeDmsOption(m_meridian, kCoordSystem, "Center Longitude", m_data.m_dCenterLongitude) ||
         !TakeOption(m_height, kCoordSystem, "Project Height", m_data.m_dProjectHeight))
         return false;
     m_data.m_nCoordSystemType = CheckedIndex(m_system);

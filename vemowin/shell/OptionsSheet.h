@@ -46,6 +46,9 @@ protected:
     // false after telling the user why it is refused.
     bool TakeOption(QLineEdit* field, const char* section, const char* key, double& value);
     bool TakeOption(QLineEdit* field, const char* section, const char* key, int& value);
+    // The same for an angle in packed D.MMSS, whose minutes and seconds are
+    // also checked.
+    bool TakeDmsOption(QLineEdit* field, const char* section, const char* key, double& value);
     // The same, keeping the field's text as typed.
     bool TakeOptionText(QLineEdit* field, const char* section, const char* key, std::string& text);
     QLineEdit* AddEdit(int id);
@@ -56,6 +59,11 @@ protected:
     static void CheckIndex(QButtonGroup* group, int index);
 
 private:
+    using Refusal = std::optional<std::string> (*)(const OptionRule&, std::string_view);
+    // The value of a field that refusal accepts.
+    bool TakeChecked(QLineEdit* field, const char* section, const char* key, Refusal refusal,
+                     double& value);
+
     bool m_bShown = false;
     bool m_bModified = false;
 };
