@@ -1,5 +1,7 @@
 #include "vemodll/Progress.h"
 
+#include <utility>
+
 #include "platform/Platform.h"
 
 namespace vemo {
@@ -80,12 +82,29 @@ bool Progress::Due() {
 }
 
 ProgressScope::ProgressScope(Progress& progress, const std::string& title, int lower, int upper)
-    : m_progress(progress) {
+    : m_progress(progress),
+      m_outer(progress.m_innermost),
+      m_title(title),
+      m_lower(lower),
+      m_upper(upper),
+      m_pos(lower) {
+    m_progress.m_innermost = this;
     m_progress.Open(title, lower, upper);
 }
 
 ProgressScope::~ProgressScope() {
-    m_progress.Close();
+    m_progress.m_innermost = m_outer;
+    if (m_outer)
+        m_outer->Resume();
+    else
+        m_progress.Close();
+}
+
+void ProgressScope::Resume() {
+    m_progress.Open(m_title, m_lower, m_upper);
+    if (m_text) m_progress.SetText(*m_text);
+    m_progress.Show(m_pos);
+    m_resumed = true;
 }
 
 void ProgressScope::Flush(int pos) {
@@ -95,7 +114,9 @@ void ProgressScope::Flush(int pos) {
 }
 
 bool ProgressScope::Step(int pos) {
-    if (m_progress.Due()) Flush(pos);
+    m_pos = pos;
+    const bool resumed = std::exchange(m_resumed, false);
+    if (m_progress.Due() || resumed) Flush(pos);
     const bool cancel = m_cancelPending;
     m_cancelPending = false;
     return cancel;
@@ -107,6 +128,7 @@ bool ProgressScope::StepOrStop(int pos, const std::string& question, const std::
 }
 
 void ProgressScope::SetText(const std::string& text) {
+    m_text = text;
     m_progress.SetText(text);
 }
 

@@ -7,13 +7,18 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "vemodll/VemoDll.h"
 
 namespace vemo {
 
-// Where progress goes. One phase is open at a time.
+class ProgressScope;
+
+// Where progress goes. One phase is shown at a time: a phase opened while
+// another is open (the formation inside an estimation's cycle) shows in its
+// place, and when it ends the outer one is opened again where it stood.
 class VEMODLL_API Progress {
 public:
     virtual ~Progress() = default;
@@ -38,7 +43,9 @@ protected:
     void RepaintAtNextStep() { m_nextRepaint = {}; }
 
 private:
+    friend class ProgressScope;
     std::chrono::steady_clock::time_point m_nextRepaint{};
+    ProgressScope* m_innermost = nullptr;  // the phase shown, if any
 };
 
 // Shows nothing, never cancels.
@@ -51,7 +58,10 @@ VEMODLL_API std::unique_ptr<Progress> MakeWindowProgress(
     std::chrono::milliseconds interval = std::chrono::milliseconds{50});
 
 // One phase of a computation: opened by the constructor, closed by the
-// destructor, so every return path closes the window.
+// destructor, so every return path closes the window. A phase opened inside
+// another gives the window back to it when it ends: the outer phase's title,
+// range, text and last position are shown again, and its next step is
+// painted at once.
 class VEMODLL_API ProgressScope {
 public:
     ProgressScope(Progress& progress, const std::string& title, int lower, int upper);
@@ -71,8 +81,16 @@ public:
 private:
     // Shows pos and lets events through now.
     void Flush(int pos);
+    // Shows this phase again after a phase inside it ended.
+    void Resume();
 
     Progress& m_progress;
+    ProgressScope* m_outer;
+    std::string m_title;
+    int m_lower, m_upper;
+    int m_pos;
+    std::optional<std::string> m_text;
+    bool m_resumed = false;  // the next step is painted whether due or not
     bool m_cancelPending = false;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
+#include "platform/TextFormat.h"
 #include "tests/support/ScopedDataFolder.h"
 #include "vemodll/Progress.h"
 #include "vemowin/adjust/analysis/PlaneAnalysis.h"
@@ -141,6 +142,38 @@ TEST_F(VarianceComponentTest, RepeatedDirectionsInASetKeepTheExplicitRedundancyN
                                     vemo::SilentProgress());
     ASSERT_EQ(engine.EstimateVarianceComponents(), 1) << fake.MessageLog();
     ExpectExplicitRedundancy(engine, before);
+}
+
+// The window of the estimation while its cycles form and solve the normal
+// equations in phases of their own: each cycle's step shows the
+// estimation's title and range again, after its last position.
+TEST_F(VarianceComponentTest, EachCycleShowsTheEstimationAgainAfterItsInnerPhases) {
+    class Recording : public vemo::Progress {
+    public:
+        void Open(const std::string& title, int lower, int upper) override {
+            log.push_back(vemo::FormatText("open %s %d..%d", title.c_str(), lower, upper));
+        }
+        void SetText(const std::string&) override {}
+        void Show(int pos) override { log.push_back(vemo::FormatText("show %d", pos)); }
+        void Pump() override {}
+        bool TakeCancel() override { return false; }
+        void Close() override { log.push_back("close"); }
+        std::chrono::milliseconds Interval() const override { return std::chrono::hours{1}; }
+        std::vector<std::string> log;
+    } progress;
+    LoadNetwork(TwoGroupGrid(5, 5, 7), record, 0.2);
+    CVarianceComponentAdjust engine(record, folder.Files(), vemo::AppSettings(), progress);
+    ASSERT_EQ(engine.EstimateVarianceComponents(), 1) << fake.MessageLog();
+    const int cycles = static_cast<int>(engine.m_estimates.size()) - 1;
+    ASSERT_GE(cycles, 2);
+    const std::string outer = "open 方差分量估计 VEMO-PLORIN 0..9";
+    const auto& log = progress.log;
+    for (int j = 1; j < cycles; ++j) {
+        const std::vector<std::string> resumed = {outer, vemo::FormatText("show %d", j - 1),
+                                                  vemo::FormatText("show %d", j)};
+        EXPECT_NE(std::search(log.begin(), log.end(), resumed.begin(), resumed.end()), log.end())
+            << "cycle " << j;
+    }
 }
 
 TEST_F(VarianceComponentTest, SimulatedNetworkRecoversTheTrueGroupSigmas) {

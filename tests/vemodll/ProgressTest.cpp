@@ -182,6 +182,50 @@ TEST(ProgressScope, OneWindowServesEveryPhase) {
     EXPECT_EQ(fake.progressWindowsOpen, 0);
 }
 
+// What a progress was told, one line a call, painting at most once an hour
+// after its first step.
+class ScriptedProgress : public vemo::Progress {
+public:
+    void Open(const std::string& title, int lower, int upper) override {
+        log.push_back("open " + title + " " + std::to_string(lower) + ".." + std::to_string(upper));
+    }
+    void SetText(const std::string& text) override { log.push_back("text " + text); }
+    void Show(int pos) override { log.push_back("show " + std::to_string(pos)); }
+    void Pump() override {}
+    bool TakeCancel() override { return false; }
+    void Close() override { log.push_back("close"); }
+    std::chrono::milliseconds Interval() const override { return std::chrono::hours{1}; }
+    std::vector<std::string> log;
+};
+
+// An estimation's cycle forms and solves the normal equations in phases of
+// their own: when they end, the estimation's title, range, text and position
+// come back, and its next step is shown although no repaint is due.
+TEST(ProgressScope, AnOuterPhaseIsShownAgainWhenThePhasesInsideItEnd) {
+    ScriptedProgress progress;
+    {
+        vemo::ProgressScope outer(progress, "方差分量估计", 0, 9);
+        outer.SetText("第一周期");
+        outer.Step(0);
+        outer.Step(1);  // not due
+        {
+            vemo::ProgressScope formation(progress, "组成法方程", 0, 4);
+            for (int i = 0; i <= 4; ++i) formation.Step(i);
+        }
+        {
+            vemo::ProgressScope solution(progress, "正在解算法方程", 1, 6);
+            solution.Step(1);
+        }
+        outer.Step(2);
+        outer.Step(3);  // due again only an hour later
+    }
+    EXPECT_EQ(progress.log,
+              (std::vector<std::string>{
+                  "open 方差分量估计 0..9", "text 第一周期", "show 0", "open 组成法方程 0..4",
+                  "open 方差分量估计 0..9", "text 第一周期", "show 1", "open 正在解算法方程 1..6",
+                  "open 方差分量估计 0..9", "text 第一周期", "show 1", "show 2", "close"}));
+}
+
 TEST(ProgressScope, SilentProgressNeverCancels) {
     vemo::ProgressScope scope(vemo::SilentProgress(), "x", 0, 100);
     for (int i = 0; i <= 100; ++i) EXPECT_FALSE(scope.Step(i));
