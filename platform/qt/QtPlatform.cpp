@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 #include "platform/DocumentHandOver.h"
-#include "platform/qt/FileDialogDates.h"
+#include "platform/qt/FileDialogLocale.h"
 #include "platform/qt/ProgressWindow.h"
 
 namespace vemo {
@@ -130,7 +130,7 @@ std::unique_ptr<QFileDialog> MakeFileDialog(bool open, const std::string& title,
     dlg->setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dlg->setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dlg->setNameFilters(QtNameFilters(filters));
-    ShowDatesInProgramLocale(*dlg);
+    ShowFilesInProgramLocale(*dlg);
     return dlg;
 }
 
@@ -161,7 +161,7 @@ std::optional<std::string> CQtPlatform::FolderDialog(const std::string& title,
     QFileDialog dlg(QApplication::activeWindow(), Q(title), Q(startDir));
     dlg.setOptions(kDialogOptions | QFileDialog::ShowDirsOnly);
     dlg.setFileMode(QFileDialog::Directory);
-    ShowDatesInProgramLocale(dlg);
+    ShowFilesInProgramLocale(dlg);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
     const QString dir = dlg.selectedFiles().front();
     return dir.endsWith('/') ? dir.toStdString() : (dir + '/').toStdString();

@@ -13,7 +13,7 @@
 #include <QTranslator>
 
 #include "ShellTestSupport.h"
-#include "platform/qt/FileDialogDates.h"
+#include "platform/qt/FileDialogLocale.h"
 #include "platform/qt/Translations.h"
 #include "vemowin/shell/MainFrame.h"
 #include "vemowin/shell/MarqueeStatusBar.h"
@@ -44,28 +44,45 @@ TEST(ChineseDesktop, TheFileDialogCallsAFolderAFolderInChinese) {
     delete translator;
 }
 
-// The file model formats dates in the system locale (C here, "16 Dec"); the
-// dialog's proxy shows them in the program's.
-TEST(ChineseDesktop, TheFileDialogShowsDatesInTheProgramsLocale) {
+// The file model formats dates and sizes in the system locale (C here, "16
+// Dec" and "264 bytes"); the dialog's proxy shows them in the program's, a
+// folder with no size.
+TEST(ChineseDesktop, TheFileDialogShowsDatesAndSizesInTheProgramsLocale) {
     TestApp();  // the model lists the folder through the application's event loop
     const QLocale before;
     QLocale::setDefault(
         QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China));
     QTemporaryDir dir;
-    QFile file(dir.filePath("net.IN2"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2026, 12, 16), QTime(9, 30)),
-                                 QFileDevice::FileModificationTime));
-    file.close();
-    QFileSystemModel files;
-    CLocalDateProxy proxy;
-    proxy.setSourceModel(&files);
-    QSignalSpy loaded(&files, &QFileSystemModel::directoryLoaded);
-    const QModelIndex folder = files.setRootPath(dir.path());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    const struct {
+        const char* name;
+        qint64 bytes;
+        const char* size;
+    } files[] = {{"net.IN2", 264, "264 字节"},
+                 {"net.ou2", 434473, "424.29 kB"},  // 1024 bytes to the kB
+                 {"big.ou2", 5000000, "4.77 MB"}};
+    for (const auto& f : files) {
+        QFile file(dir.filePath(f.name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(f.bytes));
+        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2026, 12, 16), QTime(9, 30)),
+                                     QFileDevice::FileModificationTime));
+    }
+    QFileSystemModel model;
+    CProgramLocaleProxy proxy;
+    proxy.setSourceModel(&model);
+    QSignalSpy loaded(&model, &QFileSystemModel::directoryLoaded);
+    const QModelIndex folder = model.setRootPath(dir.path());
     ASSERT_TRUE(loaded.wait(5000));
-    const QModelIndex name = files.index(dir.filePath("net.IN2"));
-    const QString shown = proxy.index(name.row(), 3, proxy.mapFromSource(folder)).data().toString();
-    EXPECT_EQ(shown, QString("2026/12/16 09:30"));
+    auto shown = [&](const char* name, int column) {
+        const QModelIndex source = model.index(dir.filePath(name));
+        return proxy.index(source.row(), column, proxy.mapFromSource(folder)).data().toString();
+    };
+    for (const auto& f : files) {
+        EXPECT_EQ(shown(f.name, 1), QString(f.size)) << f.name;
+        EXPECT_EQ(shown(f.name, 3), QString("2026/12/16 09:30")) << f.name;
+    }
+    EXPECT_EQ(shown("sub", 1), QString());
     QLocale::setDefault(before);
 }
 
