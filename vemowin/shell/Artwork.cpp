@@ -79,7 +79,10 @@ QPixmap AboutPicture() {
 
 namespace {
 
-// Short glyphs for the buttons that have no common symbol.
+const QColor kToolInk(20, 60, 120);
+
+// Short glyphs for the buttons that have no common symbol, all of them in
+// the CJK font the program installs; the symbols it lacks are drawn below.
 QString Glyph(int id) {
     switch (id) {
         case cmd::kFileNew:
@@ -90,12 +93,8 @@ QString Glyph(int id) {
             return "▼";
         case cmd::kEditCut:
             return "✂";
-        case cmd::kEditCopy:
-            return "⧉";
         case cmd::kEditPaste:
             return "▤";
-        case cmd::kFilePrint:
-            return "⎙";
         case cmd::kAdjustPlane:
             return "平";
         case cmd::kAdjustLevel:
@@ -106,10 +105,6 @@ QString Glyph(int id) {
             return "+";
         case cmd::kZoomOut:
             return "−";
-        case cmd::kZoomWindow:
-            return "▭";
-        case cmd::kZoomPrevious:
-            return "↶";
         case cmd::kShowEllipses:
             return "○";
         case cmd::kShowPointNames:
@@ -123,17 +118,80 @@ QString Glyph(int id) {
     }
 }
 
-}  // namespace
+// Two overlapping sheets, the front one over the back one.
+void DrawCopy(QPainter& p) {
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(1.5, 1.5, 8, 9));
+    p.drawRect(QRectF(6.5, 4.5, 8, 9));
+}
 
-QPixmap ToolbarImage(int commandId) {
+// A printer: the sheet going in, the body, and the printed sheet with its
+// lines coming out.
+void DrawPrinter(QPainter& p) {
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(4.5, 0.5, 7, 4));
+    p.setBrush(kToolInk);
+    p.drawRoundedRect(QRectF(1.5, 4.5, 13, 6), 1.5, 1.5);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(4.5, 8.5, 7, 6));
+    p.drawLine(QPointF(6, 11), QPointF(10, 11));
+    p.drawLine(QPointF(6, 13), QPointF(10, 13));
+}
+
+// A window frame, as drawn round the part of the graph to zoom to.
+void DrawFrame(QPainter& p) {
+    p.drawRect(QRectF(1.5, 3.5, 13, 8));
+}
+
+// An arrow turning back to the left.
+void DrawTurnBack(QPainter& p) {
+    QPainterPath arc;
+    arc.moveTo(13, 12);
+    arc.arcTo(QRectF(3.5, 3, 9.5, 9), 0, 180);
+    p.drawPath(arc);
+    QPainterPath head;
+    head.moveTo(0.5, 6.5);
+    head.lineTo(6.5, 6.5);
+    head.lineTo(3.5, 10.5);
+    head.closeSubpath();
+    p.setBrush(kToolInk);
+    p.drawPath(head);
+}
+
+// A toolbar image: transparent, drawn by draw with the toolbar's ink.
+template <class Draw>
+QPixmap ToolImage(const Draw& draw) {
     QPixmap pm(kToolImageWidth, kToolImageHeight);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QColor(20, 60, 120));
-    p.setFont(CaptionFont(13, true));
-    p.drawText(pm.rect(), Qt::AlignCenter, Glyph(commandId));
+    p.setPen(QPen(kToolInk, 1.2));
+    draw(p);
     return pm;
+}
+
+}  // namespace
+
+QPixmap GlyphImage(const QString& glyph) {
+    return ToolImage([&](QPainter& p) {
+        p.setFont(CaptionFont(13, true));
+        p.drawText(QRect(0, 0, kToolImageWidth, kToolImageHeight), Qt::AlignCenter, glyph);
+    });
+}
+
+QPixmap ToolbarImage(int commandId) {
+    switch (commandId) {
+        case cmd::kEditCopy:
+            return ToolImage(DrawCopy);
+        case cmd::kFilePrint:
+            return ToolImage(DrawPrinter);
+        case cmd::kZoomWindow:
+            return ToolImage(DrawFrame);
+        case cmd::kZoomPrevious:
+            return ToolImage(DrawTurnBack);
+        default:
+            return GlyphImage(Glyph(commandId));
+    }
 }
 
 }  // namespace vemo

@@ -14,5 +14,7 @@ QPixmap SplashPicture();
 QPixmap AboutPicture();
 // The image of a toolbar button for a command id (16 x 15 pixels).
 QPixmap ToolbarImage(int commandId);
+// A toolbar image that shows one character of the toolbar's font.
+QPixmap GlyphImage(const QString& glyph);
 
 }  // namespace vemo
