@@ -188,8 +188,7 @@ bool BuildCoordinates(const std::vector<std::array<int, 3>>& triangles, bool tri
             return false;
         case Ending::Kind::Mirror:
             ShowMessage(
-                FormatText("mirror solution possible at %s; give approximate coordinates "
-                           "in %s.XY0",
+                FormatText("点%s的近似坐标可能有镜像解,\n请在文件%s.XY0中给出它的近似坐标!",
                            Record().m_strNames[end.mirror].c_str(), strReaddataName.c_str()),
                 kApproxCaption, MsgIcon::Warning);
             return false;

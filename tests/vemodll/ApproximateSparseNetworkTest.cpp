@@ -86,7 +86,7 @@ TEST(SparseNetworkMirror, SymmetricNetworksAreReportedNotGuessed) {
         EXPECT_EQ(CalculateApproximateXY(true), 0);
         ASSERT_EQ(platform.messages.size(), 1u) << platform.MessageLog();
         EXPECT_EQ(platform.messages[0].text,
-                  "mirror solution possible at P; give approximate coordinates in net.XY0");
+                  "点P的近似坐标可能有镜像解,\n请在文件net.XY0中给出它的近似坐标!");
         EXPECT_TRUE(platform.listDialogs.empty());
     }
 }
