@@ -59,7 +59,11 @@ float CellWidthPoints(const word::CellData& cell) {
     return TextWidthPoints(CellDisplayText(cell), cell.format.size) + kCellMargins + kPlay;
 }
 
-void FitColumnsToText(word::TableData& table) {
+namespace {
+
+// Widens the columns narrower than their ordinary cells' text, taking the
+// room from the others in proportion to what they can spare.
+void FitColumnsToCells(word::TableData& table) {
     const size_t n = table.widths.size();
     std::vector<float> need(n, 0.0f);
     for (const auto& row : table.rows)
@@ -79,8 +83,12 @@ void FitColumnsToText(word::TableData& table) {
         float& w = table.widths[c];
         w = w < need[c] ? need[c] : w - give * (w - need[c]);
     }
-    // A merged cell wider than the columns under it takes the difference
-    // from none: its columns widen evenly.
+}
+
+// A merged cell wider than the columns under it takes the difference from
+// none: its columns widen evenly.
+void FitColumnsToMergedCells(word::TableData& table) {
+    const size_t n = table.widths.size();
     for (const auto& row : table.rows)
         for (size_t c = 0; c < n && c < row.size(); ++c) {
             const word::CellData& cell = row[c];
@@ -92,6 +100,13 @@ void FitColumnsToText(word::TableData& table) {
             if (missing > 0)
                 for (size_t k = 0; k < span; ++k) table.widths[c + k] += missing / span;
         }
+}
+
+}  // namespace
+
+void FitColumnsToText(word::TableData& table) {
+    FitColumnsToCells(table);
+    FitColumnsToMergedCells(table);
 }
 
 }  // namespace vemo

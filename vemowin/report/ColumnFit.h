@@ -30,7 +30,9 @@ float CellWidthPoints(const word::CellData& cell);
 // Widens the columns of table that are narrower than their text; the room is
 // taken from columns wider than their text, in proportion to what they can
 // spare. When all columns together need more than the table had, each gets
-// what it needs and the table grows.
+// what it needs and the table grows. Then a merged cell whose columns are
+// together narrower than its text widens them evenly, whether or not any
+// column was short.
 void FitColumnsToText(word::TableData& table);
 
 }  // namespace vemo
