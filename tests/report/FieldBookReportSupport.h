@@ -18,12 +18,16 @@
 
 namespace vemo::test {
 
-// Runs of blanks become one blank, and the ends are trimmed.
+// Runs of blanks (no-break spaces too) become one blank, and the ends are
+// trimmed.
 inline std::string Squeezed(const std::string& text) {
     std::string out;
-    for (char c : text) {
-        if (c == ' ' || c == '\t') {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool noBreak = text.compare(i, 2, "\xC2\xA0") == 0;
+        if (c == ' ' || c == '\t' || noBreak) {
             if (!out.empty() && out.back() != ' ') out += ' ';
+            if (noBreak) ++i;
         } else {
             out += c;
         }

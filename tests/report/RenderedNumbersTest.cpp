@@ -191,6 +191,26 @@ TEST_P(RenderedNumbers, NoDocumentEndsWithAnEmptyPage) {
     EXPECT_NE(lastPage.find_first_not_of(" \t\n"), std::string::npos) << "empty last page";
 }
 
+// The plane record book's station headers are longer than the page where
+// the word processor sets blanks wider than half width: each date stands
+// whole on one line ("日 期: 1998 年 7 月 15 日"), never broken after "年".
+TEST(RenderedRecordBook, EveryStationDateStandsWholeOnOneLine) {
+    REQUIRE_LIBREOFFICE();
+    if (std::system("command -v pdftotext > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const std::string blank = "(?: |\xC2\xA0)*";
+    const std::regex date("日" + blank + "期:" + blank + "[0-9]{4}" + blank + "年" + blank +
+                          "[0-9]{1,2}" + blank + "月" + blank + "[0-9]{1,2}" + blank + "日");
+    std::istringstream text(Documents().at("plane record book").text);
+    int dates = 0;
+    for (std::string line; std::getline(text, line);) {
+        if (!std::regex_search(line, std::regex("日" + blank + "期:"))) continue;
+        ++dates;
+        EXPECT_TRUE(std::regex_search(line, date)) << line;
+    }
+    EXPECT_EQ(dates, 2);  // stations K1 and K2
+}
+
 INSTANTIATE_TEST_SUITE_P(Examples, RenderedNumbers,
                          ::testing::Values("plane result", "level result", "plane record book",
                                            "level record book"),

@@ -24,6 +24,14 @@ double Seconds(double degrees) {
     return SplitDms(degrees, true).seconds;
 }
 
+// text with no-break spaces for its blanks. A word processor sets these at
+// the font's half width, where it may set a plain blank wider.
+std::string Unbroken(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == ' ' ? std::string("\u00A0") : std::string(1, c);
+    return out;
+}
+
 }  // namespace
 
 std::optional<std::string> CWordPlaneFieldBookReport::CreateReport(const std::string& pg0Path) {
@@ -89,10 +97,13 @@ void CWordPlaneFieldBookReport::WriteStationHeader(const PlaneSet& set, const ch
     MoveToEnd();
     WriteTitle(FormatText("%s\n", title));
     MoveToEnd();
-    Append(FormatText(" %s测    站:%s %s 仪 器 高: %5.3f米", kIndent9, d.station.c_str(), kIndent9,
-                      d.instrumentHeight));
-    Append(FormatText("      日  期: %d年", d.year));
-    Append(FormatText(" %2d月 %2d日\n", d.month, d.day));
+    // The first line is too long for the page where blanks are set wider
+    // than half width, and broke after "年". Its one breakable blank is the
+    // first before the date, so the date stays whole on its line.
+    Append(Unbroken(FormatText(" %s测    站:%s %s 仪 器 高: %5.3f米", kIndent9, d.station.c_str(),
+                               kIndent9, d.instrumentHeight)));
+    Append(" " + Unbroken(FormatText("     日  期: %d年", d.year)));
+    Append(Unbroken(FormatText(" %2d月 %2d日", d.month, d.day)) + "\n");
     Append(FormatText(" %s天    气:    %s %s   呈    象: ", kIndent9, d.weather.c_str(), kIndent9));
     Append(FormatText("%s%s观测者:%s\n", d.imaging.c_str(), kIndent9, d.observer.c_str()));
     Append(FormatText(" %s起始时刻: %2d时%02d分%s", kIndent9, d.times.startHour,
