@@ -26,6 +26,17 @@ TEST(PointOrdering, OrdersSmallNetworksAsTheirRulesGive) {
         // Two pieces, 0-3 and 2-1: the levelling start is seeded by the last
         // side; the piece the front never reaches is appended in index order.
         {"piece apart", 4, 0, {{0, 3, 0}, {2, 1, 0}}, 0, 2, {0, 3, 1, 2}},
+        // A star, hub H(0) and leaves 1 .. 5: the leaf 1 starts, H enters
+        // the front, and each leaf (score 0) goes before H (score: the
+        // leaves left outside the front, less one) until H ties with the
+        // last leaf and, the earlier candidate, wins.
+        {"star",
+         6,
+         0,
+         {{0, 1, 0}, {0, 2, 0}, {0, 3, 0}, {0, 4, 0}, {0, 5, 0}},
+         1,
+         1,
+         {1, 2, 3, 4, 0, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -34,6 +45,21 @@ TEST(PointOrdering, OrdersSmallNetworksAsTheirRulesGive) {
         EXPECT_EQ(FindLevelStartPoint(graph), c.levelStart);
         EXPECT_EQ(OrderPoints(graph, c.planeStart), c.order);
     }
+}
+
+TEST(PointOrdering, AStationWithThousandsOfTargetsIsOrderedAfterThem) {
+    // The known station K(0) and its orientation point O(1) with the new
+    // station H(2), which observes 5,000 points; K also observes H.
+    constexpr int kLeaves = 5000;
+    std::vector<CEdge> sides{{0, 1, 0}, {0, 2, 0}};
+    for (int p = 3; p < 3 + kLeaves; ++p) sides.push_back({2, p, 0});
+    const OrderingGraph graph = MakeOrderingGraph(3 + kLeaves, 2, sides);
+    const std::vector<int> order = OrderPoints(graph, *FindPlaneStartPoint(graph));
+    // From the first leaf, every leaf but the last, H, then the last leaf.
+    ASSERT_EQ(order.size(), static_cast<size_t>(kLeaves + 1));
+    for (int k = 0; k < kLeaves - 1; ++k) ASSERT_EQ(order[k], 3 + k) << k;
+    EXPECT_EQ(order[kLeaves - 1], 2);
+    EXPECT_EQ(order[kLeaves], 2 + kLeaves);
 }
 
 TEST(PointOrdering, OrderedFilesWriteEveryValueSoThatItReadsBackTheSame) {

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <tuple>
 #include <unordered_set>
 
 OrderingGraph MakeOrderingGraph(int points, int known, const std::vector<CEdge>& sides) {
@@ -76,41 +78,51 @@ bool RemoveIntValue(std::vector<int>& list, int value) {
 namespace {
 
 // The state of one ordering: the order so far, the front (unknown points
-// next to ordered ones) and the candidates (the front and its neighbours).
+// next to ordered ones) and the candidates (the front and its neighbours),
+// each candidate keyed by its score and the sequence in which it became one.
+// Every count the scores need is kept up to date as points join the front or
+// the order, so a step costs the degrees of the points it touches and a
+// logarithm, not a pass over the front or the candidates: on a station with
+// thousands of targets those passes made the ordering quadratic.
 class Ordering {
 public:
     Ordering(const OrderingGraph& graph, int start)
         : m_graph(graph),
-          m_ordered(static_cast<size_t>(graph.points)),
-          m_inFront(static_cast<size_t>(graph.points)),
-          m_inCandidate(static_cast<size_t>(graph.points)) {
+          m_ordered(Size()),
+          m_inFront(Size()),
+          m_expanded(Size()),
+          m_sequence(Size(), -1),
+          m_score(Size()),
+          m_cursor(Size()),
+          m_openOutside(Size()) {
+        for (int p = 0; p < graph.points; ++p)
+            for (int u : Neighbours(p))
+                if (!graph.IsKnown(u)) ++m_openOutside[static_cast<size_t>(p)];
         Append(start);
     }
 
     std::vector<int> Run() {
         int current = m_order.front();
         int alternative = 0;  // kept from one dead end to the next
+        const int unknown = m_graph.points - m_graph.known;
         for (;;) {
-            std::vector<int> next = UnorderedNeighbours(current);
-            int unknown = m_graph.points - m_graph.known;
-            if (next.empty() && static_cast<int>(m_order.size()) < unknown) {
+            std::vector<int> fresh;
+            if (HasOpenNeighbour(current)) {
+                Expand(current, fresh);
+            } else if (static_cast<int>(m_order.size()) < unknown) {
                 if (auto a = NextViaKnownPoint(current)) alternative = *a;
-                next = UnorderedNeighbours(alternative);
+                Expand(alternative, fresh);
             }
-            for (int p : next) {
-                AddTo(m_front, m_inFront, p);
-                AddTo(m_candidate, m_inCandidate, p);
-            }
-            for (size_t i = 0; i < m_front.size(); ++i)
-                for (int u : UnorderedNeighbours(m_front[i])) AddTo(m_candidate, m_inCandidate, u);
-            if (m_candidate.empty()) break;
-            current = BestCandidate();
+            for (int p : fresh) JoinFront(p);
+            // The points that joined the front bring their open neighbours
+            // in: the older front points brought theirs when they joined.
+            for (int p : fresh)
+                for (int u : Neighbours(p))
+                    if (IsOpenUnknown(u)) AddCandidate(u);
+            if (m_candidates.empty()) break;
+            current = std::get<2>(*m_candidates.begin());
             Append(current);
-            if (m_inFront[static_cast<size_t>(current)]) RemoveIntValue(m_front, current);
-            m_inFront[static_cast<size_t>(current)] = 0;
-            RemoveIntValue(m_candidate, current);
-            m_inCandidate[static_cast<size_t>(current)] = 0;
-            if (m_candidate.empty()) break;
+            if (m_candidates.empty()) break;
         }
         for (int p = m_graph.known; p < m_graph.points; ++p)
             if (!m_ordered[static_cast<size_t>(p)]) Append(p);
@@ -118,62 +130,103 @@ public:
     }
 
 private:
-    void Append(int p) {
-        m_order.push_back(p);
-        m_ordered[static_cast<size_t>(p)] = 1;
-    }
+    using Key = std::tuple<int, long, int>;  // score, sequence, point
 
-    static void AddTo(std::vector<int>& list, std::vector<char>& member, int p) {
-        if (member[static_cast<size_t>(p)]) return;
-        member[static_cast<size_t>(p)] = 1;
-        list.push_back(p);
+    size_t Size() const { return static_cast<size_t>(m_graph.points); }
+    const std::vector<int>& Neighbours(int p) const {
+        return m_graph.neighbours[static_cast<size_t>(p)];
     }
 
     bool IsOpenUnknown(int u) const {
         return !m_graph.IsKnown(u) && !m_ordered[static_cast<size_t>(u)];
     }
 
-    std::vector<int> UnorderedNeighbours(int p) const {
-        std::vector<int> list;
-        for (int u : m_graph.neighbours[static_cast<size_t>(p)])
-            if (IsOpenUnknown(u)) list.push_back(u);
-        return list;
+    bool HasOpenNeighbour(int p) const {
+        for (int u : Neighbours(p))
+            if (IsOpenUnknown(u)) return true;
+        return false;
     }
 
-    // An unordered unknown point joined to a known neighbour of p.
-    std::optional<int> NextViaKnownPoint(int p) const {
-        for (int k : m_graph.neighbours[static_cast<size_t>(p)]) {
-            if (!m_graph.IsKnown(k)) continue;
-            for (int u : m_graph.neighbours[static_cast<size_t>(k)])
-                if (IsOpenUnknown(u)) return u;
-        }
-        return std::nullopt;
+    // The open unknown neighbours of p that are not in the front, in the
+    // order of its list. Once they have joined the front none is left, so a
+    // point is expanded once.
+    void Expand(int p, std::vector<int>& fresh) {
+        if (m_expanded[static_cast<size_t>(p)]) return;
+        m_expanded[static_cast<size_t>(p)] = 1;
+        for (int u : Neighbours(p))
+            if (IsOpenUnknown(u) && !m_inFront[static_cast<size_t>(u)]) fresh.push_back(u);
     }
 
     // New points c would bring into the front, one fewer when c leaves it.
     int Score(int c) const {
-        int count = 0;
-        for (int u : m_graph.neighbours[static_cast<size_t>(c)])
-            if (IsOpenUnknown(u) && !m_inFront[static_cast<size_t>(u)]) ++count;
-        return m_inFront[static_cast<size_t>(c)] ? count - 1 : count;
+        const size_t i = static_cast<size_t>(c);
+        return m_openOutside[i] - (m_inFront[i] ? 1 : 0);
     }
 
-    // Lowest score; the earliest candidate wins a tie.
-    int BestCandidate() const {
-        int best = m_candidate.front(), bestScore = Score(best);
-        for (size_t i = 1; i < m_candidate.size(); ++i) {
-            int score = Score(m_candidate[i]);
-            if (score < bestScore) {
-                best = m_candidate[i];
-                bestScore = score;
-            }
+    void AddCandidate(int p) {
+        const size_t i = static_cast<size_t>(p);
+        if (m_sequence[i] >= 0) return;
+        m_sequence[i] = m_nextSequence++;
+        m_score[i] = Score(p);
+        m_candidates.emplace(m_score[i], m_sequence[i], p);
+    }
+
+    void Rescore(int p) {
+        const size_t i = static_cast<size_t>(p);
+        if (m_sequence[i] < 0 || m_ordered[i]) return;
+        m_candidates.erase(Key{m_score[i], m_sequence[i], p});
+        m_score[i] = Score(p);
+        m_candidates.emplace(m_score[i], m_sequence[i], p);
+    }
+
+    // p no longer counts as open outside the front for its neighbours.
+    void LeaveOutside(int p) {
+        for (int c : Neighbours(p)) {
+            --m_openOutside[static_cast<size_t>(c)];
+            Rescore(c);
         }
-        return best;
+    }
+
+    void JoinFront(int p) {
+        m_inFront[static_cast<size_t>(p)] = 1;
+        LeaveOutside(p);
+        AddCandidate(p);
+        Rescore(p);
+    }
+
+    void Append(int p) {
+        const size_t i = static_cast<size_t>(p);
+        if (m_sequence[i] >= 0) m_candidates.erase(Key{m_score[i], m_sequence[i], p});
+        m_order.push_back(p);
+        m_ordered[i] = 1;
+        if (!m_graph.IsKnown(p) && !m_inFront[i]) LeaveOutside(p);
+        m_inFront[i] = 0;
+    }
+
+    // An unordered unknown point joined to a known neighbour of p. Points
+    // are only ever closed, so each known point's search goes on from where
+    // it stopped last time.
+    std::optional<int> NextViaKnownPoint(int p) {
+        for (int k : Neighbours(p)) {
+            if (!m_graph.IsKnown(k)) continue;
+            const std::vector<int>& list = Neighbours(k);
+            size_t& at = m_cursor[static_cast<size_t>(k)];
+            while (at < list.size() && !IsOpenUnknown(list[at])) ++at;
+            if (at < list.size()) return list[at];
+        }
+        return std::nullopt;
     }
 
     const OrderingGraph& m_graph;
-    std::vector<int> m_order, m_front, m_candidate;
-    std::vector<char> m_ordered, m_inFront, m_inCandidate;
+    std::vector<int> m_order;
+    std::vector<char> m_ordered, m_inFront, m_expanded;
+    std::vector<long> m_sequence;  // when the point became a candidate, −1 before
+    std::vector<int> m_score;      // its score as keyed in m_candidates
+    std::vector<size_t> m_cursor;  // per known point: where its search goes on
+    // Per point: neighbours that are unknown, unordered and not in the front.
+    std::vector<int> m_openOutside;
+    std::set<Key> m_candidates;  // lowest score first, the earliest of a tie
+    long m_nextSequence = 0;
 };
 
 }  // namespace
