@@ -86,6 +86,76 @@ void GatherColumns(const double* a, const std::vector<int>& D, int first, int la
     }
 }
 
+// The rows below the diagonal that reach each column, from the last column
+// to the first: Advance(i) moves to column i, whose rows k > i with a first
+// column f(k) ≤ i it then holds in ascending order. Moving from column i to
+// i − 1 adds row i (when it reaches further) and drops the rows that start at
+// column i, so the whole walk costs the profile once, where scanning every
+// row down to the last that reaches a column cost n per column when one long
+// row (an orientation kept after thousands of targets) reaches them all.
+class ColumnRows {
+public:
+    explicit ColumnRows(const std::vector<int>& diag)
+        : m_diag(diag),
+          m_n(static_cast<int>(diag.size()) - 1),
+          m_next(static_cast<size_t>(m_n) + 2, 0),
+          m_prev(static_cast<size_t>(m_n) + 2, 0),
+          m_startFirst(static_cast<size_t>(m_n) + 2, 0) {
+        // Rows grouped by their first column (counting sort).
+        std::vector<int> count(static_cast<size_t>(m_n) + 2, 0);
+        for (int k = 1; k <= m_n; ++k) ++count[static_cast<size_t>(ProfileFirstColumn(diag, k))];
+        for (int c = 1; c <= m_n + 1; ++c)
+            m_startFirst[static_cast<size_t>(c)] =
+                m_startFirst[static_cast<size_t>(c) - 1] + count[static_cast<size_t>(c) - 1];
+        m_byFirst.resize(static_cast<size_t>(m_n));
+        std::vector<int> at(m_startFirst.begin(), m_startFirst.end());
+        for (int k = 1; k <= m_n; ++k)
+            m_byFirst[static_cast<size_t>(at[static_cast<size_t>(ProfileFirstColumn(diag, k))]++)] =
+                k;
+    }
+
+    // Moves to column i (from i + 1, or to n first) and lists its rows.
+    void Advance(int i, std::vector<int>& rows) {
+        if (i < m_n) {
+            // Rows starting at column i + 1 no longer reach column i.
+            for (int q = m_startFirst[static_cast<size_t>(i) + 1];
+                 q < m_startFirst[static_cast<size_t>(i) + 2]; ++q)
+                Remove(m_byFirst[static_cast<size_t>(q)]);
+            if (ProfileFirstColumn(m_diag, i + 1) <= i) Push(i + 1);
+        }
+        rows.clear();
+        for (int k = m_head; k != 0; k = m_next[static_cast<size_t>(k)]) rows.push_back(k);
+    }
+
+private:
+    void Push(int k) {
+        m_next[static_cast<size_t>(k)] = m_head;
+        m_prev[static_cast<size_t>(k)] = 0;
+        if (m_head) m_prev[static_cast<size_t>(m_head)] = k;
+        m_head = k;
+    }
+    void Remove(int k) {
+        if (k == m_head) {
+            if (m_head == 0) return;
+        } else if (m_prev[static_cast<size_t>(k)] == 0) {
+            return;  // not listed (a row that holds its diagonal only, or not pushed yet)
+        }
+        const int p = m_prev[static_cast<size_t>(k)], q = m_next[static_cast<size_t>(k)];
+        if (p)
+            m_next[static_cast<size_t>(p)] = q;
+        else
+            m_head = q;
+        if (q) m_prev[static_cast<size_t>(q)] = p;
+        m_prev[static_cast<size_t>(k)] = m_next[static_cast<size_t>(k)] = 0;
+    }
+
+    const std::vector<int>& m_diag;
+    int m_n = 0;
+    int m_head = 0;                            // the lowest listed row, 0 for none
+    std::vector<int> m_next, m_prev;           // the list, rows 1-based, 0 ends it
+    std::vector<int> m_startFirst, m_byFirst;  // rows grouped by first column
+};
+
 }  // namespace
 
 void ProfileInverse::Clear() {
@@ -119,21 +189,31 @@ bool ProfileInverse::Compute(const std::vector<int>& diag, const std::vector<dou
     std::vector<double> l, y;
     std::vector<const double*> rowStart;
     ColumnBlock block;
+    bool blockValid = false;
+    ColumnRows columnRows(D);
     for (int i = n; i >= 1; --i) {
         if (step && step(n - i)) {
             Clear();
             return false;
         }
-        rows.clear();
-        for (int k = i + 1; k <= last[i]; ++k)
-            if (ProfileFirstColumn(D, k) <= i) rows.push_back(k);
+        columnRows.Advance(i, rows);
         const size_t m = rows.size();
-        if (i == n || i < block.first) {
-            const int first = std::max(1, i - kColumnBlock + 1);
-            GatherColumns(a, D, first, last[i], block);
-        }
         l.resize(m);
-        for (size_t p = 0; p < m; ++p) l[p] = block(i, rows[p]);
+        // A block of columns is as tall as the rows down to the last that
+        // reaches it; when few rows of that span reach the column (a long
+        // row far below), its elements are read one by one instead.
+        const bool sparse = static_cast<size_t>(last[i] - i) > 8 * (m + kColumnBlock);
+        if (sparse) {
+            blockValid = false;
+            for (size_t p = 0; p < m; ++p) l[p] = a[ProfileRowOffset(D, rows[p]) + i];
+        } else {
+            if (!blockValid || i < block.first) {
+                const int first = std::max(1, i - kColumnBlock + 1);
+                GatherColumns(a, D, first, last[i], block);
+                blockValid = true;
+            }
+            for (size_t p = 0; p < m; ++p) l[p] = block(i, rows[p]);
+        }
         y.assign(m, 0.0);
         // Rows that follow one another (the usual case) are read as runs.
         const bool run = m > 0 && static_cast<size_t>(rows[m - 1] - rows[0]) + 1 == m;
