@@ -121,25 +121,26 @@ void CPlaneAdjust::ComputePointPrecision(double s0) {
 
 namespace {
 
-// A side is listed under its station once (at its last observation) and only
-// when one end is unknown.
-bool ListedSide(const CPlaneRecord& record, int station, int j) {
+// A side is listed under its station once (at its last observation, which
+// lastTo holds per target for the station) and only when one end is unknown.
+bool ListedSide(const CPlaneRecord& record, int station, int j, const std::vector<int>& lastTo) {
     const int to = record.m_nTarget[j];
     if (station < record.m_nKnown && to < record.m_nKnown) return false;
     if (to == station) return false;
-    for (int k = j + 1; k <= record.m_nLastObs[station]; ++k)
-        if (record.m_nTarget[k] == to) return false;
-    return true;
+    return lastTo[static_cast<size_t>(to)] == j;
 }
 
 }  // namespace
 
 CSideListing CPlaneAdjust::ComputeSides(double s0) {
     CSideListing sides;
+    std::vector<int> lastTo(static_cast<size_t>(m_record.m_nPoint), -1);
     for (int i = 0; i < m_record.m_nPoint; ++i) {
         if (!m_record.IsStation(i)) continue;
+        for (int j = m_record.m_nFirstObs[i]; j <= m_record.m_nLastObs[i]; ++j)
+            lastTo[static_cast<size_t>(m_record.m_nTarget[j])] = j;
         for (int j = m_record.m_nFirstObs[i]; j <= m_record.m_nLastObs[i]; ++j) {
-            if (!ListedSide(m_record, i, j)) continue;
+            if (!ListedSide(m_record, i, j, lastTo)) continue;
             CSideRow row;
             row.from = i, row.to = m_record.m_nTarget[j];
             ComputeSidePrecisionUnder(s0, i, row.to, row.a, row.ma, row.s, row.ms, row.e, row.f,
