@@ -136,16 +136,22 @@ TEST_F(GrossErrorAdjustTest, ResidualCofactorsAreTheDenseOnesAndAProjection) {
     NetObs& side = conditioned.obs[Find(conditioned, 12, 13, 'S')];
     side.noise = 0.0, side.sigma = 0.01;
     conditioned.obs.push_back({7, 12, 'A', 0.0, 0.01});
+    // Large direction sets keep their orientation as an unknown: their rows
+    // reach it instead of the set's mean row.
+    const Network survey = DetailSurvey(true);
     const struct {
         const char* name;
         const Network& net;
-        int conditions;
-    } cases[] = {{"directions and distances", plain, 0}, {"with conditions", conditioned, 2}};
+        int conditions, orientations;
+    } cases[] = {{"directions and distances", plain, 0, 0},
+                 {"with conditions", conditioned, 2, 0},
+                 {"a detail survey", survey, 0, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(RunToResidualCofactors(c.net)) << fake.MessageLog();
         ASSERT_EQ(engine->Core().Counts().unknowns,
                   engine->Core().CoordinateUnknowns() + c.conditions);
+        ASSERT_EQ(engine->Core().Counts().orientations, c.orientations);
         const auto& rows = engine->Rows();
         const size_t N = rows.size();
         std::vector<int> all(N);

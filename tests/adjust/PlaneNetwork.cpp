@@ -446,4 +446,31 @@ Network Grid(int nx, int ny, bool noisy) {
     return net;
 }
 
+Network DetailSurvey(bool noisy) {
+    Network net;
+    net.points = {{"S", 1000, 1000}, {"O1", 2000, 1300}, {"O2", 400, 2000}, {"Q", 1300, 700}};
+    net.nKnown = 3;
+    constexpr int kPoints = 40;
+    for (int k = 0; k < kPoints; ++k) {
+        const double a = 2.399963229728653 * k, r = 30.0 + 7.0 * k;
+        net.points.push_back(
+            {"P" + std::to_string(k + 1), 1000 + r * std::cos(a), 1000 + r * std::sin(a)});
+    }
+    const int S = 0, O1 = 1, O2 = 2, Q = 3, P = 4;
+    for (int t : {O1, O2, Q}) net.obs.push_back({S, t, 'L'});
+    net.obs.push_back({S, Q, 'S'});
+    for (int k = 0; k < kPoints; ++k) {
+        net.obs.push_back({S, P + k, 'L'});
+        net.obs.push_back({S, P + k, 'S'});
+    }
+    net.obs.push_back({Q, S, 'L'});
+    for (int k = 0; k < kPoints / 2; ++k) {
+        net.obs.push_back({Q, P + k, 'L'});
+        net.obs.push_back({Q, P + k, 'S'});
+    }
+    for (int t : {S, Q, P + 4, P + 5}) net.obs.push_back({O1, t, 'L'});
+    AddNoise(net, noisy);
+    return net;
+}
+
 }  // namespace planetest

@@ -74,5 +74,11 @@ Network Combined(bool noisy);
 // station observes directions to its row and column neighbours and the
 // distances to the neighbours east and north.
 Network Grid(int nx, int ny, bool noisy);
+// A detail survey: the known station S, oriented on the known O1 and O2,
+// observes a direction and a distance to the new station Q and to 40 new
+// points; Q observes S and the first 20 of them again; the known O1 sets up
+// with four directions. The sets of S (43 directions) and Q (21) are large,
+// O1's is small.
+Network DetailSurvey(bool noisy);
 
 }  // namespace planetest

@@ -37,7 +37,9 @@ struct CGrossErrorRow {
     double sigma = 0.0;        // a-priori sigma, same unit
     // The design row over the coordinate unknowns with the set's orientation
     // eliminated (a − c/n for a direction, c the set's coefficient sums and n
-    // its size): sparse, unknown index and coefficient.
+    // its size), or a − z over the coordinates and the orientation unknown z
+    // the formation kept for a large set: sparse, unknown index and
+    // coefficient.
     std::vector<std::pair<int, double>> reduced;
 };
 
@@ -154,7 +156,8 @@ private:
     // Σv² of the listings and [pll] + w·x of the equal-weight adjustment.
     double m_dReportPVV = 0.0, m_dNormalPVV = 0.0;
     std::vector<CGrossErrorRow> m_rows;
-    std::vector<double> m_dSetWeight;  // 1/(directions of the set), per set
+    // 1/(directions of the set) per set; 0 for a set with a kept orientation.
+    std::vector<double> m_dSetWeight;
     std::vector<int> m_candidates;     // candidate rows, in row order
     std::vector<int> m_nCofactorSlot;  // per row: its row of m_dQvv, −1 for none
     std::vector<double> m_dQvv;        // the candidates' rows of Qvv, row-major

@@ -8,7 +8,9 @@
 // unknowns (orientations and coordinates) written out block by block; the
 // design rows are sparse, so each element costs a few products once Qxx·ã_r
 // is known, and that takes one solution with the factors of the normal
-// equations: no dense Qxx is formed.
+// equations: no dense Qxx is formed. A set whose orientation the formation
+// keeps as an unknown has its rows over the extended unknowns, a − z, and no
+// w_s term.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -43,10 +45,14 @@ bool IsResidualDistance(const CPlaneAdjust& core, int j) {
 }  // namespace
 
 // Design rows of one station's directions at the last linearisation point,
-// with the set's mean row taken out.
+// with the set's mean row taken out; or, when the formation kept the set's
+// orientation z as an unknown, the rows a − z themselves. Then the term w_s
+// of Qvv is 0: N⁻¹ holds the orientation's own cofactors, and a row of the
+// extended unknowns stays as sparse as its direction.
 void CGrossErrorAdjust::CollectDirectionRows(int station, int set,
                                              std::vector<CGrossErrorRow>& rows) {
     CPlaneAdjust& core = *m_core;
+    const int z = core.OrientationUnknown(set);
     std::vector<SparseRow> design;
     std::map<int, double> sum;  // coefficient sums of the set
     for (int j = m_record.m_nFirstObs[station]; j <= m_record.m_nLastObs[station]; ++j) {
@@ -55,9 +61,13 @@ void CGrossErrorAdjust::CollectDirectionRows(int station, int set,
         core.ComputeCoefficientsAt(core.LinearX(), core.LinearY(), CLineKind::Direction, station,
                                    m_record.m_nTarget[j], S, A);
         design.push_back(CurrentRow(core));
+        if (z >= 0) {
+            design.back().emplace_back(z, -1.0);
+            continue;
+        }
         for (const auto& [k, a] : design.back()) sum[k] += a;
     }
-    const double w = 1.0 / static_cast<double>(design.size());
+    const double w = z >= 0 ? 0.0 : 1.0 / static_cast<double>(design.size());
     m_dSetWeight.push_back(w);
     for (size_t d = 0; d < design.size(); ++d) {
         std::map<int, double> reduced;
@@ -129,7 +139,7 @@ void CGrossErrorAdjust::CofactorRow(int r, double* out, std::vector<double>& y) 
 
 std::vector<double> CGrossErrorAdjust::CofactorRows(const std::vector<int>& rows) const {
     const size_t N = m_rows.size();
-    std::vector<double> q(rows.size() * N), y(m_core->Counts().unknowns);
+    std::vector<double> q(rows.size() * N), y(m_core->MatrixOrder());
     for (size_t o = 0; o < rows.size(); ++o) CofactorRow(rows[o], &q[o * N], y);
     return q;
 }

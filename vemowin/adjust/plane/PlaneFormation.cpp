@@ -48,7 +48,8 @@ int CPlaneFormation::SolveNormalEquation() {
     vemo::ProfileFactorOptions options;
     options.progressTitle = "正在解算法方程 VEMO-PLORIN";
     const int g = CoordinateUnknowns();
-    options.firstConditionRow = m_nUnknown > g ? g + 1 : 0;
+    // The conditions' rows come last, after the points' and the orientations'.
+    options.firstConditionRow = m_nUnknown > g ? MatrixOrder() - (m_nUnknown - g) + 1 : 0;
     const vemo::ProfileFactorResult result =
         vemo::FactoriseProfile(m_nDiagAddress, m_dNormal, m_progress, options);
     if (result.ok) return 1;
@@ -58,6 +59,9 @@ int CPlaneFormation::SolveNormalEquation() {
         what = vemo::FormatText("点%s的%s坐标无法确定",
                                 m_record.m_strNames[m_record.m_nKnown + row / 2].c_str(),
                                 row % 2 == 0 ? "X" : "Y");
+    else if (row >= m_nUnknown)
+        what = vemo::FormatText("测站%s的定向角与其观测点的坐标无法确定",
+                                m_record.m_strNames[OrientationStation(row)].c_str());
     else
         what = "固定方位角或固定边的条件与已知数据重复或不含未知点";
     vemo::ShowMessage("法方程奇异, 平差无法进行!\n" + what + ":\n" + SingularCause(m_record),
@@ -70,7 +74,7 @@ void CPlaneFormation::BackSubstitute(std::vector<double>& b) {
 }
 
 void CPlaneFormation::SolveCorrections() {
-    for (int i = 0; i < m_nUnknown; ++i) m_dSolution[i] = -m_dRightSide[i];
+    for (int i = 0; i < MatrixOrder(); ++i) m_dSolution[i] = -m_dRightSide[i];
     BackSubstitute(m_dSolution);
 }
 
@@ -79,6 +83,7 @@ CFormationCounts CPlaneFormation::Counts() const {
     c.stations = m_nStation, c.directions = m_nDirection, c.distances = m_nDistance;
     c.azimuths = m_nAzimuth, c.fixedAzimuths = m_nFixedAzimuth, c.fixedSides = m_nFixedSide;
     c.equations = m_nEquation, c.unknowns = m_nUnknown, c.directionSets = m_nDirectionSet;
+    c.orientations = m_nOrientation;
     return c;
 }
 
@@ -99,7 +104,7 @@ void CPlaneFormation::UpdateCoordinates() {
 // The elements of N⁻¹ inside the profile, row by row from the last; the
 // user may stop between rows when mayStop.
 int CPlaneFormation::ComputeCofactorMatrix(bool mayStop) {
-    vemo::ProgressScope scope(m_progress, "计算协因数阵 VEMO-PLORIN", 0, m_nUnknown - 1);
+    vemo::ProgressScope scope(m_progress, "计算协因数阵 VEMO-PLORIN", 0, MatrixOrder() - 1);
     try {
         const auto step = [&](int row) {
             if (mayStop) return StepOrStopAdjustment(scope, row, m_rule.caption);
@@ -116,7 +121,7 @@ int CPlaneFormation::ComputeCofactorMatrix(bool mayStop) {
 
 double CPlaneFormation::SolutionPVV() const {
     double pvv = m_dPVV;
-    for (int i = 0; i < m_nUnknown; ++i) pvv += m_dRightSide[i] * m_dSolution[i];
+    for (int i = 0; i < MatrixOrder(); ++i) pvv += m_dRightSide[i] * m_dSolution[i];
     return pvv;
 }
 

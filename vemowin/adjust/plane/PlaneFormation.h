@@ -1,5 +1,6 @@
 // The formation core of the plane engines: the error equations of the
-// directions (orientation unknown per station, eliminated while forming),
+// directions (orientation unknown per station: eliminated while forming, or
+// for a large set kept as an unknown of its own),
 // distances (reciprocal pairs merged) and azimuths of a plane record, fixed
 // azimuths and fixed sides as condition equations; the normal matrix in
 // profile storage (ProfileMatrix.h), its solution x with [pvv] and the
@@ -14,10 +15,18 @@
 //
 // Unknowns (0-based, n = Counts().unknowns, u unknown points, g = 2u): X and Y
 // of each unknown point in point order (2(p − known), +1); then one condition
-// unknown per fixed azimuth; then one per fixed side. The normal matrix is
-// held in profile storage (ProfileMatrix.h), its rows numbered by m_order:
-// the unknown points in an order that keeps the profile narrow whatever the
-// order of the file's stations, the condition unknowns last.
+// unknown per fixed azimuth; then one per fixed side; then the orientation
+// unknowns the formation keeps (n .. MatrixOrder() − 1, one per large
+// direction set, in set order). The normal matrix is held in profile storage
+// (ProfileMatrix.h), its rows numbered by m_order: the unknown points in an
+// order that keeps the profile narrow whatever the order of the file's
+// stations, each kept orientation right after the last of its set's points,
+// the condition unknowns last.
+//
+// Eliminating a set's orientation couples every two unknowns of the set: a
+// station observing thousands of points would fill a dense block that large.
+// A kept orientation couples only with the set's own unknowns, so its row is
+// as long as the set and every target's row stays short.
 #pragma once
 
 #include <vector>
@@ -52,6 +61,16 @@ struct CFormationRule {
     // Direction sets up to which the set rows, and so the orientation
     // cofactors and redundancy numbers, are kept.
     int maxRedundancySets = 300;
+    // A direction set of more directions than this keeps its orientation as
+    // an unknown of its own; smaller sets have it eliminated while forming.
+    // Eliminating n directions' orientation couples their 2n + 2 coordinate
+    // unknowns pairwise, about (2n + 2)²/2 profile elements and a dense
+    // block to factorise; keeping it costs one row of 2n + 2 elements and one
+    // unknown more. Up to 16 directions (a control station's set, whose
+    // targets are neighbours the profile couples anyway) the block is a few
+    // hundred elements and the unknown saved is worth more; a detail survey's
+    // set of hundreds or thousands of points must keep it.
+    int orientationKeptAbove = 16;
     // Caption of the formation's and the solver's messages.
     const char* caption = "平面网平差 VEMO-PLORIN";
 };
@@ -68,6 +87,7 @@ struct CFormationCounts {
     int equations = 0;      // error equations formed, fixed ones included
     int unknowns = 0;       // n: coordinate unknowns plus one per condition
     int directionSets = 0;  // direction sets formed
+    int orientations = 0;   // orientation unknowns kept in the normal equations
 };
 
 // What an error equation's coefficients belong to: a side's length, or its
@@ -187,6 +207,13 @@ public:
     // Unknown points u of the record, and their coordinate unknowns g = 2u.
     int UnknownPoints() const;
     int CoordinateUnknowns() const;
+    // Order of the normal matrix: n and the kept orientation unknowns.
+    int MatrixOrder() const { return m_nUnknown + m_nOrientation; }
+    // The unknown of direction set s's orientation (0-based set, in station
+    // order); −1 when it is eliminated.
+    int OrientationUnknown(int s) const;
+    // The station of kept orientation unknown z.
+    int OrientationStation(int z) const;
     // Angle wrapped to (−π, π].
     static double WrapAngle(double a);
 
@@ -226,6 +253,23 @@ protected:
     // Element (i, j) of the stored normal matrix, unknowns in either order.
     double& NormalAt(int i, int j);
     void CloseDirectionSet(int nL, double& sumP, double& sumPL);
+    // The kept orientation z of the set in the set arrays: its row of the
+    // normal equations, −c' and [p], and its term −[pl] of w.
+    void AddOrientation(int z, int nDirections, double sumP, double sumPL);
+
+    // --- orientation unknowns and the row order (PlaneUnknownRows.cpp) ---
+    // Decides which direction sets keep their orientation and numbers them.
+    void AssignOrientations();
+    // The rows of every unknown: the unknown points in points' order, each
+    // kept orientation after the last point of its set, the conditions last.
+    vemo::UnknownOrder RowOrder(const std::vector<int>& points) const;
+    // The points' order and its reverse, whichever makes the smaller
+    // profile, into m_order and m_nDiagAddress; false when neither fits.
+    bool ChooseRowOrder(std::vector<int> points);
+    // Qzx(s, x) of direction set s and coordinate unknown x (0 outside the
+    // set): from the cofactors for a kept orientation, else from the set's
+    // row once the orientation cofactors were computed.
+    float OrientationCofactor(int s, int x) const;
     // 0, after a message naming them, when two points joined by an
     // observation have the same coordinates.
     int CheckCoincidentPoints();
@@ -266,7 +310,11 @@ protected:
     bool m_bKeepSetRows = false;
     std::vector<float> m_fSetQzz;  // orientation cofactor Qzz per set
     int m_nDirectionSet = 0;
-    std::vector<int> m_nDiagAddress;  // n + 1 diagonal addresses of the profile
+    // Per direction set: its station, and its kept orientation unknown (−1
+    // when eliminated); empty until the observations are counted.
+    std::vector<int> m_nSetStation, m_nSetOrientation;
+    int m_nOrientation = 0;           // orientation unknowns kept
+    std::vector<int> m_nDiagAddress;  // MatrixOrder() + 1 diagonal addresses of the profile
     vemo::UnknownOrder m_order;       // the rows of the unknowns
     // Per observation: an azimuth or distance held fixed, decided by
     // CheckReciprocalDistances before any reciprocal pair is merged.

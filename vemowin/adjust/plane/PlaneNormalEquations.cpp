@@ -189,9 +189,24 @@ OrderingGraph CPlaneFormation::OrderingSides() const {
     return MakeOrderingGraph(m_record.m_nPoint, m_record.m_nKnown, sides);
 }
 
+void CPlaneFormation::AssignOrientations() {
+    m_nSetStation.clear();
+    m_nSetOrientation.clear();
+    m_nOrientation = 0;
+    for (int i = 0; i < m_record.m_nPoint; ++i) {
+        if (!m_record.IsStation(i)) continue;
+        const int directions = DirectionCount(m_record, i);
+        if (directions == 0) continue;
+        m_nSetStation.push_back(i);
+        const bool kept = directions > m_rule.orientationKeptAbove;
+        m_nSetOrientation.push_back(kept ? m_nUnknown + m_nOrientation++ : -1);
+    }
+}
+
 // Every observation couples the unknowns of its two ends, and a direction set
-// those of its station and all its targets; a condition row reaches the
-// unknowns of its ends, or, with both ends known, the first condition row.
+// those of its station and all its targets, with one another or, when the set
+// keeps its orientation, each with the orientation; a condition row reaches
+// the unknowns of its ends, or, with both ends known, the first condition row.
 void CPlaneFormation::CoupleUnknowns(vemo::ProfileCoupling& coupling) const {
     const int K = m_record.m_nKnown, g = CoordinateUnknowns();
     auto add = [K](std::vector<int>& group, int p) {
@@ -199,6 +214,7 @@ void CPlaneFormation::CoupleUnknowns(vemo::ProfileCoupling& coupling) const {
     };
     std::vector<int> pair, set;
     for (int p = K; p < m_record.m_nPoint; ++p) coupling.Couple(2 * (p - K), 2 * (p - K) + 1);
+    int s = 0;
     for (int i = 0; i < m_record.m_nPoint; ++i) {
         if (!m_record.IsStation(i)) continue;
         set.clear();
@@ -211,7 +227,13 @@ void CPlaneFormation::CoupleUnknowns(vemo::ProfileCoupling& coupling) const {
             coupling.CoupleGroup(pair);
             if (m_record.m_cObsType[j] == 'L') add(set, m_record.m_nTarget[j]);
         }
-        coupling.CoupleGroup(set);
+        if (DirectionCount(m_record, i) == 0) continue;
+        const int z = OrientationUnknown(s++);
+        if (z < 0) {
+            coupling.CoupleGroup(set);
+            continue;
+        }
+        for (int k : set) coupling.Couple(z, k);
     }
     int condition = g;
     for (char kind : {'A', 'S'})
@@ -230,13 +252,10 @@ void CPlaneFormation::CoupleUnknowns(vemo::ProfileCoupling& coupling) const {
 
 int CPlaneFormation::CountObservations() {
     try {
+        AssignOrientations();
         const OrderingGraph graph = OrderingSides();
-        m_order = vemo::UnknownOrder::FromPointOrder(
-            OrderUnknownPoints(graph, FindPlaneStartPoint(graph)), 2,
-            m_nUnknown - CoordinateUnknowns());
-        vemo::ProfileCoupling coupling(m_order);
-        CoupleUnknowns(coupling);
-        if (!coupling.Build(m_nDiagAddress)) throw std::bad_alloc();
+        if (!ChooseRowOrder(OrderUnknownPoints(graph, FindPlaneStartPoint(graph))))
+            throw std::bad_alloc();
     } catch (const std::bad_alloc&) {
         OutOfMemory();
         return 0;
@@ -245,7 +264,7 @@ int CPlaneFormation::CountObservations() {
 }
 
 int CPlaneFormation::AllocateArrays() {
-    const int n = m_nUnknown;
+    const int n = MatrixOrder();
     try {
         m_dRightSide.assign(n, 0.0);
         m_dSolution.assign(n, 0.0);
@@ -410,12 +429,32 @@ void CPlaneFormation::FormDistanceOrAzimuth(int i, int j, int& fixedAzimuth, int
     AccumulateObservation();
 }
 
+void CPlaneFormation::AddOrientation(int z, int nDirections, double sumP, double sumPL) {
+    const int K = m_record.m_nKnown;
+    NormalAt(z, z) += sumP;
+    m_dRightSide[z] -= sumPL;
+    for (int d = 0; d <= nDirections; ++d) {
+        const int pd = m_nSetPoint[d];
+        if (pd < K) continue;
+        NormalAt(z, 2 * (pd - K)) -= m_dSetCoefX[d];
+        NormalAt(z, 2 * (pd - K) + 1) -= m_dSetCoefY[d];
+    }
+}
+
 // Keeps the set's weight and row for the redundancy numbers and eliminates
-// its orientation unknown.
+// its orientation unknown, or adds its row when the set keeps it (the
+// cofactors then hold its Qzx, and the set's row stays empty).
 void CPlaneFormation::CloseDirectionSet(int nL, double& sumP, double& sumPL) {
     const int K = m_record.m_nKnown;
     const int s = m_nDirectionSet;
+    const int z = OrientationUnknown(s);
     m_fSetWeight[s] = 1.0f / m_fSetWeight[s];
+    if (z >= 0) {
+        if (m_bKeepSetRows) m_setRows.EndRow();
+        ++m_nDirectionSet;
+        AddOrientation(z, nL, sumP, sumPL);
+        return;
+    }
     if (m_bKeepSetRows) {
         for (int e = 0; e <= nL; ++e) {
             const int q = m_nSetPoint[e];

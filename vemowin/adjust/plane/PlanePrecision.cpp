@@ -97,12 +97,18 @@ int CPlaneAdjust::GetObservationCount() {
     return m_distStats.count + m_dirStats.count;
 }
 
-// The orientation cofactors of every direction set s (b_s its row, w_s =
-// 1/[p]_s): Qzx(s, ·) = −w_s·b_s'·Qxx (Qxz is its transpose, read from it)
-// and Qzz(s) = w_s + w_s²·b_s'·Qxx·b_s. Only the set's own unknowns are
-// needed, and the formation couples every two of them, so each Qxx element
-// read lies inside the profile of the computed cofactors: no solution with
-// the factors, a few products per direction.
+float CPlaneFormation::OrientationCofactor(int s, int x) const {
+    const int z = OrientationUnknown(s);
+    return z >= 0 ? static_cast<float>(m_fCofactor(z, x)) : m_setRows.Qzx(s, x);
+}
+
+// The orientation cofactors of every direction set s whose orientation was
+// eliminated (b_s its row, w_s = 1/[p]_s): Qzx(s, ·) = −w_s·b_s'·Qxx (Qxz is
+// its transpose, read from it) and Qzz(s) = w_s + w_s²·b_s'·Qxx·b_s. Only
+// the set's own unknowns are needed, and the formation couples every two of
+// them, so each Qxx element read lies inside the profile of the computed
+// cofactors: no solution with the factors, a few products per direction. A
+// kept orientation's cofactors are elements of N⁻¹ inside the profile.
 int CPlaneAdjust::ComputeVarianceComponents() {
     const int S = std::min(m_nDirectionSet, m_setRows.Rows());
     try {
@@ -114,6 +120,11 @@ int CPlaneAdjust::ComputeVarianceComponents() {
     vemo::ProgressScope scope(m_progress, "计算方差分量 VEMO-PLORIN", 0, 9);
     scope.Step(3);
     for (int s = 0; s < S; ++s) {
+        const int z = OrientationUnknown(s);
+        if (z >= 0) {
+            m_fSetQzz[s] = static_cast<float>(m_fCofactor(z, z));
+            continue;
+        }
         const float w = m_fSetWeight[s];
         CDirectionSetRows::Entry* first = m_setRows.begin(s);
         CDirectionSetRows::Entry* last = m_setRows.end(s);
@@ -155,7 +166,7 @@ int CPlaneAdjust::ComputeRedundancyNumbers() {
                 double Qa = 0.0;
                 for (int e2 = 0; e2 < 4; ++e2)
                     if (m_nIndex[e2] >= 0) Qa += GetCofactor(x, m_nIndex[e2]) * m_dCoef[e2];
-                const float qzx = m_setRows.Qzx(s, x);
+                const float qzx = OrientationCofactor(s, x);
                 q += m_dCoef[e] * (Qa - qzx) - m_dCoef[e] * qzx;
             }
             const float r = static_cast<float>((1.0 / p - q) * p);

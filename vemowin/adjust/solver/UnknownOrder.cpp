@@ -39,6 +39,19 @@ UnknownOrder UnknownOrder::FromPointOrder(const std::vector<int>& pointOrder, in
     return order;
 }
 
+UnknownOrder UnknownOrder::FromRows(const std::vector<int>& rows) {
+    const int n = static_cast<int>(rows.size());
+    UnknownOrder order;
+    order.m_row.assign(rows.size(), 0);
+    for (int r = 0; r < n; ++r) {
+        const int k = rows[static_cast<size_t>(r)];
+        if (k < 0 || k >= n || order.m_row[static_cast<size_t>(k)] != 0) return Identity(n);
+        order.m_row[static_cast<size_t>(k)] = r + 1;
+    }
+    order.m_unknown = rows;
+    return order;
+}
+
 size_t UnknownOrder::Index(const std::vector<int>& diag, int i, int j) const {
     const int a = Row(i), b = Row(j);
     return ProfileIndex(diag, std::max(a, b), std::min(a, b));

@@ -25,6 +25,9 @@ public:
     // pointOrder is not such a list.
     static UnknownOrder FromPointOrder(const std::vector<int>& pointOrder, int perPoint,
                                        int trailing);
+    // The unknown of every row, in row order (every unknown of 0 .. n − 1
+    // once); Identity when rows is not such a list.
+    static UnknownOrder FromRows(const std::vector<int>& rows);
 
     int Size() const { return static_cast<int>(m_row.size()); }
     // Row of unknown k.
