@@ -1,0 +1,105 @@
+// Detail surveys beside control grids of the same size, through the plane
+// adjustment command as the menu runs it (read the .IN2, approximate
+// coordinates, adjust, write every result file), with a silent progress:
+//
+//   grid/45, grid/71          the 2,025- and 5,041-point grids (GridNetwork.h);
+//   radial/N/xy0              one station observing N points (RadialNetwork.h),
+//                             coordinates from the program's own approximation
+//                             (xy0 = 0) or from the .XY0 file (xy0 = 1);
+//   traverse/N/xy0            ten traverse set-ups, each observing N radial points.
+//
+// Reported per case: the command's wall time and the peak resident memory of
+// the case (reset before it). A radial survey should cost what a grid of the
+// same number of points costs.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "GridNetwork.h"
+#include "PeakMemory.h"
+#include "RadialNetwork.h"
+#include "platform/FakePlatform.h"
+#include "platform/Settings.h"
+#include "vemodll/Progress.h"
+#include "vemowin/adjust/AdjustCommands.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+enum Kind { kGrid, kRadial, kTraverse };
+
+fs::path CaseFolder(const std::string& name) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("bench_radial_" + std::to_string(getpid())) / name;
+    fs::create_directories(dir);
+    return dir;
+}
+
+// Writes the case's files; the .IN2's path.
+std::string WriteCase(Kind kind, int n, bool withXY0) {
+    const std::string name = vemo::FormatText("%s%d%s",
+                                              kind == kGrid     ? "grid"
+                                              : kind == kRadial ? "radial"
+                                                                : "traverse",
+                                              n, withXY0 ? "xy" : "");
+    const fs::path in2 = CaseFolder(name) / (name + ".IN2");
+    if (kind == kGrid) {
+        MakeGrid(n, n);
+        WriteGridFile(in2.string());
+        return in2.string();
+    }
+    const RadialSurvey survey = kind == kRadial ? RadialSurveyText(n) : TraverseSurveyText(n);
+    std::ofstream(in2) << survey.in2;
+    if (withXY0) std::ofstream(fs::path(in2).replace_extension(".XY0")) << survey.xy0;
+    return in2.string();
+}
+
+void BM_PlaneCommand(benchmark::State& state) {
+    const Kind kind = static_cast<Kind>(state.range(0));
+    const int n = static_cast<int>(state.range(1));
+    const std::string path = WriteCase(kind, n, state.range(2) != 0);
+    vemo::FakePlatform platform;
+    vemo::CVemowinSettings& settings = vemo::AppSettings();
+    settings.m_fIterationLimit = 0.1f;
+    settings.m_bOrderFile = 0;
+    settings.m_bCorrectObservation = 0;
+    for (auto _ : state) {
+        platform.dialogPaths = {path};
+        ResetPeakMemory();
+        const Clock::time_point start = Clock::now();
+        const bool ok = RunPlaneAdjustment(vemo::SilentProgress()).has_value();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!ok) state.SkipWithError(platform.MessageLog().c_str());
+        state.counters["points"] = readPlane.m_nPoint;
+        state.counters["total_s"] = seconds;
+        state.counters["peak_MB"] = PeakMegabytesSinceReset();
+    }
+    fs::remove_all(fs::path(path).parent_path());
+}
+
+}  // namespace
+
+// Arguments: kind (0 grid, 1 radial, 2 traverse), size (grid side, radial
+// points per set-up), coordinates from the .XY0 file (1) or approximated (0).
+BENCHMARK(BM_PlaneCommand)
+    ->ArgNames({"kind", "n", "xy0"})
+    ->Args({kGrid, 45, 0})
+    ->Args({kGrid, 71, 0})
+    ->Args({kRadial, 2000, 0})
+    ->Args({kRadial, 2000, 1})
+    ->Args({kRadial, 5000, 1})
+    ->Args({kRadial, 20000, 1})
+    ->Args({kRadial, 20000, 0})
+    ->Args({kTraverse, 2000, 1})
+    ->Args({kTraverse, 2000, 0})
+    ->Args({kRadial, 200000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+BENCHMARK_MAIN();
