@@ -108,10 +108,12 @@ TEST_F(PlaneStepsTest, ReciprocalDifferenceBeyondThreeSigmaIsReportedAndStillMer
 }
 
 TEST_F(PlaneStepsTest, ProfileCoversEveryPointSharingAnObservationOrADirectionSet) {
-    // Unknown A, B, C, D (points 2..5). The order starts at A, the first
-    // station; C brings nothing new into the front, then D, then B: rows A 1,
-    // 2; C 3, 4; D 5, 6; B 7, 8; the fixed azimuth 9. C is only observed, from
-    // A's set and from D's set, which also holds B.
+    // Unknown A, B, C, D (points 2..5). The front order starts at A, the
+    // first station; C brings nothing new into the front, then D, then B. C
+    // is only observed, from A's set and from D's set, which also holds B.
+    // Rows in that order (A 1, 2; C 3, 4; D 5, 6; B 7, 8) would make a
+    // profile of 37 elements; its reverse makes 33 and is taken: rows B 1, 2;
+    // D 3, 4; C 5, 6; A 7, 8; the fixed azimuth 9.
     Network net;
     net.points = {{"K1", 0, 0},    {"K2", 0, 900},  {"A", 400, 100},
                   {"B", 500, 800}, {"C", 900, 300}, {"D", 1000, 900}};
@@ -122,13 +124,13 @@ TEST_F(PlaneStepsTest, ProfileCoversEveryPointSharingAnObservationOrADirectionSe
     CPlaneAdjust adjust(record, folder.Files(), settings, vemo::SilentProgress());
     adjust.CheckReciprocalDistances();
     ASSERT_EQ(adjust.CountObservations(), 1);
-    const std::vector<int> rows = {1, 2, 7, 8, 3, 4, 5, 6, 9};  // per unknown: A, B, C, D, azimuth
+    const std::vector<int> rows = {7, 8, 1, 2, 5, 6, 3, 4, 9};  // per unknown: A, B, C, D, azimuth
     ASSERT_EQ(adjust.Unknowns().Size(), 9);
     for (int k = 0; k < 9; ++k) EXPECT_EQ(adjust.Unknowns().Row(k), rows[k]) << k;
-    // Row lengths: A 1, 2; C (from A) 3, 4; D (from C, through D's set) 3, 4;
-    // B (from D's set, which holds C) 5, 6; the fixed azimuth A→C from A's X
-    // column: 9.
-    const std::vector<int> expected = {0, 1, 3, 6, 10, 13, 17, 22, 28, 37};
+    // Row lengths: B 1, 2; D (from B, through D's set) 3, 4; C (from B, in
+    // D's set) 5, 6; A (from C, through A's set) 3, 4; the fixed azimuth A→C
+    // from C's X column: 5.
+    const std::vector<int> expected = {0, 1, 3, 6, 10, 15, 21, 24, 28, 33};
     EXPECT_EQ(adjust.DiagonalAddresses(), expected);
 }
 
