@@ -242,6 +242,9 @@ int CPlaneFreeAdjust::Prepare() {
     if (!CheckDatum()) return 0;
     try {
         // A profile that starts every row at column 1: packed whole storage.
+        // The observations are not counted for a row order, so every direction
+        // set has its orientation eliminated: a kept one would only make the
+        // whole matrix larger.
         std::vector<int> firstColumn(static_cast<size_t>(m_nUnknown), 1);
         if (!vemo::BuildProfile(firstColumn, m_nDiagAddress)) throw std::bad_alloc();
         m_order = vemo::UnknownOrder::Identity(m_nUnknown);
