@@ -4,7 +4,9 @@
 // (the station and its targets), in ascending order of the unknown, and the
 // orientation cofactors Qzx(s, x) of those unknowns. A direction of set s
 // reaches no other unknown, so nothing outside the row is ever read; the
-// storage grows with the directions, not with sets × unknowns.
+// storage grows with the directions, not with sets × unknowns. A set whose
+// orientation the formation keeps as an unknown has an empty row: its
+// cofactors are elements of N⁻¹.
 #pragma once
 
 #include <cstddef>
