@@ -87,6 +87,25 @@ Case PairedBand(int n, int firstCondition) {
     return c;
 }
 
+// A detail survey's profile: the points' pairs of rows hold their own block
+// only, each set's orientation row follows its points and reaches back to
+// the first of them, and a last row (a station every set observes) reaches
+// the first column: a few rows from far below reach most columns.
+Case Arrows(int sets, int pointsPerSet) {
+    Case c;
+    for (int s = 0; s < sets; ++s) {
+        const int start = static_cast<int>(c.first.size()) + 1;
+        for (int p = 0; p < pointsPerSet; ++p) {
+            const int r = static_cast<int>(c.first.size()) + 1;
+            c.first.push_back(r);
+            c.first.push_back(r);
+        }
+        c.first.push_back(start);
+    }
+    c.first.push_back(1);
+    return c;
+}
+
 const std::vector<Case> kCases = {
     {{1}},
     {{1, 1, 1, 1, 1}},                     // full lower triangle
@@ -98,6 +117,7 @@ const std::vector<Case> kCases = {
     RaggedBand(58, 55),  // the last four rows are conditions
     PairedBand(67, 0),
     PairedBand(60, 57),  // two pairs of conditions
+    Arrows(3, 40),
 };
 
 class ProfileSolveTest : public ::testing::TestWithParam<Case> {
