@@ -5,12 +5,16 @@
 // with every orientation eliminated.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <climits>
 #include <cmath>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "PlaneNetwork.h"
 #include "platform/FakePlatform.h"
+#include "tests/support/ScopedDataFolder.h"
 #include "vemodll/Progress.h"
 #include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
@@ -120,6 +124,56 @@ TEST_F(RadialSurveyTest, KeptAndEliminatedOrientationsAgree) {
         ASSERT_EQ(kept.v[i].size(), eliminated.v[i].size());
         for (size_t k = 0; k < kept.v[i].size(); ++k)
             EXPECT_NEAR(kept.v[i][k], eliminated.v[i][k], 1e-4) << i << "," << k;
+    }
+}
+
+// The plane engine with every direction set's orientation eliminated.
+class EliminatingAdjust : public CPlaneAdjust {
+public:
+    EliminatingAdjust(CPlaneRecord& record, const CNetworkFiles& files,
+                      const vemo::CVemowinSettings& settings)
+        : CPlaneAdjust(record, files, settings, vemo::SilentProgress()) {
+        m_rule.orientationKeptAbove = INT_MAX;
+    }
+};
+
+// The file's text with the sign of every printed zero ("-0.00") blanked:
+// the residual of an observation without redundancy is zero up to rounding,
+// whose sign the two formations need not share.
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream stream;
+    stream << in.rdbuf();
+    std::string text = stream.str();
+    for (size_t at = text.find("-0."); at != std::string::npos; at = text.find("-0.", at + 1)) {
+        size_t end = at + 3;
+        while (end < text.size() && text[end] == '0') ++end;
+        if (end == text.size() || !std::isdigit(static_cast<unsigned char>(text[end])))
+            text[at] = ' ';
+    }
+    return text;
+}
+
+TEST_F(RadialSurveyTest, ResultFilesAreTheSameWhetherOrientationsAreKeptOrEliminated) {
+    ScopedDataFolder kept{"net"}, eliminated{"net"};
+    LoadNetwork(DetailSurvey(true), record, 0.3);
+    CRead copy = record;
+    {
+        CPlaneAdjust engine(record, kept.Files(), settings, vemo::SilentProgress());
+        ASSERT_EQ(engine.Adjust(), 1) << fake.MessageLog();
+        EXPECT_EQ(engine.Counts().orientations, 2);
+        EXPECT_TRUE(engine.HasRedundancyNumbers());
+    }
+    {
+        EliminatingAdjust engine(copy, eliminated.Files(), settings);
+        ASSERT_EQ(engine.Adjust(), 1) << fake.MessageLog();
+        EXPECT_EQ(engine.Counts().orientations, 0);
+    }
+    for (const char* extension : {".ou2", ".cor", ".map"}) {
+        SCOPED_TRACE(extension);
+        const std::string a = FileText(kept.Files().Path(extension));
+        EXPECT_FALSE(a.empty());
+        EXPECT_EQ(a, FileText(eliminated.Files().Path(extension)));
     }
 }
 
