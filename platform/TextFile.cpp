@@ -241,11 +241,10 @@ bool ReadTextFileBytes(const std::string& path, TextFileBytes& file) {
     file.encoding = FindEncoding(file.bytes);
     file.gb18030 = file.encoding == TextEncoding::Gb18030;
     file.start = 0;
+    file.badUtf8 = false;
     if (file.encoding == TextEncoding::Utf8Bom) {
-        if (IsValidUtf8(std::string_view(file.bytes).substr(3)))
-            file.start = 3;
-        else  // bad sequences become U+FFFD at once: a rare file, decoded whole
-            file.bytes.assign(DecodeText(file.bytes));
+        file.start = 3;
+        file.badUtf8 = !IsValidUtf8(std::string_view(file.bytes).substr(3));
     }
     // Line ends are the same bytes in every encoding here, and no byte of a
     // GB18030 sequence is a CR or an LF.
@@ -254,9 +253,13 @@ bool ReadTextFileBytes(const std::string& path, TextFileBytes& file) {
 }
 
 FileString DecodedText(TextFileBytes& file) {
-    if (!file.gb18030) return std::move(file.bytes.erase(0, file.start));  // no copy
     FileString text;
-    Gb18030Decoder().Append(file.bytes, text);
+    if (file.badUtf8)
+        text.assign(DecodeText(file.bytes));
+    else if (file.gb18030)
+        Gb18030Decoder().Append(file.bytes, text);
+    else
+        return std::move(file.bytes.erase(0, file.start));  // no copy
     return text;
 }
 

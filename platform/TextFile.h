@@ -84,15 +84,19 @@ bool ReadTextFile(const std::string& path, TextFileText& file);
 // nothing decoded yet: a reader that shows a few lines at a time decodes only
 // those (a GB18030 report of megabytes is then never converted whole).
 struct TextFileBytes {
-    FileString bytes;
+    FileString bytes;      // the file's bytes as they are on disk
     size_t start = 0;      // the text starts here, after a byte-order mark
-    bool gb18030 = false;  // the text is GB18030; otherwise valid UTF-8
+    bool gb18030 = false;  // the text is GB18030; otherwise UTF-8
+    // UTF-8 after a byte-order mark that holds sequences that are not: such
+    // a rare text is decoded whole, each bad byte as U+FFFD (DecodedText).
+    bool badUtf8 = false;
     TextEncoding encoding = TextEncoding::Utf8;
     bool crlf = true;  // as CTextReader::CrLf
     bool finalNewline = false;
 };
 bool ReadTextFileBytes(const std::string& path, TextFileBytes& file);
-// The text of such a file as UTF-8, taking its bytes.
+// The text of such a file as UTF-8. Valid UTF-8 is the bytes themselves,
+// taken without a copy; other bytes are left as they are.
 FileString DecodedText(TextFileBytes& file);
 
 // Reads a whole file into lines; false when it cannot be opened.

@@ -51,12 +51,15 @@ CTextLineIndex::CTextLineIndex(std::string_view utf8) : m_text(utf8) {
     Index(0);
 }
 
-CTextLineIndex::CTextLineIndex(TextFileBytes file) : m_text(std::move(file.bytes)) {
-    m_gb18030 = file.gb18030;
-    if (Index(file.start)) return;
-    FileString utf8;
-    m_decoder.Append(m_text, utf8);
-    m_text = std::move(utf8);
+CTextLineIndex::CTextLineIndex(TextFileBytes file) {
+    if (!file.badUtf8) {
+        m_text = std::move(file.bytes);
+        m_gb18030 = file.gb18030;
+        if (Index(file.start)) return;
+        file.bytes = std::move(m_text);
+    }
+    m_text = DecodedText(file);
+    m_fileBytes = std::move(file.bytes);
     m_gb18030 = false;
     Index(0);
 }

@@ -25,7 +25,8 @@ public:
     explicit CTextLineIndex(std::string_view utf8);
     // A file as read. GB18030 is decoded a line at a time as lines are asked
     // for, unless it holds four-byte sequences (among them U+2029, which
-    // ends a line): such a rare text is decoded whole at once.
+    // ends a line): such a rare text is decoded whole at once, as is UTF-8
+    // with bad sequences after a byte-order mark.
     explicit CTextLineIndex(TextFileBytes file);
 
     int Count() const { return static_cast<int>(m_starts.size()); }
@@ -36,6 +37,10 @@ public:
     // Display cells of the widest line: a character outside ASCII takes two
     // (the editor's CJK font), a tab reaches the next multiple of eight.
     int WidestCells() const { return m_widestCells; }
+    // The file's bytes as they were read, byte-order mark, line ends and
+    // bytes no encoding reads included; the text itself when it was handed
+    // in as UTF-8.
+    std::string_view FileBytes() const { return m_fileBytes.empty() ? m_text : m_fileBytes; }
 
 private:
     // Finds the lines from byte from on; false when a GB18030 text holds a
@@ -44,6 +49,9 @@ private:
     std::string_view Bytes(int line) const;
 
     FileString m_text;  // UTF-8, or GB18030 when m_gb18030
+    // The file's bytes when m_text is their decoding (never empty then);
+    // empty when m_text holds them.
+    FileString m_fileBytes;
     bool m_gb18030 = false;
     mutable Gb18030Decoder m_decoder;
     mutable std::string m_decoded;  // a line's UTF-8, reused

@@ -135,13 +135,36 @@ TEST_F(TextPaneTest, PasteAndDeleteChangeTheTextWhereTheCaretStands) {
     m_fake->answers = {MsgAnswer::No};
 }
 
+// Line ends of every kind, a no-break space and bytes no encoding reads are
+// shown as the editor shows them, and go back to disk as they came.
 TEST_F(TextPaneTest, ATextSavedWithoutEditingKeepsItsBytes) {
     ASSERT_TRUE(Start());
-    const std::string bytes = Utf8ToGb18030("平差坐标\r\n\r\nK1  100.0\tx\r\n");
-    CFileEditView* view = Open(bytes);
+    const std::string fixtures = VEMO_FIXTURES "/";
+    const std::string files[] = {
+        Utf8ToGb18030("平差坐标\r\n\r\nK1  100.0\tx\r\n"),
+        ReadBytes(fixtures + "unedited-gb18030.txt"),
+        ReadBytes(fixtures + "unedited-gb18030-2byte.txt"),
+        ReadBytes(fixtures + "unedited-utf8-bom.txt"),
+    };
+    for (const std::string& bytes : files) {
+        SCOPED_TRACE(::testing::PrintToString(bytes));
+        CFileEditView* view = Open(bytes);
+        CFileEditDoc* doc = view->GetDocument();
+        ASSERT_TRUE(doc->DoSave(false));
+        EXPECT_EQ(ReadBytes(m_home->Path("net.ou2")), bytes);
+        m_fake->dialogPaths = {m_home->Path("copy.ou2")};
+        ASSERT_TRUE(doc->DoSave(true));
+        EXPECT_EQ(ReadBytes(m_home->Path("copy.ou2")), bytes);
+        EXPECT_FALSE(view->IsEditing());
+        EXPECT_FALSE(doc->IsModified());
+    }
+    // Once edited, the text is written in the file's encoding with the line
+    // end its first line had.
+    CFileEditView* view = Open(ReadBytes(fixtures + "unedited-utf8-bom.txt"));
+    QTest::keyClick(view->Pane(), Qt::Key_X);
     ASSERT_TRUE(view->GetDocument()->DoSave(false));
-    EXPECT_EQ(ReadBytes(m_home->Path("net.ou2")), bytes);
-    EXPECT_FALSE(view->IsEditing());
+    EXPECT_EQ(ReadBytes(m_home->Path("net.ou2")),
+              "\xEF\xBB\xBFx平差坐标\r\nK1 100.0\r\nK2\r\n\xEF\xBF\xBD\xEF\xBF\xBD K3\r\n点名\r\n");
 }
 
 TEST_F(TextPaneTest, TheCaretIsScrolledIntoSightAlongALongLine) {

@@ -73,16 +73,26 @@ QString CFileEditDoc::PlainText() const {
     return m_lines ? m_lines->Text() : m_text->toPlainText();
 }
 
-bool CFileEditDoc::OnSaveDocument(const std::string& path) {
-    std::string text = PlainText().toStdString();
-    // The text of a file that ended in a line break holds that break already.
-    CTextWriter writer;
-    bool ok = writer.Open(path, m_encoding, m_bCrLf);
-    if (ok) {
-        writer.Write(text);
-        ok = writer.Close();
+bool CFileEditDoc::Write(CTextWriter& writer, const std::string& path) const {
+    if (m_lines) {
+        // A text never edited goes back as the bytes it was read from: its
+        // mixed line ends, no-break spaces and bytes no encoding reads stay.
+        if (!writer.Open(path, TextEncoding::Utf8, false)) return false;
+        constexpr size_t kPiece = size_t{1} << 20;  // the writer copies what it is given
+        const std::string_view bytes = m_lines->FileBytes();
+        for (size_t at = 0; at < bytes.size(); at += kPiece)
+            writer.WriteRaw(bytes.substr(at, kPiece));
+    } else {
+        if (!writer.Open(path, m_encoding, m_bCrLf)) return false;
+        // The text of a file that ended in a line break holds that break already.
+        writer.Write(m_text->toPlainText().toStdString());
     }
-    if (!ok) {
+    return writer.Close();
+}
+
+bool CFileEditDoc::OnSaveDocument(const std::string& path) {
+    CTextWriter writer;
+    if (!Write(writer, path)) {
         writer.Discard();
         ShowMessage(FormatText("写文件'%s'出错!", path.c_str()), kAppTitle, MsgIcon::Warning);
         return false;

@@ -21,6 +21,7 @@
 namespace vemo {
 
 class CFileEditView;
+class CTextWriter;
 
 class CFileEditDoc : public QObject {
     Q_OBJECT
@@ -32,9 +33,9 @@ public:
     void OnNewDocument(const std::string& title);
     // Reads the file; false (after a message naming the file) when it cannot.
     bool OnOpenDocument(const std::string& path);
-    // Writes the text in the file's own encoding and line ends; false (after a
-    // message) when the file cannot be written. The document then takes the
-    // new path.
+    // Writes the text in the file's own encoding and line ends, a text never
+    // edited as the very bytes it was read from; false (after a message) when
+    // the file cannot be written. The document then takes the new path.
     bool OnSaveDocument(const std::string& path);
 
     // The text as lines while it has not been edited; null once it has.
@@ -73,6 +74,8 @@ signals:
 
 private:
     std::unique_ptr<QTextDocument> NewText();
+    // Writes the file through writer; false when it could not.
+    bool Write(CTextWriter& writer, const std::string& path) const;
 
     std::unique_ptr<CTextLines> m_lines;    // the text until it becomes editable
     std::unique_ptr<QTextDocument> m_text;  // the text once it is editable

@@ -36,6 +36,8 @@ public:
     QString Line(int line) const;
     // Display cells of the widest line (CTextLineIndex::WidestCells).
     int WidestCells() const { return m_index.WidestCells(); }
+    // The file's bytes as read (CTextLineIndex::FileBytes).
+    std::string_view FileBytes() const { return m_index.FileBytes(); }
     // The lines joined by '\n', each as it stands: the text the editor
     // is filled with, line for line.
     QString JoinedLines() const;
