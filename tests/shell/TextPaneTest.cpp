@@ -94,6 +94,43 @@ TEST_F(TextPaneTest, SelectingAndCopyingLeaveTheTextAsItWasRead) {
     EXPECT_FALSE(view->GetDocument()->IsEditable());
 }
 
+// A key that has nothing to change leaves the text as it was read; the same
+// key where it has something to change makes the text editable.
+TEST_F(TextPaneTest, OnlyAKeyThatChangesTheTextMakesItEditable) {
+    struct Case {
+        const char* name;
+        QKeySequence key;
+        bool atEnd;         // the caret at the end of the text, else at its start
+        QString clipboard;  // what Paste would put in
+        bool changes;
+    };
+    const Case cases[] = {
+        {"undo", QKeySequence::Undo, true, "t", false},
+        {"redo", QKeySequence(Qt::ControlModifier | Qt::Key_Y), true, "t", false},
+        {"backspace at the start", QKeySequence(Qt::Key_Backspace), false, "t", false},
+        {"delete at the end", QKeySequence(Qt::Key_Delete), true, "t", false},
+        {"paste of nothing", QKeySequence::Paste, false, "", false},
+        {"backspace at the end", QKeySequence(Qt::Key_Backspace), true, "", true},
+        {"delete at the start", QKeySequence(Qt::Key_Delete), false, "", true},
+        {"paste", QKeySequence::Paste, false, "t", true},
+    };
+    ASSERT_TRUE(Start());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFileEditView* view = Open("ab\ncd");
+        QApplication::clipboard()->setText(c.clipboard);
+        QTest::keyClick(view->Pane(), Qt::Key_End, Qt::ControlModifier);
+        if (!c.atEnd) QTest::keyClick(view->Pane(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keySequence(view->Pane(), c.key);
+        CFileEditDoc* doc = view->GetDocument();
+        EXPECT_EQ(view->IsEditing(), c.changes);
+        EXPECT_EQ(doc->IsEditable(), c.changes);
+        EXPECT_EQ(doc->IsModified(), c.changes);
+        EXPECT_EQ(doc->PlainText() != "ab\ncd", c.changes);
+        m_fake->answers = {MsgAnswer::No};
+    }
+}
+
 // An input method opens its window at the caret, as over the editor.
 TEST_F(TextPaneTest, AnInputMethodIsToldWhereTheCaretStands) {
     ASSERT_TRUE(Start());

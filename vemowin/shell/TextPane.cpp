@@ -51,26 +51,6 @@ constexpr KeyMove kKeyMoves[] = {
      false},
 };
 
-// Keys that change the text in the editing pane.
-bool EditsText(QKeyEvent* e) {
-    switch (e->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Backspace:
-        case Qt::Key_Delete:
-        case Qt::Key_Tab:
-            return true;
-        default:
-            break;
-    }
-    for (auto key :
-         {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo})
-        if (e->matches(key)) return true;
-    const QString text = e->text();
-    return !text.isEmpty() && text.at(0).isPrint() &&
-           !(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
-}
-
 bool IsWordChar(QChar c) {
     return c.isLetterOrNumber() || c == u'_';
 }
@@ -314,6 +294,33 @@ bool CTextPane::event(QEvent* e) {
     return QAbstractScrollArea::event(e);
 }
 
+// Undo and Redo find nothing to undo in a text not yet edited; Cut, Paste,
+// Backspace and Delete change nothing where they have nothing to take or to
+// put in, and the text is then left as it was read.
+CTextPane::KeyEdit CTextPane::EditOf(QKeyEvent* e) const {
+    if (e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo)) return KeyEdit::Nothing;
+    const auto changes = [](bool change) { return change ? KeyEdit::Change : KeyEdit::Nothing; };
+    if (e->matches(QKeySequence::Cut)) return changes(HasSelection());
+    if (e->matches(QKeySequence::Paste))
+        return changes(!QApplication::clipboard()->text().isEmpty());
+    switch (e->key()) {
+        case Qt::Key_Backspace:
+            return changes(HasSelection() || m_caret != TextPos{});
+        case Qt::Key_Delete:
+            return changes(HasSelection() || m_caret != m_lines->End());
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
+            return KeyEdit::Change;
+        default:
+            break;
+    }
+    const QString text = e->text();
+    const bool typed = !text.isEmpty() && text.at(0).isPrint() &&
+                       !(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+    return typed ? KeyEdit::Change : KeyEdit::NotAnEdit;
+}
+
 void CTextPane::keyPressEvent(QKeyEvent* e) {
     if (!m_lines) return QAbstractScrollArea::keyPressEvent(e);
     if (e->matches(QKeySequence::Copy)) {
@@ -321,8 +328,15 @@ void CTextPane::keyPressEvent(QKeyEvent* e) {
     } else if (e->matches(QKeySequence::SelectAll)) {
         SelectAll();
     } else if (!Move(e)) {
-        if (!EditsText(e)) return QAbstractScrollArea::keyPressEvent(e);
-        emit editEvent(e);
+        switch (EditOf(e)) {
+            case KeyEdit::NotAnEdit:
+                return QAbstractScrollArea::keyPressEvent(e);
+            case KeyEdit::Change:
+                emit editEvent(e);
+                break;
+            case KeyEdit::Nothing:
+                break;
+        }
     }
     e->accept();
 }

@@ -1,8 +1,8 @@
 // The editor's pane for a text that has not been edited: it lays out only the
 // lines it shows, straight from the document's lines, so a report of any
 // length opens at once. Caret, selection, copy and the keys and clicks that
-// move them work as in the editing pane; a key that would change the text is
-// handed on (editKey), and the view then puts the editing pane in its place.
+// move them work as in the editing pane; a key that changes the text is
+// handed on (editEvent), and the view then puts the editing pane in its place.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -78,6 +78,9 @@ private:
     double CaretX(TextPos pos) const;
     TextPos OnLineAtX(int line, double x) const;
     bool Move(QKeyEvent* e);
+    // What a key that is not a move would do in the editing pane.
+    enum class KeyEdit { NotAnEdit, Nothing, Change };
+    KeyEdit EditOf(QKeyEvent* e) const;
     TextPos Moved(const KeyMove& move) const;
     TextPos Neighbour(TextPos pos, bool forward, bool word) const;
     void MoveCaret(TextPos to, bool keepAnchor, bool keepGoalX = false);
