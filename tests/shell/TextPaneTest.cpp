@@ -7,6 +7,8 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <cmath>
+#include <vector>
 
 #include "ShellTestSupport.h"
 #include "platform/Encoding.h"
@@ -50,7 +52,6 @@ TEST_F(TextPaneTest, ATypedKeyReplacesTheSelectionAndEveryWindowBecomesAnEditor)
     QTest::keyClick(pane, Qt::Key_Right);
     QTest::keyClick(pane, Qt::Key_Right, Qt::ShiftModifier);
     EXPECT_EQ(view->SelectedText(), "2");
-    EXPECT_FALSE(pane->grab().isNull());  // paints its selection and caret
     EXPECT_FALSE(doc->IsEditable());
 
     QTest::keyClick(pane, Qt::Key_X);
@@ -62,6 +63,79 @@ TEST_F(TextPaneTest, ATypedKeyReplacesTheSelectionAndEveryWindowBecomesAnEditor)
     QTest::keyClick(view->Pane(), Qt::Key_Y);  // typing goes on in the editor
     EXPECT_EQ(doc->PlainText(), "l1\nlxy\nl3\n");
     m_fake->answers = {MsgAnswer::No};
+}
+
+// The x of each column of pixels in which the rows from top to bottom (not
+// included) are all of colour.
+std::vector<int> ColumnsOf(const QImage& image, int top, int bottom, const QColor& colour) {
+    std::vector<int> columns;
+    for (int x = 0; x < image.width(); ++x) {
+        bool all = true;
+        for (int y = top; y < bottom && all; ++y) all = image.pixel(x, y) == colour.rgb();
+        if (all) columns.push_back(x);
+    }
+    return columns;
+}
+
+bool AllOf(const QImage& image, const QRect& rect, const QColor& colour) {
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (image.pixel(x, y) != colour.rgb()) return false;
+    return true;
+}
+
+// The selection shows in the highlight colour and the caret as a column of
+// pixels where it stands, and nowhere else; without the focus, no caret.
+TEST_F(TextPaneTest, ThePanePaintsTheSelectionAndTheCaret) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    const std::string blanks(16, ' ');
+    CFileEditView* view = Open(blanks + "\n" + blanks + "\n");
+    CTextPane* pane = ReadPane(view);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(pane->hasFocus());
+    const QFontMetricsF fm(pane->font());
+    const int height = static_cast<int>(std::ceil(fm.height()));
+    const auto xOf = [&fm](int column) {
+        return CTextPane::kMargin + fm.horizontalAdvance(QString(column, u' '));
+    };
+    const auto rowOf = [height](int line) { return CTextPane::kMargin + line * height; };
+    // A band of each line's rows clear of the edges the painting may round.
+    const auto band = [&](const QImage& image, int line) {
+        return ColumnsOf(image, rowOf(line) + 2, rowOf(line) + height - 2,
+                         pane->palette().color(QPalette::Text));
+    };
+    const QColor base = pane->palette().color(QPalette::Base);
+
+    pane->Select(TextPos{0, 2}, TextPos{0, 8});
+    QImage image = pane->viewport()->grab().toImage();
+    const QColor highlight = pane->palette().color(QPalette::Highlight);
+    ASSERT_NE(highlight, base);
+    EXPECT_TRUE(AllOf(image,
+                      QRect(QPoint(std::ceil(xOf(2)) + 1, rowOf(0) + 2),
+                            QPoint(std::floor(xOf(8)) - 2, rowOf(0) + height - 3)),
+                      highlight));
+    EXPECT_TRUE(
+        AllOf(image,
+              QRect(QPoint(0, rowOf(0) + 2), QPoint(std::floor(xOf(2)) - 2, rowOf(0) + height - 3)),
+              base));
+    std::vector<int> caret = band(image, 0);
+    ASSERT_EQ(caret.size(), 1u);
+    EXPECT_NEAR(caret[0], xOf(8), 1);
+    EXPECT_TRUE(band(image, 1).empty());
+
+    // The caret alone, on the second line: the first shows neither.
+    pane->Select(TextPos{1, 5}, TextPos{1, 5});
+    image = pane->viewport()->grab().toImage();
+    EXPECT_TRUE(AllOf(
+        image, QRect(QPoint(0, rowOf(0)), QPoint(image.width() - 1, rowOf(0) + height - 1)), base));
+    caret = band(image, 1);
+    ASSERT_EQ(caret.size(), 1u);
+    EXPECT_NEAR(caret[0], xOf(5), 1);
+
+    pane->clearFocus();
+    image = pane->viewport()->grab().toImage();
+    EXPECT_TRUE(band(image, 1).empty());
 }
 
 TEST_F(TextPaneTest, SelectingAndCopyingLeaveTheTextAsItWasRead) {
