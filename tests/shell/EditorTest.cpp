@@ -1,18 +1,22 @@
 // The data-file editor: documents shown by several views, reopening a file,
 // encodings and line ends kept on saving, the caret line, find and replace.
 #include <QFontInfo>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <filesystem>
 
 #include "ShellTestSupport.h"
 #include "platform/Encoding.h"
+#include "vemowin/shell/CommandIds.h"
 #include "vemowin/shell/FileEditDoc.h"
 #include "vemowin/shell/FileEditView.h"
+#include "vemowin/shell/FindReplaceDlg.h"
 #include "vemowin/shell/MainFrame.h"
 #include "vemowin/shell/MarqueeStatusBar.h"
 #include "vemowin/shell/TextPane.h"
@@ -21,6 +25,13 @@ namespace vemo::test {
 namespace {
 
 using EditorTest = ShellTest;
+
+QPushButton* ButtonOf(QWidget* dialog, const QString& text) {
+    for (auto* button : dialog->findChildren<QPushButton*>())
+        if (button->text() == text) return button;
+    ADD_FAILURE() << "no button " << text.toStdString();
+    return nullptr;
+}
 
 std::string Text(CFileEditDoc* doc) {
     return doc->PlainText().toStdString();
@@ -244,6 +255,45 @@ TEST_F(EditorTest, FindWrapsRoundAndReplaceAllIsOneUndoStep) {
     EXPECT_EQ(Text(doc), "Q1 L 0\nP2 S 10\nQ1 L 5\n");
     view->Undo();
     EXPECT_EQ(Text(doc), "P1 L 0\nP2 S 10\np1 L 5\n");
+}
+
+// However the find window is closed, the keys go to the text again.
+TEST_F(EditorTest, ClosingTheFindWindowGivesTheKeysBackToTheText) {
+    enum class Closed { Escape, CloseButton, Cancel };
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    std::string path = m_home->Write("net.in2", "P1 L 0\nP2 S 10\np1 L 5\nP4\n");
+    for (Closed how : {Closed::Escape, Closed::CloseButton, Closed::Cancel}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
+        CFileEditView* view = Frame().ActiveEditView();
+        ASSERT_NE(view, nullptr);
+        Frame().Action(cmd::kEditFind)->trigger();
+        auto* dlg = Frame().findChild<CFindReplaceDlg*>();
+        ASSERT_NE(dlg, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+        QPointer<CFindReplaceDlg> alive = dlg;
+        dlg->findChild<QLineEdit*>()->setText("P2");
+        ButtonOf(dlg, "查找下一个")->click();
+        EXPECT_EQ(view->CaretLine(), 1);
+        switch (how) {
+            case Closed::Escape:
+                QTest::keyClick(dlg, Qt::Key_Escape);
+                break;
+            case Closed::CloseButton:
+                dlg->close();
+                break;
+            case Closed::Cancel:
+                ButtonOf(dlg, "取消")->click();
+                break;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&alive] { return alive.isNull(); }));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+        QTest::keyClick(Frame().windowHandle(), Qt::Key_Down);
+        EXPECT_EQ(view->CaretLine(), 2);
+        QTest::keyClick(Frame().windowHandle(), Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(view->CaretLine(), 0);
+    }
 }
 
 TEST_F(EditorTest, TheTextPrintsToAPdfFile) {

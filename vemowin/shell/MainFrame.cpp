@@ -421,6 +421,14 @@ void CMainFrame::OnFindReplace(bool replace) {
         if (CFileEditView* v = ActiveEditView())
             v->ReplaceAll(m_find.text, m_find.replaceWith, m_find.matchCase, m_find.wholeWord);
     });
+    // Closed by Escape, its close button or 取消, the window hands the keys
+    // back to the text it searched.
+    connect(m_findDlg, &QDialog::finished, this, [this] {
+        if (CFileEditView* v = ActiveEditView()) {
+            activateWindow();
+            v->setFocus(Qt::ActiveWindowFocusReason);
+        }
+    });
     m_findDlg->show();
 }
 
