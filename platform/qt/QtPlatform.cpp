@@ -71,6 +71,11 @@ MsgAnswer FromQt(int button) {
     }
 }
 
+template <class Dialog>
+PlatformDialog<Dialog> Owned(Dialog* dialog) {
+    return PlatformDialog<Dialog>(dialog, DeleteUnlessGone{dialog});
+}
+
 std::optional<std::string> Chosen(const QString& path) {
     if (path.isEmpty()) return std::nullopt;
     return path.toStdString();
@@ -101,10 +106,10 @@ QStringList QtNameFilters(const std::vector<FileFilter>& filters) {
     return list;
 }
 
-std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& text, const std::string& caption,
-                                            MsgIcon icon, MsgButtons buttons) {
-    auto box = std::make_unique<QMessageBox>(ToQt(icon), Q(caption), Q(text), ToQt(buttons),
-                                             QApplication::activeWindow());
+PlatformDialog<QMessageBox> MakeMessageBox(const std::string& text, const std::string& caption,
+                                           MsgIcon icon, MsgButtons buttons) {
+    auto box = Owned(new QMessageBox(ToQt(icon), Q(caption), Q(text), ToQt(buttons),
+                                     QApplication::activeWindow()));
     // A message box is as wide as its text; a long caption would be cut in
     // the title bar. A spacer under the text makes room for the caption and
     // the title bar's buttons.
@@ -119,13 +124,14 @@ MsgAnswer CQtPlatform::MessageBox(const std::string& text, const std::string& ca
                                   MsgButtons buttons) {
     auto box = MakeMessageBox(text, caption, icon, buttons);
     if (buttons == MsgButtons::YesNoDefaultNo) box->setDefaultButton(QMessageBox::No);
+    // A box that went with its window answers Cancel (exec's Rejected).
     return FromQt(box->exec());
 }
 
-std::unique_ptr<QFileDialog> MakeFileDialog(bool open, const std::string& title,
-                                            const std::vector<FileFilter>& filters,
-                                            const std::string& startDir) {
-    auto dlg = std::make_unique<QFileDialog>(QApplication::activeWindow(), Q(title), Q(startDir));
+PlatformDialog<QFileDialog> MakeFileDialog(bool open, const std::string& title,
+                                           const std::vector<FileFilter>& filters,
+                                           const std::string& startDir) {
+    auto dlg = Owned(new QFileDialog(QApplication::activeWindow(), Q(title), Q(startDir)));
     dlg->setOptions(kDialogOptions);
     dlg->setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dlg->setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -135,6 +141,7 @@ std::unique_ptr<QFileDialog> MakeFileDialog(bool open, const std::string& title,
 }
 
 namespace {
+// A dialog that went with its window is Rejected and not looked at again.
 std::optional<std::string> RunFileDialog(QFileDialog& dlg) {
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
     return Chosen(dlg.selectedFiles().front());
@@ -158,28 +165,28 @@ std::optional<std::string> CQtPlatform::SaveFileDialog(const std::string& title,
 
 std::optional<std::string> CQtPlatform::FolderDialog(const std::string& title,
                                                      const std::string& startDir) {
-    QFileDialog dlg(QApplication::activeWindow(), Q(title), Q(startDir));
-    dlg.setOptions(kDialogOptions | QFileDialog::ShowDirsOnly);
-    dlg.setFileMode(QFileDialog::Directory);
-    ShowFilesInProgramLocale(dlg);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
-    const QString dir = dlg.selectedFiles().front();
-    return dir.endsWith('/') ? dir.toStdString() : (dir + '/').toStdString();
+    auto dlg = Owned(new QFileDialog(QApplication::activeWindow(), Q(title), Q(startDir)));
+    dlg->setOptions(kDialogOptions | QFileDialog::ShowDirsOnly);
+    dlg->setFileMode(QFileDialog::Directory);
+    ShowFilesInProgramLocale(*dlg);
+    const std::optional<std::string> dir = RunFileDialog(*dlg);
+    if (!dir || dir->ends_with('/')) return dir;
+    return *dir + '/';
 }
 
 void CQtPlatform::ShowListDialog(const std::string& caption, const std::string& label,
                                  const std::string& text) {
-    QDialog dlg(QApplication::activeWindow());
-    dlg.setWindowTitle(Q(caption));
-    auto* layout = new QVBoxLayout(&dlg);
+    auto dlg = Owned(new QDialog(QApplication::activeWindow()));
+    dlg->setWindowTitle(Q(caption));
+    auto* layout = new QVBoxLayout(dlg.get());
     layout->addWidget(new QLabel(Q(label)));
     auto* list = new QPlainTextEdit(Q(text));
     list->setReadOnly(true);
     layout->addWidget(list);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dlg.get(), &QDialog::accept);
     layout->addWidget(buttons);
-    dlg.exec();
+    dlg->exec();
 }
 
 std::unique_ptr<IProgressWindow> CQtPlatform::CreateProgressWindow() {

@@ -4,6 +4,7 @@
 // callback the application sets.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -47,12 +48,23 @@ public:
 // description and *.* stands for every file, as it always has here.
 QStringList QtNameFilters(const std::vector<FileFilter>& filters);
 
-// The program's open (or save) file dialog, not yet shown.
+// The platform's dialogs stand over the active window as its children, and
+// that window may go while one is open (a window that closes itself on a
+// clock) and take the dialog with it. The dialog is deleted here only when
+// it is still there: deleting it twice corrupts the heap.
+struct DeleteUnlessGone {
+    QPointer<QObject> dialog;
+    void operator()(QObject*) const { delete dialog.data(); }
+};
+template <class Dialog>
+using PlatformDialog = std::unique_ptr<Dialog, DeleteUnlessGone>;
+
 // The message box of MessageBox, wide enough to show its whole caption.
-std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& text, const std::string& caption,
-                                            MsgIcon icon, MsgButtons buttons);
-std::unique_ptr<QFileDialog> MakeFileDialog(bool open, const std::string& title,
-                                            const std::vector<FileFilter>& filters,
-                                            const std::string& startDir);
+PlatformDialog<QMessageBox> MakeMessageBox(const std::string& text, const std::string& caption,
+                                           MsgIcon icon, MsgButtons buttons);
+// The program's open (or save) file dialog, not yet shown.
+PlatformDialog<QFileDialog> MakeFileDialog(bool open, const std::string& title,
+                                           const std::vector<FileFilter>& filters,
+                                           const std::string& startDir);
 
 }  // namespace vemo
