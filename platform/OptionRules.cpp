@@ -9,6 +9,7 @@
 #include "platform/EscapedText.h"
 #include "platform/FiniteNumber.h"
 #include "platform/IniProfile.h"
+#include "platform/PackedDms.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
 #include "platform/TextFormat.h"
@@ -35,10 +36,10 @@ constexpr OptionRule kRules[] = {
     {kConstantSection, "Y Constent", "0", -100000, 100000, false},
     {kConstantSection, "Level Ruler Correct", "0", -10, 10, false},  // millimetres per metre
     {kCoordSystem, "Coordinates System Type", "0", 0, 3, true},
-    {kCoordSystem, "Long Half-Axie", "6378245.0", 6.0e6, 7.0e6, false},  // metres
-    {kCoordSystem, "Short Half-Axie Scale", "298.3", 250, 350, false},   // 1/f
-    {kCoordSystem, "Project Height", "0", -1000, 10000, false},          // metres
-    {kCoordSystem, "Center Longitude", "111", -180, 180, false},         // packed D.MMSS
+    {kCoordSystem, "Long Half-Axie", "6378245.0", 6.0e6, 7.0e6, false},     // metres
+    {kCoordSystem, "Short Half-Axie Scale", "298.3", 250, 350, false},      // 1/f
+    {kCoordSystem, "Project Height", "0", -1000, 10000, false},             // metres
+    {kCoordSystem, "Center Longitude", "111", -180, 180, false, {}, true},  // D.MMSS
     {kUnitsSection, "Angle Unit Type", "1", 1, 2, true},
     {kUnitsSection, "Distance Unit Type", "1", 1, 2, true},
     {kVarianceSection, "Variance Scale", "1.2", 1, 10, false},
@@ -89,6 +90,7 @@ std::optional<double> AcceptOptionText(const OptionRule& rule, std::string_view 
                    ? std::optional<double>(value)
                    : std::nullopt;
     if (!FiniteWithin(value, rule.lo, rule.hi)) return std::nullopt;
+    if (rule.packedDms && !IsPackedDms(value)) return std::nullopt;
     return value;
 }
 
@@ -109,8 +111,10 @@ std::optional<std::string> OptionRefusal(const OptionRule& rule, std::string_vie
         for (long v : rule.allowed) list += (list.empty() ? "" : ", ") + std::to_string(v);
         return "请输入以下数值之一: " + list + "。";
     }
-    return "请输入一个介于 " + Number(rule.lo) + " 和 " + Number(rule.hi) + " 之间的" +
-           (rule.whole ? "整数。" : "数字。");
+    const char* what = rule.whole       ? "整数。"
+                       : rule.packedDms ? "度分秒值 (度.分分秒秒)，分和秒都须小于 60。"
+                                        : "数字。";
+    return "请输入一个介于 " + Number(rule.lo) + " 和 " + Number(rule.hi) + " 之间的" + what;
 }
 
 std::optional<std::string> COptionReader::Stored(const OptionRule& rule) const {

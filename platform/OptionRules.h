@@ -24,6 +24,8 @@ struct OptionRule {
     // When not empty, the only values the key may hold (an enumeration that
     // is no interval, such as line speeds).
     std::span<const long> allowed = {};
+    // A packed D.MMSS angle: its minutes and seconds must be below 60 too.
+    bool packedDms = false;
 };
 
 // The row of a key; nullptr when the key has none (a text key).
@@ -33,7 +35,8 @@ const OptionRule& OptionRuleOf(std::string_view section, std::string_view key);
 
 // The value of text when the row accepts it: one plain decimal number that a
 // double holds (ParseDecimalNumber; a whole one for whole keys) within the
-// range or among the allowed values.
+// range or among the allowed values (and a packed D.MMSS angle for such a
+// key).
 std::optional<double> AcceptOptionText(const OptionRule& rule, std::string_view text);
 
 // The value of text by the row, or the row's default when it is refused.

@@ -109,15 +109,6 @@ void DegreeToDms(double* value) {
     *value = WithSignOf(*value, d + m * 0.01 + s * 0.0001);
 }
 
-bool IsPackedDms(double dms) {
-    if (!std::isfinite(dms)) return false;
-    const std::string text = vemo::FormatText("%.10f", std::fabs(dms));
-    // Whatever the locale prints as the decimal point, it follows the digits.
-    const size_t point = text.find_first_not_of("0123456789");
-    const char tensOfMinutes = text[point + 1], tensOfSeconds = text[point + 3];
-    return tensOfMinutes < '6' && tensOfSeconds < '6';
-}
-
 double DegreeToRadian(const double& deg) {
     return PI * deg * 0.005555555555555556;
 }

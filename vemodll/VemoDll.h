@@ -41,10 +41,6 @@ VEMODLL_API double DmsToRadian(double dms);
 VEMODLL_API double RadianToDms(double rad);
 // Decimal degrees → packed D.MMSS, in place.
 VEMODLL_API void DegreeToDms(double* value);
-// True when dms is a finite packed D.MMSS value whose minutes and whole
-// seconds are below 60, read from its digits to ten decimals (1e-6 arc
-// seconds), so that a typed 111.3, stored as 111.2999…, is 111°30'00".
-VEMODLL_API bool IsPackedDms(double dms);
 // Decimal degrees → radians.
 VEMODLL_API double DegreeToRadian(const double& deg);
 // Packed G.MMSS → decimal gon.

@@ -225,7 +225,7 @@ TEST_F(OptionsSheetTest, UnacceptableFieldsKeepTheSheetOpenOnTheirPage) {
         {1, 1013, "nan", "请输入一个数字。"},
         {2, 1022, "1e999", "请输入一个数字。"},  // beyond any double
         {2, 1022, "-99999999", "请输入一个介于 -1000 和 10000 之间的数字。"},
-        {2, 1021, "999", "请输入一个介于 -180 和 180 之间的数字。"},
+        {2, 1021, "999", kMeridianDigits},    // the field takes D.MMSS
         {2, 1021, "111.7", kMeridianDigits},  // seventy minutes
         {2, 1021, "111.60", kMeridianDigits},
         {2, 1021, "-0.0060", kMeridianDigits},  // sixty seconds

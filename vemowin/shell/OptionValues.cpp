@@ -4,7 +4,6 @@
 #include "platform/OptionRules.h"
 #include "platform/Settings.h"
 #include "platform/TextFormat.h"
-#include "vemodll/VemoDll.h"
 
 namespace vemo {
 namespace {
@@ -34,13 +33,6 @@ constexpr Ellipsoid kSystems[] = {
 
 std::string FormatDialogDouble(double value) {
     return FormatText("%.15g", value);
-}
-
-std::optional<std::string> PackedDmsRefusal(const OptionRule& rule, std::string_view text) {
-    if (auto refusal = OptionRefusal(rule, text)) return refusal;
-    if (IsPackedDms(*AcceptOptionText(rule, text))) return std::nullopt;
-    return "请输入一个介于 " + FormatDialogDouble(rule.lo) + " 和 " + FormatDialogDouble(rule.hi) +
-           " 之间的度分秒值 (度.分分秒秒)，分和秒都须小于 60。";
 }
 
 void CAdjustOptionData::Load(const CIniProfile& p) {

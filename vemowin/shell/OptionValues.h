@@ -19,10 +19,6 @@ struct OptionRule;
 // How a number is shown in a field (up to 15 significant digits).
 std::string FormatDialogDouble(double value);
 
-// Why a typed packed D.MMSS value is refused: by its key's rule, or for
-// minutes or seconds of 60 or more; nullopt when it is accepted.
-std::optional<std::string> PackedDmsRefusal(const OptionRule& rule, std::string_view text);
-
 // 平差. Radio indices are -1 when no button of the group is on.
 struct CAdjustOptionData {
     std::string m_strIterationLimit;  // centimetres, as typed

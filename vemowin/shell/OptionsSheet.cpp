@@ -84,11 +84,6 @@ bool COptionPage::TakeOption(QLineEdit* field, const char* section, const char* 
     return TakeChecked(field, section, key, OptionRefusal, value);
 }
 
-bool COptionPage::TakeDmsOption(QLineEdit* field, const char* section, const char* key,
-                                double& value) {
-    return TakeChecked(field, section, key, PackedDmsRefusal, value);
-}
-
 bool COptionPage::TakeOption(QLineEdit* field, const char* section, const char* key, int& value) {
     double number = 0;
     if (!TakeOption(field, section, key, number)) return false;
@@ -300,7 +295,7 @@ bool CCoordsSystemPage::Validate() {
     using profile::kCoordSystem;
     if (!TakeOption(m_axis, kCoordSystem, "Long Half-Axie", m_data.m_dLongHalfAxis) ||
         !TakeOption(m_flattening, kCoordSystem, "Short Half-Axie Scale", m_data.m_dHalfAxisScale) ||
-        !TakeDmsOption(m_meridian, kCoordSystem, "Center Longitude", m_data.m_dCenterLongitude) ||
+        !TakeOption(m_meridian, kCoordSystem, "Center Longitude", m_data.m_dCenterLongitude) ||
         !TakeOption(m_height, kCoordSystem, "Project Height", m_data.m_dProjectHeight))
         return false;
     m_data.m_nCoordSystemType = CheckedIndex(m_system);

@@ -46,9 +46,6 @@ protected:
     // false after telling the user why it is refused.
     bool TakeOption(QLineEdit* field, const char* section, const char* key, double& value);
     bool TakeOption(QLineEdit* field, const char* section, const char* key, int& value);
-    // The same for an angle in packed D.MMSS, whose minutes and seconds are
-    // also checked.
-    bool TakeDmsOption(QLineEdit* field, const char* section, const char* key, double& value);
     // The same, keeping the field's text as typed.
     bool TakeOptionText(QLineEdit* field, const char* section, const char* key, std::string& text);
     QLineEdit* AddEdit(int id);
