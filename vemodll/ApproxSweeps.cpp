@@ -28,13 +28,12 @@ struct Construction {
 // when there is none.
 double SigmaOf(int a, int b, char type) {
     const CPlaneRecord& r = Record();
-    for (int pass = 0; pass < (type == 'L' ? 1 : 2); ++pass) {
-        const int station = pass == 0 ? a : b, target = pass == 0 ? b : a;
-        for (int j = FirstObs(station); j < EndObs(station); ++j)
-            if (r.m_cObsType[j] == type && r.m_nTarget[j] == target)
-                return 1.0 / std::sqrt(ObservationWeight(j));
-    }
-    return type == 'S' ? 0.001 : 1.0 / kSecondsPerRadian;
+    auto ofType = [&](int j) { return r.m_cObsType[j] == type; };
+    int j = FindObservationTo(a, b, false, ofType);
+    if (j < 0 && type != 'L') j = FindObservationTo(b, a, false, ofType);
+    return j >= 0        ? 1.0 / std::sqrt(ObservationWeight(j))
+           : type == 'S' ? 0.001
+                         : 1.0 / kSecondsPerRadian;
 }
 // Sigma of the angle from → to at the station (radians): two directions.
 double AngleSigma(int from, int station, int to) {
