@@ -10,6 +10,7 @@
 #include "vemodll/ApproxRays.h"
 #include "vemodll/ApproxRefine.h"
 #include "vemodll/ApproxState.h"
+#include "vemodll/ApproxStationFront.h"
 #include "vemodll/TriangleConstructions.h"
 
 namespace vemo::approx {
@@ -175,28 +176,30 @@ void AddCandidate(const CLocalGroups& groups, int S, int T, int c,
                               PointAt(S), PointAt(T)});
 }
 
-// One scan of station i's observations; returns the constructions made.
-// Where the station's base sides offer several constructions of a point,
-// the best-conditioned one that passes the check places it.
-int ScanStation(CLocalGroups& groups, int i) {
+// One scan of the station's front; returns the constructions made. Where
+// the station's base sides offer several constructions of a point, the
+// best-conditioned one that passes the check places it.
+int ScanStation(CLocalGroups& groups, CStationFront& front, int i) {
     const CPlaneRecord& r = Record();
     const int k = groups.Current();
     static std::vector<Candidate> candidates;  // its room is reused from scan to scan
     candidates.clear();
-    for (int j = FirstObs(i); j < EndObs(i); ++j) {
+    front.Scan([&](int j) {
         const int t = r.m_nTarget[j];
-        if (nPointStatus[t] != k) continue;
         int prev = kNoPoint, next = kNoPoint;
         GetNeighbourTargets(i, t, prev, next, k);
         AddCandidate(groups, i, t, prev, candidates);
         AddCandidate(groups, t, i, next, candidates);
-    }
+        return prev != kNoPoint || next != kNoPoint;
+    });
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate& a, const Candidate& b) { return a.error < b.error; });
     int made = 0;
     for (const Candidate& candidate : candidates) {
-        if (TryCandidate(groups, candidate)) ++made;
+        const bool placed = TryCandidate(groups, candidate);
+        made += placed;
         if (groups.Current() != k) break;  // merged: the next scan sees the joined group
+        if (placed && nPointStatus[candidate.c] == k) front.Add(candidate.c);
     }
     return made;
 }
@@ -223,9 +226,12 @@ int StationSweep(CLocalGroups& groups) {
     for (int i = changed.Next(-1); i >= 0; i = changed.Next(i)) {
         if (nPointStatus[i] < 0) continue;  // left to the free-point sweep
         if (r.IsStation(i)) {
+            static CStationFront front;  // its room is reused from station to station
+            front.Clear();
             // Scanned again as long as a scan constructs something.
             while (nPointStatus[i] == groups.Current()) {
-                const int made = ScanStation(groups, i);
+                if (!front.Holds(i, groups.Current())) front.Start(i, groups.Current());
+                const int made = ScanStation(groups, front, i);
                 placed += made;
                 if (made == 0) break;
             }

@@ -1,6 +1,7 @@
 // Observation lookups of the approximate-coordinate computation: angles and
 // distances between points, and the neighbours of a target in a station's list.
 #include "vemodll/ApproxState.h"
+#include "vemodll/ApproxStationFront.h"
 #include "vemodll/TriangleConstructions.h"
 
 using namespace vemo::approx;
@@ -50,10 +51,12 @@ int CountStationTargets(int station) {
 namespace {
 
 // Walks from start by step until a target outside the group; kNoPoint when
-// the walk meets the target itself again or leaves the list.
+// the walk meets the target itself again, leaves the list or goes beyond
+// the reach.
 int WalkToOutsideTarget(int start, int step, int first, int last, int target, int group) {
     const CPlaneRecord& r = Record();
-    for (int j = start; j >= first && j <= last; j += step) {
+    const int end = start + step * kNeighbourReach;
+    for (int j = start; j >= first && j <= last && j != end; j += step) {
         const int t = r.m_nTarget[j];
         if (t == target) return kNoPoint;
         if (nPointStatus[t] != group) return t;
