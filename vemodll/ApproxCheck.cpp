@@ -122,8 +122,29 @@ bool Excess(int j, int s, int group, bool scaleKnown, const Placement& where, To
 
 }  // namespace
 
+namespace {
+COrientationsKept* g_kept = nullptr;  // the one living, if any
+}
+
+COrientationsKept::COrientationsKept() {
+    g_kept = this;
+}
+COrientationsKept::~COrientationsKept() {
+    g_kept = nullptr;
+}
+
 bool StationOrientation(int s, int group, int skip, double& orientation) {
-    return Orientation(s, group, skip, Placement{-1, {}}, orientation);
+    const bool keep = g_kept && (skip < 0 || nPointStatus[skip] != group);
+    if (!keep) return Orientation(s, group, skip, Placement{-1, {}}, orientation);
+    auto found = g_kept->m_kept.find(s);
+    if (found == g_kept->m_kept.end() || found->second.group != group) {
+        double value = 0.0;
+        const bool have = Orientation(s, group, skip, Placement{-1, {}}, value);
+        found =
+            g_kept->m_kept.insert_or_assign(s, COrientationsKept::Kept{group, have, value}).first;
+    }
+    if (found->second.have) orientation = found->second.orientation;
+    return found->second.have;
 }
 
 bool AgreesWithGroup(int p, PlanePoint at, int group, bool scaleKnown) {

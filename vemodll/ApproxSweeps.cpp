@@ -324,6 +324,8 @@ PlanePoint Refined(int p, int group, bool scaleKnown) {
 
 int FreePointSweep(int group, bool scaleKnown) {
     CChangedPoints& changed = ChangedPoints();
+    // Trying p writes only p, outside the group until it is placed.
+    COrientationsKept orientations;
     int placed = 0;
     for (int p = changed.Next(-1); p >= 0; p = changed.Next(p)) {
         if (nPointStatus[p] >= 0) continue;  // left to the station sweep
@@ -332,6 +334,7 @@ int FreePointSweep(int group, bool scaleKnown) {
             changed.Done(p);
             continue;
         }
+        orientations.Forget();
         nPointStatus[p] = group;
         changed.MarkStatusChanged(p);
         ++placed;

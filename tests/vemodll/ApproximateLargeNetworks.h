@@ -230,6 +230,20 @@ inline ExactNetwork RadialSurvey(int n, bool clockwise) {
     return net;
 }
 
+// A new station set up freely among three known points (directions only),
+// observing n new points in the order of the spiral: it is placed by
+// resection before any of its points.
+inline ExactNetwork RadialFreeSetUp(int n) {
+    ExactNetwork net;
+    const int a = net.Add("K1", 2501000.0, 400400.0, true);
+    const int b = net.Add("K2", 2499000.0, 400900.0, true);
+    const int c = net.Add("K3", 2499500.0, 399000.0, true);
+    const int s = net.Add("S", 2500000.0, 400000.0);
+    ObserveRadially(net, s, {{a, 'L'}, {b, 'L'}, {c, 'L'}},
+                    AddScatter(net, 2500000.0, 400000.0, n, "P"), false);
+    return net;
+}
+
 // A traverse of `setUps` stations 800 m apart, the first and the last known
 // with a known back- and fore-sight, every one observing its neighbours
 // (directions, and distances between traverse stations) and n points of its
