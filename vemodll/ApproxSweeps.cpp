@@ -32,9 +32,8 @@ double SigmaOf(int a, int b, char type) {
     auto ofType = [&](int j) { return r.m_cObsType[j] == type; };
     int j = FindObservationTo(a, b, false, ofType);
     if (j < 0 && type != 'L') j = FindObservationTo(b, a, false, ofType);
-    return j >= 0        ? 1.0 / std::sqrt(ObservationWeight(j))
-           : type == 'S' ? 0.001
-                         : 1.0 / kSecondsPerRadian;
+    if (j >= 0) return 1.0 / std::sqrt(ObservationWeight(j));
+    return type == 'S' ? 0.001 : 1.0 / kSecondsPerRadian;
 }
 // Sigma of the angle from → to at the station (radians): two directions.
 double AngleSigma(int from, int station, int to) {
