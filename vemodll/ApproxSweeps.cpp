@@ -175,6 +175,16 @@ void AddCandidate(const CLocalGroups& groups, int S, int T, int c,
                               PointAt(S), PointAt(T)});
 }
 
+// Adds the constructions of target t's neighbours in station i's list from
+// the base sides i–t and t–i; false when t has no neighbour to offer.
+bool OfferNeighbours(const CLocalGroups& groups, int i, int t, std::vector<Candidate>& candidates) {
+    int prev = kNoPoint, next = kNoPoint;
+    GetNeighbourTargets(i, t, prev, next, groups.Current());
+    AddCandidate(groups, i, t, prev, candidates);
+    AddCandidate(groups, t, i, next, candidates);
+    return prev != kNoPoint || next != kNoPoint;
+}
+
 // One scan of the station's front; returns the constructions made. Where
 // the station's base sides offer several constructions of a point, the
 // best-conditioned one that passes the check places it.
@@ -183,13 +193,23 @@ int ScanStation(CLocalGroups& groups, CStationFront& front, int i) {
     const int k = groups.Current();
     static std::vector<Candidate> candidates;  // its room is reused from scan to scan
     candidates.clear();
+    // A target visited again straight away (its distance after its
+    // direction) offers what it offered before, nothing having changed in
+    // between: those candidates are copied, not constructed again.
+    int lastTarget = kNoPoint;
+    size_t lastFrom = 0;
+    bool lastOffered = false;
     front.Scan([&](int j) {
         const int t = r.m_nTarget[j];
-        int prev = kNoPoint, next = kNoPoint;
-        GetNeighbourTargets(i, t, prev, next, k);
-        AddCandidate(groups, i, t, prev, candidates);
-        AddCandidate(groups, t, i, next, candidates);
-        return prev != kNoPoint || next != kNoPoint;
+        const size_t from = candidates.size();
+        if (t == lastTarget) {
+            for (size_t n = lastFrom; n < from; ++n) candidates.push_back(Candidate(candidates[n]));
+        } else {
+            lastTarget = t;
+            lastOffered = OfferNeighbours(groups, i, t, candidates);
+        }
+        lastFrom = from;
+        return lastOffered;
     });
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate& a, const Candidate& b) { return a.error < b.error; });
