@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/TextFormat.h"
+#include "tests/vemodll/ApproximateLargeNetworks.h"
 #include "vemodll/VemoDll.h"
 
 struct RadialSurvey {
@@ -63,16 +64,12 @@ inline std::string SetUpText(const SetUp& s, long& k) {
     return text;
 }
 
-// n points 20 .. 520 m from (x, y) at azimuths spread by a golden-angle
-// spiral (no two on one line), named prefix + number.
+// n points of the spiral (SpiralOffset) about (x, y), named prefix + number.
 inline std::vector<Point> Scatter(double x, double y, int n, const std::string& prefix) {
     std::vector<Point> points;
     for (int i = 0; i < n; ++i) {
-        const double a = std::fmod(2.399963229728653 * i, 2 * M_PI);
-        const double r =
-            20.0 + 500.0 * ((i * 0.6180339887498949) - std::floor(i * 0.6180339887498949));
-        points.push_back(
-            {prefix + std::to_string(i + 1), x + r * std::cos(a), y + r * std::sin(a)});
+        const auto [dx, dy] = vemo::test::SpiralOffset(i);
+        points.push_back({prefix + std::to_string(i + 1), x + dx, y + dy});
     }
     return points;
 }

@@ -1,12 +1,20 @@
 // Approximate coordinates of a generated network of about 5,000 points (a
 // jittered 71 × 71 grid, every point observing its neighbours within 1.5
-// spacings), and of smaller ones to show how the time grows.
+// spacings), and of smaller ones to show how the time grows; and of the
+// radial surveys of RadialNetwork.h, read from their .IN2 text, whose time
+// should grow with the points as a grid's does.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "RadialNetwork.h"
 #include "platform/FakePlatform.h"
 #include "tests/vemodll/ApproximateLargeNetworks.h"
 #include "tests/vemodll/ExactNetworkGrid.h"
 #include "vemodll/VemoDll.h"
+#include "vemowin/data/Read.h"
 
 namespace {
 
@@ -52,6 +60,34 @@ void BM_ApproximateBorderGrid(benchmark::State& state) {
     state.counters["points"] = side * side;
 }
 
+// One station observing n points (first argument 0), or ten traverse
+// set-ups observing n points each (1); no .XY0, so every point is computed.
+void BM_ApproximateRadial(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    vemo::FakePlatform platform;
+    const int n = static_cast<int>(state.range(1));
+    const RadialSurvey survey = state.range(0) == 0 ? RadialSurveyText(n) : TraverseSurveyText(n);
+    const fs::path folder =
+        fs::temp_directory_path() / ("bench_approx_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const fs::path in2 = folder / "radial.IN2";
+    std::ofstream(in2) << survey.in2;
+    CRead record;
+    if (!record.SelectDataFile(in2.c_str()) || !record.ReadData()) {
+        state.SkipWithError(platform.MessageLog().c_str());
+        return;
+    }
+    SetPathAndReaddataObject(folder.string() + "/", "radial", &record);
+    int result = 0;
+    for (auto _ : state) {
+        result = CalculateApproximateXY(true);
+        benchmark::DoNotOptimize(record.m_dX.data());
+    }
+    fs::remove_all(folder);
+    if (result != -1) state.SkipWithError("the network was not placed");
+    state.counters["points"] = record.m_nPoint;
+}
+
 }  // namespace
 
 // Second argument 1: points numbered from the far corner back to the known ones.
@@ -59,5 +95,14 @@ BENCHMARK(BM_ApproximateXY)->ArgsProduct({{18, 36, 71}, {0, 1}})->Unit(benchmark
 
 // Second argument 1: with noise.
 BENCHMARK(BM_ApproximateBorderGrid)->ArgsProduct({{45, 71}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// Radial surveys of 2,000, 20,000 and 200,000 points; ten set-ups of 2,000.
+BENCHMARK(BM_ApproximateRadial)
+    ->ArgNames({"traverse", "n"})
+    ->Args({0, 2000})
+    ->Args({0, 20000})
+    ->Args({0, 200000})
+    ->Args({1, 2000})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -30,8 +30,15 @@ struct Placement {
     PlanePoint operator()(int i) const { return i == p ? at : PointAt(i); }
 };
 
-// The bearing of station s's zero direction by each of its directions to a
-// placed target, in the station's order: checking every direction of a
+// How many directions to placed targets, the first in the station's order,
+// give a station its orientation. Approximate coordinates need it to a
+// fraction of the tolerances above, which a full round of directions gives;
+// on a radial survey, working it out from every placed point for each new
+// one cost time growing with the square of the points.
+constexpr size_t kOrientationDirections = 16;
+
+// The bearing of station s's zero direction by each of its first directions
+// to a placed target, in the station's order: checking every direction of a
 // station against the others reuses them instead of working out every
 // bearing again for each.
 struct ZeroBearings {
@@ -46,7 +53,7 @@ struct ZeroBearings {
         const CPlaneRecord& r = Record();
         station = s;
         entries.clear();
-        for (int j = FirstObs(s); j < EndObs(s); ++j) {
+        for (int j = FirstObs(s); j < EndObs(s) && entries.size() < kOrientationDirections; ++j) {
             const int t = r.m_nTarget[j];
             if (r.m_cObsType[j] != 'L' || t == s || nPointStatus[t] != group) continue;
             entries.push_back({t, Bearing(where(s), where(t)) - r.m_dObs[j]});
@@ -115,8 +122,29 @@ bool Excess(int j, int s, int group, bool scaleKnown, const Placement& where, To
 
 }  // namespace
 
+namespace {
+COrientationsKept* g_kept = nullptr;  // the one living, if any
+}
+
+COrientationsKept::COrientationsKept() {
+    g_kept = this;
+}
+COrientationsKept::~COrientationsKept() {
+    g_kept = nullptr;
+}
+
 bool StationOrientation(int s, int group, int skip, double& orientation) {
-    return Orientation(s, group, skip, Placement{-1, {}}, orientation);
+    const bool keep = g_kept && (skip < 0 || nPointStatus[skip] != group);
+    if (!keep) return Orientation(s, group, skip, Placement{-1, {}}, orientation);
+    auto found = g_kept->m_kept.find(s);
+    if (found == g_kept->m_kept.end() || found->second.group != group) {
+        double value = 0.0;
+        const bool have = Orientation(s, group, skip, Placement{-1, {}}, value);
+        found =
+            g_kept->m_kept.insert_or_assign(s, COrientationsKept::Kept{group, have, value}).first;
+    }
+    if (found->second.have) orientation = found->second.orientation;
+    return found->second.have;
 }
 
 bool AgreesWithGroup(int p, PlanePoint at, int group, bool scaleKnown) {

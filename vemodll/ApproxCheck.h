@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "vemodll/PlaneGeometry.h"
@@ -25,6 +26,27 @@ bool AgreesWithGroup(int p, PlanePoint at, int group, bool scaleKnown);
 // Orientation of station s (bearing of its zero direction, radians) from
 // its targets placed in the group other than `skip`; false when it has none.
 bool StationOrientation(int s, int group, int skip, double& orientation);
+
+// While one lives, StationOrientation keeps the orientation it works out for
+// a station (with `skip` outside the group, which leaves it out anyway): for
+// a sweep that tries point after point, changing nothing placed until it
+// places one, when it calls Forget. Otherwise a station of a free set-up is
+// oriented again, through its whole list, for every point it observes.
+class COrientationsKept {
+public:
+    COrientationsKept();
+    ~COrientationsKept();
+    COrientationsKept(const COrientationsKept&) = delete;
+    COrientationsKept& operator=(const COrientationsKept&) = delete;
+    void Forget() { m_kept.clear(); }
+
+    struct Kept {
+        int group;
+        bool have;
+        double orientation;  // radians
+    };
+    std::unordered_map<int, Kept> m_kept;  // by station
+};
 
 // One observation whose coordinates disagree with it.
 struct Disagreement {

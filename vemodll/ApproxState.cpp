@@ -1,5 +1,7 @@
 #include "vemodll/ApproxState.h"
 
+#include <algorithm>
+
 std::string strReaddataPath;
 std::string strReaddataName;
 CPlaneRecord* pReaddataObject = nullptr;
@@ -10,10 +12,61 @@ namespace vemo::approx {
 
 namespace {
 IncomingObservations g_incoming;
+OutgoingObservations g_outgoing;
+
+// Taken from the incoming index, which lists every target's observations by
+// station and then in list order: bucketing them by station, target by
+// target, leaves each station's in the order of targets and, within one
+// target, of the list.
+void IndexOutgoing() {
+    const CPlaneRecord& r = Record();
+    std::vector<int>& first = g_outgoing.first;
+    first.assign(r.m_nPoint + 1, 0);
+    for (int s = 0; s < r.m_nPoint; ++s) first[s + 1] = first[s] + (EndObs(s) - FirstObs(s));
+    std::vector<int> next(first.begin(), first.end() - 1);
+    g_outgoing.index.assign(first.back(), -1);
+    for (int t = 0; t < r.m_nPoint; ++t)
+        for (int j : g_incoming.byTarget[t]) g_outgoing.index[next[g_incoming.station[j]]++] = j;
+    g_outgoing.record = &r;
+}
+
+template <class T>
+void Free(std::vector<T>& v) {
+    v.clear();
+    v.shrink_to_fit();
+}
+}  // namespace
+
+std::span<const int> OutgoingObservations::To(int station, int target) const {
+    if (!HasObservations(station)) return {};
+    const std::span<const int> all = Of(station);
+    const std::vector<int>& targets = record->m_nTarget;
+    const auto from =
+        std::partition_point(all.begin(), all.end(), [&](int j) { return targets[j] < target; });
+    const auto to =
+        std::partition_point(from, all.end(), [&](int j) { return targets[j] == target; });
+    return {from, to};
 }
 
 const IncomingObservations& Incoming() {
     return g_incoming;
+}
+
+const OutgoingObservations* Outgoing() {
+    return g_outgoing.record == pReaddataObject && g_outgoing.record ? &g_outgoing : nullptr;
+}
+
+bool OneTargetOnly(int station) {
+    const CPlaneRecord& r = Record();
+    const int first = FirstObs(station), end = EndObs(station);
+    if (end - first <= 1) return true;
+    if (const OutgoingObservations* out = Outgoing()) {
+        const std::span<const int> all = out->Of(station);
+        return r.m_nTarget[all.front()] == r.m_nTarget[all.back()];
+    }
+    for (int j = first + 1; j < end; ++j)
+        if (r.m_nTarget[j] != r.m_nTarget[first]) return false;
+    return true;
 }
 
 bool EveryPointIn(int group) {
@@ -39,15 +92,16 @@ void IndexIncoming() {
     for (int s = 0; s < r.m_nPoint; ++s)
         for (int j = FirstObs(s); j < EndObs(s); ++j)
             g_incoming.byTarget.index[next[r.m_nTarget[j]]++] = j;
+    IndexOutgoing();
 }
 
 void ClearIncoming() {
-    g_incoming.byTarget.first.clear();
-    g_incoming.byTarget.first.shrink_to_fit();
-    g_incoming.byTarget.index.clear();
-    g_incoming.byTarget.index.shrink_to_fit();
-    g_incoming.station.clear();
-    g_incoming.station.shrink_to_fit();
+    Free(g_incoming.byTarget.first);
+    Free(g_incoming.byTarget.index);
+    Free(g_incoming.station);
+    Free(g_outgoing.first);
+    Free(g_outgoing.index);
+    g_outgoing.record = nullptr;
 }
 
 }  // namespace vemo::approx

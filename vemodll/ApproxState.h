@@ -62,9 +62,37 @@ struct IncomingObservations {
     std::vector<int> station;  // per observation: its station
 };
 const IncomingObservations& Incoming();
-// Builds the index for the record handed over; ClearIncoming frees it.
+// Builds the index for the record handed over, and the outgoing one below;
+// ClearIncoming frees both.
 void IndexIncoming();
 void ClearIncoming();
+
+// Every station's observations ordered by target and then by their order at
+// the station: the lookups of one station's observations of one target cost
+// a binary search instead of a scan of a list that, on a radial survey,
+// holds every point. Built with the incoming index for the record a
+// computation holds; the record's observations do not change meanwhile.
+struct OutgoingObservations {
+    const CPlaneRecord* record = nullptr;  // the record indexed; none when not built
+    std::vector<int> first;                // per point and one more: where its indices start
+    std::vector<int> index;
+    std::span<const int> To(int station, int target) const;
+    std::span<const int> Of(int station) const {
+        return {index.data() + first[station], index.data() + first[station + 1]};
+    }
+};
+// The outgoing index of the record handed over; null when it was not built
+// for it (a lookup outside a computation then scans the station's list).
+const OutgoingObservations* Outgoing();
+
+// The first (or, with fromLast, the last) observation from station to
+// target, in the station's order, that accept takes; -1 when none.
+template <class Accept>
+int FindObservationTo(int station, int target, bool fromLast, Accept&& accept);
+
+// True when every observation of the station aims at one target (or it has
+// at most one).
+bool OneTargetOnly(int station);
 
 // True when every point has the status `group`.
 bool EveryPointIn(int group);
@@ -81,6 +109,24 @@ inline int FirstObs(int p) {
 }
 inline int EndObs(int p) {
     return HasObservations(p) ? Record().m_nLastObs[p] + 1 : 0;
+}
+
+template <class Accept>
+int FindObservationTo(int station, int target, bool fromLast, Accept&& accept) {
+    if (const OutgoingObservations* out = Outgoing()) {
+        const std::span<const int> to = out->To(station, target);
+        for (size_t k = 0; k < to.size(); ++k) {
+            const int j = to[fromLast ? to.size() - 1 - k : k];
+            if (accept(j)) return j;
+        }
+        return -1;
+    }
+    const int first = FirstObs(station), end = EndObs(station);
+    for (int k = 0; k < end - first; ++k) {
+        const int j = fromLast ? end - 1 - k : first + k;
+        if (Record().m_nTarget[j] == target && accept(j)) return j;
+    }
+    return -1;
 }
 
 }  // namespace vemo::approx

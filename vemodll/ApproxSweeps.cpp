@@ -10,6 +10,7 @@
 #include "vemodll/ApproxRays.h"
 #include "vemodll/ApproxRefine.h"
 #include "vemodll/ApproxState.h"
+#include "vemodll/ApproxStationFront.h"
 #include "vemodll/TriangleConstructions.h"
 
 namespace vemo::approx {
@@ -28,12 +29,10 @@ struct Construction {
 // when there is none.
 double SigmaOf(int a, int b, char type) {
     const CPlaneRecord& r = Record();
-    for (int pass = 0; pass < (type == 'L' ? 1 : 2); ++pass) {
-        const int station = pass == 0 ? a : b, target = pass == 0 ? b : a;
-        for (int j = FirstObs(station); j < EndObs(station); ++j)
-            if (r.m_cObsType[j] == type && r.m_nTarget[j] == target)
-                return 1.0 / std::sqrt(ObservationWeight(j));
-    }
+    auto ofType = [&](int j) { return r.m_cObsType[j] == type; };
+    int j = FindObservationTo(a, b, false, ofType);
+    if (j < 0 && type != 'L') j = FindObservationTo(b, a, false, ofType);
+    if (j >= 0) return 1.0 / std::sqrt(ObservationWeight(j));
     return type == 'S' ? 0.001 : 1.0 / kSecondsPerRadian;
 }
 // Sigma of the angle from → to at the station (radians): two directions.
@@ -176,28 +175,50 @@ void AddCandidate(const CLocalGroups& groups, int S, int T, int c,
                               PointAt(S), PointAt(T)});
 }
 
-// One scan of station i's observations; returns the constructions made.
-// Where the station's base sides offer several constructions of a point,
-// the best-conditioned one that passes the check places it.
-int ScanStation(CLocalGroups& groups, int i) {
+// Adds the constructions of target t's neighbours in station i's list from
+// the base sides i–t and t–i; false when t has no neighbour to offer.
+bool OfferNeighbours(const CLocalGroups& groups, int i, int t, std::vector<Candidate>& candidates) {
+    int prev = kNoPoint, next = kNoPoint;
+    GetNeighbourTargets(i, t, prev, next, groups.Current());
+    AddCandidate(groups, i, t, prev, candidates);
+    AddCandidate(groups, t, i, next, candidates);
+    return prev != kNoPoint || next != kNoPoint;
+}
+
+// One scan of the station's front; returns the constructions made. Where
+// the station's base sides offer several constructions of a point, the
+// best-conditioned one that passes the check places it.
+int ScanStation(CLocalGroups& groups, CStationFront& front, int i) {
     const CPlaneRecord& r = Record();
     const int k = groups.Current();
     static std::vector<Candidate> candidates;  // its room is reused from scan to scan
     candidates.clear();
-    for (int j = FirstObs(i); j < EndObs(i); ++j) {
+    // A target visited again straight away (its distance after its
+    // direction) offers what it offered before, nothing having changed in
+    // between: those candidates are copied, not constructed again.
+    int lastTarget = kNoPoint;
+    size_t lastFrom = 0;
+    bool lastOffered = false;
+    front.Scan([&](int j) {
         const int t = r.m_nTarget[j];
-        if (nPointStatus[t] != k) continue;
-        int prev = kNoPoint, next = kNoPoint;
-        GetNeighbourTargets(i, t, prev, next, k);
-        AddCandidate(groups, i, t, prev, candidates);
-        AddCandidate(groups, t, i, next, candidates);
-    }
+        const size_t from = candidates.size();
+        if (t == lastTarget) {
+            for (size_t n = lastFrom; n < from; ++n) candidates.push_back(Candidate(candidates[n]));
+        } else {
+            lastTarget = t;
+            lastOffered = OfferNeighbours(groups, i, t, candidates);
+        }
+        lastFrom = from;
+        return lastOffered;
+    });
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate& a, const Candidate& b) { return a.error < b.error; });
     int made = 0;
     for (const Candidate& candidate : candidates) {
-        if (TryCandidate(groups, candidate)) ++made;
+        const bool placed = TryCandidate(groups, candidate);
+        made += placed;
         if (groups.Current() != k) break;  // merged: the next scan sees the joined group
+        if (placed && nPointStatus[candidate.c] == k) front.Add(candidate.c);
     }
     return made;
 }
@@ -224,9 +245,12 @@ int StationSweep(CLocalGroups& groups) {
     for (int i = changed.Next(-1); i >= 0; i = changed.Next(i)) {
         if (nPointStatus[i] < 0) continue;  // left to the free-point sweep
         if (r.IsStation(i)) {
+            static CStationFront front;  // its room is reused from station to station
+            front.Clear();
             // Scanned again as long as a scan constructs something.
             while (nPointStatus[i] == groups.Current()) {
-                const int made = ScanStation(groups, i);
+                if (!front.Holds(i, groups.Current())) front.Start(i, groups.Current());
+                const int made = ScanStation(groups, front, i);
                 placed += made;
                 if (made == 0) break;
             }
@@ -319,6 +343,8 @@ PlanePoint Refined(int p, int group, bool scaleKnown) {
 
 int FreePointSweep(int group, bool scaleKnown) {
     CChangedPoints& changed = ChangedPoints();
+    // Trying p writes only p, outside the group until it is placed.
+    COrientationsKept orientations;
     int placed = 0;
     for (int p = changed.Next(-1); p >= 0; p = changed.Next(p)) {
         if (nPointStatus[p] >= 0) continue;  // left to the station sweep
@@ -327,6 +353,7 @@ int FreePointSweep(int group, bool scaleKnown) {
             changed.Done(p);
             continue;
         }
+        orientations.Forget();
         nPointStatus[p] = group;
         changed.MarkStatusChanged(p);
         ++placed;

@@ -1,29 +1,29 @@
 // Observation lookups of the approximate-coordinate computation: angles and
 // distances between points, and the neighbours of a target in a station's list.
 #include "vemodll/ApproxState.h"
+#include "vemodll/ApproxStationFront.h"
 #include "vemodll/TriangleConstructions.h"
 
 using namespace vemo::approx;
 
+namespace {
+
+bool IsType(int j, char type) {
+    return Record().m_cObsType[j] == type;
+}
+
+}  // namespace
+
 double GetAngle(int from, int station, int to) {
     if (!pReaddataObject) return kNoAngle;
     const CPlaneRecord& r = Record();
-    // Flags rather than the -5.0 sentinel: a direction reduced to the first
-    // one may itself be below -5 radians.
-    bool haveFrom = false, haveTo = false;
-    double a = 0.0, b = 0.0;
-    for (int j = FirstObs(station); j < EndObs(station); ++j) {
-        if (r.m_cObsType[j] != 'L') continue;
-        if (r.m_nTarget[j] == from) {
-            a = r.m_dObs[j];
-            haveFrom = true;
-        }
-        if (r.m_nTarget[j] == to) {
-            b = r.m_dObs[j];
-            haveTo = true;
-        }
-    }
-    if (!haveFrom || !haveTo) return kNoAngle;
+    // The last direction to either target counts, as when the list is read
+    // through.
+    auto direction = [](int j) { return IsType(j, 'L'); };
+    const int jFrom = FindObservationTo(station, from, true, direction);
+    const int jTo = FindObservationTo(station, to, true, direction);
+    if (jFrom < 0 || jTo < 0) return kNoAngle;
+    const double a = r.m_dObs[jFrom], b = r.m_dObs[jTo];
     double angle = b - a;
     if (a > b) angle += 2.0 * PI;
     return angle;
@@ -32,14 +32,10 @@ double GetAngle(int from, int station, int to) {
 double GetDistance(int i, int j) {
     if (!pReaddataObject) return kNoDistance;
     const CPlaneRecord& r = Record();
-    for (int pass = 0; pass < 2; ++pass) {
-        const int station = pass == 0 ? i : j;
-        const int target = pass == 0 ? j : i;
-        for (int n = FirstObs(station); n < EndObs(station); ++n)
-            if (r.m_cObsType[n] == 'S' && r.m_nTarget[n] == target && r.m_dObs[n] > 0.0)
-                return r.m_dObs[n];
-    }
-    return kNoDistance;
+    auto measured = [&](int n) { return IsType(n, 'S') && r.m_dObs[n] > 0.0; };
+    int n = FindObservationTo(i, j, false, measured);
+    if (n < 0) n = FindObservationTo(j, i, false, measured);
+    return n < 0 ? kNoDistance : r.m_dObs[n];
 }
 
 int CountStationTargets(int station) {
@@ -55,10 +51,12 @@ int CountStationTargets(int station) {
 namespace {
 
 // Walks from start by step until a target outside the group; kNoPoint when
-// the walk meets the target itself again or leaves the list.
+// the walk meets the target itself again, leaves the list or goes beyond
+// the reach.
 int WalkToOutsideTarget(int start, int step, int first, int last, int target, int group) {
     const CPlaneRecord& r = Record();
-    for (int j = start; j >= first && j <= last; j += step) {
+    const int end = start + step * kNeighbourReach;
+    for (int j = start; j >= first && j <= last && j != end; j += step) {
         const int t = r.m_nTarget[j];
         if (t == target) return kNoPoint;
         if (nPointStatus[t] != group) return t;
@@ -70,12 +68,11 @@ int WalkToOutsideTarget(int start, int step, int first, int last, int target, in
 
 void GetNeighbourTargets(int station, int target, int& prev, int& next, int group) {
     prev = next = kNoPoint;
-    if (CountStationTargets(station) < 2) return;
+    if (OneTargetOnly(station)) return;
     const CPlaneRecord& r = Record();
     const int first = FirstObs(station), last = EndObs(station) - 1;
-    int j = first;
-    while (j <= last && r.m_nTarget[j] != target) ++j;
-    if (j > last) return;
+    const int j = FindObservationTo(station, target, false, [](int) { return true; });
+    if (j < 0) return;
 
     const int backward = j == first ? last : j - 1;
     int forward = j + 1;
@@ -98,27 +95,27 @@ double ReverseAzimuth(double azimuth) {
 // receives the azimuth from S or T to P.
 TriangleTie FindTyingAzimuth(int S, int T, int P, TriangleData& d) {
     const CPlaneRecord& r = Record();
-    for (int j = FirstObs(P); j < EndObs(P); ++j) {
-        if (r.m_cObsType[j] != 'A') continue;
-        if (r.m_nTarget[j] == S && d.distanceS > 0.0) {
-            d.azimuth = ReverseAzimuth(r.m_dObs[j]);
-            return TriangleTie::AzimuthFromS;
-        }
-        if (r.m_nTarget[j] == T && d.distanceT > 0.0) {
-            d.azimuth = ReverseAzimuth(r.m_dObs[j]);
-            return TriangleTie::AzimuthFromT;
-        }
+    auto azimuth = [](int j) { return IsType(j, 'A'); };
+    // P's own azimuth to S or T, whichever its list gives first.
+    const int toS = d.distanceS > 0.0 ? FindObservationTo(P, S, false, azimuth) : -1;
+    const int toT = d.distanceT > 0.0 ? FindObservationTo(P, T, false, azimuth) : -1;
+    if (toS >= 0 && (toT < 0 || toS <= toT)) {
+        d.azimuth = ReverseAzimuth(r.m_dObs[toS]);
+        return TriangleTie::AzimuthFromS;
+    }
+    if (toT >= 0) {
+        d.azimuth = ReverseAzimuth(r.m_dObs[toT]);
+        return TriangleTie::AzimuthFromT;
     }
     const int ends[2] = {S, T};
     const double sides[2] = {d.distanceS, d.distanceT};
     const TriangleTie ties[2] = {TriangleTie::AzimuthFromS, TriangleTie::AzimuthFromT};
     for (int e = 0; e < 2; ++e) {
         if (!(sides[e] > 0.0)) continue;
-        for (int j = FirstObs(ends[e]); j < EndObs(ends[e]); ++j)
-            if (r.m_cObsType[j] == 'A' && r.m_nTarget[j] == P) {
-                d.azimuth = r.m_dObs[j];
-                return ties[e];
-            }
+        const int j = FindObservationTo(ends[e], P, false, azimuth);
+        if (j < 0) continue;
+        d.azimuth = r.m_dObs[j];
+        return ties[e];
     }
     return TriangleTie::NoAngle;
 }

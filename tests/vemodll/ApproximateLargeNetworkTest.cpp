@@ -91,6 +91,27 @@ INSTANTIATE_TEST_SUITE_P(
                          0.001}),
     CaseName);
 
+// Detail surveys: one station observing every point, the points listed in
+// the order of their spiral (neighbours in the list far apart in azimuth) or
+// clockwise, from a station set up freely among known points, and a traverse
+// whose set-ups each observe points of their own; each station observes
+// more points than a scan walks past. With exact
+// observations every construction carries only rounding (about 1e-10 m at
+// these coordinates), and the closing fit of the known frame leaves less; a
+// micrometre is ten thousand times that, while a point built on a wrong base
+// or orientation is off by millimetres at the least.
+INSTANTIATE_TEST_SUITE_P(
+    RadialSurveysWithoutNoise, WorstApproximateError,
+    testing::Values(
+        Case{"RadialInSpiralOrder", [] { return vemo::test::RadialSurvey(200, false); }, false,
+             1e-6},
+        Case{"RadialClockwise", [] { return vemo::test::RadialSurvey(200, true); }, false, 1e-6},
+        Case{"RadialOfFifty", [] { return vemo::test::RadialSurvey(50, false); }, false, 1e-6},
+        Case{"RadialFromAFreeSetUp", [] { return vemo::test::RadialFreeSetUp(200); }, false, 1e-6},
+        Case{"TraverseOfFourSetUps", [] { return vemo::test::RadialTraverse(4, 60); }, false,
+             1e-6}),
+    CaseName);
+
 TEST(ApproximateLargeNetworks, ContradictoryObservationsAreListedNotComputed) {
     vemo::FakePlatform platform;
     ScopedDataFolder folder("bad");

@@ -10,6 +10,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/vemodll/ExactNetwork.h"
@@ -186,6 +187,89 @@ inline ExactNetwork SilentKnownPointsGrid(int side, double spacing, unsigned see
             }
     }
     return NumberAtRandom(shape, seed);
+}
+
+// Point i of a golden-angle spiral, 20 to 520 m from its centre, as an
+// offset (metres): no two points on one line, and neighbours in the spiral
+// far apart in azimuth, as a detail survey takes its points.
+inline std::pair<double, double> SpiralOffset(int i) {
+    const double a = std::fmod(2.399963229728653 * i, 2.0 * M_PI);
+    const double r = 20.0 + 500.0 * ((i * 0.6180339887498949) - std::floor(i * 0.6180339887498949));
+    return {r * std::cos(a), r * std::sin(a)};
+}
+
+// n points of the spiral about (x, y), named prefix + number.
+inline std::vector<int> AddScatter(ExactNetwork& net, double x, double y, int n,
+                                   const std::string& prefix) {
+    std::vector<int> points;
+    for (int i = 0; i < n; ++i) {
+        const auto [dx, dy] = SpiralOffset(i);
+        points.push_back(net.Add(prefix + std::to_string(i + 1), x + dx, y + dy));
+    }
+    return points;
+}
+
+// A direction and a distance to each point, after the given sights.
+inline void ObserveRadially(ExactNetwork& net, int station,
+                            std::vector<ExactNetwork::Observation> sights,
+                            const std::vector<int>& points, bool clockwise) {
+    for (int p : points) {
+        sights.push_back({p, 'L'});
+        sights.push_back({p, 'S'});
+    }
+    net.Station(station, sights, !clockwise);
+}
+
+// One known station oriented on one known point (a direction only),
+// observing n new points in the order of the spiral or clockwise.
+inline ExactNetwork RadialSurvey(int n, bool clockwise) {
+    ExactNetwork net;
+    const int s = net.Add("S", 2500000.0, 400000.0, true);
+    const int o = net.Add("O", 2501000.0, 400400.0, true);
+    ObserveRadially(net, s, {{o, 'L'}}, AddScatter(net, 2500000.0, 400000.0, n, "P"), clockwise);
+    return net;
+}
+
+// A new station set up freely among three known points (directions only),
+// observing n new points in the order of the spiral: it is placed by
+// resection before any of its points.
+inline ExactNetwork RadialFreeSetUp(int n) {
+    ExactNetwork net;
+    const int a = net.Add("K1", 2501000.0, 400400.0, true);
+    const int b = net.Add("K2", 2499000.0, 400900.0, true);
+    const int c = net.Add("K3", 2499500.0, 399000.0, true);
+    const int s = net.Add("S", 2500000.0, 400000.0);
+    ObserveRadially(net, s, {{a, 'L'}, {b, 'L'}, {c, 'L'}},
+                    AddScatter(net, 2500000.0, 400000.0, n, "P"), false);
+    return net;
+}
+
+// A traverse of `setUps` stations 800 m apart, the first and the last known
+// with a known back- and fore-sight, every one observing its neighbours
+// (directions, and distances between traverse stations) and n points of its
+// own in the order of the spiral.
+inline ExactNetwork RadialTraverse(int setUps, int n) {
+    ExactNetwork net;
+    const auto x = [](int i) { return 2500000.0 + 800.0 * i; };
+    const auto y = [](int i) { return 400000.0 + 150.0 * std::sin(0.5 * i); };
+    const int a = net.Add("A", x(0) - 600.0, y(0) - 300.0, true);
+    const int first = net.Add("T1", x(0), y(0), true);
+    const int last = net.Add("T" + std::to_string(setUps), x(setUps - 1), y(setUps - 1), true);
+    const int d = net.Add("D", x(setUps - 1) + 600.0, y(setUps - 1) + 250.0, true);
+    std::vector<int> t = {first};
+    for (int i = 1; i + 1 < setUps; ++i)
+        t.push_back(net.Add("T" + std::to_string(i + 1), x(i), y(i)));
+    t.push_back(last);
+    for (int i = 0; i < setUps; ++i) {
+        std::vector<ExactNetwork::Observation> sights;
+        sights.push_back({i == 0 ? a : t[i - 1], 'L'});
+        if (i > 0) sights.push_back({t[i - 1], 'S'});
+        sights.push_back({i + 1 == setUps ? d : t[i + 1], 'L'});
+        if (i + 1 < setUps) sights.push_back({t[i + 1], 'S'});
+        const std::string prefix = net.Name(t[i]) + "P";
+        ObserveRadially(net, t[i], sights, AddScatter(net, x(i), y(i), n, prefix), false);
+    }
+    return net;
 }
 
 // Adds instrument noise to a filled record: directions σ arc seconds,

@@ -104,6 +104,41 @@ TEST_F(TriangleTest, NeighbourTargetsWalkTheListOnce) {
     EXPECT_EQ(next, w);
 }
 
+// A target observed twice: the last direction and the first measured
+// distance count, and the neighbours are those of its first observation,
+// whether the station's list is read through or looked up in the index a
+// computation builds.
+TEST_F(TriangleTest, RepeatedObservationsKeepTheirChoiceWithTheIndex) {
+    ExactNetwork net;
+    const int s = net.Add("S", 0, 0);
+    const int o = net.Add("O", 100, 0);  // bearing 0
+    const int p = net.Add("P", 0, 100);  // bearing 90°
+    const int q = net.Add("Q", -100, 0);
+    const int u = net.Add("U", 0, -100);
+    net.Station(s, {{o, 'L'}, {p, 'L'}, {q, 'L'}, {p, 'L'}, {p, 'S'}, {p, 'S'}, {p, 'S'}, {u, 'L'}},
+                true);
+    net.Station(p, {{s, 'S'}}, true);
+    Use(net);
+    m_record.m_dObs[1] = 80 * kDeg;  // the first direction to P, 10° short
+    m_record.m_dObs[4] = 0.0;        // a distance of zero counts as none
+    m_record.m_dObs[5] = 100.01;
+    m_record.m_dObs[6] = 100.02;
+    m_record.m_dObs[8] = 100.03;  // P's own distance to S
+    for (const bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed ? "indexed" : "list read through");
+        if (indexed) vemo::approx::IndexIncoming();
+        EXPECT_NEAR(GetAngle(o, s, p), 90 * kDeg, 1e-12);
+        EXPECT_NEAR(GetAngle(p, s, q), 90 * kDeg, 1e-12);
+        EXPECT_DOUBLE_EQ(GetDistance(s, p), 100.01);
+        EXPECT_DOUBLE_EQ(GetDistance(p, s), 100.03);
+        int prev = 0, next = 0;
+        GetNeighbourTargets(s, p, prev, next, 0);
+        EXPECT_EQ(prev, o);
+        EXPECT_EQ(next, q);
+        vemo::approx::ClearIncoming();
+    }
+}
+
 TEST_F(TriangleTest, ConstructionsPlaceThePointWhereGeometrySays) {
     // A and B given, P constructed from them; expected coordinates by hand.
     struct Case {
