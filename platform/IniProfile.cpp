@@ -47,7 +47,7 @@ void CIniProfile::Load(std::string path) {
     m_path = std::move(path);
     m_sections.clear();
     std::vector<std::string> lines;
-    if (!ReadTextLines(m_path, lines)) return;
+    if (!ReadTextLines(m_path, lines, kAnyLineLength)) return;
     for (const std::string& raw : lines) {
         std::string line = Trim(raw);
         if (line.empty() || line[0] == ';' || line[0] == '#') continue;

@@ -1,15 +1,19 @@
 #include "platform/TextFile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string.h>  // memrchr
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/FiniteNumber.h"
+#include "platform/RegularFile.h"
 #include "platform/TextFormat.h"
 
 namespace vemo {
@@ -20,21 +24,106 @@ namespace {
 // would be fresh memory, page after page).
 constexpr size_t kPieceBytes = size_t{32} << 10;
 
-// The whole file in one buffer of its size (reports run to megabytes; a
-// buffer grown step by step would copy them several times over).
+// Pieces a file is read in: a line too long shows in the piece that holds
+// it, and a large file still goes in a few reads.
+constexpr size_t kReadPieceBytes = size_t{1} << 20;
+
+// Follows the length of a file's lines while its bytes arrive, to stop at the
+// first line longer than a limit. A line's length leaves out its line end
+// (LF or CR LF), and for the first line a UTF-8 byte-order mark.
+class CLineLengths {
+public:
+    explicit CLineLengths(size_t maxBytes) : m_max(maxBytes) {}
+    // The bytes that follow those taken before; false once a line is longer
+    // than the limit.
+    bool Take(std::string_view bytes);
+    // False when the last line, which had no line end, is too long.
+    bool End() { return EndLine(); }
+    // Whether a line was too long, and the number of the line taken last.
+    bool TooLong() const { return m_tooLong; }
+    int Line() const { return static_cast<int>(std::min<size_t>(m_line, INT_MAX)); }
+
+private:
+    // The line taken ends here: false (and TooLong) when it is too long.
+    bool EndLine() {
+        m_tooLong = m_length - (m_lastCr ? 1 : 0) > m_max;
+        return !m_tooLong;
+    }
+
+    size_t m_max;
+    size_t m_length = 0;  // bytes of the line so far
+    bool m_lastCr = false;
+    bool m_start = true;
+    bool m_tooLong = false;
+    size_t m_line = 1;
+};
+
+bool CLineLengths::Take(std::string_view bytes) {
+    if (m_start && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    m_start = false;
+    while (!bytes.empty()) {
+        const size_t lf = bytes.find('\n');
+        const size_t run = lf == std::string_view::npos ? bytes.size() : lf;
+        if (run > 0) {
+            m_length += run;
+            m_lastCr = bytes[run - 1] == '\r';
+        }
+        if (lf == std::string_view::npos) {
+            m_tooLong = m_length > m_max + 1;  // one more may be the CR of the line end
+            return !m_tooLong;
+        }
+        if (!EndLine()) return false;
+        ++m_line;
+        m_length = 0;
+        m_lastCr = false;
+        bytes.remove_prefix(lf + 1);
+    }
+    return true;
+}
+
+// Reads on into bytes: into the room reserved while there is some, else
+// appended (what a file that grew meanwhile added). The count of bytes
+// read, 0 at the end of the file, -1 on an error.
 template <class Bytes>
-bool ReadBytes(const std::string& path, Bytes& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
+ssize_t ReadPiece(int fd, Bytes& bytes) {
+    const size_t had = bytes.size();
+    const size_t room = std::min(bytes.capacity() - had, kReadPieceBytes);
+    if (room == 0) {
+        char spare[65536];
+        const ssize_t n = ::read(fd, spare, sizeof spare);
+        if (n > 0) bytes.append(spare, static_cast<size_t>(n));
+        return n;
+    }
+    bytes.resize(had + room);
+    const ssize_t n = ::read(fd, bytes.data() + had, room);
+    bytes.resize(had + static_cast<size_t>(std::max<ssize_t>(n, 0)));
+    return n;
+}
+
+// The whole of a regular file, in one buffer of its size (reports run to
+// megabytes; a buffer grown step by step would copy them several times
+// over), read in pieces. With lines, reading stops at the first line longer
+// than its limit, and that is a failure.
+template <class Bytes>
+bool ReadBytes(const std::string& path, Bytes& bytes, CLineLengths* lines = nullptr) {
+    bytes.clear();
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) return false;
     struct stat info {};
-    const bool sized = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
-    bytes.resize(sized ? static_cast<size_t>(info.st_size) : 0);
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-    // What a size cannot tell: a file that grew meanwhile, or a pipe.
-    char chunk[65536];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof(chunk), file)) > 0;) bytes.append(chunk, n);
-    const bool ok = !std::ferror(file);
-    std::fclose(file);
+    if (fstat(fd, &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<size_t>(info.st_size));
+    bool ok = true;
+    for (ssize_t n = 1; ok && n > 0;) {
+        const size_t had = bytes.size();
+        n = ReadPiece(fd, bytes);
+        if (n < 0 && errno == EINTR)
+            n = 1;
+        else if (n < 0)
+            ok = false;
+        else if (lines)
+            ok = n == 0 ? lines->End() : lines->Take(std::string_view(bytes).substr(had));
+    }
+    ::close(fd);
+    if (!ok) Bytes().swap(bytes);  // the memory goes back at once
     return ok;
 }
 
@@ -141,14 +230,16 @@ size_t CountLineEnds(std::string_view text, bool& ascii) {
 
 }  // namespace
 
-bool CTextReader::Open(const std::string& path) {
+bool CTextReader::Open(const std::string& path, size_t maxLineBytes) {
     m_path = path;
     m_text.clear();
     m_starts.clear();
     m_next = 0;
     m_linesMade = false;
     TextFileBytes file;
-    if (!ReadTextFileBytes(path, file)) return false;
+    const bool read = ReadTextFileBytes(path, file, maxLineBytes);
+    m_longLine = file.longLine;
+    if (!read) return false;
     m_encoding = file.encoding;
     m_crlf = file.crlf;
     m_text = DecodedText(file);
@@ -159,6 +250,7 @@ bool CTextReader::Open(const std::string& path) {
 void CTextReader::OpenText(std::string_view text) {
     m_text.assign(text);
     m_next = 0;
+    m_longLine = 0;
     m_linesMade = false;
     m_crlf = FirstLineEndIsCrLf(m_text);
     IndexLines();
@@ -224,19 +316,25 @@ bool CTextReader::ReadDataLine(std::string& line) {
     return false;
 }
 
-bool ReadTextLines(const std::string& path, std::vector<std::string>& lines,
-                   TextEncoding* encoding) {
+bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, size_t maxLineBytes,
+                   int* longLine) {
     CTextReader reader;
-    if (!reader.Open(path)) return false;
+    const bool read = reader.Open(path, maxLineBytes);
+    if (longLine) *longLine = reader.LongLine();
+    if (!read) return false;
     lines.clear();
     lines.reserve(reader.LineCount());
     for (std::string_view line; reader.ReadLine(line);) lines.emplace_back(line);
-    if (encoding) *encoding = reader.Encoding();
     return true;
 }
 
-bool ReadTextFileBytes(const std::string& path, TextFileBytes& file) {
-    if (!ReadBytes(path, file.bytes)) return false;
+bool ReadTextFileBytes(const std::string& path, TextFileBytes& file, size_t maxLineBytes) {
+    file.longLine = 0;
+    CLineLengths lines(maxLineBytes);
+    if (!ReadBytes(path, file.bytes, maxLineBytes == kAnyLineLength ? nullptr : &lines)) {
+        file.longLine = lines.TooLong() ? lines.Line() : 0;
+        return false;
+    }
     file.finalNewline = !file.bytes.empty() && file.bytes.back() == '\n';
     file.encoding = FindEncoding(file.bytes);
     file.gb18030 = file.encoding == TextEncoding::Gb18030;

@@ -1,5 +1,5 @@
 // Reading and writing the suite's text files. Readers take GB18030 or UTF-8
-// (with or without BOM), CR LF or LF, and return whole lines of any length as
+// (with or without BOM), CR LF or LF, and return whole lines (a data file's up to a limit) as
 // UTF-8 with 1-based line numbers. Writers take UTF-8, write GB18030 with
 // CR LF line ends (the result files are text-mode files), and replace the
 // target only when closed successfully, so a failed run never leaves a
@@ -19,10 +19,26 @@
 
 namespace vemo {
 
+// The longest line, its line end not counted, that a data file may hold. The
+// formats' lines are short: observation files were read through buffers of
+// 79 and 179 bytes, and no result file the suite reads back has a line of
+// more than a few hundred bytes. Far above all of them, and above the
+// longest path a line could name (4096 bytes); a longer line is no data but
+// a wrong file, and is refused as soon as it is seen, without reading on
+// (a file of one line of gigabytes would otherwise be read whole first).
+inline constexpr size_t kMaxDataLineBytes = 8192;
+// For texts that are not data (the editor's, the settings profile): lines of
+// any length.
+inline constexpr size_t kAnyLineLength = 0;
+
 class CTextReader {
 public:
-    // False when the file cannot be opened or read.
-    bool Open(const std::string& path);
+    // False when the file cannot be opened or read, is no regular file (see
+    // RegularFile.h), or has a line longer than maxLineBytes (LongLine then
+    // tells which; nothing is read).
+    bool Open(const std::string& path, size_t maxLineBytes = kMaxDataLineBytes);
+    // Number (1-based) of the line too long that made Open fail; 0 when none.
+    int LongLine() const { return m_longLine; }
     // Takes the lines of text already in memory (for tests and for editors).
     void OpenText(std::string_view utf8Text);
 
@@ -61,6 +77,7 @@ private:
     FileString m_text;             // the whole text, UTF-8
     std::vector<size_t> m_starts;  // offset of each line in m_text, then one past the last
     size_t m_next = 0;
+    int m_longLine = 0;
     TextEncoding m_encoding = TextEncoding::Utf8;
     bool m_crlf = true;
     mutable std::vector<std::string> m_lines;  // see Lines
@@ -93,15 +110,19 @@ struct TextFileBytes {
     TextEncoding encoding = TextEncoding::Utf8;
     bool crlf = true;  // as CTextReader::CrLf
     bool finalNewline = false;
+    int longLine = 0;  // as CTextReader::LongLine
 };
-bool ReadTextFileBytes(const std::string& path, TextFileBytes& file);
+// With maxLineBytes, false as well when a line is longer (see longLine).
+bool ReadTextFileBytes(const std::string& path, TextFileBytes& file,
+                       size_t maxLineBytes = kAnyLineLength);
 // The text of such a file as UTF-8. Valid UTF-8 is the bytes themselves,
 // taken without a copy; other bytes are left as they are.
 FileString DecodedText(TextFileBytes& file);
 
-// Reads a whole file into lines; false when it cannot be opened.
+// Reads a whole file into lines; false when it cannot be opened or a line
+// is longer than maxLineBytes (its number then goes to longLine when given).
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines,
-                   TextEncoding* encoding = nullptr);
+                   size_t maxLineBytes = kMaxDataLineBytes, int* longLine = nullptr);
 
 class CTextWriter {
 public:

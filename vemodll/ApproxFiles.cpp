@@ -16,7 +16,10 @@ namespace {
 template <class OnLine>
 FileRead ReadWordLines(const std::string& path, int& errorLine, OnLine onLine) {
     CTextReader reader;
-    if (!reader.Open(path)) return FileRead::OpenFailed;
+    if (!reader.Open(path)) {
+        errorLine = reader.LongLine();  // a line too long for a data file is a bad line
+        return errorLine ? FileRead::LineError : FileRead::OpenFailed;
+    }
     std::string line;
     while (reader.ReadDataLine(line)) {
         CLineScanner scan(line);

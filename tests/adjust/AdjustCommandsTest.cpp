@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
+#include "platform/TextFile.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/NonRegularFiles.h"
 #include "tests/support/ScopedDataFolder.h"
 #include "tests/support/ScopedEnv.h"
 #include "vemodll/Progress.h"
@@ -64,6 +68,47 @@ TEST_F(AdjustCommandsTest, ACancelledFileChoiceReturnsNothingAndSaysNothing) {
         EXPECT_EQ(run(vemo::SilentProgress()), std::nullopt);
         EXPECT_TRUE(platform.messages.empty()) << platform.MessageLog();
     }
+}
+
+// A data file chosen that is no regular file is refused at once with the
+// command's message for a file it cannot open: a named pipe is not waited
+// on, a device under a data file's name is not read, nor is a folder.
+TEST_F(AdjustCommandsTest, ADataFileThatIsNoRegularFileIsRefusedAtOnce) {
+    const auto files = nonregular::MakeNonRegularFiles(folder.Dir(), ".IN2");
+    struct Case {
+        const char* name;
+        Command run;
+        const char *before, *after;  // the open message around the path
+    } cases[] = {
+        {"plane", RunPlaneAdjustment, "打开文件:", "出错!"},
+        {"levelling", RunLevelAdjustment, "打开文件'", "'出错!"},
+    };
+    for (const Case& c : cases)
+        for (const auto& file : files) {
+            SCOPED_TRACE(std::string(c.name) + ", " + file.what);
+            platform.messages.clear();
+            platform.dialogPaths = {file.path};
+            std::optional<std::string> report = "";
+            EXPECT_TRUE(nonregular::ReturnsWithoutWaiting(
+                files[0].path, [&] { report = c.run(vemo::SilentProgress()); }));
+            EXPECT_EQ(report, std::nullopt);
+            ASSERT_EQ(platform.messages.size(), 1u) << platform.MessageLog();
+            EXPECT_EQ(platform.messages[0].text, c.before + file.path + c.after);
+        }
+}
+
+// A line longer than any data file holds stops the command with the
+// reader's message for a bad line, and nothing is adjusted.
+TEST_F(AdjustCommandsTest, ALineTooLongForADataFileIsABadLine) {
+    const std::string path = CopyExamples({"plane.IN2"});
+    std::string text = ReadBytes(path);
+    text.insert(text.find('\n') + 1, vemo::kMaxDataLineBytes, ' ');  // before line 2's words
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    platform.dialogPaths = {path};
+    EXPECT_EQ(RunPlaneAdjustment(vemo::SilentProgress()), std::nullopt);
+    ASSERT_EQ(platform.messages.size(), 1u) << platform.MessageLog();
+    EXPECT_EQ(platform.messages[0].text, "在第 2 行读取数据错误!");
+    EXPECT_FALSE(fs::exists(folder.Dir() / "plane.ou2"));
 }
 
 TEST_F(AdjustCommandsTest, AFailedReductionStopsThePlaneCommandBeforeItAdjusts) {

@@ -2,6 +2,7 @@
 
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
+#include "platform/TextFile.h"
 #include "tests/data/LevelFiles.h"
 #include "vemowin/data/NetworkFiles.h"
 #include "vemowin/data/Read.h"
@@ -124,6 +125,19 @@ TEST(ReadLevel, LineErrorsNameTheLineThatStoppedTheRead) {
         EXPECT_EQ(fake.messages[0].caption, kCaption);
         EXPECT_EQ(fake.messages[0].icon, vemo::MsgIcon::Warning);
     }
+}
+
+// A line longer than a data file's is that line's error as soon as the
+// reader sees it, even where its words would scan; its text is not shown.
+TEST(ReadLevel, ALineLongerThanADataFilesIsALineError) {
+    vemo::FakePlatform fake;
+    CReadLevel level;
+    const std::string text =
+        "A 1.0\n\nA B 1.0 1.0" + std::string(vemo::kMaxDataLineBytes, ' ') + "\nB C 1 1\n";
+    EXPECT_EQ(ReadLevelText(level, NewFolder("long"), text), 0);
+    ASSERT_EQ(fake.messages.size(), 1u) << fake.MessageLog();
+    EXPECT_EQ(fake.messages[0].text, LineErrorText(3, ""));
+    EXPECT_EQ(fake.messages[0].caption, kCaption);
 }
 
 // A stray carriage return once made the known-height reader take a second

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/FakePlatform.h"
+#include "platform/TextFile.h"
 #include "tests/data/PlaneFiles.h"
 #include "vemowin/data/Read.h"
 
@@ -116,6 +117,15 @@ TEST(ReadPlaneFailures, EveryMessageWithItsLineCaptionAndIcon) {
          "nan 2 2 1\nK1 0 0\nP1\nK1 L 0\n",
          {"在第 1 行读取数据错误!"},
          kReader},
+        // Refused as soon as the reader sees it, even where the words scan.
+        {"line longer than a data file's",
+         kHead + "P1\nK1 L 0" + std::string(vemo::kMaxDataLineBytes, ' ') + "\n",
+         {"在第 6 行读取数据错误!"},
+         kReader},
+        {"name longer than a data file's line",
+         kHead + std::string(100000, 'N') + "\nK1 L 0\n",
+         {"在第 5 行读取数据错误!"},
+         kReader},
     };
     for (const auto& c : cases) {
         vemo::FakePlatform fake;
@@ -152,7 +162,7 @@ TEST(ReadPlaneFailures, MalformedFilesNeverCrash) {
     const char nulText[] = "P1\nK1 L 0\0garbage\nK2\0 S 5\n";
     std::string nuls = kHead + std::string(nulText, sizeof nulText - 1);
     std::string enormous = kHead + "P1\nK1 L " + std::string(1 << 20, '1') + "\n";
-    std::string longName = kHead + std::string(100000, 'N') + "\nK1 L 0\n";
+    std::string longName = kHead + std::string(vemo::kMaxDataLineBytes, 'N') + "\nK1 L 0\n";
     const std::string inputs[] = {
         binary,
         std::string(100, '\0'),
@@ -176,11 +186,11 @@ TEST(ReadPlaneFailures, MalformedFilesNeverCrash) {
             EXPECT_FALSE(fake.messages.empty()) << text.substr(0, 60);
         }
     }
-    // A very long name is a name like any other.
+    // A name as long as a data file's line is a name like any other.
     vemo::FakePlatform fake;
     CRead r;
     ASSERT_EQ(ReadPlaneText(r, longName), 1) << fake.MessageLog();
-    EXPECT_EQ(r.m_strNames[2].size(), 100000u);
+    EXPECT_EQ(r.m_strNames[2].size(), vemo::kMaxDataLineBytes);
 }
 
 }  // namespace

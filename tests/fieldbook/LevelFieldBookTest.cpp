@@ -265,6 +265,18 @@ TEST(LevelFieldBook, StrayCutOffAndGarbledRecordsAreReported) {
             << platform.MessageLog();
     }
     {
+        // A line longer than a data file's is no record, whatever it begins with.
+        FakePlatform platform;
+        std::vector<std::string> f = Header(4687, 4787, 4);
+        AddRun(f, "A", "B", 1);
+        f[17] += std::string(kMaxDataLineBytes, ' ');
+        EXPECT_FALSE(
+            ReadLevelFieldBook(folder.Write("l.SZ0", f), FieldBookVariant::MainProgram, kMessages));
+        ASSERT_EQ(platform.messages.size(), 1u) << platform.MessageLog();
+        EXPECT_TRUE(platform.HasMessage("l.SZ0第18行不是水准原始观测记录"))
+            << platform.MessageLog();
+    }
+    {
         FakePlatform platform;
         std::string binary("\x00\x01\xff\xfe,,!!\x7f\r\n\x80\x81,@@,\x00\n\n\x90", 21);
         EXPECT_FALSE(ReadLevelFieldBook(folder.WriteBytes("bin.SZ0", binary),

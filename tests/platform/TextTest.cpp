@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -14,6 +16,7 @@
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/NonRegularFiles.h"
 
 using namespace vemo;
 namespace fs = std::filesystem;
@@ -296,6 +299,118 @@ TEST(TextFile, FilesOfMegabytesReadWhole) {
         std::string joined;
         for (std::string line; reader.ReadLine(line);) joined += line + "\n";
         EXPECT_TRUE(joined == text);
+    }
+}
+
+// Only regular files are read: a named pipe must not stop the reader, a
+// device is no file whatever it holds, a folder holds no text. A link to a
+// regular file is read like the file.
+TEST(TextFile, OnlyRegularFilesAreRead) {
+    const std::string dir = TempDir() + "nonregular/";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const auto files = nonregular::MakeNonRegularFiles(dir, ".IN2");
+    struct Reader {
+        const char* name;
+        bool limited;  // stops at a line too long, so even /dev/zero would end
+        std::function<bool(const std::string&)> read;
+    };
+    const Reader readers[] = {
+        {"CTextReader", true,
+         [](const std::string& path) {
+             CTextReader reader;
+             const bool read = reader.Open(path);
+             EXPECT_EQ(reader.LongLine(), 0);  // refused as no file, not for its lines
+             return read;
+         }},
+        {"ReadTextLines", true,
+         [](const std::string& path) {
+             std::vector<std::string> lines;
+             int longLine = 0;
+             const bool read = ReadTextLines(path, lines, kMaxDataLineBytes, &longLine);
+             EXPECT_EQ(longLine, 0);
+             return read;
+         }},
+        {"ReadTextFile", false,
+         [](const std::string& path) {
+             TextFileText file;
+             return ReadTextFile(path, file);
+         }},
+        {"ReadTextFileBytes", false,
+         [](const std::string& path) {
+             TextFileBytes file;
+             return ReadTextFileBytes(path, file);
+         }},
+    };
+    for (const Reader& reader : readers) {
+        for (const auto& file : files) {
+            if (!reader.limited && file.path == files[1].path) continue;  // would never end
+            SCOPED_TRACE(std::string(reader.name) + ", " + file.what);
+            bool read = true;
+            EXPECT_TRUE(nonregular::ReturnsWithoutWaiting(files[0].path,
+                                                          [&] { read = reader.read(file.path); }));
+            EXPECT_FALSE(read);
+        }
+        SCOPED_TRACE(reader.name);
+        WriteBytes(dir + "real.IN2", "1 2 3\n");
+        fs::create_symlink(dir + "real.IN2", dir + "link.IN2");
+        EXPECT_TRUE(reader.read(dir + "link.IN2"));
+        fs::remove(dir + "link.IN2");
+    }
+}
+
+// A data file's line may hold kMaxDataLineBytes bytes, its line end not
+// counted; a longer one is refused with its number as soon as it is seen,
+// also where it runs across the pieces the file is read in (a mebibyte).
+// The editor's readers take it whole.
+TEST(TextFile, ADataLineLongerThanTheLimitIsRefusedWithItsNumber) {
+    const size_t limit = kMaxDataLineBytes;
+    const std::string full(limit, 'x'), over(limit + 1, 'x');
+    const size_t piece = size_t{1} << 20;
+    // So many blank lines that the CR after a line of n bytes is the last
+    // byte of the first piece.
+    auto crAtPieceEnd = [&](size_t n) { return std::string(piece - 1 - n, '\n'); };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int longLine;  // 0: read, and line 2 is the longest
+    };
+    const Case cases[] = {
+        {"at the limit, LF", "a\n" + full + "\nb\n", 0},
+        {"at the limit, CR LF", "a\r\n" + full + "\r\nb\r\n", 0},
+        {"at the limit, last line without its end", "a\n" + full, 0},
+        {"at the limit, CR ending the file", "a\n" + full + "\r", 0},
+        {"at the limit after a byte-order mark", "\xEF\xBB\xBF" + full + "\nb\n", 0},
+        {"one over, LF", "a\n\n" + over + "\nb\n", 3},
+        {"one over, CR LF", "a\r\n" + over + "\r\nb\r\n", 2},
+        {"one over, last line", "a\n" + over, 2},
+        {"a CR inside the line counts", "a\n" + full + "\rx\n", 2},
+        {"one over after the first piece", std::string(piece, '\n') + over + "\n", int(piece) + 1},
+        {"at the limit, CR at the end of a piece", crAtPieceEnd(limit) + full + "\r\n" + "a\n", 0},
+        {"one over, CR at the end of a piece", crAtPieceEnd(limit + 1) + over + "\r\n" + "a\n",
+         int(piece - limit - 1)},
+        {"gigabytes of one line, in short", std::string(3 * piece, 'x'), 1},
+    };
+    const std::string path = TempDir() + "long.IN2";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(path, c.bytes);
+        CTextReader reader;
+        std::vector<std::string> lines;
+        int longLine = -1;
+        EXPECT_EQ(ReadTextLines(path, lines, kMaxDataLineBytes, &longLine), c.longLine == 0);
+        EXPECT_EQ(longLine, c.longLine);
+        ASSERT_EQ(reader.Open(path), c.longLine == 0);
+        EXPECT_EQ(reader.LongLine(), c.longLine);
+        if (c.longLine == 0) {
+            size_t longest = 0;
+            for (std::string_view line; reader.ReadLine(line);)
+                longest = std::max(longest, line.size());
+            EXPECT_EQ(longest, limit);
+        }
+        TextFileText file;  // the editor's
+        EXPECT_TRUE(ReadTextFile(path, file));
+        EXPECT_TRUE(reader.Open(path, kAnyLineLength));
     }
 }
 

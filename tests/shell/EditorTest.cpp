@@ -13,6 +13,8 @@
 
 #include "ShellTestSupport.h"
 #include "platform/Encoding.h"
+#include "platform/Paths.h"
+#include "tests/support/NonRegularFiles.h"
 #include "vemowin/shell/CommandIds.h"
 #include "vemowin/shell/FileEditDoc.h"
 #include "vemowin/shell/FileEditView.h"
@@ -99,6 +101,25 @@ TEST_F(EditorTest, AFileThatCannotBeReadIsNamedAndNoWindowOpens) {
     EXPECT_TRUE(m_fake->HasMessage("missing.ou2"));
     EXPECT_EQ(WindowCount(), 0);
     EXPECT_TRUE(m_app->Documents().empty());
+}
+
+// Nor is a name that is no regular file: a named pipe is not waited on (the
+// window would freeze), a device and a folder are not read.
+TEST_F(EditorTest, ANameThatIsNoRegularFileIsNamedAtOnceAndNoWindowOpens) {
+    ASSERT_TRUE(Start());
+    const auto files = nonregular::MakeNonRegularFiles(m_home->Path(""), ".ou2");
+    for (const auto& file : files) {
+        if (file.path == files[1].path) continue;  // /dev/zero: the editor reads any length
+        SCOPED_TRACE(file.what);
+        m_fake->messages.clear();
+        CFileEditDoc* doc = nullptr;
+        EXPECT_TRUE(nonregular::ReturnsWithoutWaiting(
+            files[0].path, [&] { doc = m_app->OpenDocumentFile(file.path); }));
+        EXPECT_EQ(doc, nullptr);
+        const std::string named = CanonicalPath(file.path);  // a link is named by its target
+        EXPECT_TRUE(m_fake->HasMessage("打开文件'" + named + "'出错!")) << m_fake->MessageLog();
+        EXPECT_EQ(WindowCount(), 0);
+    }
 }
 
 // A file is saved in the encoding and with the line ends it was read in.

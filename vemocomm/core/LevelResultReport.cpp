@@ -47,6 +47,10 @@ bool SummaryToken(const std::string& line, size_t index, std::string& value) {
     return true;
 }
 
+std::string BadLineText(const std::string& path, int line) {
+    return FormatText("文件:%s第%d行的数值无效, 未生成报表!", path.c_str(), line);
+}
+
 }  // namespace
 
 std::optional<std::string> CLevelResultReport::CreateReport(const std::string& path) {
@@ -54,7 +58,9 @@ std::optional<std::string> CLevelResultReport::CreateReport(const std::string& p
     m_strName = TitleOf(path);
     if (!FileExists(path)) Tell(FormatText("文件:%s不存在!", path.c_str()));
     if (!m_in.Open(path)) {
-        Tell(FormatText("打开文件:%s出错!", path.c_str()));
+        // A line too long for a result file is a bad line.
+        Tell(m_in.LongLine() ? BadLineText(path, m_in.LongLine())
+                             : FormatText("打开文件:%s出错!", path.c_str()));
         return std::nullopt;
     }
     if (!HasEnglishLayout(m_in)) {
@@ -87,7 +93,7 @@ std::optional<std::string> CLevelResultReport::CreateReport(const std::string& p
 
     if (!WriteCover(bCover ? &cover : nullptr) || !WriteHeightDiffTable() || !WriteHeightTable()) {
         m_out.Discard();
-        Tell(FormatText("文件:%s第%d行的数值无效, 未生成报表!", path.c_str(), m_badLine));
+        Tell(BadLineText(path, m_badLine));
         return std::nullopt;
     }
     if (!m_out.Close()) {

@@ -86,6 +86,11 @@ bool SummaryValueIsNumber(const std::string& line) {
 // reading would, and no value beyond a long's range.
 constexpr double kMaxRelativePrecision = 9.2e18;
 
+void ShowBadLine(const std::string& ou2Path, int line) {
+    ShowMessage(FormatText("平差结果文件：%s第%d行的数值无效，未生成报表！", ou2Path.c_str(), line),
+                kPlaneReportCaption, MsgIcon::Warning);
+}
+
 }  // namespace
 
 std::optional<std::string> CPlaneResultReport::CreateReport(const std::string& ou2Path) {
@@ -96,7 +101,10 @@ std::optional<std::string> CPlaneResultReport::CreateReport(const std::string& o
     }
     // Read only: printing a result never needs to write it.
     if (!m_in.Open(ou2Path)) {
-        ShowOpenFileError(ou2Path);
+        if (m_in.LongLine())  // a line too long for a result file is a bad line
+            ShowBadLine(ou2Path, m_in.LongLine());
+        else
+            ShowOpenFileError(ou2Path);
         return std::nullopt;
     }
     const std::string rt2 = base + ".rt2";
@@ -127,9 +135,7 @@ std::optional<std::string> CPlaneResultReport::CreateReport(const std::string& o
     WriteCover();
     if (!WriteSummary() || !WriteTables()) {
         m_out.Discard();
-        ShowMessage(FormatText("平差结果文件：%s第%d行的数值无效，未生成报表！", ou2Path.c_str(),
-                               m_badLine),
-                    kPlaneReportCaption, MsgIcon::Warning);
+        ShowBadLine(ou2Path, m_badLine);
         return std::nullopt;
     }
     if (!m_out.Close()) {

@@ -1,7 +1,6 @@
 #include "vemocomm/core/ReportText.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
 #include "platform/FiniteNumber.h"
 
@@ -51,16 +50,15 @@ void SeekSection(CTextReader& file, const std::vector<const char*>& keys) {
 }
 
 std::vector<std::string> ReadCoverLines(const std::string& path) {
-    CTextReader reader;
+    TextFileText file;
     std::vector<std::string> lines;
-    if (!reader.Open(path)) return lines;
-    std::string line;
-    while (reader.ReadLine(line)) lines.push_back(line + "\n");
-    // The last line keeps no line end when the file has none there.
-    std::ifstream raw(path, std::ios::binary | std::ios::ate);
-    if (!lines.empty() && raw && raw.tellg() > 0) {
-        raw.seekg(-1, std::ios::end);
-        if (raw.get() != '\n') lines.back().pop_back();
+    if (!ReadTextFile(path, file)) return lines;
+    // Each line with its '\n'; the last keeps none when the file has none there.
+    const std::string_view text = file.text;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size() - 1);
+        lines.emplace_back(text.substr(start, end + 1 - start));
+        start = end + 1;
     }
     return lines;
 }

@@ -1,9 +1,7 @@
 #include "vemocomm/protocol/SendSession.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/Encoding.h"
+#include "platform/TextFile.h"
 #include "vemocomm/protocol/SendRecords.h"
 #include "vemocomm/serial/SerialPort.h"
 #include "vemocomm/serial/StopSignal.h"
@@ -35,12 +33,10 @@ const SendKindText kSendKinds[] = {
 };
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    bytes = content.str();
-    return !in.bad();
+    TextFileBytes file;
+    if (!ReadTextFileBytes(path, file)) return false;
+    bytes.assign(file.bytes.data(), file.bytes.size());
+    return true;
 }
 
 std::vector<std::string> SplitLines(const std::string& bytes) {

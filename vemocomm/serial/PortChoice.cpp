@@ -1,5 +1,7 @@
 #include "vemocomm/serial/PortChoice.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include "platform/IniProfile.h"
 #include "platform/OptionRules.h"
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 #include "platform/Settings.h"
 #include "vemocomm/core/CommGlobals.h"
 
@@ -29,15 +32,16 @@ std::string PortChoiceFile() {
 
 int ReadPortChoice(std::string* writeError) {
     const std::string path = PortChoiceFile();
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) {
         std::string error;
         if (!WritePortChoice(0, &error) && writeError) *writeError = error;
         return 0;
     }
-    int byte = std::fgetc(file);
-    std::fclose(file);
-    return byte == 1 ? 1 : 0;
+    char byte = 0;
+    const bool read = ::read(fd, &byte, 1) == 1;
+    ::close(fd);
+    return read && byte == 1 ? 1 : 0;
 }
 
 bool WritePortChoice(int choice, std::string* error) {

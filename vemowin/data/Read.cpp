@@ -32,11 +32,18 @@ int CRead::ReadData() {
 }
 
 // The file's three sections, with the wait cursor shown while they are read.
-int CRead::ReadFile() {
-    if (!m_file.Open(m_strPath)) {
+int CRead::OpenFile() {
+    if (m_file.Open(m_strPath)) return 1;
+    m_nLine = m_file.LongLine();
+    if (m_nLine)
+        ReportLineError();
+    else
         ReportOpenError();
-        return 0;
-    }
+    return 0;
+}
+
+int CRead::ReadFile() {
+    if (!OpenFile()) return 0;
     vemo::WaitCursor wait;
     m_nLine = 0;
     return ReadHeader() && ReadObservations();

@@ -35,6 +35,9 @@ public:
 
 protected:
     // Steps of the read, open to the records built on this one.
+    // Opens m_strPath; 0 after the message when it cannot be read (a line
+    // too long for a data file is that line's error).
+    int OpenFile();
     int ReadFile();
     // The next line that is not blank, cut at a NUL and commas turned into
     // blanks; false at the end of the file. Sets m_nLine. The view holds

@@ -27,6 +27,13 @@ void ShowApplicationMessage(const std::string& text) {
     vemo::ShowMessage(text, vemo::kAppTitle, vemo::MsgIcon::Warning);
 }
 
+// why: what was wrong, when more than the data; text: the line as read.
+void ReportApproxLineError(const std::string& path, int line, const std::string& why,
+                           const std::string& text) {
+    ShowApplicationMessage(vemo::FormatText("近似坐标文件'%s'第 %d 行数据错误!%s\n%s", path.c_str(),
+                                            line, why.c_str(), text.c_str()));
+}
+
 }  // namespace
 
 std::string CReadFree::ApproxPath() const {
@@ -35,10 +42,7 @@ std::string CReadFree::ApproxPath() const {
 
 int CReadFree::ReadData() {
     m_nDistWeightType = vemo::AppSettings().m_nDistanceWeightType;
-    if (!m_file.Open(m_strPath)) {
-        ReportOpenError();
-        return 0;
-    }
+    if (!OpenFile()) return 0;
     vemo::WaitCursor wait;
     int ok = 0;
     try {
@@ -61,6 +65,10 @@ int CReadFree::ReadApproxXY() {
     const std::string path = ApproxPath();
     vemo::CTextReader xy0;
     if (!xy0.Open(path)) {
+        if (xy0.LongLine()) {
+            ReportApproxLineError(path, xy0.LongLine(), "", "");
+            return 0;
+        }
         ShowApplicationMessage(vemo::FormatText("打开近似坐标文件:%s错误!", path.c_str()));
         ShowApplicationMessage("没有秩亏自由平面网用近似坐标文件!");
         return 0;
@@ -93,8 +101,7 @@ int CReadFree::StoreApproxPoint(const std::string& text, int line, const std::st
             if (m_strNames[k] == name)
                 ok = false, why = vemo::FormatText("\n点%s重复输入!", name.c_str());
     if (!ok) {
-        ShowApplicationMessage(vemo::FormatText("近似坐标文件'%s'第 %d 行数据错误!%s\n%s",
-                                                path.c_str(), line, why.c_str(), text.c_str()));
+        ReportApproxLineError(path, line, why, text);
         return 0;
     }
     m_strNames.push_back(name);

@@ -17,6 +17,18 @@ int CReadLevelFree::ReadData() {
     return ok;
 }
 
+namespace {
+
+// text: the line as read. 0, for the reader to return.
+int ApproxHeightLineError(const std::string& path, int line, const std::string& text) {
+    vemo::ShowMessage(
+        vemo::FormatText("近似高程文件'%s'第 %d 行数据错误!\n%s", path.c_str(), line, text.c_str()),
+        kReadLevelCaption, vemo::MsgIcon::Warning);
+    return 0;
+}
+
+}  // namespace
+
 int CReadLevelFree::StoreApproxHeight(const std::vector<std::string>& words, int count,
                                       const std::string& path, int line, const std::string& text) {
     double height = 0.0, weight = 1.0;
@@ -24,12 +36,7 @@ int CReadLevelFree::StoreApproxHeight(const std::vector<std::string>& words, int
     bool ok = count >= 2 && ReadLevelNumber(words[1], height, kMaxLevelHeight) &&
               (count == 2 || ReadLevelNumber(words[2], weight, kMaxDatumWeight));
     for (int k = 0; ok && k < m_nPoint; ++k) ok = m_strNames[k] != name;
-    if (!ok) {
-        vemo::ShowMessage(vemo::FormatText("近似高程文件'%s'第 %d 行数据错误!\n%s", path.c_str(),
-                                           line, text.c_str()),
-                          kReadLevelCaption, vemo::MsgIcon::Warning);
-        return 0;
-    }
+    if (!ok) return ApproxHeightLineError(path, line, text);
     m_strNames.push_back(name);
     m_dHeight.push_back(height);
     m_fDatumWeight.push_back(static_cast<float>(weight));
@@ -41,6 +48,7 @@ int CReadLevelFree::ReadApproxHeights() {
     std::string path = vemo::FindFileAnyCase(NetworkOf(m_strPath).Path(".h0"));
     vemo::CTextReader h0;
     if (!h0.Open(path)) {
+        if (h0.LongLine()) return ApproxHeightLineError(path, h0.LongLine(), "");
         // One message that names the file looked for.
         vemo::ShowMessage(vemo::FormatText("没有秩亏自由高程网用近似高程文件!\n%s", path.c_str()),
                           vemo::kAppTitle, vemo::MsgIcon::Warning);

@@ -11,10 +11,7 @@
 int CReadOrder::OrderFile() {
     m_strOrderPath = OrderedPathOf(m_strPath);
     if (m_strOrderPath.empty()) return 0;  // the ordered file would replace the input
-    if (!m_file.Open(m_strPath)) {
-        ReportOpenError();
-        return 0;
-    }
+    if (!OpenFile()) return 0;
     vemo::WaitCursor wait;
     m_nLine = 0;
     int ok = ReadHeader() && ReadObservationsNoCheck() && ResolveTargets();

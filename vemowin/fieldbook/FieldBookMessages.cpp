@@ -27,13 +27,15 @@ bool ConfirmFieldBookPath(const std::string& path, const char* extension, const 
 }
 
 bool ReadFieldBookLines(const std::string& path, std::vector<std::string>& lines,
-                        const FieldBookMessages& messages) {
+                        const FieldBookMessages& messages, const char* badLine) {
     if (!FileExists(path)) {
         messages.Show(FormatText("文件%s不存在!", path.c_str()));
         return false;
     }
-    if (!ReadTextLines(path, lines)) {
-        messages.Show(FormatText("打开文件%s出错!", path.c_str()));
+    int longLine = 0;
+    if (!ReadTextLines(path, lines, kMaxDataLineBytes, &longLine)) {
+        messages.Show(longLine && badLine ? FieldBookLineText(path, longLine, badLine)
+                                          : FormatText("打开文件%s出错!", path.c_str()));
         return false;
     }
     return true;

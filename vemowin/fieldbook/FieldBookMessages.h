@@ -20,9 +20,11 @@ struct FieldBookMessages {
 bool ConfirmFieldBookPath(const std::string& path, const char* extension, const char* kind,
                           const FieldBookMessages& messages);
 
-// The lines of a field book; false after "文件%s不存在!" or "打开文件%s出错!".
+// The lines of a field book; false after "文件%s不存在!" or "打开文件%s出错!",
+// or, for a line too long for a data file when badLine is given, after
+// FieldBookLineText with badLine (what the reader says of a line it cannot read).
 bool ReadFieldBookLines(const std::string& path, std::vector<std::string>& lines,
-                        const FieldBookMessages& messages);
+                        const FieldBookMessages& messages, const char* badLine = nullptr);
 
 // "文件%s第%d行..." : the file and line a reading fault was found at.
 std::string FieldBookLineText(const std::string& path, int line, const std::string& what);

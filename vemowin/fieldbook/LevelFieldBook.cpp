@@ -13,6 +13,8 @@
 namespace vemo {
 namespace {
 
+constexpr const char* kNotALevelRecord = "不是水准原始观测记录,不能生成手簿!";
+
 bool ParseNumber(const std::string& text, double& value) {
     return ParseFiniteNumber(text, value);
 }
@@ -229,14 +231,13 @@ private:
 std::optional<LevelFieldBook> ReadLevelFieldBook(const std::string& path, FieldBookVariant variant,
                                                  const FieldBookMessages& messages) {
     std::vector<std::string> lines;
-    if (!ReadFieldBookLines(path, lines, messages)) return std::nullopt;
+    if (!ReadFieldBookLines(path, lines, messages, kNotALevelRecord)) return std::nullopt;
     std::vector<LevelRecord> records;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (IsBlankLine(lines[i])) continue;
         LevelRecord record;
         if (!ParseLevelRecord(lines[i], int(i) + 1, record)) {
-            messages.Show(
-                FieldBookLineText(path, int(i) + 1, "不是水准原始观测记录,不能生成手簿!"));
+            messages.Show(FieldBookLineText(path, int(i) + 1, kNotALevelRecord));
             return std::nullopt;
         }
         records.push_back(std::move(record));

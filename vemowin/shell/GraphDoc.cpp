@@ -54,6 +54,7 @@ bool CVemowinDoc::OnOpenDocument(const std::string& path, int angleUnitType) {
     m_strNetName = TitleOf(path);
     CTextReader file;
     if (!file.Open(path)) {
+        if (file.LongLine()) return LineError(file.LongLine());
         OpenFileError(path);
         return false;
     }

@@ -85,7 +85,13 @@ void CLevelFreeAdjust::WriteHeightTable() {
     }
     vemo::CTextReader gin;
     vemo::CTextWriter table;
-    if (!gin.Open(ginPath) || !table.Open(m_files.Path(".GZB"))) {
+    const bool read = gin.Open(ginPath);
+    if (gin.LongLine()) {
+        vemo::ShowMessage(vemo::FormatText("高程点信息文件第%d行格式错!", gin.LongLine()),
+                          vemo::kAppTitle, vemo::MsgIcon::Warning);
+        return;
+    }
+    if (!read || !table.Open(m_files.Path(".GZB"))) {
         vemo::ShowMessage("打开高程点信息文件出错！", vemo::kAppTitle, vemo::MsgIcon::Warning);
         return;
     }

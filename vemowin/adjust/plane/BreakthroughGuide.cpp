@@ -89,7 +89,10 @@ int MakeBreakthroughFile(CPlaneAdjust& adjust, const CNetworkFiles& files,
     if (!vemo::FileExists(gti)) return 0;
     vemo::CTextReader in;
     if (!in.Open(gti)) {
-        OpenFileError(gti);
+        if (in.LongLine())
+            Warn(vemo::FormatText("读贯通误差引导文件%d行出错", in.LongLine()));
+        else
+            OpenFileError(gti);
         return 0;
     }
     vemo::CTextWriter out;

@@ -119,7 +119,12 @@ void CPlaneAdjust::WriteStakeHandoverSheet() {
     }
     vemo::CTextReader pin;
     vemo::CTextWriter out;
-    if (!pin.Open(pinPath) || !out.Open(base + ".JZB")) {
+    const bool read = pin.Open(pinPath);
+    if (pin.LongLine()) {
+        SheetMessage(vemo::FormatText("交桩点信息文件第%d行格式错!", pin.LongLine()));
+        return;
+    }
+    if (!read || !out.Open(base + ".JZB")) {
         SheetMessage("打开交桩点文件出错！");
         return;
     }

@@ -13,8 +13,12 @@ bool ReadRawFile(const std::string& path, std::vector<std::string>& lines) {
         ShowMessage(MissingFileText(path), kAppTitle, MsgIcon::Warning);
         return false;
     }
-    if (!ReadTextLines(path, lines)) {
-        OpenFileError(path);
+    int longLine = 0;
+    if (!ReadTextLines(path, lines, kMaxDataLineBytes, &longLine)) {
+        if (longLine)
+            ShowMessage(RawLineErrorText(longLine), kAppTitle, MsgIcon::Warning);
+        else
+            OpenFileError(path);
         return false;
     }
     return true;

@@ -11,7 +11,8 @@
 
 namespace vemo {
 
-// Reads the raw file's lines; false after "文件：%s不存在!" or the open error.
+// Reads the raw file's lines; false after "文件：%s不存在!", the open error or,
+// for a line too long for a data file, that line's error.
 bool ReadRawFile(const std::string& path, std::vector<std::string>& lines);
 
 // An observation file being written: dropped unless CloseOutputs puts it in

@@ -26,7 +26,9 @@ bool ReadRawFiles(
         for (size_t f = 0; f < request.files.size(); ++f) {
             const std::string& file = request.files[f];
             std::vector<std::string> lines;
-            if (!ReadTextLines(file, lines)) {
+            int longLine = 0;
+            if (!ReadTextLines(file, lines, kMaxDataLineBytes, &longLine)) {
+                if (longLine) throw RawLineError{file, longLine};
                 notes.Add(FormatText("文件'%s'打不开，未转换。", file.c_str()));
                 continue;
             }

@@ -199,7 +199,9 @@ void ApplyTransformParameters(const CMatrix& points, const CMatrix& params, CMat
 CGeometricTransform::LoadResult CGeometricTransform::LoadPoints(const std::string& path,
                                                                 std::vector<GeoPoint>& points) {
     vemo::CTextReader reader;
-    if (!reader.Open(path)) return {LoadStatus::CannotOpen, 0};
+    if (!reader.Open(path))  // a line too long for a data file is a bad line
+        return reader.LongLine() ? LoadResult{LoadStatus::BadLine, reader.LongLine()}
+                                 : LoadResult{LoadStatus::CannotOpen, 0};
     points.clear();
     std::string line;
     GeoPoint point;
@@ -270,24 +272,30 @@ std::optional<std::string> CGeometricTransform::ConvertFile(const std::string& c
         return std::nullopt;
     }
     vemo::CTextReader reader;
-    if (reader.Open(chosen)) {
-        std::string line;
-        GeoPoint point;
-        while (reader.ReadLine(line)) {
-            if (!ParseGeoPointLine(line, point)) {
-                vemo::ShowMessage(vemo::FormatText(kPointLineFormat, reader.LineNumber()),
-                                  vemo::kAppTitle, vemo::MsgIcon::Warning);
-                break;
-            }
-            CMatrix xyz(3, 1), converted;
-            xyz.SetAt(0, 0, point.X);
-            xyz.SetAt(1, 0, point.Y);
-            xyz.SetAt(2, 0, point.Z);
-            ApplyTransformParameters(xyz, m_matParams, converted);
-            writer.Write(vemo::FormatText("%15s, %15.5lf, %15.5lf, %15.5lf\n", point.name.c_str(),
-                                          converted.GetAt(0, 0), converted.GetAt(0, 1),
-                                          converted.GetAt(0, 2)));
+    if (!reader.Open(chosen)) {
+        writer.Discard();
+        // A line too long for a data file is a malformed line.
+        vemo::ShowMessage(reader.LongLine() ? vemo::FormatText(kPointLineFormat, reader.LongLine())
+                                            : kCannotOpenPointFile,
+                          vemo::kAppTitle, vemo::MsgIcon::Warning);
+        return std::nullopt;
+    }
+    std::string line;
+    GeoPoint point;
+    while (reader.ReadLine(line)) {
+        if (!ParseGeoPointLine(line, point)) {
+            vemo::ShowMessage(vemo::FormatText(kPointLineFormat, reader.LineNumber()),
+                              vemo::kAppTitle, vemo::MsgIcon::Warning);
+            break;
         }
+        CMatrix xyz(3, 1), converted;
+        xyz.SetAt(0, 0, point.X);
+        xyz.SetAt(1, 0, point.Y);
+        xyz.SetAt(2, 0, point.Z);
+        ApplyTransformParameters(xyz, m_matParams, converted);
+        writer.Write(vemo::FormatText("%15s, %15.5lf, %15.5lf, %15.5lf\n", point.name.c_str(),
+                                      converted.GetAt(0, 0), converted.GetAt(0, 1),
+                                      converted.GetAt(0, 2)));
     }
     if (!writer.Close()) {
         WriteFileError(writer);

@@ -63,9 +63,9 @@ public:
     // "pts.txt" gives "pts转换结果.txt" in the same folder.
     static std::string ResultPathFor(const std::string& chosen);
     // Converts the chosen file with the parameters and writes the result;
-    // returns its path to show, nullopt when it could not be written. A
-    // malformed line is shown and ends the conversion; the points above it
-    // stay in the result.
+    // returns its path to show, nullopt (after the message) when the chosen
+    // file could not be read or the result written. A malformed line is
+    // shown and ends the conversion; the points above it stay in the result.
     std::optional<std::string> ConvertFile(const std::string& chosen) const;
 
     std::vector<GeoPoint> m_firstPoints;

@@ -96,7 +96,11 @@ OverlayError ReadAdjustedCoordinates(const std::string& path, std::vector<Overla
                                      int* badLine) {
     points.clear();
     CTextReader reader;
-    if (!reader.Open(path)) return OverlayError::Unreadable;
+    if (!reader.Open(path)) {
+        if (!reader.LongLine()) return OverlayError::Unreadable;
+        if (badLine) *badLine = reader.LongLine();  // a line too long is no coordinate line
+        return OverlayError::NotComparable;
+    }
     std::string line;
     bool found = false;
     while (!found && reader.ReadLine(line))
