@@ -99,8 +99,7 @@ protected:
                                                 const std::function<void()>& build);
 
     CWordDocument m_doc;
-    unsigned long m_nonFiniteAtStart = 0;  // NonFiniteFormatCount() at StartDocument
-    CWordRange m_range;                    // the working range
+    CWordRange m_range;  // the working range
 
 private:
     IReportProgress& m_progress;
