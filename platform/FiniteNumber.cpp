@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cfloat>
@@ -97,6 +98,39 @@ bool ParseDecimalNumber(std::string_view text, double& value) {
 
 bool FiniteWithin(double value, double lo, double hi) {
     return std::isfinite(value) && value >= lo && value <= hi;
+}
+
+namespace {
+
+// Letters, digits and '_': the bytes of a word.
+constexpr std::array<bool, 256> kWordBytes = [] {
+    std::array<bool, 256> word{};
+    for (int c = 0; c < 256; ++c)
+        word[c] =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    return word;
+}();
+
+bool IsWordByte(char c) {
+    return kWordBytes[static_cast<unsigned char>(c)];
+}
+
+}  // namespace
+
+size_t FindNonFiniteWord(std::string_view text) {
+    const size_t size = text.size();
+    for (size_t i = 0; i < size; ++i) {
+        if (!IsWordByte(text[i])) continue;
+        size_t end = i + 1;
+        while (end < size && IsWordByte(text[end])) ++end;
+        const size_t length = end - i;
+        const char first = static_cast<char>(text[i] | 0x20);  // lower case of a letter
+        if ((length == 3 || length == 8) && (first == 'i' || first == 'n') &&
+            (i == 0 || text[i - 1] != '\\') && IsNonFiniteWord(text.substr(i, length)))
+            return i;
+        i = end;  // the byte at end is no part of a word
+    }
+    return std::string_view::npos;
 }
 
 bool IsNonFiniteWord(std::string_view word) {

@@ -4,6 +4,7 @@
 // meets one reports a bad line, never computes with it.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace vemo {
@@ -30,5 +31,10 @@ bool FiniteWithin(double value, double lo, double hi);
 // True for what printf writes for a value that is not finite: "inf", "nan",
 // "infinity", with or without a sign, in either case.
 bool IsNonFiniteWord(std::string_view word);
+
+// Where the first such word stands in text, npos when none does. A word here
+// is a run of ASCII letters, digits and '_' not preceded by a backslash (an RTF
+// control word), so "Information", "nano", "nan1" and "\info" are text.
+size_t FindNonFiniteWord(std::string_view text);
 
 }  // namespace vemo

@@ -118,6 +118,7 @@ bool CIniProfile::WriteProfileInt(const std::string& section, const std::string&
 bool CIniProfile::Save() const {
     if (m_path.empty()) return true;  // an in-memory profile
     CTextWriter out;
+    out.TakeTextAsGiven();
     if (!out.Open(m_path, TextEncoding::Utf8, false)) return false;
     for (const auto& [name, entries] : m_sections) {
         out.Write("[" + name + "]\n");

@@ -1,5 +1,6 @@
 #include "platform/TextFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +14,9 @@
 #include <cstring>
 
 #include "platform/FiniteNumber.h"
+#include "platform/Paths.h"
 #include "platform/RegularFile.h"
+#include "platform/TempFiles.h"
 #include "platform/TextFormat.h"
 
 namespace vemo {
@@ -159,24 +162,12 @@ void JoinLinesInPlace(std::string& text, bool finalNewline) {
 // is not finite; the first line when none does (the value was formatted
 // into text that is not written as it stands).
 size_t LineWithNonFinite(std::string_view text, std::string_view& line) {
-    size_t index = 0;
-    for (size_t start = 0; start <= text.size(); ++index) {
-        const size_t end = std::min(text.find('\n', start), text.size());
-        const std::string_view candidate = text.substr(start, end - start);
-        size_t w = 0;
-        while (w < candidate.size()) {
-            const size_t stop = candidate.find_first_of(" \t\r,;:()=", w);
-            const size_t len = (stop == std::string_view::npos ? candidate.size() : stop) - w;
-            if (len && IsNonFiniteWord(candidate.substr(w, len))) {
-                line = candidate;
-                return index;
-            }
-            w += len + 1;
-        }
-        start = end + 1;
-    }
-    line = text.substr(0, std::min(text.find('\n'), text.size()));
-    return 0;
+    size_t at = FindNonFiniteWord(text);
+    if (at == std::string_view::npos) at = 0;
+    const size_t lineEnd = text.rfind('\n', at);
+    const size_t start = lineEnd == std::string_view::npos ? 0 : lineEnd + 1;
+    line = text.substr(start, std::min(text.find('\n', at), text.size()) - start);
+    return static_cast<size_t>(std::count(text.begin(), text.begin() + start, '\n'));
 }
 
 // The LFs in text, and whether it is all ASCII: sixteen bytes to a step, as
@@ -382,31 +373,47 @@ bool CTextWriter::Open(const std::string& path, TextEncoding encoding, bool crlf
     m_encoding = encoding;
     m_crlf = crlf;
     m_failed = false;
-    m_nonFiniteSeen = NonFiniteFormatCount();
+    m_error = 0;
     m_linesWritten = 0;
     m_nonFiniteLine = 0;
     m_nonFiniteText.clear();
     m_pending.clear();
     m_pending.reserve(2 * kPieceBytes);
-    m_tempPath = path + ".vemo-tmp";
+    m_tempPath = TempPathFor(path);
+    RemoveStaleTempFiles(DirectoryOf(path));
     std::string existing;
     if (append && !ReadBytes(path, existing)) existing.clear();
     m_file = std::fopen(m_tempPath.c_str(), "wb");
     if (!m_file) return false;
+    // The lock outlives the stream until the file goes; a program started
+    // meanwhile does not inherit it.
+    m_lockFd = fcntl(fileno(m_file), F_DUPFD_CLOEXEC, 0);
+    if (m_lockFd >= 0) LockTempFile(m_lockFd);
     // The writer gathers its own large pieces; a stdio buffer would only copy
     // them once more.
     std::setvbuf(m_file, nullptr, _IONBF, 0);
     m_linesWritten = static_cast<int>(std::count(existing.begin(), existing.end(), '\n'));
     if (!existing.empty())
-        WriteRaw(existing);
+        AppendRaw(existing);
     else if (encoding == TextEncoding::Utf8Bom)
-        WriteRaw("\xEF\xBB\xBF");
+        AppendRaw("\xEF\xBB\xBF");
     return true;
 }
 
 void CTextWriter::WriteRaw(std::string_view bytes) {
+    if (ShowsNonFinite(bytes)) NoteNonFiniteLine(bytes);
+    m_linesWritten += static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
+    AppendRaw(bytes);
+}
+
+void CTextWriter::AppendRaw(std::string_view bytes) {
     m_pending.append(bytes);
     FlushPending(false);
+}
+
+void CTextWriter::Fail(int error) {
+    m_failed = true;
+    if (!m_error) m_error = error;
 }
 
 void CTextWriter::FlushPending(bool all) {
@@ -416,17 +423,12 @@ void CTextWriter::FlushPending(bool all) {
         return;
     }
     if (m_pending.empty() || (!all && m_pending.size() < kPieceBytes)) return;
-    if (std::fwrite(m_pending.data(), 1, m_pending.size(), m_file) != m_pending.size())
-        m_failed = true;
+    if (std::fwrite(m_pending.data(), 1, m_pending.size(), m_file) != m_pending.size()) Fail(errno);
     m_pending.clear();
 }
 
-bool CTextWriter::NoteNonFinite(std::string_view utf8) {
-    const unsigned long formatted = NonFiniteFormatCount();
-    if (formatted == m_nonFiniteSeen) return false;
-    m_nonFiniteSeen = formatted;
-    NoteNonFiniteLine(utf8);
-    return true;
+bool CTextWriter::ShowsNonFinite(std::string_view text) const {
+    return m_lookAtWords && FindNonFiniteWord(text) != std::string_view::npos;
 }
 
 void CTextWriter::NoteNonFiniteLine(std::string_view utf8) {
@@ -438,7 +440,6 @@ void CTextWriter::NoteNonFiniteLine(std::string_view utf8) {
 }
 
 void CTextWriter::TakeCopy(std::string_view utf8, bool nonFinite) {
-    m_nonFiniteSeen = NonFiniteFormatCount();  // the writer copied from has looked
     if (nonFinite) NoteNonFiniteLine(utf8);
     AppendText(utf8);
 }
@@ -487,13 +488,13 @@ void CTextWriter::EncodePendingFrom(size_t start) {
     }
 }
 
-void CTextWriter::LookAt(std::string_view utf8) {
-    const bool nonFinite = NoteNonFinite(utf8);
+void CTextWriter::LookAt(std::string_view utf8, bool nonFinite) {
+    if (nonFinite) NoteNonFiniteLine(utf8);
     if (m_copy) m_copy->TakeCopy(utf8, nonFinite);
 }
 
 void CTextWriter::Write(std::string_view utf8) {
-    LookAt(utf8);
+    LookAt(utf8, ShowsNonFinite(utf8));
     AppendText(utf8);
 }
 
@@ -519,34 +520,56 @@ void CTextWriter::Printf(const char* format, ...) {
     const size_t start = m_pending.size();
     va_list args;
     va_start(args, format);
-    AppendFormatTextV(m_pending, format, args);
+    const int nonFinite = AppendFormatTextV(m_pending, format, args);
     va_end(args);
-    LookAt(std::string_view(m_pending).substr(start));
+    LookAt(std::string_view(m_pending).substr(start), nonFinite > 0);
     EncodePendingFrom(start);
     FlushPending(false);
 }
 
-bool CTextWriter::Close() {
+bool CTextWriter::Finish() {
     if (!m_file) return !m_failed;
     FlushPending(true);
-    bool ok = !m_failed;
-    if (std::fflush(m_file) != 0) ok = false;
-    if (std::fclose(m_file) != 0) ok = false;
+    if (std::fflush(m_file) != 0) Fail(errno);
+    if (std::fclose(m_file) != 0) Fail(errno);
     m_file = nullptr;
-    if (ok && std::rename(m_tempPath.c_str(), m_path.c_str()) != 0) ok = false;
-    if (!ok) {
-        std::remove(m_tempPath.c_str());
-        m_failed = true;
+    if (m_failed) {
+        RemoveTemp();
+        return false;
     }
-    return ok;
+    m_finished = true;
+    return true;
+}
+
+bool CTextWriter::Close() {
+    if (!Finish()) return false;
+    if (!m_finished) return true;  // closed before, or never opened
+    m_finished = false;
+    if (std::rename(m_tempPath.c_str(), m_path.c_str()) != 0) {
+        Fail(errno);
+        RemoveTemp();
+        return false;
+    }
+    ReleaseLock();
+    return true;
+}
+
+void CTextWriter::ReleaseLock() {
+    if (m_lockFd >= 0) close(m_lockFd);
+    m_lockFd = -1;
+}
+
+void CTextWriter::RemoveTemp() {
+    unlink(m_tempPath.c_str());
+    ReleaseLock();
+    m_finished = false;
 }
 
 void CTextWriter::Discard() {
-    if (!m_file) return;
     m_pending.clear();
-    std::fclose(m_file);
+    if (m_file) std::fclose(m_file);
+    if (m_file || m_finished) RemoveTemp();
     m_file = nullptr;
-    std::remove(m_tempPath.c_str());
 }
 
 }  // namespace vemo

@@ -4,8 +4,9 @@
 // CR LF line ends (the result files are text-mode files), and replace the
 // target only when closed successfully, so a failed run never leaves a
 // half-written file under the result's name. Nor is a result that holds a
-// number that is not finite: a writer whose text was formatted with one
-// refuses to put the file in place (see NonFiniteLine).
+// number that is not finite: a writer given one refuses to put the file in
+// place (see NonFiniteLine). Files that belong together go in place as a
+// set (ResultSet.h).
 #pragma once
 
 #include <cstdarg>
@@ -124,6 +125,8 @@ FileString DecodedText(TextFileBytes& file);
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines,
                    size_t maxLineBytes = kMaxDataLineBytes, int* longLine = nullptr);
 
+class CResultSet;
+
 class CTextWriter {
 public:
     CTextWriter() = default;
@@ -133,7 +136,8 @@ public:
 
     // Opens for writing; false when the file cannot be created (the path is
     // kept for the message). With append the existing content is kept and
-    // new text follows it. crlf false writes bare LF line ends.
+    // new text follows it. crlf false writes bare LF line ends. Temporary
+    // files a killed run left in the folder go first (TempFiles.h).
     bool Open(const std::string& path, TextEncoding encoding = TextEncoding::Gb18030,
               bool crlf = true, bool append = false);
     bool IsOpen() const { return m_file != nullptr; }
@@ -148,6 +152,9 @@ public:
     // well, formatted once: a file that repeats another's lines need not
     // format them again. A value not finite in such a text fails both.
     void SetCopy(CTextWriter* copy) { m_copy = copy; }
+    // The text is the user's own (an edited file, the settings), not
+    // computed: a word "nan" in it is text, never looked at as a number.
+    void TakeTextAsGiven() { m_lookAtWords = false; }
 
     // Puts the file in place; false when anything failed (then what stood
     // under the path is left as it was). Closing twice is harmless.
@@ -155,27 +162,43 @@ public:
     // Drops what was written; an existing file under the path is untouched.
     void Discard();
 
-    // The number (1-based) of the first line written that held a value
-    // FormatText printed as not finite ("inf", "nan"), and its text; 0 while
-    // there is none. Such a line makes Close fail.
+    // The first line (1-based) written that held a value not finite, and
+    // its text; 0 while there is none. Such a line makes Close fail. The
+    // numbers of Printf are looked at as they are formatted; a text given to
+    // Write or WriteRaw, formatted elsewhere, holds one where a word of it
+    // is what printf writes for one (FindNonFiniteWord of FiniteNumber.h).
     int NonFiniteLine() const { return m_nonFiniteLine; }
     const std::string& NonFiniteText() const { return m_nonFiniteText; }
+    // The system's error number of the first write, flush, close or rename
+    // that failed; 0 when none did.
+    int Error() const { return m_error; }
 
 private:
-    // Marks the writer failed when a value formatted since the last look was
-    // not finite, noting the line of utf8 that shows it.
-    bool NoteNonFinite(std::string_view utf8);
+    friend class CResultSet;  // takes finished files over (Finish)
+
+    // Writes everything out and closes the temporary file, leaving it to be
+    // put in place; false (the file removed) when anything failed.
+    bool Finish();
+    // Removes the temporary file and drops the lock on it.
+    void RemoveTemp();
+    void ReleaseLock();
+    // Marks the writer failed for the system's error number error.
+    void Fail(int error);
     // Notes the line of utf8 that shows a value not finite (the first such
     // line only) and marks the writer failed.
     void NoteNonFiniteLine(std::string_view utf8);
-    // Notes a value not finite formatted into utf8 (the text about to be
-    // written) and hands the text to the copy, if one is set.
-    void LookAt(std::string_view utf8);
+    // Notes a value not finite in utf8 (the text about to be written) and
+    // hands the text to the copy, if one is set.
+    void LookAt(std::string_view utf8, bool nonFinite);
+    // True when text, given whole, shows a value that is not finite.
+    bool ShowsNonFinite(std::string_view text) const;
     // Text another writer formatted and looked at; nonFinite when it held
     // a value that is not finite.
     void TakeCopy(std::string_view utf8, bool nonFinite);
     // Appends UTF-8 text as the file's bytes, in pieces of whole lines.
     void AppendText(std::string_view utf8);
+    // Appends bytes as they stand.
+    void AppendRaw(std::string_view bytes);
     // Turns the UTF-8 text appended to m_pending from start on into the
     // file's bytes (line ends, encoding) in place.
     void EncodePendingFrom(size_t start);
@@ -186,10 +209,13 @@ private:
     std::string m_path;
     std::string m_tempPath;
     FILE* m_file = nullptr;
+    int m_lockFd = -1;        // holds the temporary file's lock until it goes
+    bool m_finished = false;  // the temporary file is whole, not yet in place
     TextEncoding m_encoding = TextEncoding::Gb18030;
     bool m_crlf = true;
     bool m_failed = false;
-    unsigned long m_nonFiniteSeen = 0;  // NonFiniteFormatCount() last looked at
+    int m_error = 0;
+    bool m_lookAtWords = true;  // see TakeTextAsGiven
     int m_linesWritten = 0;
     int m_nonFiniteLine = 0;
     std::string m_nonFiniteText;

@@ -13,13 +13,6 @@
 namespace vemo {
 namespace {
 
-// Initial-exec: read once per line written, it should not cost a call.
-__attribute__((tls_model("initial-exec"))) thread_local unsigned long t_nonFiniteFormatted = 0;
-
-void CountNonFinite(double value) {
-    if (!std::isfinite(value)) ++t_nonFiniteFormatted;
-}
-
 // Longest prefix of the UTF-8 text that fits the GB18030 byte budget without
 // splitting a character.
 std::string_view FitPrefix(std::string_view text, int budget) {
@@ -339,7 +332,9 @@ void AppendRun(CTextSink& out, const char* text, size_t n) {
 
 }  // namespace
 
-void AppendFormatTextV(std::string& text, const char* format, va_list args) {
+int AppendFormatTextV(std::string& text, const char* format, va_list args) {
+    int nonFinite = 0;
+    auto count = [&nonFinite](double value) { nonFinite += !std::isfinite(value); };
     CTextSink out(text);
     const CParsedFormat& parsed = ParsedFormat(format);
     for (const CFormatItem& item : parsed.items) {
@@ -406,7 +401,7 @@ void AppendFormatTextV(std::string& text, const char* format, va_list args) {
             case 'F':
                 if (!otherFlags && length != Length::LongDouble) {
                     const double value = va_arg(args, double);
-                    CountNonFinite(value);
+                    count(value);
                     if (!AppendFixed(out, value, width, precision, leftAlign)) emit(value);
                     break;
                 }
@@ -419,11 +414,11 @@ void AppendFormatTextV(std::string& text, const char* format, va_list args) {
             case 'A':
                 if (length == Length::LongDouble) {
                     const long double value = va_arg(args, long double);
-                    CountNonFinite(static_cast<double>(value));
+                    count(static_cast<double>(value));
                     emit(value);
                 } else {
                     const double value = va_arg(args, double);
-                    CountNonFinite(value);
+                    count(value);
                     emit(value);
                 }
                 break;
@@ -435,16 +430,13 @@ void AppendFormatTextV(std::string& text, const char* format, va_list args) {
                 break;
         }
     }
+    return nonFinite;
 }
 
 std::string FormatTextV(const char* format, va_list args) {
     std::string out;
     AppendFormatTextV(out, format, args);
     return out;
-}
-
-unsigned long NonFiniteFormatCount() {
-    return t_nonFiniteFormatted;
 }
 
 std::string FormatText(const char* format, ...) {

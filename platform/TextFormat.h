@@ -13,14 +13,10 @@ namespace vemo {
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string FormatTextV(const char* format, va_list args);
 // Appends what FormatTextV gives to out, for writers that gather their text
-// in a buffer of their own.
-void AppendFormatTextV(std::string& out, const char* format, va_list args);
-
-// How many floating conversions of FormatText on this thread have printed a
-// value that is not finite ("inf", "nan"). Result writers compare it before
-// and after they write, so that an overflowed result is never written as a
-// number.
-unsigned long NonFiniteFormatCount();
+// in a buffer of their own; returns how many of the values it printed were
+// not finite ("inf", "nan"), so that a writer never passes an overflowed
+// result off as a number.
+int AppendFormatTextV(std::string& out, const char* format, va_list args);
 
 // Pads text with blanks to the given GB18030 width (left- or right-aligned);
 // text already as wide is returned unchanged.

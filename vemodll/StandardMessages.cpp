@@ -1,6 +1,8 @@
 // The standard message boxes that many commands show.
+#include <cstring>
 #include <string>
 
+#include "platform/ResultSet.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
 #include "vemodll/VemoDll.h"
@@ -24,8 +26,31 @@ void WriteFileError(const vemo::CTextWriter& writer) {
 void WriteFileError(const vemo::CTextWriter& writer, const std::function<void()>& otherwise) {
     if (writer.NonFiniteLine())
         NonFiniteResultError(writer.Path(), writer.NonFiniteLine(), writer.NonFiniteText());
+    else if (writer.Error())
+        WriteFileError(writer.Path(), writer.Error());
     else
         otherwise();
+}
+
+std::string WriteFileErrorText(const std::string& path, int error) {
+    const std::string reason = error ? std::string(":") + std::strerror(error) : std::string();
+    return "写文件'" + path + "'出错" + reason + "!";
+}
+
+void WriteFileError(const std::string& path, int error) {
+    vemo::ShowMessage(WriteFileErrorText(path, error), vemo::kAppTitle, vemo::MsgIcon::Warning);
+}
+
+bool AddResultFile(vemo::CResultSet& results, vemo::CTextWriter& writer) {
+    if (results.Add(writer)) return true;
+    WriteFileError(writer);
+    return false;
+}
+
+bool PutResultsInPlace(vemo::CResultSet& results) {
+    if (results.PutInPlace()) return true;
+    WriteFileError(results.FailedPath(), results.Error());
+    return false;
 }
 
 void OutOfMemory() {

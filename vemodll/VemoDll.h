@@ -13,8 +13,9 @@
 
 class CPlaneRecord;
 namespace vemo {
+class CResultSet;
 class CTextWriter;
-}
+}  // namespace vemo
 
 // What the shared library exports: it is built with hidden visibility, so
 // only declarations marked VEMODLL_API (here and in Progress.h) are its
@@ -158,12 +159,24 @@ VEMODLL_API void GetWindowMessage();
 VEMODLL_API void OpenFileError(const std::string& path);
 // For a result file whose writer did not close: "计算结果溢出…" naming the
 // line when a value written was not finite (the file was not put in place),
-// else OpenFileError for its path.
+// else the system's reason when a write, close or rename failed
+// (WriteFileError for the path), else OpenFileError for its path.
 VEMODLL_API void WriteFileError(const vemo::CTextWriter& writer);
 // The same, with the caller's own message (otherwise) for a file that could
 // not be written for another reason.
 VEMODLL_API void WriteFileError(const vemo::CTextWriter& writer,
                                 const std::function<void()>& otherwise);
+// "写文件'<path>'出错:<the system's reason for error>!" for a file whose
+// writing failed with the system's error number error (no reason when 0).
+VEMODLL_API void WriteFileError(const std::string& path, int error);
+// Its text, for a program that shows it its own way.
+VEMODLL_API std::string WriteFileErrorText(const std::string& path, int error);
+// The result files of a run that go in place together (ResultSet.h): adds
+// the written file of writer to results, or tells the user why it could not
+// be written (WriteFileError); puts the set in place, or tells which file
+// could not be put there and why.
+VEMODLL_API bool AddResultFile(vemo::CResultSet& results, vemo::CTextWriter& writer);
+VEMODLL_API bool PutResultsInPlace(vemo::CResultSet& results);
 // "计算结果溢出!" for the result file at path, naming the line (when line is
 // not 0) that held a value that is not finite: the file was not written.
 VEMODLL_API void NonFiniteResultError(const std::string& path, int line,

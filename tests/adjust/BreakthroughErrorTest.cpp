@@ -5,6 +5,10 @@
 // through those derivatives.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include <cerrno>
+
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -340,6 +344,7 @@ TEST_F(BreakthroughReport, AReportThatCannotBeWrittenKeepsTheIntermediateFile) {
     fs::create_directory(Path(".gto"));
     EXPECT_EQ(CalculateBreakthroughError(folder.Files()), std::nullopt);
     ASSERT_EQ(platform.messages.size(), 1u) << platform.MessageLog();
-    EXPECT_EQ(platform.messages[0].text, "打开文件'" + Path(".gto") + "'出错!");
+    EXPECT_EQ(platform.messages[0].text,
+              "写文件'" + Path(".gto") + "'出错:" + std::strerror(EISDIR) + "!");
     EXPECT_TRUE(fs::exists(Path(".gtt")));
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 
 #include "platform/FakePlatform.h"
 #include "platform/TextFormat.h"
@@ -230,9 +233,13 @@ TEST(LevelAdjust, FilesThatCannotBeWrittenAreReported) {
         vemo::FakePlatform fake;
         std::string dir = NewFolder("nolev");
         fs::create_directory(dir + "net.lev");  // a folder stands where the file goes
-        EXPECT_EQ(AdjustText(dir, "A 10\nA B 1 1\n"), 1);
-        EXPECT_TRUE(fake.HasMessage("打开文件'" + dir + "net.lev'出错!")) << fake.MessageLog();
-        EXPECT_EQ(fake.messages.back().text, "高程网平差完毕!");
+        std::ofstream(dir + "net.ou1", std::ios::binary) << "old";
+        // The report and the height file go in place together or not at all.
+        EXPECT_EQ(AdjustText(dir, "A 10\nA B 1 1\n"), 0);
+        EXPECT_TRUE(fake.HasMessage("写文件'" + dir + "net.lev'出错:" + std::strerror(EISDIR)))
+            << fake.MessageLog();
+        EXPECT_FALSE(fake.HasMessage("高程网平差完毕!"));
+        EXPECT_EQ(ReadBytes(dir + "net.ou1"), "old");
     }
 }
 

@@ -4,6 +4,9 @@
 // unknown points, three direction sets, three distances and one azimuth.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -138,21 +141,54 @@ TEST_F(PlaneResultFailures, AResultThatCannotBeWrittenStopsTheRun) {
     }
 }
 
+// A run whose last result file cannot be written (the device is full where
+// the .map goes) says which file and why, and leaves the previous run's
+// report, coordinates and graph file as they were: no mixed set, no
+// temporary file. A temporary file another command's killed run left in the
+// folder is cleared.
+TEST_F(PlaneResultFailures, AFailedResultWriteLeavesThePreviousSetWhole) {
+    for (const char* ext : {".ou2", ".cor", ".map"}) {
+        std::ofstream(strDataPath + "golden" + ext, std::ios::binary) << "old";
+    }
+    const std::string map = strDataPath + "golden.map";
+    fs::create_symlink("/dev/full", map + ".vemo-tmp");
+    const std::string stale = strDataPath + "other.ou1.vemo-tmp";
+    std::ofstream(stale, std::ios::binary) << "left by a killed run";
+    fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(1));
+
+    vemo::FakePlatform platform;
+    EXPECT_EQ(testnet::AdjustGoldenNetwork(folder.Files(), vemo::AppSettings()), 0);
+    EXPECT_TRUE(platform.HasMessage("写文件'" + map + "'出错:" + std::strerror(ENOSPC) + "!"))
+        << platform.MessageLog();
+    EXPECT_FALSE(platform.HasMessage("打开文件")) << platform.MessageLog();
+    EXPECT_FALSE(platform.HasMessage("平差完毕!"));
+    for (const char* ext : {".ou2", ".cor", ".map"})
+        EXPECT_EQ(ReadBytes(strDataPath + "golden" + ext), "old") << ext;
+    for (const auto& entry : fs::directory_iterator(folder.Dir()))
+        EXPECT_NE(entry.path().extension(), ".vemo-tmp") << entry.path();
+}
+
 // The answer and tunnel files are extras: when one cannot be written the user
-// is told (with the engine's caption for the answer file) and the adjustment
-// still completes.
+// is told (with the engine's caption when the answer file cannot be opened,
+// with the system's reason when it cannot be put in place) and the
+// adjustment still completes.
 TEST_F(PlaneResultFailures, ExtraFilesThatCannotBeWrittenAreReported) {
+    const std::string isFolder = std::string(":") + std::strerror(EISDIR) + "!";
     struct Case {
         const char* input;
-        const char* blocked;
-        const char* message;
+        const char* output;
+        const char* blocked;  // a folder stands under this name
+        std::string message;
         const char* caption;
     };
     const Case cases[] = {
-        {".IFI", ".IFO", "打开文件%s出错!", "平面网平差 VEMO-PLORIN"},
-        {".gti", ".gtt", "打开文件'%s'出错!", "VEMO-PLORIN"},
+        {".IFI", ".IFO", ".IFO.vemo-tmp", "打开文件%s出错!", "平面网平差 VEMO-PLORIN"},
+        {".gti", ".gtt", ".gtt.vemo-tmp", "打开文件'%s'出错!", "VEMO-PLORIN"},
+        {".IFI", ".IFO", ".IFO", "写文件'%s'出错" + isFolder, "VEMO-PLORIN"},
+        {".gti", ".gtt", ".gtt", "写文件'%s'出错" + isFolder, "VEMO-PLORIN"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.blocked);
         fs::remove_all(folder.Dir());
         fs::create_directories(folder.Dir());
         fs::copy_file(std::string(VEMO_FIXTURES) + "/golden" + c.input,
@@ -160,17 +196,17 @@ TEST_F(PlaneResultFailures, ExtraFilesThatCannotBeWrittenAreReported) {
         fs::create_directory(strDataPath + "golden" + c.blocked);
         vemo::FakePlatform platform;
         const int result = testnet::AdjustGoldenNetwork(folder.Files(), vemo::AppSettings());
-        EXPECT_EQ(result, 1) << c.blocked;
+        EXPECT_EQ(result, 1);
         const std::string text =
-            vemo::FormatText(c.message, (strDataPath + "golden" + c.blocked).c_str());
+            vemo::FormatText(c.message.c_str(), (strDataPath + "golden" + c.output).c_str());
         bool found = false;
         for (const auto& m : platform.messages) {
             if (m.text != text) continue;
             found = true;
-            EXPECT_EQ(m.caption, c.caption) << c.blocked;
+            EXPECT_EQ(m.caption, c.caption);
         }
         EXPECT_TRUE(found) << text << "\n" << platform.MessageLog();
-        EXPECT_TRUE(platform.HasMessage("平差完毕!")) << c.blocked;
+        EXPECT_TRUE(platform.HasMessage("平差完毕!"));
     }
 }
 

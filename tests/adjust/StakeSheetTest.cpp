@@ -3,6 +3,10 @@
 // messages for a missing file, a short line and an unknown name.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include <cerrno>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -208,7 +212,8 @@ TEST_F(StakeSheet, ASheetThatCannotBeWrittenIsReported) {
     fs::create_directory(strDataPath + "stakes.JZB");
     Run();
     ASSERT_EQ(platform.messages.size(), 1u) << platform.MessageLog();
-    EXPECT_EQ(platform.messages[0].text, "打开交桩点文件出错！");
+    EXPECT_EQ(platform.messages[0].text,
+              "写文件'" + strDataPath + "stakes.JZB'出错:" + std::strerror(EISDIR) + "!");
     EXPECT_TRUE(fs::is_directory(strDataPath + "stakes.JZB"));
     EXPECT_FALSE(fs::exists(strDataPath + "stakes.JZB.vemo-tmp"));
 }

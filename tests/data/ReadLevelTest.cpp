@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include <cerrno>
+
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
@@ -243,7 +247,8 @@ TEST(ReadLevel, ErrorListThatCannotBeWrittenIsReported) {
     fs::create_directory(dir + "ErrorList.txt");  // a folder stands where the list goes
     CReadLevel level;
     EXPECT_EQ(ReadLevelText(level, dir, "A 1\nA B 1 1\nA B 1 1\n"), 0);
-    EXPECT_TRUE(fake.HasMessage("打开文件'" + dir + "ErrorList.txt'出错!")) << fake.MessageLog();
+    EXPECT_TRUE(fake.HasMessage("写文件'" + dir + "ErrorList.txt'出错:" + std::strerror(EISDIR)))
+        << fake.MessageLog();
     EXPECT_TRUE(fake.HasMessage("测段:'A-->B' 观测值重复!"));
     EXPECT_TRUE(fake.openedDocuments.empty());
 }

@@ -1,11 +1,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <limits>
+#include <optional>
+
 #include "Converted.h"
 #include "ReportTestSupport.h"
+#include "platform/FakePlatform.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
+#include "platform/TextFormat.h"
 #include "vemowin/report/WordDocument.h"
+#include "vemowin/report/WordReport.h"
 
 using namespace vemo;
 using namespace vemo::test;
@@ -170,6 +177,47 @@ TEST(WordDocument, SaveAsReplacesTheFileWholeOrNotAtAll) {
     std::string error;
     EXPECT_FALSE(doc.SaveAs(folder.Path("no/such/folder/x.doc"), &error));
     EXPECT_FALSE(error.empty());
+}
+
+namespace {
+
+// A report of one text, saved beside its input as "<title>.rtf".
+class CTextReport : public CWordReport {
+public:
+    using CWordReport::CWordReport;
+    std::optional<std::string> Build(const std::string& input, const std::string& text) {
+        StartDocument();
+        Append(text);
+        return Save(input, ".rtf");
+    }
+};
+
+}  // namespace
+
+// A report is refused for a number in it that is not finite, and only for
+// that: a message formatted with one while it is built, or words that hold
+// the letters, leave it to be saved.
+TEST(WordReport, IsRefusedOnlyForANonFiniteNumberItHolds) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        std::string text;
+        bool saved;
+    } cases[] = {
+        {FormatText("Information nano 中文 %.3f\n", 1.5), true},
+        {FormatText("边长 %.3f 米\n", inf), false},
+        {FormatText("中误差:%f\n", -std::numeric_limits<double>::quiet_NaN()), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TempFolder folder;
+        FakePlatform platform;
+        RecordingProgress progress;
+        EXPECT_FALSE(FormatText("超出范围: %f", inf).empty());  // a message, not the report
+        const auto saved = CTextReport(progress).Build(folder.Path("net.ou2"), c.text);
+        EXPECT_EQ(saved.has_value(), c.saved) << platform.MessageLog();
+        EXPECT_EQ(std::filesystem::exists(folder.Path("net.rtf")), c.saved);
+        EXPECT_EQ(platform.HasMessage("计算结果溢出!"), !c.saved) << platform.MessageLog();
+    }
 }
 
 TEST(WordDocumentConverted, LibreOfficeReadsPageTextAndTable) {

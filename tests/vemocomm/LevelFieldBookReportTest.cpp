@@ -3,6 +3,10 @@
 // paging, its years and cover columns, and the failures.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include <cerrno>
+
 #include <filesystem>
 #include <sstream>
 
@@ -143,7 +147,8 @@ TEST_F(LevelFieldBookReportTest, AnOutputThatCannotBeWrittenIsToldAndLeftAlone) 
     std::string sz0 = Copy("level4.SZ0", "level4.SZ0");
     std::filesystem::create_directories(m_home.Path("level4.ta1"));
     EXPECT_FALSE(CLevelFieldBookReport().CreateReport(sz0));
-    EXPECT_TRUE(m_fake.HasMessage("打开文件" + m_home.Path("level4.ta1") + "出错!"))
+    EXPECT_TRUE(
+        m_fake.HasMessage("写文件'" + m_home.Path("level4.ta1") + "'出错:" + std::strerror(EISDIR)))
         << m_fake.MessageLog();
     EXPECT_TRUE(std::filesystem::is_directory(m_home.Path("level4.ta1")));
 }

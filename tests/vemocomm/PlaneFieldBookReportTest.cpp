@@ -2,7 +2,11 @@
 // books against books built by hand from the layout (make_ta2_golden.py),
 // the paging of the tables, the station table's rows, and the failures.
 #include <gtest/gtest.h>
+
+#include <cstring>
+
 #include <unistd.h>
+#include <cerrno>
 
 #include <filesystem>
 #include <sstream>
@@ -231,7 +235,8 @@ TEST_F(PlaneFieldBookReportTest, AnOutputThatCannotBeWrittenIsToldAndLeftAlone) 
     // A folder under the book's name cannot be replaced by a file.
     std::filesystem::create_directories(m_home.Path("fieldbook.ta2"));
     EXPECT_FALSE(CPlaneFieldBookReport().CreateReport(pg0));
-    EXPECT_TRUE(m_fake.HasMessage("打开文件" + m_home.Path("fieldbook.ta2") + "错!"))
+    EXPECT_TRUE(m_fake.HasMessage("写文件'" + m_home.Path("fieldbook.ta2") +
+                                  "'出错:" + std::strerror(EISDIR)))
         << m_fake.MessageLog();
     EXPECT_TRUE(std::filesystem::is_directory(m_home.Path("fieldbook.ta2")));
 }

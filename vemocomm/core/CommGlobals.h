@@ -7,7 +7,8 @@
 
 namespace vemo {
 class CIniProfile;
-}
+class CTextWriter;
+}  // namespace vemo
 
 namespace vemo::comm {
 
@@ -29,6 +30,9 @@ extern int nSendKind;
 
 // "打开文件:%s出错！" with the warning icon.
 void ShowOpenFileError(const std::string& path);
+// What to tell of a report whose writer did not close: the write that
+// failed and the system's reason when there is one, else openText.
+std::string CloseFailureText(const CTextWriter& out, const std::string& openText);
 
 // Reads ("Adjust Option", "Recent Data Path") into strDataPath, defaulting to
 // currentFolder, or writes strDataPath back.

@@ -83,7 +83,7 @@ bool CLevelDiffTable::CreateReport(const CLevelDiffReportForm& form) {
     WritePairs(reader, pairs);
     WriteAccuracy(reader, pairs, accuracy);
     if (!m_file.Close()) {
-        ShowResult(FormatText("打开文件：%s出错!", path.c_str()));
+        ShowResult(CloseFailureText(m_file, FormatText("打开文件：%s出错!", path.c_str())));
         return false;
     }
     ShowResult(FormatText("报表已形成，在文件：%s中", path.c_str()));

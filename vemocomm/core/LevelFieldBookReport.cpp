@@ -54,7 +54,7 @@ std::optional<std::string> CLevelFieldBookReport::CreateReport(const std::string
         }
     }
     if (!m_out.Close()) {
-        messages.Show(FormatText("打开文件%s出错!", output.c_str()));
+        messages.Show(CloseFailureText(m_out, FormatText("打开文件%s出错!", output.c_str())));
         return std::nullopt;
     }
     return output;

@@ -1,4 +1,5 @@
 #include "vemocomm/core/LevelResultReport.h"
+#include "vemocomm/core/CommGlobals.h"
 
 #include <algorithm>
 
@@ -83,7 +84,7 @@ std::optional<std::string> CLevelResultReport::CreateReport(const std::string& p
                     kLevelReportCaption, MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
         return std::nullopt;
     if (!m_out.Open(rt1)) {
-        Tell(FormatText("打开文件:%s出错!", rt1.c_str()));
+        Tell(CloseFailureText(m_out, FormatText("打开文件:%s出错!", rt1.c_str())));
         return std::nullopt;
     }
     if (!FileExists(nm1)) Tell(FormatText("点名文件:%s不存在!", nm1.c_str()));
@@ -97,7 +98,7 @@ std::optional<std::string> CLevelResultReport::CreateReport(const std::string& p
         return std::nullopt;
     }
     if (!m_out.Close()) {
-        Tell(FormatText("打开文件:%s出错!", rt1.c_str()));
+        Tell(CloseFailureText(m_out, FormatText("打开文件:%s出错!", rt1.c_str())));
         return std::nullopt;
     }
     return rt1;

@@ -88,7 +88,7 @@ std::optional<std::string> CPlaneFieldBookReport::Create(const std::string& pg0P
         WriteStationResults(station);
     }
     if (!m_out.Close()) {
-        messages.Show("打开文件" + output + "错!");
+        messages.Show(CloseFailureText(m_out, "打开文件" + output + "错!"));
         return std::nullopt;
     }
     return output;

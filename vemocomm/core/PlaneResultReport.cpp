@@ -139,7 +139,8 @@ std::optional<std::string> CPlaneResultReport::CreateReport(const std::string& o
         return std::nullopt;
     }
     if (!m_out.Close()) {
-        ShowOpenFileError(rt2);
+        ShowMessage(CloseFailureText(m_out, "打开文件:" + rt2 + "出错！"), kCommTitle,
+                    MsgIcon::Warning);
         return std::nullopt;
     }
     ShowMessage("处理完毕,已生成表格文件:" + rt2, kPlaneReportCaption);

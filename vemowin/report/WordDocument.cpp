@@ -384,18 +384,18 @@ std::string CWordDocument::ToRtf() const {
 }
 
 bool CWordDocument::SaveAs(const std::string& path, std::string* error) {
-    std::string rtf = ToRtf();
     CTextWriter writer;
-    if (!writer.Open(path, TextEncoding::Utf8, false)) {
-        if (error) *error = "cannot create the file";
-        return false;
-    }
+    if (SaveAs(path, writer)) return true;
+    const bool written = writer.Error() || writer.NonFiniteLine();
+    if (error) *error = written ? "cannot write the file" : "cannot create the file";
+    return false;
+}
+
+bool CWordDocument::SaveAs(const std::string& path, CTextWriter& writer) {
+    const std::string rtf = ToRtf();
+    if (!writer.Open(path, TextEncoding::Utf8, false)) return false;
     writer.WriteRaw(rtf);
-    if (!writer.Close()) {
-        if (error) *error = "cannot write the file";
-        return false;
-    }
-    return true;
+    return writer.Close();
 }
 
 }  // namespace vemo

@@ -59,6 +59,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/TextFile.h"
+
 namespace vemo {
 
 class CWordException : public std::runtime_error {
@@ -278,6 +280,9 @@ public:
     // Writes the document as RTF under path, replacing the file only when
     // the whole document was written; false with the reason otherwise.
     bool SaveAs(const std::string& path, std::string* error = nullptr);
+    // The same through writer, which tells afterwards what failed (a number
+    // that is not finite in the text refuses the document).
+    bool SaveAs(const std::string& path, CTextWriter& writer);
     void SetSaved(bool saved) { m_data->saved = saved; }
     bool Saved() const { return m_data->saved; }
 

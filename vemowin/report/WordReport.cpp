@@ -37,7 +37,6 @@ void CWordReport::StartDocument() {
     setup.SetRightMargin(60.0f);
     m_range = m_doc.GetContent();
     m_range.Collapse(kWordCollapseStart);
-    m_nonFiniteAtStart = NonFiniteFormatCount();
 }
 
 void CWordReport::MoveToEnd() {
@@ -82,15 +81,17 @@ bool CWordReport::Guarded(const std::function<void()>& build) {
 
 std::optional<std::string> CWordReport::Save(const std::string& inputPath, const char* suffix) {
     std::string path = ReportPathFor(inputPath, suffix);
-    // A number of the report that is not finite keeps it from being saved:
-    // it would pass an overflow off as a result.
-    if (NonFiniteFormatCount() != m_nonFiniteAtStart) {
-        NonFiniteResultError(path, 0, "");
-        return std::nullopt;
-    }
-    std::string reason;
-    if (!m_doc.SaveAs(path, &reason)) {
-        ShowMessage(FormatText("无法保存报表文件%s!", path.c_str()), kAppTitle, MsgIcon::Error);
+    CTextWriter writer;
+    if (!m_doc.SaveAs(path, writer)) {
+        // A number of the report that is not finite keeps it from being
+        // saved: it would pass an overflow off as a result. The line of the
+        // RTF text would tell the user nothing.
+        if (writer.NonFiniteLine())
+            NonFiniteResultError(path, 0, "");
+        else if (writer.Error())
+            WriteFileError(path, writer.Error());
+        else
+            ShowMessage(FormatText("无法保存报表文件%s!", path.c_str()), kAppTitle, MsgIcon::Error);
         return std::nullopt;
     }
     m_doc.SetSaved(true);

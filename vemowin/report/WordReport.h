@@ -85,8 +85,8 @@ protected:
     // false then, and nothing is saved.
     bool Guarded(const std::function<void()>& build);
     // Saves the document as the input's folder and title followed by suffix;
-    // the path, or nullopt after a message naming the file (also when a
-    // number formatted since StartDocument was not finite).
+    // the path, or nullopt after a message naming the file (also when the
+    // document holds a number that is not finite).
     std::optional<std::string> Save(const std::string& inputPath, const char* suffix);
     // Hands the saved document to the user: the desktop's program for it, else
     // a word processor found on $PATH, else a message naming the file.
@@ -99,8 +99,7 @@ protected:
                                                 const std::function<void()>& build);
 
     CWordDocument m_doc;
-    unsigned long m_nonFiniteAtStart = 0;  // NonFiniteFormatCount() at StartDocument
-    CWordRange m_range;                    // the working range
+    CWordRange m_range;  // the working range
 
 private:
     IReportProgress& m_progress;

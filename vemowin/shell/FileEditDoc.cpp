@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
+#include "vemodll/VemoDll.h"
 #include "vemowin/data/Read.h"
 #include "vemowin/shell/FileEditView.h"
 
@@ -74,6 +75,7 @@ QString CFileEditDoc::PlainText() const {
 }
 
 bool CFileEditDoc::Write(CTextWriter& writer, const std::string& path) const {
+    writer.TakeTextAsGiven();
     if (m_lines) {
         // A text never edited goes back as the bytes it was read from: its
         // mixed line ends, no-break spaces and bytes no encoding reads stay.
@@ -94,7 +96,7 @@ bool CFileEditDoc::OnSaveDocument(const std::string& path) {
     CTextWriter writer;
     if (!Write(writer, path)) {
         writer.Discard();
-        ShowMessage(FormatText("写文件'%s'出错!", path.c_str()), kAppTitle, MsgIcon::Warning);
+        WriteFileError(path, writer.Error());
         return false;
     }
     m_strPathName = path;

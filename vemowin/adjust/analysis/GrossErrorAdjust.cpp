@@ -89,13 +89,12 @@ int CGrossErrorAdjust::LocateGrossErrors() {
         WriteApproximateCoordinates();
         WriteResults();
         WriteDetectionProcess();
-        // The cleaned file is complete before the report names what it removed.
-        if (m_result.accepted > 0 && !WriteCleanFile()) return 0;
+        // The cleaned file is complete before the report names what it
+        // removed; both go in place together.
+        vemo::CResultSet results;
+        if (m_result.accepted > 0 && !WriteCleanFile(results)) return 0;
         WriteDetectionResult();
-        if (!m_report.Close()) {
-            WriteFileError(m_report);
-            return 0;
-        }
+        if (!AddResultFile(results, m_report) || !PutResultsInPlace(results)) return 0;
     }
     TellResult();
     vemo::ShowMessage("粗差剔除完毕!", kCaption, vemo::MsgIcon::Information);

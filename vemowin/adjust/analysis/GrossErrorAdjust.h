@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ResultSet.h"
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
 #include "vemowin/data/NetworkFiles.h"
@@ -136,7 +137,9 @@ private:
     void WriteResults();
     void WriteDetectionProcess();
     void WriteDetectionResult();
-    bool WriteCleanFile();
+    // The cleaned observation file, as a member of the run's results; false
+    // (after the message) when it could not be written.
+    bool WriteCleanFile(vemo::CResultSet& results);
     void TellResult();
     // Shows why the network cannot be searched; 0.
     int Refuse(const char* reason);

@@ -24,7 +24,7 @@ double GroupSigma(const CPlaneRecord& record, int j, int g, double readValue) {
 
 }  // namespace
 
-bool CGrossErrorAdjust::WriteCleanFile() {
+bool CGrossErrorAdjust::WriteCleanFile(vemo::CResultSet& results) {
     vemo::CTextWriter out;
     if (!out.Open(m_strCleanPath)) {
         OpenFileError(m_strCleanPath);
@@ -55,9 +55,5 @@ bool CGrossErrorAdjust::WriteCleanFile() {
                 out.Printf("%s, %c, %lf,%d,%.6lf\n", target, type, value, g, sigma);
         }
     }
-    if (!out.Close()) {
-        WriteFileError(out);
-        return false;
-    }
-    return true;
+    return AddResultFile(results, out);
 }

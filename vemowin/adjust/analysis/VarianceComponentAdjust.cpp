@@ -8,6 +8,7 @@
 #include <cmath>
 #include <new>
 
+#include "platform/ResultSet.h"
 #include "platform/Settings.h"
 #include "platform/TextFormat.h"
 #include "vemodll/Progress.h"
@@ -137,15 +138,11 @@ int CVarianceComponentAdjust::EstimateVarianceComponents() {
     vemo::WaitCursor wait;
     ComputeResults();
     WriteResults();
-    if (!m_pReport->Close()) {
-        WriteFileError(*m_pReport);
+    vemo::CResultSet results;  // the report and the trace go in place together
+    if (!AddResultFile(results, *m_pReport) || !AddResultFile(results, *m_pTrace) ||
+        !PutResultsInPlace(results))
         return 0;
-    }
     m_pReport.reset();
-    if (!m_pTrace->Close()) {
-        WriteFileError(*m_pTrace);
-        return 0;
-    }
     m_pTrace.reset();
     if (TellWhenNothingEstimated()) return 1;
     if (first) return 1;

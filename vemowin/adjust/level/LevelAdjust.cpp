@@ -177,8 +177,10 @@ int CLevelAdjust::FinishAdjustment(int heightFileRule) {
         return 0;
     }
     WriteReport();
-    if (!CloseReport()) return 0;
-    WriteHeightFile(heightFileRule);
+    vemo::CResultSet results;  // the report and the height file go in place together
+    if (!AddResultFile(results, m_report) || !WriteHeightFile(heightFileRule, results) ||
+        !PutResultsInPlace(results))
+        return 0;
     ShowCompletion();
     return 1;
 }
@@ -192,12 +194,6 @@ double CLevelAdjust::DifferenceSigma(int section) const {
     // Rounding can leave the radicand a hair below zero for points that are
     // almost fixed to each other.
     return std::sqrt(std::max(qa + qe - 2.0 * qae, 0.0)) * m_fSigma0;
-}
-
-bool CLevelAdjust::CloseReport() {
-    if (m_report.Close()) return true;
-    WriteFileError(m_report);
-    return false;
 }
 
 void CLevelAdjust::ShowCompletion() {

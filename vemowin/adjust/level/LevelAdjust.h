@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ResultSet.h"
 #include "platform/TextFile.h"
 #include "vemowin/adjust/solver/ProfileInverse.h"
 #include "vemowin/adjust/solver/UnknownOrder.h"
@@ -117,10 +118,9 @@ protected:
     }
     // Standard error of the adjusted difference of a section, millimetres.
     double DifferenceSigma(int section) const;
-    // Closes the report; false (after the message) when it could not be written.
-    bool CloseReport();
-    // Writes "%s%s.lev" with a rule of ruleWidth dashes; reports a failure.
-    void WriteHeightFile(int ruleWidth);
+    // Writes "%s%s.lev" with a rule of ruleWidth dashes into results; false
+    // (after the message) when it could not be written.
+    bool WriteHeightFile(int ruleWidth, vemo::CResultSet& results);
     void ShowCompletion();
     // Reports a factorisation or solution that broke down at the unknown.
     void ReportSingular(int unknown) const;

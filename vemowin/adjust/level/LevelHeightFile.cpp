@@ -3,13 +3,13 @@
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/level/LevelAdjust.h"
 
-void CLevelAdjust::WriteHeightFile(int ruleWidth) {
+bool CLevelAdjust::WriteHeightFile(int ruleWidth, vemo::CResultSet& results) {
     const CReadLevel& r = m_record;
     const std::string path = m_files.Path(".lev");
     vemo::CTextWriter file;
     if (!file.Open(path)) {
         OpenFileError(path);
-        return;
+        return false;
     }
     file.Printf("%29s平差后高程坐标\n", "");
     file.Printf("%29s==============\n", "");
@@ -18,5 +18,5 @@ void CLevelAdjust::WriteHeightFile(int ruleWidth) {
     for (int p = 0; p < r.m_nPoint; ++p)
         file.Printf(p < r.m_nKnown ? "%14s %19.4f %15sK\n" : "%14s %19.4f %15sU\n",
                     r.m_strNames[p].c_str(), r.m_dHeight[p], "");
-    if (!file.Close()) WriteFileError(file);
+    return AddResultFile(results, file);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ResultSet.h"
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
 #include "vemowin/adjust/plane/PlaneFormation.h"
@@ -233,10 +234,13 @@ protected:
     void WriteSide(const CSideRow& side, const char* format);
 
     // --- result files (PlaneResultFiles.cpp, InformationRequest.cpp) ---
-    // Writes "<net>.cor"; 0 when the file could not be written.
+    // Writes "<net>.cor" as a member of the run's result set; 0 when the
+    // file could not be written.
     int WriteCoordinateFile();
-    // Closes the report, then writes and closes "<net>.map". 0 when either file
-    // could not be written (the user has been told); Adjust must then stop
+    // Closes the report, then writes and closes "<net>.map", and puts the
+    // set (report, .cor, .map) in place together. 0 when a file could not be
+    // written or put in place (the user has been told; the previous run's
+    // set is then whole when the writing failed); Adjust must then stop
     // without "平差完毕!".
     int WriteMapFile();
     // The .map repeats the report's observation listings. Opened before the
@@ -266,6 +270,7 @@ protected:
     double m_dReportPVV = 0.0;                     // Σ p·v·v of the listings
     std::unique_ptr<vemo::CTextWriter> m_pReport;  // the .ou2, later the .map
     std::unique_ptr<vemo::CTextWriter> m_pMap;     // the .map while the report is written
+    vemo::CResultSet m_results;                    // the report, .cor and .map, written
     int m_nMapListings = 0;                        // listings the .map holds, in its order
     int m_nMode = 0;
     int m_bRedundancy = 0;                // 1 when at most 300 direction sets were formed

@@ -1,8 +1,7 @@
 // The coordinate file "<net>.cor" and the network-graph file "<net>.map",
-// put in place after the report. The .map repeats the report's point and
-// observation lines through the same routines (the observation listings are
-// copied as the report formats them), so its figures are the report's; its
-// sides carry the listings' σ0.
+// put in place together with the report once all three are written. The .map repeats the report's
+// point and observation lines through the same routines (the observation listings are copied as the
+// report formats them), so its figures are the report's; its sides carry the listings' σ0.
 #include <memory>
 #include <utility>
 
@@ -15,14 +14,6 @@
 using planereport::Line;
 
 namespace {
-
-// Puts a written file in place; false (after telling the user) when that
-// failed, so a half-written file is never passed off as a result.
-bool Finish(vemo::CTextWriter& out) {
-    if (out.Close()) return true;
-    ::WriteFileError(out);
-    return false;
-}
 
 // The listing routines write where the report goes; for the .map the two
 // writers trade places for a scope, and trade back however it is left.
@@ -57,7 +48,7 @@ int CPlaneAdjust::WriteCoordinateFile() {
         out.Printf("%9s %15.4f %15.4f %15.4f        %c\n", m_record.m_strNames[p].c_str(),
                    m_record.m_dX[p] + m_dPrintOffsetX, m_record.m_dY[p] + m_dPrintOffsetY, 0.0,
                    p < m_record.m_nKnown ? 'K' : 'U');
-    return Finish(out) ? 1 : 0;
+    return ::AddResultFile(m_results, out) ? 1 : 0;
 }
 
 std::unique_ptr<vemo::CTextWriter> CPlaneAdjust::OpenMapWithPoints() {
@@ -102,7 +93,7 @@ void CPlaneAdjust::WriteMapListing(MapListing listing) {
 }
 
 int CPlaneAdjust::WriteMapFile() {
-    if (!m_pReport || !Finish(*m_pReport)) {
+    if (!m_pReport || !::AddResultFile(m_results, *m_pReport)) {
         DiscardStartedMap();  // it goes with the report it repeats
         return 0;
     }
@@ -116,7 +107,8 @@ int CPlaneAdjust::WriteMapFile() {
     vemo::CTextWriter& out = *m_pReport;
     out.Write("end1  end1\n");
     WriteWeakestSides(m_mapSides);
-    return Finish(out) ? 1 : 0;
+    if (!::AddResultFile(m_results, out)) return 0;
+    return ::PutResultsInPlace(m_results) ? 1 : 0;
 }
 
 void CPlaneAdjust::DiscardStartedMap() {

@@ -7,6 +7,7 @@
 #include "platform/LineScanner.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
+#include "platform/ResultSet.h"
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
@@ -274,15 +275,13 @@ int EvaluateRedundancy(const std::string& ou2Path, double meanRedundancy, double
         return -3;
     }
     WriteReducedPlan(reduced, plan, tables, dirSigma, distA, distB);
-    if (!schemeReport.Close()) {
+    CResultSet results;  // the scheme report and the reduced plan go in place together
+    if (!AddResultFile(results, schemeReport)) {
         reduced.Discard();
-        WriteFileError(schemeReport);
         return -2;
     }
-    if (!reduced.Close()) {
-        WriteFileError(reduced);
-        return -3;
-    }
+    if (!AddResultFile(results, reduced)) return -3;
+    if (!PutResultsInPlace(results)) return results.FailedPath() == reduced.Path() ? -3 : -2;
     return 0;
 }
 
@@ -380,7 +379,7 @@ std::vector<std::string> PlaneOptimizeDesign(Progress& progress, CRead& record,
             std::filesystem::copy_file(current + "y.ob2", next + ".ob2",
                                        std::filesystem::copy_options::overwrite_existing, ec);
             if (ec) {
-                OpenFileError(next + ".ob2");
+                WriteFileError(next + ".ob2", ec.value());
                 return {};
             }
         }

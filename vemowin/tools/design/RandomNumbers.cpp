@@ -192,10 +192,7 @@ std::optional<std::string> CRandomGenerator::Generate(int parameter, int count) 
         !CheckNormality(count, m_dNormal))
         return std::nullopt;
     const std::string path = RandomFilePath();
-    if (!WriteRandomFile(path, KeptNumbers())) {
-        OpenFileError(path);
-        return std::nullopt;
-    }
+    if (!WriteRandomFile(path, KeptNumbers())) return std::nullopt;
     return path;
 }
 
@@ -232,13 +229,18 @@ double CRandomGenerator::NormalDensity(double x) {
 
 bool WriteRandomFile(const std::string& path, const std::vector<double>& numbers) {
     CTextWriter writer;
-    if (!writer.Open(path)) return false;
+    if (!writer.Open(path)) {
+        OpenFileError(path);
+        return false;
+    }
     writer.Printf("共生成随机数%d个.\n", static_cast<int>(numbers.size()));
     for (size_t i = 0; i < numbers.size(); ++i) {
         if ((i + 1) % 8 == 0) writer.Write("\n");
         writer.Printf(" %12.6f", numbers[i]);
     }
-    return writer.Close();
+    if (writer.Close()) return true;
+    WriteFileError(writer);
+    return false;
 }
 
 bool CRandomSource::Open() {

@@ -52,7 +52,8 @@ public:
 };
 
 // Writes the numbers as "random.dat" holds them: the count line, then seven
-// values on the first line of numbers and eight on every later one.
+// values on the first line of numbers and eight on every later one; false
+// after telling the user when the file could not be written.
 bool WriteRandomFile(const std::string& path, const std::vector<double>& numbers);
 
 // The numbers of "random.dat" taken one at a time, in file order. Every

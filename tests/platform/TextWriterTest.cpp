@@ -1,0 +1,126 @@
+// What a writer refuses and why: a value not finite in what it was given
+// itself (never in another writer's text or a message), and a write the
+// system failed, with the system's reason.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "platform/TextFile.h"
+#include "platform/TextFormat.h"
+#include "tests/support/FileBytes.h"
+
+using namespace vemo;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+
+class TextWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() / ("vemo-writer-" + std::to_string(::getpid()));
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+    // A file under the test's folder that holds "old".
+    std::string OldFile(const std::string& name) const {
+        const std::string path = (m_dir / name).string();
+        std::ofstream(path, std::ios::binary) << "old";
+        return path;
+    }
+    fs::path m_dir;
+};
+
+}  // namespace
+
+// Two writers open at once, and messages formatted meanwhile: each writer
+// answers for its own text only.
+TEST_F(TextWriterTest, AWriterIsRefusedOnlyForWhatItWasGiven) {
+    const struct {
+        const char* name;
+        void (*between)(CTextWriter& other);  // done between the clean writer's lines
+        int otherLine;                        // the other writer's non-finite line, 0: none
+    } cases[] = {
+        {"the other writer prints a nan", [](CTextWriter& o) { o.Printf("Q %8.3f\n", kNan); }, 1},
+        {"the other writer is given an inf text",
+         [](CTextWriter& o) { o.Write(FormatText("Q %8.3f\n", kInf)); }, 1},
+        {"a message formatted with inf",
+         [](CTextWriter&) { EXPECT_NE(FormatText("超出范围: %f", kInf), ""); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string cleanPath = OldFile("clean.ou2"), otherPath = OldFile("other.map");
+        CTextWriter clean, other;
+        ASSERT_TRUE(clean.Open(cleanPath));
+        ASSERT_TRUE(other.Open(otherPath));
+        clean.Printf("P %8.3f\n", 1.0);
+        c.between(other);
+        clean.Write(FormatText("P %8.3f\n", 2.0));
+        clean.Printf("P %8.3f\n", 3.0);
+        EXPECT_TRUE(clean.Close());
+        EXPECT_EQ(clean.NonFiniteLine(), 0);
+        EXPECT_EQ(ReadBytes(cleanPath), "P    1.000\r\nP    2.000\r\nP    3.000\r\n");
+        EXPECT_EQ(other.Close(), c.otherLine == 0);
+        EXPECT_EQ(other.NonFiniteLine(), c.otherLine);
+    }
+}
+
+// A document written as it stands (the RTF reports) is refused for a number
+// printf wrote as not finite, wherever the RTF puts it, and kept for words
+// and control words that only contain those letters.
+TEST_F(TextWriterTest, ARawDocumentIsRefusedForANonFiniteNumberOnly) {
+    const struct {
+        const char* rtf;
+        int line;  // 0: the document is written
+    } cases[] = {
+        {"{\\rtf1{\\info{\\title Information}}\n\\pard nano Nancy INFO nan1 inf_2\\par}", 0},
+        {"{\\rtf1\\infinite \\nan\\par}", 0},
+        {"{\\rtf1\n\\pard 12.500\\cell nan\\cell\\par}", 2},
+        {"{\\rtf1\n\\pard\n\\u20013?-inf\\par}", 3},
+        {"{\\rtf1\n\\pard  X = INF\\par}", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        const std::string path = OldFile("report.rtf");
+        CTextWriter w;
+        ASSERT_TRUE(w.Open(path, TextEncoding::Utf8, false));
+        w.WriteRaw(c.rtf);
+        EXPECT_EQ(w.Close(), c.line == 0);
+        EXPECT_EQ(w.NonFiniteLine(), c.line);
+        EXPECT_EQ(ReadBytes(path), c.line ? "old" : c.rtf);
+    }
+}
+
+// A user's own text (an edited file, the settings) is written as given,
+// whatever words it holds.
+TEST_F(TextWriterTest, AUsersTextIsWrittenAsGiven) {
+    const std::string path = OldFile("net.in2");
+    CTextWriter w;
+    w.TakeTextAsGiven();
+    ASSERT_TRUE(w.Open(path, TextEncoding::Utf8, false));
+    w.Write("nan, inf\n");
+    w.WriteRaw("NaN\n");
+    EXPECT_TRUE(w.Close());
+    EXPECT_EQ(ReadBytes(path), "nan, inf\nNaN\n");
+}
+
+// A write the system refuses (here a full device stands where the writer
+// writes its temporary file) fails the writer with the system's error
+// number; what stood under the path stays, and no temporary file is left.
+TEST_F(TextWriterTest, AFailedWriteKeepsTheSystemsReason) {
+    const std::string path = OldFile("full.ou2");
+    fs::create_symlink("/dev/full", path + ".vemo-tmp");
+    CTextWriter w;
+    ASSERT_TRUE(w.Open(path));
+    w.Printf("P %8.3f\n", 1.0);
+    EXPECT_FALSE(w.Close());
+    EXPECT_EQ(w.Error(), ENOSPC);
+    EXPECT_EQ(w.NonFiniteLine(), 0);
+    EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".vemo-tmp")));
+}
