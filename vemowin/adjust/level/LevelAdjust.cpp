@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/Platform.h"
 #include "platform/Settings.h"
@@ -27,6 +28,12 @@ CLevelAdjust::CLevelAdjust(CReadLevel& record, const CNetworkFiles& files,
 }
 
 CLevelAdjust::~CLevelAdjust() {
+    if (!m_report.IsOpen()) return;
+    // A run that stopped before its results (cancelled, singular, points
+    // unreached) leaves the report of how far it came. The previous run's
+    // height file goes first, so the two never stand side by side from
+    // different runs.
+    std::remove(m_files.Path(".lev").c_str());
     m_report.Close();
 }
 
