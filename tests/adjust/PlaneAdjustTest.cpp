@@ -8,12 +8,14 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "PlaneNetwork.h"
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ScopedDataFolder.h"
 #include "vemodll/Progress.h"
 #include "vemowin/data/Read.h"
@@ -384,6 +386,8 @@ TEST_F(PlaneAdjustTest, CancellingTheCofactorsAndConfirmingStopsWithoutResults) 
     fake.cancelPhase = 0;
     fake.cancelAfterBars = 1;
     fake.answers = {vemo::MsgAnswer::Yes};
+    for (const char* ext : {".ou2", ".cor", ".map"})
+        std::ofstream(File(ext), std::ios::binary) << "a previous run's";
     ASSERT_EQ(Run(Triangulation(true), 0.01), 0);
     ASSERT_EQ(Count("确认中断平差处理?"), 1) << fake.MessageLog();
     for (const auto& m : fake.messages) {
@@ -391,8 +395,13 @@ TEST_F(PlaneAdjustTest, CancellingTheCofactorsAndConfirmingStopsWithoutResults) 
             EXPECT_EQ(m.buttons, vemo::MsgButtons::YesNo);
         }
     }
-    EXPECT_FALSE(fs::exists(File(".cor")));
     EXPECT_FALSE(fake.HasMessage("平差完毕!"));
+    // The report of how far the run came stands alone: the previous run's
+    // coordinates and graph would not belong to it.
+    engine.reset();
+    EXPECT_NE(ReadBytes(File(".ou2")), "a previous run's");
+    EXPECT_FALSE(fs::exists(File(".cor")));
+    EXPECT_FALSE(fs::exists(File(".map")));
 }
 
 TEST_F(PlaneAdjustTest, DecliningTheCancelGoesOnToTheSameResults) {

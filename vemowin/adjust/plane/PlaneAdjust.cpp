@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <new>
 
 #include "platform/Settings.h"
@@ -44,6 +45,11 @@ CPlaneAdjust::CPlaneAdjust(CPlaneRecord& record, const vemo::CVemowinSettings& s
 
 CPlaneAdjust::~CPlaneAdjust() {
     DiscardStartedMap();
+    if (!m_pReport || !m_pReport->IsOpen()) return;
+    // A run that stopped before its results leaves the report of how far it
+    // came. The previous run's coordinates and graph go first, so they never
+    // stand beside it (the graph would show that run's ellipses).
+    for (const char* ext : {".cor", ".map"}) std::remove(m_files.Path(ext).c_str());
 }
 
 int CPlaneAdjust::ComputeRedundancy() {
