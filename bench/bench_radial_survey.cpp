@@ -99,6 +99,7 @@ BENCHMARK(BM_PlaneCommand)
     ->Args({kTraverse, 2000, 1})
     ->Args({kTraverse, 2000, 0})
     ->Args({kRadial, 200000, 1})
+    ->Args({kRadial, 200000, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
