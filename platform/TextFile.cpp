@@ -379,6 +379,7 @@ bool CTextWriter::Open(const std::string& path, TextEncoding encoding, bool crlf
     m_nonFiniteText.clear();
     m_pending.clear();
     m_pending.reserve(2 * kPieceBytes);
+    m_nonFiniteBefore = NonFiniteValuesFormatted();
     m_tempPath = TempPathFor(path);
     RemoveStaleTempFiles(DirectoryOf(path));
     std::string existing;
@@ -428,7 +429,10 @@ void CTextWriter::FlushPending(bool all) {
 }
 
 bool CTextWriter::ShowsNonFinite(std::string_view text) const {
-    return m_lookAtWords && FindNonFiniteWord(text) != std::string_view::npos;
+    // The word alone could be a name; the count says whether the formatting
+    // printed any value not finite since the text was begun.
+    return m_lookAtWords && NonFiniteValuesFormatted() != m_nonFiniteBefore &&
+           FindNonFiniteWord(text) != std::string_view::npos;
 }
 
 void CTextWriter::NoteNonFiniteLine(std::string_view utf8) {

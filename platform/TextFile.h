@@ -155,6 +155,10 @@ public:
     // The text is the user's own (an edited file, the settings), not
     // computed: a word "nan" in it is text, never looked at as a number.
     void TakeTextAsGiven() { m_lookAtWords = false; }
+    // The text to be handed to Write and WriteRaw was begun when
+    // NonFiniteValuesFormatted() stood at count (a document built before the
+    // writer opened); by default the writer's Open is the beginning.
+    void TextBegunAt(unsigned long count) { m_nonFiniteBefore = count; }
 
     // Puts the file in place; false when anything failed (then what stood
     // under the path is left as it was). Closing twice is harmless.
@@ -215,7 +219,8 @@ private:
     bool m_crlf = true;
     bool m_failed = false;
     int m_error = 0;
-    bool m_lookAtWords = true;  // see TakeTextAsGiven
+    bool m_lookAtWords = true;            // see TakeTextAsGiven
+    unsigned long m_nonFiniteBefore = 0;  // see TextBegunAt
     int m_linesWritten = 0;
     int m_nonFiniteLine = 0;
     std::string m_nonFiniteText;

@@ -244,6 +244,7 @@ struct CParsedFormat {
 constexpr size_t kSlack = 16;
 constexpr int kKeptFormats = 8;
 
+thread_local unsigned long t_nonFiniteFormatted = 0;  // see NonFiniteValuesFormatted
 thread_local CParsedFormat t_formats[kKeptFormats];
 thread_local int t_nextFormat = 0;
 
@@ -430,7 +431,12 @@ int AppendFormatTextV(std::string& text, const char* format, va_list args) {
                 break;
         }
     }
+    t_nonFiniteFormatted += static_cast<unsigned long>(nonFinite);
     return nonFinite;
+}
+
+unsigned long NonFiniteValuesFormatted() {
+    return t_nonFiniteFormatted;
 }
 
 std::string FormatTextV(const char* format, va_list args) {

@@ -17,6 +17,11 @@ std::string FormatTextV(const char* format, va_list args);
 // not finite ("inf", "nan"), so that a writer never passes an overflowed
 // result off as a number.
 int AppendFormatTextV(std::string& out, const char* format, va_list args);
+// How many values not finite the formatting has printed on this thread so
+// far. A writer handed text it did not format reads a word "nan" or "inf"
+// in it as a number only when this count moved since the text was begun:
+// otherwise the word is a name (a point called NAN, 南), not an overflow.
+unsigned long NonFiniteValuesFormatted();
 
 // Pads text with blanks to the given GB18030 width (left- or right-aligned);
 // text already as wide is returned unchanged.

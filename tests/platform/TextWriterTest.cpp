@@ -70,25 +70,32 @@ TEST_F(TextWriterTest, AWriterIsRefusedOnlyForWhatItWasGiven) {
     }
 }
 
-// A document written as it stands (the RTF reports) is refused for a number
-// printf wrote as not finite, wherever the RTF puts it, and kept for words
-// and control words that only contain those letters.
+// A document written as it stands (the RTF reports, built before they are
+// saved) is refused for a word that reads as a value not finite, wherever
+// the RTF puts it, once the formatting printed such a value since the
+// document was begun. Words and control words that only contain those
+// letters are text, and so is a point named NAN (南) when nothing overflowed.
 TEST_F(TextWriterTest, ARawDocumentIsRefusedForANonFiniteNumberOnly) {
     const struct {
         const char* rtf;
-        int line;  // 0: the document is written
+        bool overflowed;  // a value not finite was formatted for the document
+        int line;         // 0: the document is written
     } cases[] = {
-        {"{\\rtf1{\\info{\\title Information}}\n\\pard nano Nancy INFO nan1 inf_2\\par}", 0},
-        {"{\\rtf1\\infinite \\nan\\par}", 0},
-        {"{\\rtf1\n\\pard 12.500\\cell nan\\cell\\par}", 2},
-        {"{\\rtf1\n\\pard\n\\u20013?-inf\\par}", 3},
-        {"{\\rtf1\n\\pard  X = INF\\par}", 2},
+        {"{\\rtf1{\\info{\\title Information}}\n\\pard nano Nancy INFO nan1 inf_2\\par}", true, 0},
+        {"{\\rtf1\\infinite \\nan\\par}", true, 0},
+        {"{\\rtf1\n\\pard 12.500\\cell nan\\cell\\par}", true, 2},
+        {"{\\rtf1\n\\pard\n\\u20013?-inf\\par}", true, 3},
+        {"{\\rtf1\n\\pard  X = INF\\par}", true, 2},
+        {"{\\rtf1\n\\pard NAN\\cell 12.500\\cell\\par}", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rtf);
+        const unsigned long begun = NonFiniteValuesFormatted();
+        if (c.overflowed) EXPECT_NE(FormatText("%.3f", kNan), "");
         const std::string path = OldFile("report.rtf");
         CTextWriter w;
         ASSERT_TRUE(w.Open(path, TextEncoding::Utf8, false));
+        w.TextBegunAt(begun);
         w.WriteRaw(c.rtf);
         EXPECT_EQ(w.Close(), c.line == 0);
         EXPECT_EQ(w.NonFiniteLine(), c.line);

@@ -200,20 +200,22 @@ public:
 TEST(WordReport, IsRefusedOnlyForANonFiniteNumberItHolds) {
     const double inf = std::numeric_limits<double>::infinity();
     const struct {
-        std::string text;
+        const char* format;  // one number
+        double value;
         bool saved;
     } cases[] = {
-        {FormatText("Information nano 中文 %.3f\n", 1.5), true},
-        {FormatText("边长 %.3f 米\n", inf), false},
-        {FormatText("中误差:%f\n", -std::numeric_limits<double>::quiet_NaN()), false},
+        {"Information nano 中文 %.3f\n", 1.5, true},
+        {"边长 %.3f 米\n", inf, false},
+        {"中误差:%f\n", -std::numeric_limits<double>::quiet_NaN(), false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.format);
         TempFolder folder;
         FakePlatform platform;
         RecordingProgress progress;
+        CTextReport report(progress);
         EXPECT_FALSE(FormatText("超出范围: %f", inf).empty());  // a message, not the report
-        const auto saved = CTextReport(progress).Build(folder.Path("net.ou2"), c.text);
+        const auto saved = report.Build(folder.Path("net.ou2"), FormatText(c.format, c.value));
         EXPECT_EQ(saved.has_value(), c.saved) << platform.MessageLog();
         EXPECT_EQ(std::filesystem::exists(folder.Path("net.rtf")), c.saved);
         EXPECT_EQ(platform.HasMessage("计算结果溢出!"), !c.saved) << platform.MessageLog();

@@ -4,6 +4,7 @@
 
 #include "platform/Encoding.h"
 #include "platform/TextFile.h"
+#include "platform/TextFormat.h"
 #include "vemowin/report/RtfWriter.h"
 
 namespace vemo {
@@ -371,7 +372,8 @@ void CWordPageSetup::SetRightMargin(float points) {
     m_doc->rightMargin = points;
 }
 
-CWordDocument::CWordDocument() : m_data(std::make_unique<DocumentData>()) {}
+CWordDocument::CWordDocument()
+    : m_data(std::make_unique<DocumentData>()), m_nonFiniteBefore(NonFiniteValuesFormatted()) {}
 
 CWordRange CWordDocument::GetContent() {
     CWordRangeTarget target;
@@ -394,6 +396,7 @@ bool CWordDocument::SaveAs(const std::string& path, std::string* error) {
 bool CWordDocument::SaveAs(const std::string& path, CTextWriter& writer) {
     const std::string rtf = ToRtf();
     if (!writer.Open(path, TextEncoding::Utf8, false)) return false;
+    writer.TextBegunAt(m_nonFiniteBefore);
     writer.WriteRaw(rtf);
     return writer.Close();
 }

@@ -292,6 +292,9 @@ public:
 
 private:
     std::unique_ptr<word::DocumentData> m_data;
+    // NonFiniteValuesFormatted() when the document was begun: its numbers
+    // are formatted long before it is saved.
+    unsigned long m_nonFiniteBefore;
 };
 
 }  // namespace vemo
