@@ -128,7 +128,7 @@ size_t FindNonFiniteWord(std::string_view text) {
         if ((length == 3 || length == 8) && (first == 'i' || first == 'n') &&
             (i == 0 || text[i - 1] != '\\') && IsNonFiniteWord(text.substr(i, length)))
             return i;
-        i = end;  // the byte at end is no part of a word
+        i = end;  // the byte at end is outside the word
     }
     return std::string_view::npos;
 }

@@ -138,7 +138,7 @@ void DrawPrinter(QPainter& p) {
     p.drawLine(QPointF(6, 13), QPointF(10, 13));
 }
 
-// A window frame, as drawn round the part of the graph to zoom to.
+// A window frame, as drawn round the stretch of the graph to zoom to.
 void DrawFrame(QPainter& p) {
     p.drawRect(QRectF(1.5, 3.5, 13, 8));
 }
