@@ -23,6 +23,11 @@ bool CResultSet::Add(CTextWriter& writer) {
     return true;
 }
 
+void CResultSet::Member::Unlock() {
+    if (lockFd >= 0) close(lockFd);
+    lockFd = -1;
+}
+
 bool CResultSet::Fail(size_t member, int error, size_t dropFrom) {
     m_failedPath = m_members[member].path;
     m_error = error;
@@ -42,8 +47,7 @@ bool CResultSet::PutInPlace() {
     for (size_t i = 0; i < m_members.size(); ++i) {
         Member& m = m_members[i];
         if (std::rename(m.tempPath.c_str(), m.path.c_str()) != 0) return Fail(i, errno, i);
-        if (m.lockFd >= 0) close(m.lockFd);
-        m.lockFd = -1;
+        m.Unlock();
     }
     m_members.clear();
     return true;
@@ -52,7 +56,7 @@ bool CResultSet::PutInPlace() {
 void CResultSet::Drop(size_t first) {
     for (size_t i = first; i < m_members.size(); ++i) {
         unlink(m_members[i].tempPath.c_str());
-        if (m_members[i].lockFd >= 0) close(m_members[i].lockFd);
+        m_members[i].Unlock();
     }
     m_members.clear();
 }

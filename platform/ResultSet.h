@@ -38,6 +38,7 @@ private:
     struct Member {
         std::string path, tempPath;
         int lockFd = -1;  // the writer's lock on the temporary file
+        void Unlock();
     };
     // Notes that member failed with error and drops the members from
     // dropFrom on (those before it are in place); false.

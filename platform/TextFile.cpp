@@ -40,19 +40,17 @@ public:
     // The bytes that follow those taken before; false once a line is longer
     // than the limit.
     bool Take(std::string_view bytes);
-    // False when the last line, which had no line end, is too long.
-    bool End() { return EndLine(); }
+    // The line taken ends here (the last line, which had no line end, at the
+    // end of the file): false, and TooLong, when it is too long.
+    bool End() {
+        m_tooLong = m_length - (m_lastCr ? 1 : 0) > m_max;
+        return !m_tooLong;
+    }
     // Whether a line was too long, and the number of the line taken last.
     bool TooLong() const { return m_tooLong; }
     int Line() const { return static_cast<int>(std::min<size_t>(m_line, INT_MAX)); }
 
 private:
-    // The line taken ends here: false (and TooLong) when it is too long.
-    bool EndLine() {
-        m_tooLong = m_length - (m_lastCr ? 1 : 0) > m_max;
-        return !m_tooLong;
-    }
-
     size_t m_max;
     size_t m_length = 0;  // bytes of the line so far
     bool m_lastCr = false;
@@ -75,7 +73,7 @@ bool CLineLengths::Take(std::string_view bytes) {
             m_tooLong = m_length > m_max + 1;  // one more may be the CR of the line end
             return !m_tooLong;
         }
-        if (!EndLine()) return false;
+        if (!End()) return false;
         ++m_line;
         m_length = 0;
         m_lastCr = false;

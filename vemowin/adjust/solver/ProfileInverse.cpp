@@ -100,6 +100,7 @@ public:
           m_n(static_cast<int>(diag.size()) - 1),
           m_next(static_cast<size_t>(m_n) + 2, 0),
           m_prev(static_cast<size_t>(m_n) + 2, 0),
+          m_listed(static_cast<size_t>(m_n) + 2, 0),
           m_startFirst(static_cast<size_t>(m_n) + 2, 0) {
         // Rows grouped by their first column (counting sort).
         std::vector<int> count(static_cast<size_t>(m_n) + 2, 0);
@@ -129,17 +130,16 @@ public:
 
 private:
     void Push(int k) {
+        m_listed[static_cast<size_t>(k)] = 1;
         m_next[static_cast<size_t>(k)] = m_head;
         m_prev[static_cast<size_t>(k)] = 0;
         if (m_head) m_prev[static_cast<size_t>(m_head)] = k;
         m_head = k;
     }
+    // A row that holds its diagonal only was never listed.
     void Remove(int k) {
-        if (k == m_head) {
-            if (m_head == 0) return;
-        } else if (m_prev[static_cast<size_t>(k)] == 0) {
-            return;  // not listed (a row that holds its diagonal only, or not pushed yet)
-        }
+        if (!m_listed[static_cast<size_t>(k)]) return;
+        m_listed[static_cast<size_t>(k)] = 0;
         const int p = m_prev[static_cast<size_t>(k)], q = m_next[static_cast<size_t>(k)];
         if (p)
             m_next[static_cast<size_t>(p)] = q;
@@ -153,6 +153,7 @@ private:
     int m_n = 0;
     int m_head = 0;                            // the lowest listed row, 0 for none
     std::vector<int> m_next, m_prev;           // the list, rows 1-based, 0 ends it
+    std::vector<char> m_listed;                // per row: in the list
     std::vector<int> m_startFirst, m_byFirst;  // rows grouped by first column
 };
 
