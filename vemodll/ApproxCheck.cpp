@@ -40,7 +40,7 @@ struct Placement {
 // point.
 struct ZeroBearings {
     int group = kUnplaced;
-    uint64_t epoch = 0;  // the state of the frame they were taken in
+    uint64_t epoch = 0;                 // the state of the frame they were taken in
     double reference = 0.0, sum = 0.0;  // radians
     int count = 0;
 
@@ -91,8 +91,8 @@ OrientationCache g_orientations;
 
 // Orientation of station s from its zero bearings less those by its
 // directions to `skip`; false when no other direction is left.
-bool OrientationWithout(const ZeroBearings& all, int s, int skip, int group,
-                        const Placement& where, double& orientation) {
+bool OrientationWithout(const ZeroBearings& all, int s, int skip, int group, const Placement& where,
+                        double& orientation) {
     double less = 0.0;
     int lessCount = 0;
     if (skip >= 0 && skip != s && nPointStatus[skip] == group)
@@ -174,7 +174,8 @@ void JoinGroup(int p, int group) {
     const IncomingObservations& in = Incoming();
     for (int j : in.byTarget[p]) {
         const int s = in.station[j];
-        if (s == p || r.m_cObsType[j] != 'L' || static_cast<size_t>(s) >= g_orientations.byStation.size())
+        if (s == p || r.m_cObsType[j] != 'L' ||
+            static_cast<size_t>(s) >= g_orientations.byStation.size())
             continue;
         ZeroBearings& kept = g_orientations.byStation[static_cast<size_t>(s)];
         if (kept.group == group && kept.epoch == g_orientations.epoch)

@@ -82,8 +82,9 @@ int CStationFront::PlainDirection(int target) const {
 bool CStationFront::Settled(const Entry& e) {
     if (e.plainDirection < 0) return false;
     const CPlaneRecord& r = Record();
-    const Plain plain{r.m_dSigma[e.plainDirection],
-                      Bearing(PointAt(m_station), PointAt(TargetOf(e))) - r.m_dObs[e.plainDirection]};
+    const Plain plain{
+        r.m_dSigma[e.plainDirection],
+        Bearing(PointAt(m_station), PointAt(TargetOf(e))) - r.m_dObs[e.plainDirection]};
     if (e.obs >= m_runEnd) {
         m_runEnd = Outside(e.obs, +1);
         m_runPlain.clear();

@@ -65,8 +65,8 @@ int WalkToOutsideTarget(int station, int start, int step, int target, int group,
     else
         while (end >= first && end <= last && nPointStatus[r.m_nTarget[end]] == group) end += step;
     const int low = std::min(start, end), high = std::max(start, end);
-    const bool meetsTarget =
-        FindObservationTo(station, target, false, [&](int j) { return j >= low && j <= high; }) >= 0;
+    const bool meetsTarget = FindObservationTo(station, target, false,
+                                               [&](int j) { return j >= low && j <= high; }) >= 0;
     if (meetsTarget || end < first || end > last) return kNoPoint;
     return r.m_nTarget[end];
 }
