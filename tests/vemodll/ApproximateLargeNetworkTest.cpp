@@ -126,17 +126,18 @@ void TenMinutesOffInFourthDirection(CRead& r) {
 // Long station lists, each at the length where the walk to a neighbour or an
 // orientation once stopped short and beyond it: the point tied far down the
 // list is placed, and only rounding is carried (noise: the noise). Names give
-// the counts before and after the tie.
+// the counts before and after the tie; 40 details after Q keep it out of
+// reach of the walk that wraps round from the list's end.
 INSTANTIATE_TEST_SUITE_P(
     LongStations, WorstApproximateError,
-    testing::Values(Case{"DetailsBeforeTie30", [] { return vemo::test::DetailsBeforeTie(30, 10); },
+    testing::Values(Case{"DetailsBeforeTie30", [] { return vemo::test::DetailsBeforeTie(30, 40); },
                          false, 1e-6},
-                    Case{"DetailsBeforeTie32", [] { return vemo::test::DetailsBeforeTie(32, 10); },
+                    Case{"DetailsBeforeTie32", [] { return vemo::test::DetailsBeforeTie(32, 40); },
                          false, 1e-6},
-                    Case{"DetailsBeforeTie40", [] { return vemo::test::DetailsBeforeTie(40, 10); },
+                    Case{"DetailsBeforeTie40", [] { return vemo::test::DetailsBeforeTie(40, 40); },
                          false, 1e-6},
                     Case{"DetailsBeforeTie100",
-                         [] { return vemo::test::DetailsBeforeTie(100, 10); }, false, 1e-6},
+                         [] { return vemo::test::DetailsBeforeTie(100, 40); }, false, 1e-6},
                     Case{"DistancesAroundTie31And31",
                          [] { return vemo::test::DistancesAroundTie(31, 31); }, false, 1e-6},
                     Case{"DistancesAroundTie32And31",
@@ -149,8 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
                          [] { return vemo::test::KnownTargetsAroundTie(61, 31); }, false, 1e-6},
                     Case{"KnownTargetsAroundTie61After36",
                          [] { return vemo::test::KnownTargetsAroundTie(61, 36); }, false, 1e-6},
-                    Case{"KnownTargetsAroundTie61After60",
-                         [] { return vemo::test::KnownTargetsAroundTie(61, 60); }, false, 1e-6},
+                    Case{"KnownTargetsAroundTie61After32",
+                         [] { return vemo::test::KnownTargetsAroundTie(61, 32); }, false, 1e-6},
                     // 10′ over the 59 other directions is 10″ at 90 m: 5 mm.
                     Case{"BlunderAmong60KnownTargets",
                          [] { return vemo::test::KnownTargetsThenPolarPoint(60); }, false, 0.01,

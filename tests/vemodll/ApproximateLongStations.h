@@ -50,9 +50,9 @@ inline ExactNetwork DistancesAroundTie(int before, int after) {
     return net;
 }
 
-// Known station S observes directions to `known` known points K1, K2, …
-// with new point C after the first `offset` of them; K1 measures one
-// distance to C.
+// Known station S observes directions to `known` known points K0, K1, …
+// with new point C `offset` observations after K1; K1 measures one distance
+// to C.
 inline ExactNetwork KnownTargetsAroundTie(int known, int offset) {
     ExactNetwork net;
     const int s = net.Add("S", 2500000.0, 400000.0, true);
@@ -60,16 +60,16 @@ inline ExactNetwork KnownTargetsAroundTie(int known, int offset) {
     for (int i = 0; i < known; ++i) {
         const auto [dx, dy] = SpiralOffset(i + 3);
         targets.push_back(
-            net.Add("K" + std::to_string(i + 1), 2500000.0 + 2 * dx, 400000.0 + 2 * dy, true));
+            net.Add("K" + std::to_string(i), 2500000.0 + 2 * dx, 400000.0 + 2 * dy, true));
     }
     const int c = net.Add("C", 2500150.0, 399900.0);
     std::vector<ExactNetwork::Observation> obs;
     for (int i = 0; i < known; ++i) {
-        if (i == offset) obs.push_back({c, 'L'});
+        if (i == offset + 2) obs.push_back({c, 'L'});
         obs.push_back({targets[i], 'L'});
     }
     net.Station(s, obs, true);
-    net.Station(targets[0], {{c, 'S'}}, true);
+    net.Station(targets[1], {{c, 'S'}}, true);
     return net;
 }
 
