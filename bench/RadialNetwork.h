@@ -5,7 +5,9 @@
 // n new points scattered around it. TraverseSurveyText: a traverse of ten
 // set-ups between two known stations, each with its known back- or
 // fore-sight at the ends; every set-up observes its traverse neighbours and
-// n radial points of its own.
+// n radial points of its own. LongStationText: a known station oriented on a
+// known point K1 observes n new points and, nine tenths down its list, a new
+// point Q by direction only, which K1's one distance ties.
 //
 // Observations are computed from the true coordinates with a small
 // deterministic error (a fraction of an arc second, a millimetre or two);
@@ -133,5 +135,28 @@ inline RadialSurvey TraverseSurveyText(int n) {
         survey.in2 += SetUpText(s, k);
     }
     survey.xy0 = ApproxLines(approx);
+    return survey;
+}
+
+// A known station K3 oriented on the known point K1 observes n new points
+// and Q, by direction only, after nine tenths of them; K1 observes Q.
+inline RadialSurvey LongStationText(int n) {
+    using namespace radial;
+    const Point station{"K3", 50000.0, 50000.0}, k1{"K1", 51000.0, 50400.0};
+    const Point q{"Q", 50300.0, 49100.0};
+    SetUp s{station, {k1}, {false}};
+    const std::vector<Point> details = Scatter(station.x, station.y, n, "P");
+    for (size_t i = 0; i < details.size(); ++i) {
+        if (i == details.size() * 9 / 10) {
+            s.targets.push_back(q);
+            s.withDistance.push_back(false);
+        }
+        s.targets.push_back(details[i]);
+        s.withDistance.push_back(true);
+    }
+    long k = 0;
+    RadialSurvey survey;
+    survey.in2 = "1.0 2 2 1\n" + KnownLine(station) + KnownLine(k1) + "\n" + SetUpText(s, k) +
+                 SetUpText(SetUp{k1, {q}, {true}}, k);
     return survey;
 }

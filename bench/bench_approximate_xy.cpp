@@ -60,13 +60,16 @@ void BM_ApproximateBorderGrid(benchmark::State& state) {
     state.counters["points"] = side * side;
 }
 
-// One station observing n points (first argument 0), or ten traverse
-// set-ups observing n points each (1); no .XY0, so every point is computed.
+// One station observing n points (first argument 0), ten traverse set-ups
+// observing n points each (1), or one station of n points with its one tie
+// to Q far down its list (2); no .XY0, so every point is computed.
 void BM_ApproximateRadial(benchmark::State& state) {
     namespace fs = std::filesystem;
     vemo::FakePlatform platform;
     const int n = static_cast<int>(state.range(1));
-    const RadialSurvey survey = state.range(0) == 0 ? RadialSurveyText(n) : TraverseSurveyText(n);
+    const RadialSurvey survey = state.range(0) == 0   ? RadialSurveyText(n)
+                                : state.range(0) == 1 ? TraverseSurveyText(n)
+                                                      : LongStationText(n);
     const fs::path folder =
         fs::temp_directory_path() / ("bench_approx_" + std::to_string(getpid()));
     fs::create_directories(folder);
@@ -96,13 +99,15 @@ BENCHMARK(BM_ApproximateXY)->ArgsProduct({{18, 36, 71}, {0, 1}})->Unit(benchmark
 // Second argument 1: with noise.
 BENCHMARK(BM_ApproximateBorderGrid)->ArgsProduct({{45, 71}, {0, 1}})->Unit(benchmark::kMillisecond);
 
-// Radial surveys of 2,000, 20,000 and 200,000 points; ten set-ups of 2,000.
+// Radial surveys of 2,000, 20,000 and 200,000 points; ten set-ups of 2,000;
+// a long station of 20,000, which should cost at most twice the plain one.
 BENCHMARK(BM_ApproximateRadial)
-    ->ArgNames({"traverse", "n"})
+    ->ArgNames({"layout", "n"})
     ->Args({0, 2000})
     ->Args({0, 20000})
     ->Args({0, 200000})
     ->Args({1, 2000})
+    ->Args({2, 20000})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -31,6 +31,7 @@ void PlaceByAzimuths() {
             nPointStatus[t] = 0;
         }
     }
+    FrameChanged();
 }
 
 // A network held entirely by a local group is turned so that its first
@@ -103,6 +104,7 @@ struct Snapshot {
         g = groups;
         ChangedPoints() = changed;
         MirrorChoices() = mirrors;
+        FrameChanged();
     }
 };
 

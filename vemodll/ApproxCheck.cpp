@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/TextFormat.h"
+#include "vemodll/ApproxChanges.h"
 #include "vemodll/ApproxState.h"
 
 namespace vemo::approx {
@@ -30,65 +32,101 @@ struct Placement {
     PlanePoint operator()(int i) const { return i == p ? at : PointAt(i); }
 };
 
-// How many directions to placed targets, the first in the station's order,
-// give a station its orientation. Approximate coordinates need it to a
-// fraction of the tolerances above, which a full round of directions gives;
-// on a radial survey, working it out from every placed point for each new
-// one cost time growing with the square of the points.
-constexpr size_t kOrientationDirections = 16;
-
-// The bearing of station s's zero direction by each of its first directions
-// to a placed target, in the station's order: checking every direction of a
-// station against the others reuses them instead of working out every
-// bearing again for each.
+// The zero bearings (bearing of the station's zero direction) that the
+// station's directions to placed targets give, summed about the first one:
+// their mean is the station's orientation. Kept per station and brought up
+// to date as points join, an orientation from every placed direction costs a
+// lookup instead of a pass over a list that, on a radial survey, holds every
+// point.
 struct ZeroBearings {
-    struct Entry {
-        int target;
-        double bearing;  // radians
-    };
-    int station = kNoPoint;
-    std::vector<Entry> entries;
+    int group = kUnplaced;
+    uint64_t epoch = 0;                 // the state of the frame they were taken in
+    double reference = 0.0, sum = 0.0;  // radians
+    int count = 0;
 
-    void Collect(int s, int group, const Placement& where) {
-        const CPlaneRecord& r = Record();
-        station = s;
-        entries.clear();
-        for (int j = FirstObs(s); j < EndObs(s) && entries.size() < kOrientationDirections; ++j) {
-            const int t = r.m_nTarget[j];
-            if (r.m_cObsType[j] != 'L' || t == s || nPointStatus[t] != group) continue;
-            entries.push_back({t, Bearing(where(s), where(t)) - r.m_dObs[j]});
-        }
-    }
-    // Orientation of the station (bearing of its zero direction) from its
-    // placed targets other than `skip`; false when it has none.
-    bool Orientation(int skip, double& orientation) const {
-        bool have = false;
-        double reference = 0.0, sum = 0.0;
-        int n = 0;
-        for (const Entry& e : entries) {
-            if (e.target == skip) continue;
-            if (!have) reference = e.bearing, have = true;
-            sum += WrapAngle(e.bearing - reference);
-            ++n;
-        }
-        if (have) orientation = reference + sum / n;
-        return have;
+    void Add(double bearing) {
+        if (count == 0) reference = bearing;
+        sum += WrapAngle(bearing - reference);
+        ++count;
     }
 };
 
-bool Orientation(int s, int group, int skip, const Placement& where, double& orientation) {
-    static ZeroBearings bearings;  // its room is reused: this runs for every tie of every point
-    bearings.Collect(s, group, where);
-    return bearings.Orientation(skip, orientation);
+// Direction j of station s counts towards its orientation in the group.
+bool Orients(int j, int s, int group) {
+    const CPlaneRecord& r = Record();
+    const int t = r.m_nTarget[j];
+    return r.m_cObsType[j] == 'L' && t != s && nPointStatus[t] == group;
+}
+double ZeroBearing(int j, int s, const Placement& where) {
+    return Bearing(where(s), where(Record().m_nTarget[j])) - Record().m_dObs[j];
 }
 
-// Residual of direction j (station s → target t) over its tolerance; the
-// bearings are those of station s once collected.
+ZeroBearings CollectZeroBearings(int s, int group, const Placement& where) {
+    ZeroBearings all;
+    all.group = group;
+    for (int j = FirstObs(s); j < EndObs(s); ++j)
+        if (Orients(j, s, group)) all.Add(ZeroBearing(j, s, where));
+    return all;
+}
+
+// Every station's zero bearings in the frame as it stands. Points joining a
+// group are added as they join; anything else that moves placed points or
+// changes their status starts the frame afresh.
+struct OrientationCache {
+    std::vector<ZeroBearings> byStation;
+    uint64_t epoch = 1;
+
+    ZeroBearings& Of(int s, int group) {
+        if (byStation.size() < static_cast<size_t>(Record().m_nPoint))
+            byStation.resize(static_cast<size_t>(Record().m_nPoint));
+        ZeroBearings& kept = byStation[static_cast<size_t>(s)];
+        if (kept.group != group || kept.epoch != epoch) {
+            kept = CollectZeroBearings(s, group, Placement{-1, {}});
+            kept.epoch = epoch;
+        }
+        return kept;
+    }
+};
+OrientationCache g_orientations;
+
+// Orientation of station s from its zero bearings less those by its
+// directions to `skip`; false when no other direction is left.
+bool OrientationWithout(const ZeroBearings& all, int s, int skip, int group, const Placement& where,
+                        double& orientation) {
+    double less = 0.0;
+    int lessCount = 0;
+    if (skip >= 0 && skip != s && nPointStatus[skip] == group)
+        FindObservationTo(s, skip, false, [&](int j) {
+            if (Orients(j, s, group)) {
+                less += WrapAngle(ZeroBearing(j, s, where) - all.reference);
+                ++lessCount;
+            }
+            return false;
+        });
+    if (all.count - lessCount <= 0) return false;
+    orientation = all.reference + (all.sum - less) / (all.count - lessCount);
+    return true;
+}
+
+// The zero bearings of station s: those of the frame, or for the point being
+// tried, from where it would stand (worked out once per try).
+struct TryBearings {
+    int station = kNoPoint;
+    ZeroBearings own;
+
+    const ZeroBearings& Of(int s, int group, const Placement& where) {
+        if (s != where.p) return g_orientations.Of(s, group);
+        if (station != s) own = CollectZeroBearings(s, group, where), station = s;
+        return own;
+    }
+};
+
+// Residual of direction j (station s → target t) over its tolerance.
 bool DirectionExcess(int j, int s, int t, int group, const Placement& where, Tolerance tol,
-                     ZeroBearings& bearings, double& excess) {
+                     TryBearings& bearings, double& excess) {
     double orientation = 0.0;
-    if (bearings.station != s) bearings.Collect(s, group, where);
-    if (!bearings.Orientation(t, orientation)) return false;
+    if (!OrientationWithout(bearings.Of(s, group, where), s, t, group, where, orientation))
+        return false;
     const double v = WrapAngle(Bearing(where(s), where(t)) - Record().m_dObs[j] - orientation);
     excess = std::fabs(v) - DirectionTolerance(j, tol);
     return true;
@@ -103,7 +141,7 @@ double DistanceExcess(int j, int s, int t, const Placement& where, Tolerance tol
 // Observation j between s and t disagrees (excess > 0), agrees (≤ 0), or
 // cannot be checked (false).
 bool Excess(int j, int s, int group, bool scaleKnown, const Placement& where, Tolerance tol,
-            ZeroBearings& bearings, double& excess) {
+            TryBearings& bearings, double& excess) {
     const CPlaneRecord& r = Record();
     const int t = r.m_nTarget[j];
     if (t == s || (nPointStatus[s] != group && s != where.p)) return false;
@@ -122,35 +160,37 @@ bool Excess(int j, int s, int group, bool scaleKnown, const Placement& where, To
 
 }  // namespace
 
-namespace {
-COrientationsKept* g_kept = nullptr;  // the one living, if any
-}
-
-COrientationsKept::COrientationsKept() {
-    g_kept = this;
-}
-COrientationsKept::~COrientationsKept() {
-    g_kept = nullptr;
-}
-
 bool StationOrientation(int s, int group, int skip, double& orientation) {
-    const bool keep = g_kept && (skip < 0 || nPointStatus[skip] != group);
-    if (!keep) return Orientation(s, group, skip, Placement{-1, {}}, orientation);
-    auto found = g_kept->m_kept.find(s);
-    if (found == g_kept->m_kept.end() || found->second.group != group) {
-        double value = 0.0;
-        const bool have = Orientation(s, group, skip, Placement{-1, {}}, value);
-        found =
-            g_kept->m_kept.insert_or_assign(s, COrientationsKept::Kept{group, have, value}).first;
+    const Placement none{-1, {}};
+    return OrientationWithout(g_orientations.Of(s, group), s, skip, group, none, orientation);
+}
+
+void JoinGroup(int p, int group) {
+    nPointStatus[p] = group;
+    ChangedPoints().MarkStatusChanged(p);
+    if (static_cast<size_t>(p) < g_orientations.byStation.size())
+        g_orientations.byStation[static_cast<size_t>(p)].group = kUnplaced;  // p itself has moved
+    const CPlaneRecord& r = Record();
+    const IncomingObservations& in = Incoming();
+    for (int j : in.byTarget[p]) {
+        const int s = in.station[j];
+        if (s == p || r.m_cObsType[j] != 'L' ||
+            static_cast<size_t>(s) >= g_orientations.byStation.size())
+            continue;
+        ZeroBearings& kept = g_orientations.byStation[static_cast<size_t>(s)];
+        if (kept.group == group && kept.epoch == g_orientations.epoch)
+            kept.Add(ZeroBearing(j, s, Placement{-1, {}}));
     }
-    if (found->second.have) orientation = found->second.orientation;
-    return found->second.have;
+}
+
+void FrameChanged() {
+    ++g_orientations.epoch;
 }
 
 bool AgreesWithGroup(int p, PlanePoint at, int group, bool scaleKnown) {
     const Placement where{p, at};
     const IncomingObservations& in = Incoming();
-    ZeroBearings bearings;
+    TryBearings bearings;
     // A coordinate that is not a number never agrees.
     auto disagrees = [&](int j, int s) {
         double excess = 0.0;
@@ -168,7 +208,7 @@ std::vector<Disagreement> FindDisagreements(Tolerance tolerance) {
     const CPlaneRecord& r = Record();
     const Placement where{-1, {}};
     std::vector<Disagreement> found;
-    ZeroBearings bearings;
+    TryBearings bearings;
     for (int s = 0; s < r.m_nPoint; ++s) {
         for (int j = FirstObs(s); j < EndObs(s); ++j) {
             double excess = 0.0;

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "vemodll/PlaneGeometry.h"
@@ -27,26 +26,14 @@ bool AgreesWithGroup(int p, PlanePoint at, int group, bool scaleKnown);
 // its targets placed in the group other than `skip`; false when it has none.
 bool StationOrientation(int s, int group, int skip, double& orientation);
 
-// While one lives, StationOrientation keeps the orientation it works out for
-// a station (with `skip` outside the group, which leaves it out anyway): for
-// a sweep that tries point after point, changing nothing placed until it
-// places one, when it calls Forget. Otherwise a station of a free set-up is
-// oriented again, through its whole list, for every point it observes.
-class COrientationsKept {
-public:
-    COrientationsKept();
-    ~COrientationsKept();
-    COrientationsKept(const COrientationsKept&) = delete;
-    COrientationsKept& operator=(const COrientationsKept&) = delete;
-    void Forget() { m_kept.clear(); }
-
-    struct Kept {
-        int group;
-        bool have;
-        double orientation;  // radians
-    };
-    std::unordered_map<int, Kept> m_kept;  // by station
-};
+// Puts p into the group: its status, the points to look at again, and the
+// orientations of the stations that observe it. Every point a sweep places
+// joins through here.
+void JoinGroup(int p, int group);
+// Placed points moved, or left or entered a group otherwise than by
+// JoinGroup (a run's start, a group opened, rescaled or merged, a try
+// undone, the frame smoothed): orientations are worked out afresh.
+void FrameChanged();
 
 // One observation whose coordinates disagree with it.
 struct Disagreement {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "vemodll/ApproxChanges.h"
+#include "vemodll/ApproxCheck.h"
 #include "vemodll/ApproxRefine.h"
 #include "vemodll/ApproxState.h"
 #include "vemodll/PlaneGeometry.h"
@@ -118,6 +119,7 @@ bool CLocalGroups::OpenAmongUnplaced() {
     PutPoint(t, {d, 0.0});
     ChangedPoints().MarkStatusChanged(i);
     ChangedPoints().MarkStatusChanged(t);
+    FrameChanged();
     return true;
 }
 
@@ -139,6 +141,7 @@ bool CLocalGroups::OpenFromFrame() {
     // Nothing could be placed before, so only what the two points reach is new.
     ChangedPoints().MarkStatusChanged(i);
     ChangedPoints().MarkStatusChanged(t);
+    FrameChanged();
     return true;
 }
 
@@ -163,6 +166,7 @@ void CLocalGroups::Carry(PlanePoint from, PlanePoint to, double s, double rotati
         r.m_dY[p] = to.y + s * (dx * sn + dy * c);
     }
     m_groups.pop_back();
+    FrameChanged();
     // Points brought in by a few constructions of the small group are fixed
     // by their ties to the frame they join.
     const bool scaleKnown = Top().ScaleKnown();
@@ -171,6 +175,7 @@ void CLocalGroups::Carry(PlanePoint from, PlanePoint to, double s, double rotati
         if (p != a) PutPoint(p, RefineWithGroup(p, PointAt(p), k - 1, scaleKnown));
         ChangedPoints().MarkStatusChanged(p);
     }
+    FrameChanged();
 }
 
 bool CLocalGroups::Link(int link, PlanePoint inGroup) {
@@ -226,6 +231,7 @@ void CLocalGroups::RescaleByMeasuredDistance() {
         PutPoint(p, {o.x + (q.x - o.x) * ratio, o.y + (q.y - o.y) * ratio});
     }
     Top().scale = GroupScale::Measured;
+    FrameChanged();
     for (int p = 0; p < Record().m_nPoint; ++p)
         if (nPointStatus[p] == k) ChangedPoints().MarkStatusChanged(p);
 }

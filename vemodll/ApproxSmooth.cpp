@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "vemodll/ApproxCheck.h"
 #include "vemodll/ApproxRefine.h"
 #include "vemodll/ApproxState.h"
 
@@ -313,6 +314,7 @@ void SmoothKnownFrame() {
         Record().m_dX = x;
         Record().m_dY = y;
     }
+    FrameChanged();
 }
 
 }  // namespace vemo::approx

@@ -177,9 +177,10 @@ void AddCandidate(const CLocalGroups& groups, int S, int T, int c,
 
 // Adds the constructions of target t's neighbours in station i's list from
 // the base sides i–t and t–i; false when t has no neighbour to offer.
-bool OfferNeighbours(const CLocalGroups& groups, int i, int t, std::vector<Candidate>& candidates) {
+bool OfferNeighbours(const CLocalGroups& groups, CStationFront& front, int i, int t,
+                     std::vector<Candidate>& candidates) {
     int prev = kNoPoint, next = kNoPoint;
-    GetNeighbourTargets(i, t, prev, next, groups.Current());
+    GetNeighbourTargets(i, t, prev, next, groups.Current(), &front);
     AddCandidate(groups, i, t, prev, candidates);
     AddCandidate(groups, t, i, next, candidates);
     return prev != kNoPoint || next != kNoPoint;
@@ -206,7 +207,7 @@ int ScanStation(CLocalGroups& groups, CStationFront& front, int i) {
             for (size_t n = lastFrom; n < from; ++n) candidates.push_back(Candidate(candidates[n]));
         } else {
             lastTarget = t;
-            lastOffered = OfferNeighbours(groups, i, t, candidates);
+            lastOffered = OfferNeighbours(groups, front, i, t, candidates);
         }
         lastFrom = from;
         return lastOffered;
@@ -232,8 +233,7 @@ bool PlaceConstructed(CLocalGroups& groups, int c, PlanePoint built) {
     if (nPointStatus[c] >= 0) return groups.Link(c, at);
     if (!AgreesWithGroup(c, at, k, scaleKnown)) return false;
     PutPoint(c, at);
-    nPointStatus[c] = k;
-    ChangedPoints().MarkStatusChanged(c);
+    JoinGroup(c, k);
     if (!groups.Top().ScaleKnown()) groups.RescaleByMeasuredDistance();
     return true;
 }
@@ -343,8 +343,6 @@ PlanePoint Refined(int p, int group, bool scaleKnown) {
 
 int FreePointSweep(int group, bool scaleKnown) {
     CChangedPoints& changed = ChangedPoints();
-    // Trying p writes only p, outside the group until it is placed.
-    COrientationsKept orientations;
     int placed = 0;
     for (int p = changed.Next(-1); p >= 0; p = changed.Next(p)) {
         if (nPointStatus[p] >= 0) continue;  // left to the station sweep
@@ -353,9 +351,7 @@ int FreePointSweep(int group, bool scaleKnown) {
             changed.Done(p);
             continue;
         }
-        orientations.Forget();
-        nPointStatus[p] = group;
-        changed.MarkStatusChanged(p);
+        JoinGroup(p, group);
         ++placed;
     }
     return placed;
@@ -379,8 +375,7 @@ int TriangleSweep(int group, bool scaleKnown, const std::vector<std::array<int, 
         if (!CalculateTriangleStep(A, B, t[fresh]) ||
             !AgreesWithGroup(t[fresh], Refined(t[fresh], group, scaleKnown), group, scaleKnown))
             continue;
-        nPointStatus[t[fresh]] = group;
-        ChangedPoints().MarkStatusChanged(t[fresh]);
+        JoinGroup(t[fresh], group);
         ++placed;
     }
     return placed;

@@ -122,6 +122,7 @@ int CalculateApproximateXY(bool useDistanceIntersection) {
     Result result = Result::Failed;
     try {
         IndexIncoming();
+        FrameChanged();
         result = CalculateWithStatus();
     } catch (const std::bad_alloc&) {
         OutOfMemory();
@@ -142,6 +143,7 @@ std::vector<std::string> ContradictedObservations(CPlaneRecord& record) {
     nPointStatus.swap(status);
     std::vector<std::string> lines;
     IndexIncoming();
+    FrameChanged();
     for (const Disagreement& d : FindDisagreements(Tolerance::Final)) lines.push_back(d.text);
     ClearIncoming();
     nPointStatus.swap(status);

@@ -8,14 +8,17 @@
 #include <vector>
 
 #include "vemodll/ApproxState.h"
+#include "vemodll/ApproxStationFront.h"
 #include "vemodll/VemoDll.h"
 
 // Number of distinct consecutive targets in the station's list (1 for a
 // station of at most one observation).
 int CountStationTargets(int station);
 // Nearest targets before and after target in the station's list that are
-// not in the given group; kNoPoint where there is none.
-void GetNeighbourTargets(int station, int target, int& prev, int& next, int group);
+// not in the given group; kNoPoint where there is none. A front that holds
+// the station and group walks over runs of the group in one step.
+void GetNeighbourTargets(int station, int target, int& prev, int& next, int group,
+                         vemo::approx::CStationFront* front = nullptr);
 
 // What ties P to the base side S–T: the number of observed angles, or, when
 // there is none, an azimuth from S or from T to P along a measured distance.

@@ -1,5 +1,7 @@
 // Observation lookups of the approximate-coordinate computation: angles and
 // distances between points, and the neighbours of a target in a station's list.
+#include <algorithm>
+
 #include "vemodll/ApproxState.h"
 #include "vemodll/ApproxStationFront.h"
 #include "vemodll/TriangleConstructions.h"
@@ -50,23 +52,29 @@ int CountStationTargets(int station) {
 
 namespace {
 
-// Walks from start by step until a target outside the group; kNoPoint when
-// the walk meets the target itself again, leaves the list or goes beyond
-// the reach.
-int WalkToOutsideTarget(int start, int step, int first, int last, int target, int group) {
+// The first target outside the group from `start` by `step`, read through
+// the list (or over the front's runs), or kNoPoint when the walk meets the
+// target itself first or leaves the list.
+int WalkToOutsideTarget(int station, int start, int step, int target, int group,
+                        CStationFront* front) {
     const CPlaneRecord& r = Record();
-    const int end = start + step * kNeighbourReach;
-    for (int j = start; j >= first && j <= last && j != end; j += step) {
-        const int t = r.m_nTarget[j];
-        if (t == target) return kNoPoint;
-        if (nPointStatus[t] != group) return t;
-    }
-    return kNoPoint;
+    const int first = FirstObs(station), last = EndObs(station) - 1;
+    int end = start;
+    if (front && front->Holds(station, group))
+        end = front->Outside(start, step);
+    else
+        while (end >= first && end <= last && nPointStatus[r.m_nTarget[end]] == group) end += step;
+    const int low = std::min(start, end), high = std::max(start, end);
+    const bool meetsTarget = FindObservationTo(station, target, false,
+                                               [&](int j) { return j >= low && j <= high; }) >= 0;
+    if (meetsTarget || end < first || end > last) return kNoPoint;
+    return r.m_nTarget[end];
 }
 
 }  // namespace
 
-void GetNeighbourTargets(int station, int target, int& prev, int& next, int group) {
+void GetNeighbourTargets(int station, int target, int& prev, int& next, int group,
+                         CStationFront* front) {
     prev = next = kNoPoint;
     if (OneTargetOnly(station)) return;
     const CPlaneRecord& r = Record();
@@ -81,8 +89,8 @@ void GetNeighbourTargets(int station, int target, int& prev, int& next, int grou
     else if (r.m_nTarget[j + 1] == target)
         forward = j + 2;
 
-    prev = WalkToOutsideTarget(backward, -1, first, last, target, group);
-    next = WalkToOutsideTarget(forward, +1, first, last, target, group);
+    prev = WalkToOutsideTarget(station, backward, -1, target, group, front);
+    next = WalkToOutsideTarget(station, forward, +1, target, group, front);
 }
 
 namespace {

@@ -97,7 +97,7 @@ TEST_F(RadialSurveyTest, KeptOrientationsGiveTheDenseSolution) {
                 << i << "," << k;
     EXPECT_EQ(kept.redundancyCount, dense.redundancy);
     EXPECT_NEAR(kept.pvv, dense.pvv, 1e-6 * (1 + dense.pvv));
-    ASSERT_EQ(kept.redundancy.size() >= dense.dirRedundancy.size(), true);
+    ASSERT_GE(kept.redundancy.size(), dense.dirRedundancy.size());
     for (size_t k = 0; k < dense.dirRedundancy.size(); ++k)
         EXPECT_NEAR(kept.redundancy[k], dense.dirRedundancy[k], 1e-4) << k;
     EXPECT_TRUE(fake.messages.empty()) << fake.MessageLog();

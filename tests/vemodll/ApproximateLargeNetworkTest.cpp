@@ -12,6 +12,7 @@
 #include "platform/Settings.h"
 #include "tests/support/ScopedDataFolder.h"
 #include "tests/vemodll/ApproximateLargeNetworks.h"
+#include "tests/vemodll/ApproximateLongStations.h"
 #include "tests/vemodll/ExactNetworkGrid.h"
 #include "vemodll/VemoDll.h"
 
@@ -31,6 +32,7 @@ struct Case {
     std::function<ExactNetwork()> make;
     bool noise;  // 1″ directions, 2 mm + 2 ppm distances
     double worstMetres;
+    std::function<void(CRead&)> spoil = nullptr;  // a blunder, after the noise
 };
 void PrintTo(const Case& c, std::ostream* out) {
     *out << c.name;
@@ -52,6 +54,7 @@ TEST_P(WorstApproximateError, StaysWithinItsBound) {
     CRead r;
     net.Fill(r);
     if (c.noise) vemo::test::AddNoise(r, 1.0, 2.0, 2.0, 5);
+    if (c.spoil) c.spoil(r);
     SetPathAndReaddataObject(strDataPath, "net", &r);
     ASSERT_EQ(CalculateApproximateXY(true), -1) << platform.MessageLog();
     EXPECT_LT(WorstError(net, r), c.worstMetres);
@@ -94,8 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Detail surveys: one station observing every point, the points listed in
 // the order of their spiral (neighbours in the list far apart in azimuth) or
 // clockwise, from a station set up freely among known points, and a traverse
-// whose set-ups each observe points of their own; each station observes
-// more points than a scan walks past. With exact
+// whose set-ups each observe points of their own. With exact
 // observations every construction carries only rounding (about 1e-10 m at
 // these coordinates), and the closing fit of the known frame leaves less; a
 // micrometre is ten thousand times that, while a point built on a wrong base
@@ -110,6 +112,59 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"RadialFromAFreeSetUp", [] { return vemo::test::RadialFreeSetUp(200); }, false, 1e-6},
         Case{"TraverseOfFourSetUps", [] { return vemo::test::RadialTraverse(4, 60); }, false,
              1e-6}),
+    CaseName);
+
+// The fourth direction of station S (to its fourth known point) 10′ off,
+// every direction's sigma 1″: oriented on all its other known points, S
+// still agrees with C's direction within 10σ + 20″.
+void TenMinutesOffInFourthDirection(CRead& r) {
+    for (int j = 0; j < r.m_nObs; ++j)
+        if (r.m_cObsType[j] == 'L') r.m_dSigma[j] = 1.0;
+    r.m_dObs[r.m_nFirstObs[0] + 3] += 600.0 / 206264.806;
+}
+
+// Long station lists, each at the length where the walk to a neighbour or an
+// orientation once stopped short and beyond it: the point tied far down the
+// list is placed, and only rounding is carried (noise: the noise). Names give
+// the counts before and after the tie; 40 details after Q keep it out of
+// reach of the walk that wraps round from the list's end.
+INSTANTIATE_TEST_SUITE_P(
+    LongStations, WorstApproximateError,
+    testing::Values(Case{"DetailsBeforeTie30", [] { return vemo::test::DetailsBeforeTie(30, 40); },
+                         false, 1e-6},
+                    Case{"DetailsBeforeTie32", [] { return vemo::test::DetailsBeforeTie(32, 40); },
+                         false, 1e-6},
+                    Case{"DetailsBeforeTie40", [] { return vemo::test::DetailsBeforeTie(40, 40); },
+                         false, 1e-6},
+                    Case{"DetailsBeforeTie100",
+                         [] { return vemo::test::DetailsBeforeTie(100, 40); }, false, 1e-6},
+                    Case{"DistancesAroundTie31And31",
+                         [] { return vemo::test::DistancesAroundTie(31, 31); }, false, 1e-6},
+                    Case{"DistancesAroundTie32And31",
+                         [] { return vemo::test::DistancesAroundTie(32, 31); }, false, 1e-6},
+                    Case{"DistancesAroundTie32And32",
+                         [] { return vemo::test::DistancesAroundTie(32, 32); }, false, 1e-6},
+                    Case{"DistancesAroundTie50And50",
+                         [] { return vemo::test::DistancesAroundTie(50, 50); }, false, 1e-6},
+                    Case{"KnownTargetsAroundTie61After31",
+                         [] { return vemo::test::KnownTargetsAroundTie(61, 31); }, false, 1e-6},
+                    Case{"KnownTargetsAroundTie61After36",
+                         [] { return vemo::test::KnownTargetsAroundTie(61, 36); }, false, 1e-6},
+                    Case{"KnownTargetsAroundTie61After32",
+                         [] { return vemo::test::KnownTargetsAroundTie(61, 32); }, false, 1e-6},
+                    // 10′ over the 59 other directions is 10″ at 90 m: 5 mm.
+                    Case{"BlunderAmong60KnownTargets",
+                         [] { return vemo::test::KnownTargetsThenPolarPoint(60); }, false, 0.01,
+                         TenMinutesOffInFourthDirection},
+                    Case{"BlunderAmong30KnownTargets",
+                         [] { return vemo::test::KnownTargetsThenPolarPoint(30); }, false, 0.01,
+                         TenMinutesOffInFourthDirection},
+                    // S's orientation from near points alone is off by their coordinates'
+                    // noise over a few metres; from every placed point it is not.
+                    Case{"SixteenNearPointsFirst",
+                         [] { return vemo::test::NearPointsFirst(16, 40); }, true, 0.02},
+                    Case{"ThirtyNearPointsFirst",
+                         [] { return vemo::test::NearPointsFirst(30, 40); }, true, 0.02}),
     CaseName);
 
 TEST(ApproximateLargeNetworks, ContradictoryObservationsAreListedNotComputed) {
