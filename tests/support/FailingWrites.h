@@ -15,7 +15,7 @@
 class ScopedFullDevice {
 public:
     explicit ScopedFullDevice(const std::filesystem::path& dir) : m_dir(dir.string()) {
-        m_mounted = ::mount("tmpfs", m_dir.c_str(), "tmpfs", 0, "size=1m") == 0;
+        m_mounted = ::mount("tmpfs", m_dir.c_str(), "tmpfs", 0, "size=1m,nr_inodes=200") == 0;
     }
     ~ScopedFullDevice() {
         if (m_mounted) ::umount2(m_dir.c_str(), MNT_DETACH);
@@ -30,6 +30,15 @@ public:
         const std::string block(4096, 'f');
         while (filler.write(block.data(), static_cast<std::streamsize>(block.size())).flush()) {
         }
+    }
+
+    // Takes every name the device can hold but leave with empty files
+    // ("name-<n>"): creating a file past those fails.
+    void UseUpNames(int leave) const {
+        int made = 0;
+        while (std::ofstream(m_dir + "/name-" + std::to_string(made), std::ios::binary)) ++made;
+        for (int n = 1; n <= leave && n <= made; ++n)
+            std::filesystem::remove(m_dir + "/name-" + std::to_string(made - n));
     }
 
 private:
