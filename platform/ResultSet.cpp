@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/Paths.h"
+#include "platform/TempFiles.h"
 #include "platform/TextFile.h"
 
 namespace vemo {
@@ -17,10 +19,20 @@ CResultSet::~CResultSet() {
 bool CResultSet::Add(CTextWriter& writer) {
     if (!writer.Finish()) return false;
     if (!writer.m_finished) return true;  // never opened: no file to add
-    m_members.push_back({writer.m_path, writer.m_tempPath, writer.m_lockFd});
+    Member member;
+    member.path = writer.m_path;
+    member.tempPath = writer.m_tempPath;
+    member.lockFd = writer.m_lockFd;
+    m_members.push_back(member);
     writer.m_lockFd = -1;
     writer.m_finished = false;
     return true;
+}
+
+void CResultSet::AddAbsent(const std::string& path) {
+    Member member;
+    member.path = path;
+    m_members.push_back(member);
 }
 
 void CResultSet::Member::Unlock() {
@@ -28,41 +40,77 @@ void CResultSet::Member::Unlock() {
     lockFd = -1;
 }
 
-bool CResultSet::Fail(size_t member, int error, size_t dropFrom) {
+bool CResultSet::SetAside(Member& m) {
+    struct stat info {};
+    if (lstat(m.path.c_str(), &info) != 0) return errno == ENOENT;  // nothing to set aside
+    if (S_ISDIR(info.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    // A new name of the set's own, so the rename replaces nobody's file.
+    const int fd = CreateTempFile(DirectoryOf(m.path), m.backupPath);
+    if (fd < 0) return false;
+    close(fd);
+    if (std::rename(m.path.c_str(), m.backupPath.c_str()) == 0) return true;
+    const int error = errno;
+    unlink(m.backupPath.c_str());
+    m.backupPath.clear();
+    errno = error;
+    return false;
+}
+
+void CResultSet::Restore() {
+    for (auto m = m_members.rbegin(); m != m_members.rend(); ++m) {
+        if (!m->backupPath.empty()) {
+            // Over the new member, when it went in: the old one is back at once.
+            if (std::rename(m->backupPath.c_str(), m->path.c_str()) == 0) m->backupPath.clear();
+        } else if (m->placed) {
+            unlink(m->path.c_str());
+        }
+        m->placed = false;
+    }
+}
+
+bool CResultSet::Fail(size_t member, int error) {
     m_failedPath = m_members[member].path;
     m_error = error;
-    Drop(dropFrom);
+    Restore();
+    Discard();
     return false;
 }
 
 bool CResultSet::PutInPlace() {
-    // Checked first, so that no member of the previous set goes for nothing.
-    for (size_t i = 0; i < m_members.size(); ++i) {
-        struct stat info {};
-        if (lstat(m_members[i].path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-            return Fail(i, EISDIR, 0);
-    }
+    if (m_members.empty()) return true;
+    const CFolderLock lock(DirectoryOf(m_members[0].path), true);
+    if (lock.Busy()) return Fail(0, EWOULDBLOCK);
     for (size_t i = 0; i < m_members.size(); ++i)
-        if (unlink(m_members[i].path.c_str()) != 0 && errno != ENOENT) return Fail(i, errno, 0);
+        if (!SetAside(m_members[i])) return Fail(i, errno);
     for (size_t i = 0; i < m_members.size(); ++i) {
         Member& m = m_members[i];
-        if (std::rename(m.tempPath.c_str(), m.path.c_str()) != 0) return Fail(i, errno, i);
+        if (m.tempPath.empty()) continue;
+        if (std::rename(m.tempPath.c_str(), m.path.c_str()) != 0) return Fail(i, errno);
+        m.placed = true;
+        m.tempPath.clear();  // the name is free again
         m.Unlock();
     }
+    for (Member& m : m_members)
+        if (!m.backupPath.empty()) unlink(m.backupPath.c_str());
     m_members.clear();
     return true;
 }
 
-void CResultSet::Drop(size_t first) {
-    for (size_t i = first; i < m_members.size(); ++i) {
-        unlink(m_members[i].tempPath.c_str());
-        m_members[i].Unlock();
+void CResultSet::Discard() {
+    for (Member& m : m_members) {
+        if (!m.tempPath.empty()) unlink(m.tempPath.c_str());
+        m.Unlock();
     }
     m_members.clear();
 }
 
-void CResultSet::Discard() {
-    Drop(0);
+bool PutInPlaceAlone(CTextWriter& report, const std::vector<std::string>& companions) {
+    CResultSet results;
+    for (const std::string& path : companions) results.AddAbsent(path);
+    return results.Add(report) && results.PutInPlace();
 }
 
 }  // namespace vemo

@@ -378,16 +378,27 @@ bool CTextWriter::Open(const std::string& path, TextEncoding encoding, bool crlf
     m_pending.clear();
     m_pending.reserve(2 * kPieceBytes);
     m_nonFiniteBefore = NonFiniteValuesFormatted();
-    m_tempPath = TempPathFor(path);
-    RemoveStaleTempFiles(DirectoryOf(path));
+    m_tempPath.clear();
+    const std::string folder = DirectoryOf(path);
+    RemoveStaleTempFiles(folder);
     std::string existing;
     if (append && !ReadBytes(path, existing)) existing.clear();
-    m_file = std::fopen(m_tempPath.c_str(), "wb");
-    if (!m_file) return false;
-    // The lock outlives the stream until the file goes; a program started
-    // meanwhile does not inherit it.
-    m_lockFd = fcntl(fileno(m_file), F_DUPFD_CLOEXEC, 0);
-    if (m_lockFd >= 0) LockTempFile(m_lockFd);
+    m_lockFd = CreateTempFile(folder, m_tempPath);
+    if (m_lockFd < 0) {
+        m_error = errno;
+        return false;
+    }
+    // The stream writes through a descriptor of its own, so closing it
+    // (Finish) leaves the lock with m_lockFd until the file goes. Both are
+    // close-on-exec: a program started meanwhile holds neither, nor the lock.
+    const int fd = fcntl(m_lockFd, F_DUPFD_CLOEXEC, 0);
+    m_file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (!m_file) {
+        m_error = errno;
+        if (fd >= 0) ::close(fd);
+        RemoveTemp();
+        return false;
+    }
     // The writer gathers its own large pieces; a stdio buffer would only copy
     // them once more.
     std::setvbuf(m_file, nullptr, _IONBF, 0);
@@ -562,7 +573,7 @@ void CTextWriter::ReleaseLock() {
 }
 
 void CTextWriter::RemoveTemp() {
-    unlink(m_tempPath.c_str());
+    if (!m_tempPath.empty()) unlink(m_tempPath.c_str());
     ReleaseLock();
     m_finished = false;
 }

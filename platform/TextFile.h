@@ -135,9 +135,11 @@ public:
     CTextWriter& operator=(const CTextWriter&) = delete;
 
     // Opens for writing; false when the file cannot be created (the path is
-    // kept for the message). With append the existing content is kept and
-    // new text follows it. crlf false writes bare LF line ends. Temporary
-    // files a killed run left in the folder go first (TempFiles.h).
+    // kept for the message, Error says why). The text goes to a temporary
+    // file of the writer's own in the path's folder (TempFiles.h) until it
+    // is put in place. With append the existing content is kept and new
+    // text follows it. crlf false writes bare LF line ends. Temporary files
+    // a killed run left in the folder go first.
     bool Open(const std::string& path, TextEncoding encoding = TextEncoding::Gb18030,
               bool crlf = true, bool append = false);
     bool IsOpen() const { return m_file != nullptr; }
@@ -173,8 +175,8 @@ public:
     // is what printf writes for one (FindNonFiniteWord of FiniteNumber.h).
     int NonFiniteLine() const { return m_nonFiniteLine; }
     const std::string& NonFiniteText() const { return m_nonFiniteText; }
-    // The system's error number of the first write, flush, close or rename
-    // that failed; 0 when none did.
+    // The system's error number of the first create, write, flush, close or
+    // rename that failed; 0 when none did.
     int Error() const { return m_error; }
 
 private:
@@ -213,7 +215,7 @@ private:
     std::string m_path;
     std::string m_tempPath;
     FILE* m_file = nullptr;
-    int m_lockFd = -1;        // holds the temporary file's lock until it goes
+    int m_lockFd = -1;        // the temporary file's lock, held until the file goes
     bool m_finished = false;  // the temporary file is whole, not yet in place
     TextEncoding m_encoding = TextEncoding::Gb18030;
     bool m_crlf = true;

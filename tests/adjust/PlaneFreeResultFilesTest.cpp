@@ -9,6 +9,7 @@
 
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
+#include "tests/adjust/FailedResultWrites.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScopedDataFolder.h"
 #include "vemodll/Progress.h"
@@ -79,6 +80,15 @@ TEST_F(PlaneFreeResultFiles, AFileThatCannotBeWrittenIsNamedAndNothingIsCalledDo
         EXPECT_FALSE(platform.HasMessage("平差完毕!"));
         fs::remove_all(folder.Path(ext));
     }
+}
+
+// A run whose result set cannot be written leaves the previous run's report,
+// coordinates and graph file byte for byte.
+TEST_F(PlaneFreeResultFiles, AFailedResultWriteLeavesThePreviousSetWhole) {
+    failedwrites::ExpectThePreviousSetKept(folder, platform, {".ou2", ".cor", ".map"}, [&] {
+        platform.dialogPaths = {folder.Path(".IN2")};
+        return RunPlaneFreeAdjustment(vemo::SilentProgress()).has_value();
+    });
 }
 
 TEST_F(PlaneFreeResultFiles, WithReductionOnTheFreeRecordIsReduced) {

@@ -15,6 +15,7 @@
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
+#include "tests/adjust/FailedResultWrites.h"
 #include "tests/adjust/PlaneTestNetwork.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScopedDataFolder.h"
@@ -122,9 +123,9 @@ TEST_F(PlaneResultFailures, AResultThatCannotBeWrittenStopsTheRun) {
         std::vector<const char*> absent;  // files the run must not leave
     };
     const Case cases[] = {
-        {".ou2", {".map", ".map.vemo-tmp"}},
-        {".cor", {".map", ".map.vemo-tmp"}},
-        {".map", {".map.vemo-tmp"}},
+        {".ou2", {".map"}},
+        {".cor", {".map"}},
+        {".map", {}},
     };
     for (const Case& c : cases) {
         for (const char* ext : {".ou2", ".cor", ".map"})
@@ -141,37 +142,51 @@ TEST_F(PlaneResultFailures, AResultThatCannotBeWrittenStopsTheRun) {
     }
 }
 
-// A run whose last result file cannot be written (the device is full where
-// the .map goes) says which file and why, and leaves the previous run's
-// report, coordinates and graph file as they were: no mixed set, no
-// temporary file. A temporary file another command's killed run left in the
-// folder is cleared.
+// A run whose result files cannot be written (the device is full, the files
+// are larger than the process may write) says which file and why, and leaves
+// the previous run's report, coordinates and graph file byte for byte: no
+// mixed set, no file of its own.
 TEST_F(PlaneResultFailures, AFailedResultWriteLeavesThePreviousSetWhole) {
-    for (const char* ext : {".ou2", ".cor", ".map"}) {
-        std::ofstream(strDataPath + "golden" + ext, std::ios::binary) << "old";
-    }
-    const std::string map = strDataPath + "golden.map";
-    fs::create_symlink("/dev/full", map + ".vemo-tmp");
-    const std::string stale = strDataPath + "other.ou1.vemo-tmp";
-    std::ofstream(stale, std::ios::binary) << "left by a killed run";
-    fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(1));
-
     vemo::FakePlatform platform;
-    EXPECT_EQ(testnet::AdjustGoldenNetwork(folder.Files(), vemo::AppSettings()), 0);
-    EXPECT_TRUE(platform.HasMessage("写文件'" + map + "'出错:" + std::strerror(ENOSPC) + "!"))
-        << platform.MessageLog();
-    EXPECT_FALSE(platform.HasMessage("打开文件")) << platform.MessageLog();
-    EXPECT_FALSE(platform.HasMessage("平差完毕!"));
-    for (const char* ext : {".ou2", ".cor", ".map"})
-        EXPECT_EQ(ReadBytes(strDataPath + "golden" + ext), "old") << ext;
-    for (const auto& entry : fs::directory_iterator(folder.Dir()))
-        EXPECT_NE(entry.path().extension(), ".vemo-tmp") << entry.path();
+    failedwrites::ExpectThePreviousSetKept(folder, platform, {".ou2", ".cor", ".map"}, [&] {
+        return testnet::AdjustGoldenNetwork(folder.Files(), vemo::AppSettings()) == 1;
+    });
 }
 
-// The answer and tunnel files are extras: when one cannot be written the user
-// is told (with the engine's caption when the answer file cannot be opened,
-// with the system's reason when it cannot be put in place) and the
-// adjustment still completes.
+// The coordinate file cannot even be created (the device holds no more
+// names) while the report and graph file could: the previous run's set stays
+// byte for byte, the report of this run with it out of place.
+TEST_F(PlaneResultFailures, ACoordinateFileThatCannotBeCreatedLeavesThePreviousSetWhole) {
+    ScopedFullDevice device(folder.Dir());
+    if (!device.Mounted()) GTEST_SKIP() << "a tmpfs could not be mounted";
+    for (const char* ext : {".ou2", ".cor", ".map"})
+        std::ofstream(folder.Path(ext), std::ios::binary) << "old";
+    device.UseUpNames(2);  // the report's and the graph file's temporary files
+    vemo::FakePlatform platform;
+    EXPECT_EQ(testnet::AdjustGoldenNetwork(folder.Files(), vemo::AppSettings()), 0);
+    EXPECT_TRUE(platform.HasMessage(folder.Path(".cor"))) << platform.MessageLog();
+    for (const char* ext : {".ou2", ".cor", ".map"})
+        EXPECT_EQ(ReadBytes(folder.Path(ext)), "old") << ext;
+}
+
+// A data file whose name takes all but a few of the 255 bytes a name may have
+// still gets its results: the temporary names do not grow with it.
+TEST(PlaneLongName, ANetworkWhoseNameNearlyFillsTheLimitGetsItsResults) {
+    std::string name;
+    while (name.size() + 3 <= 250 - 4) name += "测";
+    ScopedDataFolder folder(name);
+    vemo::AppSettings().m_nAngleUnitType = 1;
+    vemo::AppSettings().m_fIterationLimit = 10.0f;
+    vemo::FakePlatform platform;
+    ASSERT_EQ(testnet::AdjustGoldenNetwork(folder.Files(), vemo::AppSettings()), 1)
+        << platform.MessageLog();
+    EXPECT_EQ(ReadBytes(folder.Path(".cor")),
+              ReadBytes(std::string(VEMO_FIXTURES) + "/golden.cor"));
+    for (const char* ext : {".ou2", ".map"}) EXPECT_FALSE(ReadBytes(folder.Path(ext)).empty());
+}
+
+// The answer and tunnel files are extras: when one cannot be put in place the
+// user is told with the system's reason, and the adjustment still completes.
 TEST_F(PlaneResultFailures, ExtraFilesThatCannotBeWrittenAreReported) {
     const std::string isFolder = std::string(":") + std::strerror(EISDIR) + "!";
     struct Case {
@@ -182,8 +197,6 @@ TEST_F(PlaneResultFailures, ExtraFilesThatCannotBeWrittenAreReported) {
         const char* caption;
     };
     const Case cases[] = {
-        {".IFI", ".IFO", ".IFO.vemo-tmp", "打开文件%s出错!", "平面网平差 VEMO-PLORIN"},
-        {".gti", ".gtt", ".gtt.vemo-tmp", "打开文件'%s'出错!", "VEMO-PLORIN"},
         {".IFI", ".IFO", ".IFO", "写文件'%s'出错" + isFolder, "VEMO-PLORIN"},
         {".gti", ".gtt", ".gtt", "写文件'%s'出错" + isFolder, "VEMO-PLORIN"},
     };

@@ -1,8 +1,10 @@
-// The result files of one run go in place together, and the temporary files
-// a killed run left are cleared by the next writer in their folder.
+// The result files of one run go in place together or not at all, two runs
+// of one network in one folder never mix their files, and the temporary
+// files a killed run left are cleared by the next writer in their folder.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,119 +16,304 @@
 #include <vector>
 
 #include "platform/ResultSet.h"
+#include "platform/TempFiles.h"
 #include "platform/TextFile.h"
+#include "tests/support/FailingWrites.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/ScopedFolder.h"
 
 using namespace vemo;
 namespace fs = std::filesystem;
 
 namespace {
 
-class ResultSetTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("vemo-results-" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
-    void Put(const std::string& name, const std::string& bytes) const {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
-    }
-    // The names in the folder, sorted.
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_dir))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    fs::path m_dir;
-};
+void Put(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
-const char* const kMembers[] = {"net.ou2", "net.cor", "net.map"};
+// The names in the folder, sorted.
+std::vector<std::string> Names(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Writes text to each of paths as one set; false when a member could not
+// be written or the set not put in place (then results tells which).
+bool WriteSet(CResultSet& results, const std::vector<std::string>& paths,
+              const std::vector<std::string>& texts) {
+    for (size_t i = 0; i < paths.size(); ++i) {
+        CTextWriter w;
+        if (!w.Open(paths[i])) return false;
+        w.Write(texts[i]);
+        if (!results.Add(w)) return false;
+    }
+    return results.PutInPlace();
+}
+
+const std::vector<std::string> kMembers = {"net.ou2", "net.cor", "net.map"};
 
 }  // namespace
 
-// A set goes in place whole; one whose member fails to be written, or one
-// that would replace a folder, leaves the previous set whole and no
-// temporary file.
-TEST_F(ResultSetTest, PutsTheWholeSetInPlaceOrLeavesThePreviousOne) {
-    enum Trouble { kNone, kLastWriteFails, kFolderUnderLastName };
-    for (const Trouble trouble : {kNone, kLastWriteFails, kFolderUnderLastName}) {
+// A set goes in place whole. One whose member fails to be written (a full
+// device, a file larger than the process may write) or to be put in place
+// (a folder under its name, a name too long) leaves every member of the
+// previous set byte for byte and no new file, and says which member failed
+// and why.
+TEST(ResultSet, PutsTheWholeSetInPlaceOrLeavesThePreviousOne) {
+    enum Trouble { kNone, kFullDevice, kFileTooLarge, kFolderUnderName, kNameTooLong };
+    const std::string big(20000, 'n');  // the last member: larger than any room left
+    bool fullDeviceTried = false;
+    for (const Trouble trouble :
+         {kNone, kFullDevice, kFileTooLarge, kFolderUnderName, kNameTooLong}) {
         SCOPED_TRACE(trouble);
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        for (const char* name : kMembers) Put(name, "old");
-        if (trouble == kLastWriteFails) fs::create_symlink("/dev/full", Path("net.map.vemo-tmp"));
-        if (trouble == kFolderUnderLastName) {
-            fs::remove(Path("net.map"));
-            fs::create_directory(Path("net.map"));
+        ScopedFolder folder;
+        ScopedFullDevice device(trouble == kFullDevice ? folder.Dir() : fs::path("/nonexistent"));
+        if (trouble == kFullDevice && !device.Mounted()) continue;  // no right to mount here
+        fullDeviceTried = fullDeviceTried || trouble == kFullDevice;
+        std::vector<std::string> paths;
+        for (const std::string& name : kMembers) paths.push_back(folder.File(name));
+        if (trouble == kNameTooLong) paths.back() = folder.File(std::string(256, 'm'));
+        for (const std::string& path : paths) Put(path, "old");
+        if (trouble == kFolderUnderName) {
+            fs::remove(paths.back());
+            fs::create_directory(paths.back());
         }
+        if (trouble == kFullDevice) device.Fill();
+        const std::vector<std::string> before = Names(folder.Dir());
+
         CResultSet results;
-        bool added = true;
-        for (const char* name : kMembers) {
-            CTextWriter w;
-            ASSERT_TRUE(w.Open(Path(name)));
-            w.Write("new\n");
-            added = added && results.Add(w);
+        bool placed;
+        {
+            ScopedFileSizeLimit limit(trouble == kFileTooLarge ? 4096 : RLIM_INFINITY);
+            placed = WriteSet(results, paths, {"new\n", "new\n", big});
         }
-        EXPECT_EQ(added, trouble != kLastWriteFails);
-        const bool placed = added && results.PutInPlace();
         EXPECT_EQ(placed, trouble == kNone);
-        if (trouble == kFolderUnderLastName) {
-            EXPECT_EQ(results.FailedPath(), Path("net.map"));
-            EXPECT_EQ(results.Error(), EISDIR);
+        const int errors[] = {0, 0, 0, EISDIR, ENAMETOOLONG};
+        if (errors[trouble] != 0) {
+            EXPECT_EQ(results.FailedPath(), paths.back());
+            EXPECT_EQ(results.Error(), errors[trouble]);
         }
         results.Discard();
-        for (const char* name : {"net.ou2", "net.cor"})
-            EXPECT_EQ(ReadBytes(Path(name)), placed ? "new\r\n" : "old") << name;
-        if (trouble != kFolderUnderLastName)
-            EXPECT_EQ(ReadBytes(Path("net.map")), placed ? "new\r\n" : "old");
-        EXPECT_EQ(Names(), (std::vector<std::string>{"net.cor", "net.map", "net.ou2"}));
+        for (size_t i = 0; i + 1 < paths.size(); ++i)
+            EXPECT_EQ(ReadBytes(paths[i]), placed ? "new\r\n" : "old") << paths[i];
+        if (trouble != kFolderUnderName && trouble != kNameTooLong) {
+            EXPECT_EQ(ReadBytes(paths.back()).size(), placed ? big.size() : 3);
+        }
+        EXPECT_EQ(Names(folder.Dir()), before);
     }
+    if (!fullDeviceTried) GTEST_SKIP() << "a tmpfs could not be mounted: no full device tried";
+}
+
+// The writer's own failure says why: a full device and a file too large.
+TEST(ResultSet, AMemberThatCannotBeWrittenSaysWhy) {
+    ScopedFolder folder;
+    CTextWriter w;
+    ASSERT_TRUE(w.Open(folder.File("net.map")));
+    {
+        ScopedFileSizeLimit limit(4096);
+        w.Write(std::string(20000, 'n'));
+        CResultSet results;
+        EXPECT_FALSE(results.Add(w));
+    }
+    EXPECT_EQ(w.Error(), EFBIG);
+    EXPECT_TRUE(Names(folder.Dir()).empty());
 }
 
 // A set dropped before it went in place (the run stopped) leaves nothing.
-TEST_F(ResultSetTest, ASetThatGoesUnplacedLeavesNoTemporaryFile) {
-    Put("net.ou2", "old");
+TEST(ResultSet, ASetThatGoesUnplacedLeavesNoTemporaryFile) {
+    ScopedFolder folder;
+    Put(folder.File("net.ou2"), "old");
     {
         CResultSet results;
         CTextWriter w;
-        ASSERT_TRUE(w.Open(Path("net.ou2")));
+        ASSERT_TRUE(w.Open(folder.File("net.ou2")));
         w.Write("new\n");
         ASSERT_TRUE(results.Add(w));
     }
-    EXPECT_EQ(ReadBytes(Path("net.ou2")), "old");
-    EXPECT_EQ(Names(), std::vector<std::string>{"net.ou2"});
+    EXPECT_EQ(ReadBytes(folder.File("net.ou2")), "old");
+    EXPECT_EQ(Names(folder.Dir()), std::vector<std::string>{"net.ou2"});
 }
 
-// Opening a writer clears the folder's temporary files that no writer holds
-// and that have been quiet a while, whatever command left them; a temporary
-// file another writer holds, a fresh one, other files, a sub-folder's and a
-// folder named like one stay.
-TEST_F(ResultSetTest, AWriterClearsTheTemporaryFilesAKilledRunLeft) {
+// A stopped run's report goes in place alone: the previous run's companion
+// files go with the previous report; when the report cannot be put in place
+// they all stay.
+TEST(ResultSet, AReportAloneTakesThePreviousCompanionsAlong) {
+    for (const bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked);
+        ScopedFolder folder;
+        for (const std::string& name : kMembers) Put(folder.File(name), "old");
+        CTextWriter report;
+        ASSERT_TRUE(report.Open(folder.File("net.ou2")));
+        report.Write("stopped\n");
+        if (blocked) {
+            fs::remove(folder.File("net.ou2"));
+            fs::create_directory(folder.File("net.ou2"));
+        }
+        EXPECT_EQ(PutInPlaceAlone(report, {folder.File("net.cor"), folder.File("net.map")}),
+                  !blocked);
+        if (!blocked) {
+            EXPECT_EQ(ReadBytes(folder.File("net.ou2")), "stopped\r\n");
+        }
+        const std::vector<std::string> left =
+            blocked ? kMembers : std::vector<std::string>{"net.ou2"};
+        std::vector<std::string> sorted = left;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(Names(folder.Dir()), sorted);
+        for (const char* name : {"net.cor", "net.map"})
+            EXPECT_EQ(fs::exists(folder.File(name)), blocked) << name;
+    }
+}
+
+// Two processes write the same network's set into one folder many times at
+// once. Every run that says it put its set in place did; each file read
+// meanwhile is one run's whole file; the folder ends with one run's whole
+// set and no temporary file.
+TEST(ResultSet, TwoRunsInOneFolderNeverMixTheirFiles) {
+    ScopedFolder folder;
+    std::vector<std::string> paths;
+    for (const std::string& name : kMembers) paths.push_back(folder.File(name));
+    constexpr int kRuns = 40;
+    // One run's text for a member: its tag on every line, long enough to be
+    // written in several pieces.
+    auto text = [](int process, int run, size_t member) {
+        std::string line = "process " + std::to_string(process) + " run " + std::to_string(run) +
+                           " member " + std::to_string(member) + "\n";
+        std::string all;
+        for (int i = 0; i < 3000; ++i) all += line;
+        return all;
+    };
+    pid_t children[2];
+    for (int process = 0; process < 2; ++process) {
+        children[process] = fork();
+        ASSERT_GE(children[process], 0);
+        if (children[process] > 0) continue;
+        int failed = 0;
+        for (int run = 0; run < kRuns; ++run) {
+            CResultSet results;
+            failed +=
+                !WriteSet(results, paths,
+                          {text(process, run, 0), text(process, run, 1), text(process, run, 2)});
+        }
+        _exit(failed == 0 ? 0 : 1);
+    }
+    // One run's whole member, its lines ending in CR LF: the tag of the run.
+    auto tagOf = [](const std::string& bytes) {
+        const size_t end = bytes.find("\r\n");
+        if (end == std::string::npos) return std::string("(no line)");
+        const std::string line = bytes.substr(0, end + 2);
+        for (size_t at = 0; at < bytes.size(); at += line.size())
+            if (bytes.compare(at, line.size(), line) != 0) return std::string("(mixed)");
+        return bytes.size() == 3000 * line.size() ? line.substr(0, line.find(" member"))
+                                                  : std::string("(short)");
+    };
+    for (int live = 2; live > 0;) {
+        for (const std::string& path : paths) {
+            const std::string bytes = ReadBytes(path);
+            if (!bytes.empty()) {
+                EXPECT_NE(tagOf(bytes)[0], '(') << path;
+            }
+        }
+        int status = 0;
+        for (pid_t& child : children) {
+            if (child <= 0 || waitpid(child, &status, WNOHANG) != child) continue;
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            child = 0;
+            --live;
+        }
+    }
+    const std::string tag = tagOf(ReadBytes(paths[0]));
+    EXPECT_NE(tag[0], '(');
+    for (const std::string& path : paths) EXPECT_EQ(tagOf(ReadBytes(path)), tag) << path;
+    EXPECT_EQ(Names(folder.Dir()), (std::vector<std::string>{"net.cor", "net.map", "net.ou2"}));
+}
+
+// A temporary file is created where nothing stands: a link planted at the
+// name, to a file outside the folder or dangling, or any other file there, is
+// never opened, and nothing outside the folder is created or changed. A
+// writer beside a link at the name earlier versions wrote leaves it alone.
+TEST(ResultSet, ANamePlantedAtATemporaryNameIsNeverFollowed) {
+    ScopedFolder folder, outside;
+    const std::string victim = outside.File("private"), absent = outside.File("absent");
+    Put(victim, "mine");
+    const std::string planted = folder.File(".planted.vemo-tmp");
+    for (const std::string& target : {victim, absent}) {
+        SCOPED_TRACE(target);
+        fs::remove(planted);
+        fs::create_symlink(target, planted);
+        errno = 0;
+        EXPECT_EQ(CreateTempFileAt(planted), -1);
+        EXPECT_EQ(errno, EEXIST);
+    }
+    fs::remove(planted);
+    Put(planted, "someone's");
+    EXPECT_EQ(CreateTempFileAt(planted), -1);
+    EXPECT_EQ(ReadBytes(planted), "someone's");
+
+    fs::create_symlink(victim, folder.File("net.ou2.vemo-tmp"));
+    fs::create_symlink(absent, folder.File("net.cor.vemo-tmp"));
+    CResultSet results;
+    EXPECT_TRUE(WriteSet(results, {folder.File("net.ou2"), folder.File("net.cor")},
+                         {"report\n", "coordinates\n"}));
+    EXPECT_EQ(ReadBytes(folder.File("net.ou2")), "report\r\n");
+    EXPECT_EQ(ReadBytes(victim), "mine");
+    EXPECT_FALSE(fs::exists(absent));
+    EXPECT_EQ(Names(outside.Dir()), std::vector<std::string>{"private"});
+    EXPECT_TRUE(fs::is_symlink(folder.File("net.ou2.vemo-tmp")));
+}
+
+// The temporary name does not grow with the target's: a target whose name
+// is 250 bytes (of Chinese characters too) gets its file.
+TEST(ResultSet, ALongTargetNameGetsItsFile) {
+    ScopedFolder folder;
+    std::string chinese;
+    while (chinese.size() + 3 <= 246) chinese += "测";
+    for (const std::string& name : {std::string(246, 'n') + ".ou2", chinese + ".ou2"}) {
+        SCOPED_TRACE(name.size());
+        ASSERT_LE(name.size(), 255u);
+        CTextWriter w;
+        ASSERT_TRUE(w.Open(folder.File(name)));
+        w.Write("long\n");
+        EXPECT_TRUE(w.Close());
+        EXPECT_EQ(ReadBytes(folder.File(name)), "long\r\n");
+    }
+}
+
+// Opening a writer clears the folder's temporary files that no writer holds,
+// however old or fresh, whatever command left them; a temporary file a
+// running writer holds stays however long it has been quiet, and that writer
+// still puts its file in place. Other files, a sub-folder's and a folder
+// named like one stay.
+TEST(ResultSet, AWriterClearsOnlyTheTemporaryFilesNoWriterHolds) {
+    ScopedFolder folder;
+    const fs::path& dir = folder.Dir();
     const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    for (const char* name : {"other.sc2.vemo-tmp", "held.ou1.vemo-tmp", "fresh.lev.vemo-tmp",
+    for (const char* name : {"other.sc2.vemo-tmp", ".a1b2c3d4e5.vemo-tmp", "held.ou1.vemo-tmp",
                              "net.IN2", "notes.vemo-tmp.txt"})
-        Put(name, "left");
-    fs::create_directory(m_dir / "sub");
-    fs::create_directory(m_dir / "dir.vemo-tmp");
-    Put("sub/deep.ou2.vemo-tmp", "left");
-    for (const char* name : {"other.sc2.vemo-tmp", "held.ou1.vemo-tmp", "sub/deep.ou2.vemo-tmp",
-                             "net.IN2", "notes.vemo-tmp.txt"})
-        fs::last_write_time(m_dir / name, hourAgo);
-    const int held = open(Path("held.ou1.vemo-tmp").c_str(), O_RDONLY);
+        Put(folder.File(name), "left");
+    fs::last_write_time(dir / "other.sc2.vemo-tmp", hourAgo);
+    fs::create_directory(dir / "sub");
+    fs::create_directory(dir / "dir.vemo-tmp");
+    Put(folder.File("sub/deep.ou2.vemo-tmp"), "left");
+    const int held = open(folder.File("held.ou1.vemo-tmp").c_str(), O_RDONLY);
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);  // as another running writer holds it
+    CTextWriter running;
+    ASSERT_TRUE(running.Open(folder.File("net.lev")));
+    running.Write("running\n");
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string()[0] == '.') fs::last_write_time(entry.path(), hourAgo);
 
     CTextWriter w;
-    ASSERT_TRUE(w.Open(Path("net.ou2")));
+    ASSERT_TRUE(w.Open(folder.File("net.ou2")));
     EXPECT_TRUE(w.Close());
     close(held);
-    EXPECT_EQ(Names(),
-              (std::vector<std::string>{"dir.vemo-tmp", "fresh.lev.vemo-tmp", "held.ou1.vemo-tmp",
-                                        "net.IN2", "net.ou2", "notes.vemo-tmp.txt", "sub"}));
-    EXPECT_TRUE(fs::exists(m_dir / "sub/deep.ou2.vemo-tmp"));
+    EXPECT_TRUE(running.Close());
+    EXPECT_EQ(ReadBytes(folder.File("net.lev")), "running\r\n");
+    EXPECT_EQ(Names(dir),
+              (std::vector<std::string>{"dir.vemo-tmp", "held.ou1.vemo-tmp", "net.IN2", "net.lev",
+                                        "net.ou2", "notes.vemo-tmp.txt", "sub"}));
+    EXPECT_TRUE(fs::exists(dir / "sub/deep.ou2.vemo-tmp"));
 }

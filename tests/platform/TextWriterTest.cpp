@@ -6,11 +6,14 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
+#include "tests/support/FailingWrites.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/ScopedFolder.h"
 
 using namespace vemo;
 namespace fs = std::filesystem;
@@ -22,19 +25,22 @@ constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 
 class TextWriterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("vemo-writer-" + std::to_string(::getpid()));
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
     // A file under the test's folder that holds "old".
     std::string OldFile(const std::string& name) const {
-        const std::string path = (m_dir / name).string();
+        const std::string path = m_folder.File(name);
         std::ofstream(path, std::ios::binary) << "old";
         return path;
     }
-    fs::path m_dir;
+    ScopedFolder m_folder;
 };
+
+// Formats value as a message or a document would; the formatting counts it
+// as a value not finite, which is what the cases turn on.
+void FormatNonFinite(const char* format, double value) {
+    const unsigned long before = NonFiniteValuesFormatted();
+    FormatText(format, value);
+    EXPECT_EQ(NonFiniteValuesFormatted(), before + 1);
+}
 
 }  // namespace
 
@@ -50,7 +56,7 @@ TEST_F(TextWriterTest, AWriterIsRefusedOnlyForWhatItWasGiven) {
         {"the other writer is given an inf text",
          [](CTextWriter& o) { o.Write(FormatText("Q %8.3f\n", kInf)); }, 1},
         {"a message formatted with inf",
-         [](CTextWriter&) { EXPECT_NE(FormatText("超出范围: %f", kInf), ""); }, 0},
+         [](CTextWriter&) { FormatNonFinite("超出范围: %f", kInf); }, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,7 +97,7 @@ TEST_F(TextWriterTest, ARawDocumentIsRefusedForANonFiniteNumberOnly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rtf);
         const unsigned long begun = NonFiniteValuesFormatted();
-        if (c.overflowed) EXPECT_NE(FormatText("%.3f", kNan), "");
+        if (c.overflowed) FormatNonFinite("%.3f", kNan);
         const std::string path = OldFile("report.rtf");
         CTextWriter w;
         ASSERT_TRUE(w.Open(path, TextEncoding::Utf8, false));
@@ -116,18 +122,20 @@ TEST_F(TextWriterTest, AUsersTextIsWrittenAsGiven) {
     EXPECT_EQ(ReadBytes(path), "nan, inf\nNaN\n");
 }
 
-// A write the system refuses (here a full device stands where the writer
-// writes its temporary file) fails the writer with the system's error
-// number; what stood under the path stays, and no temporary file is left.
+// A write the system refuses (here a file larger than the process may
+// write) fails the writer with the system's error number; what stood under
+// the path stays, and no temporary file is left.
 TEST_F(TextWriterTest, AFailedWriteKeepsTheSystemsReason) {
     const std::string path = OldFile("full.ou2");
-    fs::create_symlink("/dev/full", path + ".vemo-tmp");
     CTextWriter w;
     ASSERT_TRUE(w.Open(path));
-    w.Printf("P %8.3f\n", 1.0);
-    EXPECT_FALSE(w.Close());
-    EXPECT_EQ(w.Error(), ENOSPC);
+    {
+        ScopedFileSizeLimit limit(4096);
+        w.Write(std::string(20000, 'P'));
+        EXPECT_FALSE(w.Close());
+    }
+    EXPECT_EQ(w.Error(), EFBIG);
     EXPECT_EQ(w.NonFiniteLine(), 0);
     EXPECT_EQ(ReadBytes(path), "old");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".vemo-tmp")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder.Dir()), fs::directory_iterator()), 1);
 }

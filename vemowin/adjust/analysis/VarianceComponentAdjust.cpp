@@ -70,7 +70,14 @@ CVarianceComponentAdjust::CVarianceComponentAdjust(CPlaneRecord& record, const C
     m_bReady = 1;
 }
 
-CVarianceComponentAdjust::~CVarianceComponentAdjust() = default;
+CVarianceComponentAdjust::~CVarianceComponentAdjust() {
+    if (!m_pReport || !m_pReport->IsOpen() || !m_pTrace) return;
+    // A run that stopped before its results leaves the report and the trace
+    // of how far it came, together or neither.
+    vemo::CResultSet results;
+    if (!results.Add(*m_pReport) || !results.Add(*m_pTrace) || !results.PutInPlace())
+        m_pTrace->Discard();
+}
 
 bool CVarianceComponentAdjust::GonUnit() const {
     return planereport::GonUnit(m_settings);
@@ -140,8 +147,10 @@ int CVarianceComponentAdjust::EstimateVarianceComponents() {
     WriteResults();
     vemo::CResultSet results;  // the report and the trace go in place together
     if (!AddResultFile(results, *m_pReport) || !AddResultFile(results, *m_pTrace) ||
-        !PutResultsInPlace(results))
+        !PutResultsInPlace(results)) {
+        m_pTrace->Discard();  // never in place beside the previous report
         return 0;
+    }
     m_pReport.reset();
     m_pTrace.reset();
     if (TellWhenNothingEstimated()) return 1;

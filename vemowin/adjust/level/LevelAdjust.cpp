@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "platform/Platform.h"
 #include "platform/Settings.h"
@@ -31,10 +30,9 @@ CLevelAdjust::~CLevelAdjust() {
     if (!m_report.IsOpen()) return;
     // A run that stopped before its results (cancelled, singular, points
     // unreached) leaves the report of how far it came. The previous run's
-    // height file goes first, so the two never stand side by side from
-    // different runs.
-    std::remove(m_files.Path(".lev").c_str());
-    m_report.Close();
+    // height file goes with the previous report, so the two never stand side
+    // by side from different runs.
+    vemo::PutInPlaceAlone(m_report, {m_files.Path(".lev")});
 }
 
 int PropagateHeights(CReadLevel& record, std::vector<char>* reachedOut) {

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <new>
 
+#include "platform/ResultSet.h"
 #include "platform/Settings.h"
 #include "platform/TextFormat.h"
 #include "vemodll/Progress.h"
@@ -47,9 +47,10 @@ CPlaneAdjust::~CPlaneAdjust() {
     DiscardStartedMap();
     if (!m_pReport || !m_pReport->IsOpen()) return;
     // A run that stopped before its results leaves the report of how far it
-    // came. The previous run's coordinates and graph go first, so they never
-    // stand beside it (the graph would show that run's ellipses).
-    for (const char* ext : {".cor", ".map"}) std::remove(m_files.Path(ext).c_str());
+    // came. The previous run's coordinates and graph go with the previous
+    // report, so they never stand beside it (the graph would show that run's
+    // ellipses).
+    vemo::PutInPlaceAlone(*m_pReport, {m_files.Path(".cor"), m_files.Path(".map")});
 }
 
 int CPlaneAdjust::ComputeRedundancy() {

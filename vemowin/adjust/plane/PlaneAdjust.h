@@ -235,8 +235,11 @@ protected:
 
     // --- result files (PlaneResultFiles.cpp, InformationRequest.cpp) ---
     // Writes "<net>.cor" as a member of the run's result set; 0 when the
-    // file could not be written.
+    // file could not be written (the run's files are then dropped).
     int WriteCoordinateFile();
+    // A result file could not be written: the report and every file of the
+    // set go, so the previous run's set stays as it was. 0.
+    int DropResultFiles();
     // Closes the report, then writes and closes "<net>.map", and puts the
     // set (report, .cor, .map) in place together. 0 when a file could not be
     // written or put in place (the user has been told; the previous run's

@@ -38,7 +38,7 @@ int CPlaneAdjust::WriteCoordinateFile() {
     vemo::CTextWriter out;
     if (!out.Open(m_files.Path(".cor"))) {
         ::OpenFileError(out.Path());
-        return 0;
+        return DropResultFiles();
     }
     out.Printf("%29s平差后点位坐标\n", "");
     out.Printf("%29s==============\n", "");
@@ -48,7 +48,14 @@ int CPlaneAdjust::WriteCoordinateFile() {
         out.Printf("%9s %15.4f %15.4f %15.4f        %c\n", m_record.m_strNames[p].c_str(),
                    m_record.m_dX[p] + m_dPrintOffsetX, m_record.m_dY[p] + m_dPrintOffsetY, 0.0,
                    p < m_record.m_nKnown ? 'K' : 'U');
-    return ::AddResultFile(m_results, out) ? 1 : 0;
+    return ::AddResultFile(m_results, out) ? 1 : DropResultFiles();
+}
+
+int CPlaneAdjust::DropResultFiles() {
+    m_pReport->Discard();
+    DiscardStartedMap();
+    m_results.Discard();
+    return 0;
 }
 
 std::unique_ptr<vemo::CTextWriter> CPlaneAdjust::OpenMapWithPoints() {
