@@ -33,17 +33,14 @@ inline constexpr size_t kMaxDataLineBytes = 8192;
 // any length.
 inline constexpr size_t kAnyLineLength = 0;
 
-// Reading a data file (with a line limit) also refuses a line that holds a
-// NUL byte: no data format has one, and the C library's way of reading a
-// line would take it for the line's end and silently drop what follows.
+// A data file (read with a line limit) is also refused at a line that holds
+// a NUL byte: no data format has one, and scanning a line the way scanf does
+// (LineScanner.h) would end the line there and silently drop what follows.
 // Texts of any line length (kAnyLineLength) are taken whatever bytes they
-// hold.
-//
-// A file is read up to the size it had when it was opened: what is appended
-// meanwhile is not read (a file that never stops growing would otherwise be
-// read until memory runs out). Memory too short for a file throws
-// std::bad_alloc, as every other allocation does.
-
+// hold. A file is read up to the size it had when it was opened: what is
+// appended meanwhile is not read (a file that never stops growing would
+// otherwise be read until memory runs out). Memory too short for a file
+// throws std::bad_alloc, as every other allocation does.
 class CTextReader {
 public:
     // False when the file cannot be opened or read, is no regular file (see

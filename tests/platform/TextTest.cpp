@@ -436,7 +436,7 @@ TEST(TextFile, ADataLineWithANulByteIsRefusedWithItsNumber) {
          "K1\r\nP\0"s
          "5 L 83.50075\r\nP2 L 1\r\n",
          2},
-        {"before the last field", "BM1 100\nP3 P4 5.6673 0.9\0 9\n", 2},
+        {"before the last field", "BM1 100\nP3 P4 5.6673 0.9\0 9\n"s, 2},
         {"alone on a line", "a\n\0\nb\n"s, 2},
         {"at the start, after a byte-order mark", "\xEF\xBB\xBF\0a\n"s, 1},
         {"in the last line, without its end", "a\nb\0"s, 2},
@@ -516,8 +516,9 @@ TEST(TextFile, AFileThatGrowsWhileReadIsReadAsFarAsItReachedWhenOpened) {
     EXPECT_GE(reader.LineCount(), 80000u);
     EXPECT_LT(reader.LineCount() * line.size(), cap / 2);
     // Every line whole; the last may have been cut where a write had got to.
-    for (std::string got; reader.ReadLine(got);)
+    for (std::string got; reader.ReadLine(got);) {
         if (!reader.AtEnd()) ASSERT_EQ(got + "\n", line);
+    }
     fs::remove(path);
 }
 
