@@ -27,27 +27,27 @@ namespace {
 // would be fresh memory, page after page).
 constexpr size_t kPieceBytes = size_t{32} << 10;
 
-// Pieces a file is read in: a line too long shows in the piece that holds
-// it, and a large file still goes in a few reads.
+// Pieces a file is read in: a bad line shows in the piece that holds it,
+// and a large file still goes in a few reads.
 constexpr size_t kReadPieceBytes = size_t{1} << 20;
 
-// Follows the length of a file's lines while its bytes arrive, to stop at the
-// first line longer than a limit. A line's length leaves out its line end
-// (LF or CR LF), and for the first line a UTF-8 byte-order mark.
-class CLineLengths {
+// Follows a file's lines while its bytes arrive, to stop at the first bad
+// one: longer than a limit, or holding a NUL byte. A line's length leaves
+// out its line end (LF or CR LF), and for the first line a UTF-8 byte-order
+// mark.
+class CLineCheck {
 public:
-    explicit CLineLengths(size_t maxBytes) : m_max(maxBytes) {}
-    // The bytes that follow those taken before; false once a line is longer
-    // than the limit.
+    explicit CLineCheck(size_t maxBytes) : m_max(maxBytes) {}
+    // The bytes that follow those taken before; false once a line is bad.
     bool Take(std::string_view bytes);
     // The line taken ends here (the last line, which had no line end, at the
-    // end of the file): false, and TooLong, when it is too long.
+    // end of the file): false, and Bad, when it is too long.
     bool End() {
-        m_tooLong = m_length - (m_lastCr ? 1 : 0) > m_max;
-        return !m_tooLong;
+        m_bad = m_length - (m_lastCr ? 1 : 0) > m_max;
+        return !m_bad;
     }
-    // Whether a line was too long, and the number of the line taken last.
-    bool TooLong() const { return m_tooLong; }
+    // Whether a line was bad, and the number of the line taken last.
+    bool Bad() const { return m_bad; }
     int Line() const { return static_cast<int>(std::min<size_t>(m_line, INT_MAX)); }
 
 private:
@@ -55,23 +55,24 @@ private:
     size_t m_length = 0;  // bytes of the line so far
     bool m_lastCr = false;
     bool m_start = true;
-    bool m_tooLong = false;
+    bool m_bad = false;
     size_t m_line = 1;
 };
 
-bool CLineLengths::Take(std::string_view bytes) {
+bool CLineCheck::Take(std::string_view bytes) {
     if (m_start && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
     m_start = false;
     while (!bytes.empty()) {
         const size_t lf = bytes.find('\n');
         const size_t run = lf == std::string_view::npos ? bytes.size() : lf;
+        if (std::memchr(bytes.data(), '\0', run)) return !(m_bad = true);
         if (run > 0) {
             m_length += run;
             m_lastCr = bytes[run - 1] == '\r';
         }
         if (lf == std::string_view::npos) {
-            m_tooLong = m_length > m_max + 1;  // one more may be the CR of the line end
-            return !m_tooLong;
+            m_bad = m_length > m_max + 1;  // one more may be the CR of the line end
+            return !m_bad;
         }
         if (!End()) return false;
         ++m_line;
@@ -82,48 +83,60 @@ bool CLineLengths::Take(std::string_view bytes) {
     return true;
 }
 
-// Reads on into bytes: into the room reserved while there is some, else
-// appended (what a file that grew meanwhile added). The count of bytes
-// read, 0 at the end of the file, -1 on an error.
+// Makes room in bytes for a piece more of a file of size bytes. The room
+// grows by doubling, up to the file's size: a report of megabytes is copied
+// about once on its way in, and a file far larger than its first bad line
+// never takes more memory than the pieces read before it.
 template <class Bytes>
-ssize_t ReadPiece(int fd, Bytes& bytes) {
+void MakeRoom(Bytes& bytes, size_t piece, size_t size) {
+    const size_t needed = bytes.size() + piece;
+    if (needed <= bytes.capacity()) return;
+    bytes.reserve(std::min(size, std::max({needed, 2 * bytes.capacity(), kReadPieceBytes})));
+}
+
+// Reads on into bytes, at most piece bytes more. The count of bytes read, 0
+// at the end of the file, -1 on an error (EINTR is read again).
+template <class Bytes>
+ssize_t ReadPiece(int fd, Bytes& bytes, size_t piece) {
     const size_t had = bytes.size();
-    const size_t room = std::min(bytes.capacity() - had, kReadPieceBytes);
-    if (room == 0) {
-        char spare[65536];
-        const ssize_t n = ::read(fd, spare, sizeof spare);
-        if (n > 0) bytes.append(spare, static_cast<size_t>(n));
-        return n;
-    }
-    bytes.resize(had + room);
-    const ssize_t n = ::read(fd, bytes.data() + had, room);
+    bytes.resize(had + piece);
+    ssize_t n;
+    do {
+        n = ::read(fd, bytes.data() + had, piece);
+    } while (n < 0 && errno == EINTR);
     bytes.resize(had + static_cast<size_t>(std::max<ssize_t>(n, 0)));
     return n;
 }
 
-// The whole of a regular file, in one buffer of its size (reports run to
-// megabytes; a buffer grown step by step would copy them several times
-// over), read in pieces. With lines, reading stops at the first line longer
-// than its limit, and that is a failure.
+// The bytes of a regular file as far as it reached when opened, read in
+// pieces. With lines, reading stops at the first bad line, and that is a
+// failure. Memory too short throws std::bad_alloc (the descriptor is closed
+// and the bytes freed on the way).
 template <class Bytes>
-bool ReadBytes(const std::string& path, Bytes& bytes, CLineLengths* lines = nullptr) {
+bool ReadBytes(const std::string& path, Bytes& bytes, CLineCheck* lines = nullptr) {
     bytes.clear();
     const int fd = OpenRegularFile(path);
     if (fd < 0) return false;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     struct stat info {};
-    if (fstat(fd, &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<size_t>(info.st_size));
+    if (fstat(fd, &info) != 0) return false;
+    const size_t size = static_cast<size_t>(std::max<off_t>(info.st_size, 0));
     bool ok = true;
-    for (ssize_t n = 1; ok && n > 0;) {
+    while (ok && bytes.size() < size) {
         const size_t had = bytes.size();
-        n = ReadPiece(fd, bytes);
-        if (n < 0 && errno == EINTR)
-            n = 1;
-        else if (n < 0)
-            ok = false;
-        else if (lines)
-            ok = n == 0 ? lines->End() : lines->Take(std::string_view(bytes).substr(had));
+        const size_t piece = std::min(size - had, kReadPieceBytes);
+        MakeRoom(bytes, piece, size);
+        const ssize_t n = ReadPiece(fd, bytes, piece);
+        if (n <= 0) {
+            ok = n == 0;  // a file cut short meanwhile ends where it was cut
+            break;
+        }
+        if (lines) ok = lines->Take(std::string_view(bytes).substr(had));
     }
-    ::close(fd);
+    if (ok && lines) ok = lines->End();
     if (!ok) Bytes().swap(bytes);  // the memory goes back at once
     return ok;
 }
@@ -227,7 +240,7 @@ bool CTextReader::Open(const std::string& path, size_t maxLineBytes) {
     m_linesMade = false;
     TextFileBytes file;
     const bool read = ReadTextFileBytes(path, file, maxLineBytes);
-    m_longLine = file.longLine;
+    m_badLine = file.badLine;
     if (!read) return false;
     m_encoding = file.encoding;
     m_crlf = file.crlf;
@@ -239,7 +252,7 @@ bool CTextReader::Open(const std::string& path, size_t maxLineBytes) {
 void CTextReader::OpenText(std::string_view text) {
     m_text.assign(text);
     m_next = 0;
-    m_longLine = 0;
+    m_badLine = 0;
     m_linesMade = false;
     m_crlf = FirstLineEndIsCrLf(m_text);
     IndexLines();
@@ -306,10 +319,10 @@ bool CTextReader::ReadDataLine(std::string& line) {
 }
 
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, size_t maxLineBytes,
-                   int* longLine) {
+                   int* badLine) {
     CTextReader reader;
     const bool read = reader.Open(path, maxLineBytes);
-    if (longLine) *longLine = reader.LongLine();
+    if (badLine) *badLine = reader.BadLine();
     if (!read) return false;
     lines.clear();
     lines.reserve(reader.LineCount());
@@ -318,10 +331,10 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, siz
 }
 
 bool ReadTextFileBytes(const std::string& path, TextFileBytes& file, size_t maxLineBytes) {
-    file.longLine = 0;
-    CLineLengths lines(maxLineBytes);
+    file.badLine = 0;
+    CLineCheck lines(maxLineBytes);
     if (!ReadBytes(path, file.bytes, maxLineBytes == kAnyLineLength ? nullptr : &lines)) {
-        file.longLine = lines.TooLong() ? lines.Line() : 0;
+        file.badLine = lines.Bad() ? lines.Line() : 0;
         return false;
     }
     file.finalNewline = !file.bytes.empty() && file.bytes.back() == '\n';
@@ -350,9 +363,11 @@ FileString DecodedText(TextFileBytes& file) {
     return text;
 }
 
-bool ReadTextFile(const std::string& path, TextFileText& file) {
+bool ReadTextFile(const std::string& path, TextFileText& file, size_t maxLineBytes) {
     TextFileBytes raw;
-    if (!ReadTextFileBytes(path, raw)) return false;
+    const bool read = ReadTextFileBytes(path, raw, maxLineBytes);
+    file.badLine = raw.badLine;
+    if (!read) return false;
     file.encoding = raw.encoding;
     file.crlf = raw.crlf;
     file.finalNewline = raw.finalNewline;

@@ -21,25 +21,36 @@
 namespace vemo {
 
 // The longest line, its line end not counted, that a data file may hold. The
-// formats' lines are short: observation files were read through buffers of
-// 79 and 179 bytes, and no result file the suite reads back has a line of
-// more than a few hundred bytes. Far above all of them, and above the
-// longest path a line could name (4096 bytes); a longer line is no data but
-// a wrong file, and is refused as soon as it is seen, without reading on
-// (a file of one line of gigabytes would otherwise be read whole first).
+// formats' lines are short: an observation or result line holds a few names
+// and numbers, well under 200 bytes, and no result file the suite reads back
+// has a line of more than a few hundred. The limit is far above all of them,
+// and above the longest path a line could name (4096 bytes); a longer line is
+// no data but a wrong file, and is refused as soon as it is seen, without
+// reading on (a file of one line of gigabytes would otherwise be read whole
+// first).
 inline constexpr size_t kMaxDataLineBytes = 8192;
 // For texts that are not data (the editor's, the settings profile): lines of
 // any length.
 inline constexpr size_t kAnyLineLength = 0;
 
+// A data file (read with a line limit) is also refused at a line that holds
+// a NUL byte: no data format has one, and scanning a line the way scanf does
+// (LineScanner.h) would end the line there and silently drop what follows.
+// Texts of any line length (kAnyLineLength) are taken whatever bytes they
+// hold. A file is read up to the size it had when it was opened: what is
+// appended meanwhile is not read (a file that never stops growing would
+// otherwise be read until memory runs out). Memory too short for a file
+// throws std::bad_alloc, as every other allocation does.
 class CTextReader {
 public:
     // False when the file cannot be opened or read, is no regular file (see
-    // RegularFile.h), or has a line longer than maxLineBytes (LongLine then
-    // tells which; nothing is read).
+    // RegularFile.h), or has a bad line: longer than maxLineBytes, or with a
+    // NUL byte when maxLineBytes limits lines (BadLine then tells which;
+    // nothing is read).
     bool Open(const std::string& path, size_t maxLineBytes = kMaxDataLineBytes);
-    // Number (1-based) of the line too long that made Open fail; 0 when none.
-    int LongLine() const { return m_longLine; }
+    // Number (1-based) of the first bad line, which made Open fail; 0 when
+    // none.
+    int BadLine() const { return m_badLine; }
     // Takes the lines of text already in memory (for tests and for editors).
     void OpenText(std::string_view utf8Text);
 
@@ -78,7 +89,7 @@ private:
     FileString m_text;             // the whole text, UTF-8
     std::vector<size_t> m_starts;  // offset of each line in m_text, then one past the last
     size_t m_next = 0;
-    int m_longLine = 0;
+    int m_badLine = 0;
     TextEncoding m_encoding = TextEncoding::Utf8;
     bool m_crlf = true;
     mutable std::vector<std::string> m_lines;  // see Lines
@@ -93,10 +104,13 @@ struct TextFileText {
     TextEncoding encoding = TextEncoding::Utf8;
     bool crlf = true;  // as CTextReader::CrLf
     bool finalNewline = false;
+    int badLine = 0;  // as CTextReader::BadLine
 };
 
-// Reads a whole file as text; false when it cannot be opened or read.
-bool ReadTextFile(const std::string& path, TextFileText& file);
+// Reads a whole file as text; false when it cannot be opened or read, or
+// with maxLineBytes, has a bad line (see badLine).
+bool ReadTextFile(const std::string& path, TextFileText& file,
+                  size_t maxLineBytes = kAnyLineLength);
 
 // A whole file as its bytes, with what ReadTextFile would find in them but
 // nothing decoded yet: a reader that shows a few lines at a time decodes only
@@ -111,19 +125,19 @@ struct TextFileBytes {
     TextEncoding encoding = TextEncoding::Utf8;
     bool crlf = true;  // as CTextReader::CrLf
     bool finalNewline = false;
-    int longLine = 0;  // as CTextReader::LongLine
+    int badLine = 0;  // as CTextReader::BadLine
 };
-// With maxLineBytes, false as well when a line is longer (see longLine).
+// With maxLineBytes, false as well at a bad line (see badLine).
 bool ReadTextFileBytes(const std::string& path, TextFileBytes& file,
                        size_t maxLineBytes = kAnyLineLength);
 // The text of such a file as UTF-8. Valid UTF-8 is the bytes themselves,
 // taken without a copy; other bytes are left as they are.
 FileString DecodedText(TextFileBytes& file);
 
-// Reads a whole file into lines; false when it cannot be opened or a line
-// is longer than maxLineBytes (its number then goes to longLine when given).
+// Reads a whole file into lines; false when it cannot be opened or has a bad
+// line (as CTextReader::Open; its number then goes to badLine when given).
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines,
-                   size_t maxLineBytes = kMaxDataLineBytes, int* longLine = nullptr);
+                   size_t maxLineBytes = kMaxDataLineBytes, int* badLine = nullptr);
 
 class CResultSet;
 

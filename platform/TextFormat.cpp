@@ -468,6 +468,10 @@ std::string PadLeft(std::string_view text, int width) {
     return s;
 }
 
+std::string FileLineErrorText(const std::string& path, int line) {
+    return FormatText("文件'%s'第%d行数据格式错!", path.c_str(), line);
+}
+
 bool IsBlankLine(std::string_view text) {
     for (char c : text)
         if (c != ' ' && c != '\r' && c != '\n') return false;

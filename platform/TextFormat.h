@@ -23,6 +23,10 @@ int AppendFormatTextV(std::string& out, const char* format, va_list args);
 // otherwise the word is a name (a point called NAN, 南), not an overflow.
 unsigned long NonFiniteValuesFormatted();
 
+// "文件'<path>'第<line>行数据格式错!": what a reader that has no message of
+// its own says of a line it cannot take (such as CTextReader::BadLine).
+std::string FileLineErrorText(const std::string& path, int line);
+
 // Pads text with blanks to the given GB18030 width (left- or right-aligned);
 // text already as wide is returned unchanged.
 std::string PadRight(std::string_view text, int width);

@@ -40,7 +40,7 @@ run() {
     local target="$1"
     mkdir -p "build-fuzz/corpus/$target" "build-fuzz/artifacts/$target"
     "build-fuzz/bin/fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
-        -max_len=4096 -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$target/" \
+        -max_len=20000 -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$target/" \
         "build-fuzz/corpus/$target" "fuzz/corpus/$target" >"build-fuzz/logs/$target.log" 2>&1
 }
 

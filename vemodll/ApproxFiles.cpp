@@ -17,7 +17,7 @@ template <class OnLine>
 FileRead ReadWordLines(const std::string& path, int& errorLine, OnLine onLine) {
     CTextReader reader;
     if (!reader.Open(path)) {
-        errorLine = reader.LongLine();  // a line too long for a data file is a bad line
+        errorLine = reader.BadLine();  // a line too long for a data file is a bad line
         return errorLine ? FileRead::LineError : FileRead::OpenFailed;
     }
     std::string line;

@@ -11,6 +11,14 @@ void OpenFileError(const std::string& path) {
     vemo::ShowMessage("打开文件'" + path + "'出错!", vemo::kAppTitle, vemo::MsgIcon::Warning);
 }
 
+void ReadFileError(const std::string& path, int badLine) {
+    if (badLine)
+        vemo::ShowMessage(vemo::FileLineErrorText(path, badLine), vemo::kAppTitle,
+                          vemo::MsgIcon::Warning);
+    else
+        OpenFileError(path);
+}
+
 void NonFiniteResultError(const std::string& path, int line, const std::string& lineText) {
     const std::string where = line ? vemo::FormatText("文件'%s'第%d行的数值不是有限数:\n%s\n",
                                                       path.c_str(), line, lineText.c_str())

@@ -157,6 +157,9 @@ VEMODLL_API void GetWindowMessage();
 // The standard warnings (caption "VEMO-PLORIN"): "打开文件'<path>'出错!" and
 // the out-of-memory notice.
 VEMODLL_API void OpenFileError(const std::string& path);
+// After a reader could not open path: FileLineErrorText (TextFormat.h) when
+// it refused line badLine, else OpenFileError.
+VEMODLL_API void ReadFileError(const std::string& path, int badLine);
 // For a result file whose writer did not close: "计算结果溢出…" naming the
 // line when a value written was not finite (the file was not put in place),
 // else the system's reason when a write, close or rename failed

@@ -97,18 +97,65 @@ TEST_F(AdjustCommandsTest, ADataFileThatIsNoRegularFileIsRefusedAtOnce) {
         }
 }
 
-// A line longer than any data file holds stops the command with the
-// reader's message for a bad line, and nothing is adjusted.
-TEST_F(AdjustCommandsTest, ALineTooLongForADataFileIsABadLine) {
-    const std::string path = CopyExamples({"plane.IN2"});
-    std::string text = ReadBytes(path);
-    text.insert(text.find('\n') + 1, vemo::kMaxDataLineBytes, ' ');  // before line 2's words
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-    platform.dialogPaths = {path};
-    EXPECT_EQ(RunPlaneAdjustment(vemo::SilentProgress()), std::nullopt);
-    ASSERT_EQ(platform.messages.size(), 1u) << platform.MessageLog();
-    EXPECT_EQ(platform.messages[0].text, "在第 2 行读取数据错误!");
-    EXPECT_FALSE(fs::exists(folder.Dir() / "plane.ou2"));
+// A line no data file holds stops the command with the reader's message for
+// a bad line, and nothing is adjusted: one longer than any, or one with a
+// NUL byte, which would otherwise end the line where it stands (a number cut
+// short, a station named by half its name, a last field dropped).
+TEST_F(AdjustCommandsTest, ABadLineInADataFileStopsTheCommandWithItsNumber) {
+    using namespace std::string_literals;
+    const std::string planeLine = "P5 L 83.50075", levelLine = "P3 P4 5.6673 0.9 9";
+    const std::string farOut(vemo::kMaxDataLineBytes, ' ');
+    struct Case {
+        const char* what;
+        Command run;
+        const char* example;
+        const std::string& line;
+        std::string bad;
+        const char* message;
+        const char* report;
+    } cases[] = {
+        {"plane, NUL inside a number", RunPlaneAdjustment, "plane.IN2", planeLine,
+         "P5 L 83.5\0"s
+         "0075",
+         "在第 25 行读取数据错误!", "plane.ou2"},
+        {"plane, NUL inside a name", RunPlaneAdjustment, "plane.IN2", planeLine,
+         "P\0"s
+         "5 L 83.50075",
+         "在第 25 行读取数据错误!", "plane.ou2"},
+        {"plane, NUL before the last field", RunPlaneAdjustment, "plane.IN2", planeLine,
+         "P5 L\0 83.50075"s, "在第 25 行读取数据错误!", "plane.ou2"},
+        {"plane, a line too long", RunPlaneAdjustment, "plane.IN2", planeLine, farOut + planeLine,
+         "在第 25 行读取数据错误!", "plane.ou2"},
+        {"levelling, NUL inside a number", RunLevelAdjustment, "level.IN1", levelLine,
+         "P3 P4 5.66\0"s
+         "73 0.9 9",
+         "在第 9 行读取数据错误!\n", "level.ou1"},
+        {"levelling, NUL inside a name", RunLevelAdjustment, "level.IN1", levelLine,
+         "P3 P\0"s
+         "4 5.6673 0.9 9",
+         "在第 9 行读取数据错误!\n", "level.ou1"},
+        {"levelling, NUL before the last field", RunLevelAdjustment, "level.IN1", levelLine,
+         "P3 P4 5.6673 0.9\0 9"s, "在第 9 行读取数据错误!\n", "level.ou1"},
+        {"levelling, a line too long", RunLevelAdjustment, "level.IN1", levelLine,
+         farOut + levelLine, "在第 9 行读取数据错误!\n", "level.ou1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = (folder.Dir() / c.example).string();
+        fs::copy_file(std::string(VEMO_EXAMPLES) + "/" + c.example, path,
+                      fs::copy_options::overwrite_existing);
+        std::string text = ReadBytes(path);
+        const size_t at = text.find(c.line + "\r\n");
+        ASSERT_NE(at, std::string::npos);
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            << text.replace(at, c.line.size(), c.bad);
+        platform.messages.clear();
+        platform.dialogPaths = {path};
+        EXPECT_EQ(c.run(vemo::SilentProgress()), std::nullopt);
+        ASSERT_EQ(platform.messages.size(), 1u) << platform.MessageLog();
+        EXPECT_EQ(platform.messages[0].text, c.message);
+        EXPECT_FALSE(fs::exists(folder.Dir() / c.report));
+    }
 }
 
 TEST_F(AdjustCommandsTest, AFailedReductionStopsThePlaneCommandBeforeItAdjusts) {

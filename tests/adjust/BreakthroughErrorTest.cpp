@@ -273,7 +273,7 @@ TEST_F(BreakthroughReport, DamagedBlocksAreNamedByLine) {
          "第1行:定向边长度为0,该隧道不能计算!"},
         {"second block cut after its point lines", good + FirstLines(good, 6), 4, "第20行格式错"},
         {"text where a number stands", good + "1.0 abc\n", 4, "第15行格式错"},
-        {"garbage only", std::string("\x01\x02 zz\n", 7), 3, "第1行格式错"},
+        {"garbage only", "\x01\x02 zz\n", 3, "第1行格式错"},
     };
     for (const Case& c : cases) {
         platform.messages.clear();
@@ -285,6 +285,23 @@ TEST_F(BreakthroughReport, DamagedBlocksAreNamedByLine) {
             << c.name << ": " << platform.messages[0].text;
         EXPECT_NE(platform.messages[0].text.find(Path(".gtt")), std::string::npos) << c.name;
         EXPECT_EQ(platform.messages.back().text, "贯通误差计算完毕") << c.name;
+    }
+}
+
+// A line no data file holds (a NUL byte, or longer than any) refuses the
+// whole file by its number: no tunnel is computed from it.
+TEST_F(BreakthroughReport, ALineNoDataFileHoldsRefusesTheFile) {
+    using namespace std::string_literals;
+    const std::string good = GttBlock(Tunnel());  // 14 lines
+    for (const std::string& bad : {"1.0\0 2\n"s, std::string(vemo::kMaxDataLineBytes + 1, '1')}) {
+        platform.messages.clear();
+        WriteGtt(good + bad);
+        EXPECT_EQ(CalculateBreakthroughError(folder.Files()), std::nullopt);
+        ASSERT_EQ(platform.messages.size(), 1u) << platform.MessageLog();
+        EXPECT_EQ(platform.messages[0].text,
+                  "贯通误差中间文件" + Path(".gtt") + "第15行格式错,没有写出结果文件!");
+        EXPECT_FALSE(fs::exists(Path(".gto")));
+        EXPECT_TRUE(fs::exists(Path(".gtt")));
     }
 }
 

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "FieldBookTestSupport.h"
 #include "platform/FakePlatform.h"
 #include "platform/TextFile.h"
 #include "vemowin/fieldbook/LevelFieldBook.h"
+#include "vemowin/fieldbook/PlaneFieldBook.h"
 #include "vemowin/fieldbook/PlaneReduction.h"
 
 using namespace vemo;
@@ -111,6 +113,42 @@ TEST(LevelFieldBook, MissingCodeTableIsCreatedWithTheDefaultLines) {
     ASSERT_TRUE(ReadTextLines(folder.Path("run.sdm"), lines));
     EXPECT_EQ(lines, DefaultLevelCodeLines());
     EXPECT_EQ(table.Lookup("1", "A", "B")[kSlotWeather], "晴");
+}
+
+// The cover and the code table beside a book, with a line no data file
+// holds: the book goes without them (the default codes), and the message
+// names the file and the line, never a missing or unreadable file.
+TEST(FieldBookFiles, ABadLineInACoverOrCodeTableIsNamed) {
+    using namespace std::string_literals;
+    FieldBookFolder folder;
+    const std::string pg0 = folder.Path("net.PG0"), sz0 = folder.Path("run.SZ0");
+    struct Case {
+        const char* name;
+        std::function<void()> read;
+        const char* message;  // after the path
+    } cases[] = {
+        {"net.pfm", [&] { EXPECT_FALSE(ReadPlaneCover(pg0, kMessages).present); },
+         "第2行数据格式错,不生成封面!"},
+        {"run.sfm", [&] { EXPECT_FALSE(ReadLevelCover(sz0, kMessages).present); },
+         "第2行数据格式错,不生成封面!"},
+        {"run.sdm",
+         [&] {
+             EXPECT_EQ(CLevelCodeTable::Open(sz0, kMessages).Lookup("1", "A", "B")[kSlotWeather],
+                       "晴");
+         },
+         "第2行数据格式错,使用缺省代码!"},
+    };
+    for (const Case& c : cases)
+        for (const std::string& line2 : {"a\0b"s, std::string(kMaxDataLineBytes + 1, 'x')}) {
+            SCOPED_TRACE(c.name);
+            folder.WriteBytes(c.name, "1\r\n" + line2 + "\r\n3\r\n");
+            FakePlatform platform;
+            c.read();
+            const std::string path = folder.Path(c.name);
+            ASSERT_EQ(platform.messages.size(), 1u) << platform.MessageLog();
+            EXPECT_NE(platform.messages[0].text.find(path + c.message), std::string::npos)
+                << platform.MessageLog();
+        }
 }
 
 TEST(LevelFieldBook, CoverTokensReadInOrderWhateverTheLineBreaks) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <thread>
 
 #include "platform/Encoding.h"
 #include "platform/LargeAllocation.h"
@@ -320,7 +322,7 @@ TEST(TextFile, OnlyRegularFilesAreRead) {
          [](const std::string& path) {
              CTextReader reader;
              const bool read = reader.Open(path);
-             EXPECT_EQ(reader.LongLine(), 0);  // refused as no file, not for its lines
+             EXPECT_EQ(reader.BadLine(), 0);  // refused as no file, not for its lines
              return read;
          }},
         {"ReadTextLines", true,
@@ -401,7 +403,7 @@ TEST(TextFile, ADataLineLongerThanTheLimitIsRefusedWithItsNumber) {
         EXPECT_EQ(ReadTextLines(path, lines, kMaxDataLineBytes, &longLine), c.longLine == 0);
         EXPECT_EQ(longLine, c.longLine);
         ASSERT_EQ(reader.Open(path), c.longLine == 0);
-        EXPECT_EQ(reader.LongLine(), c.longLine);
+        EXPECT_EQ(reader.BadLine(), c.longLine);
         if (c.longLine == 0) {
             size_t longest = 0;
             for (std::string_view line; reader.ReadLine(line);)
@@ -412,6 +414,112 @@ TEST(TextFile, ADataLineLongerThanTheLimitIsRefusedWithItsNumber) {
         EXPECT_TRUE(ReadTextFile(path, file));
         EXPECT_TRUE(reader.Open(path, kAnyLineLength));
     }
+}
+
+// A NUL byte is in no data file; the C library would take it for the end of
+// the line and read on with what stands before it. A data read refuses the
+// line that holds one, wherever it stands; the editor's readers keep it.
+TEST(TextFile, ADataLineWithANulByteIsRefusedWithItsNumber) {
+    using namespace std::string_literals;
+    const size_t piece = size_t{1} << 20;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int badLine;
+    };
+    const Case cases[] = {
+        {"inside a number",
+         "K1\nP5 L 83.5\0"s
+         "0075\nP2 L 1\n",
+         2},
+        {"inside a name",
+         "K1\r\nP\0"s
+         "5 L 83.50075\r\nP2 L 1\r\n",
+         2},
+        {"before the last field", "BM1 100\nP3 P4 5.6673 0.9\0 9\n"s, 2},
+        {"alone on a line", "a\n\0\nb\n"s, 2},
+        {"at the start, after a byte-order mark", "\xEF\xBB\xBF\0a\n"s, 1},
+        {"in the last line, without its end", "a\nb\0"s, 2},
+        {"after the first piece", std::string(piece, '\n') + "a\0"s + "\n",
+         static_cast<int>(piece) + 1},
+        {"before a line too long", "a\0\n"s + std::string(kMaxDataLineBytes + 1, 'x'), 1},
+    };
+    const std::string path = TempDir() + "nul.IN2";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(path, c.bytes);
+        CTextReader reader;
+        EXPECT_FALSE(reader.Open(path));
+        EXPECT_EQ(reader.BadLine(), c.badLine);
+        std::vector<std::string> lines;
+        int badLine = 0;
+        EXPECT_FALSE(ReadTextLines(path, lines, kMaxDataLineBytes, &badLine));
+        EXPECT_EQ(badLine, c.badLine);
+        TextFileText text;
+        EXPECT_FALSE(ReadTextFile(path, text, kMaxDataLineBytes));
+        EXPECT_EQ(text.badLine, c.badLine);
+        ASSERT_TRUE(ReadTextFile(path, text));  // the editor's
+        EXPECT_NE(text.text.find('\0'), std::string::npos);
+        EXPECT_TRUE(reader.Open(path, kAnyLineLength));
+    }
+}
+
+// A file's size is no measure of its lines: a sparse file of tens of
+// gigabytes, which takes no room on disk, is refused at its first bad line
+// having read only the pieces before it.
+TEST(TextFile, ASparseFileOfGigabytesIsRefusedAtItsFirstBadLine) {
+    const off_t size = off_t{40} << 30;
+    struct Case {
+        const char* name;
+        std::string start;
+        int badLine;
+    } cases[] = {
+        {"a first line too long", std::string(kMaxDataLineBytes + 1, 'x'), 1},
+        {"good lines, then the zeros of the hole", "1 1 1.0\nBM1 100.000\n", 3},
+    };
+    const std::string path = TempDir() + "sparse.IN1";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(path, c.start);
+        ASSERT_EQ(::truncate(path.c_str(), size), 0);
+        CTextReader reader;
+        EXPECT_FALSE(reader.Open(path));
+        EXPECT_EQ(reader.BadLine(), c.badLine);
+        TextFileBytes file;
+        EXPECT_FALSE(ReadTextFileBytes(path, file, kMaxDataLineBytes));
+        EXPECT_EQ(file.badLine, c.badLine);
+        fs::remove(path);
+    }
+}
+
+// What is appended to a file while it is read is not read: a file that
+// another program keeps filling (faster than it can be read) is read as far
+// as it reached when it was opened, not until memory runs out.
+TEST(TextFile, AFileThatGrowsWhileReadIsReadAsFarAsItReachedWhenOpened) {
+    const std::string path = TempDir() + "growing.IN2";
+    const std::string line = "P1 L 12.34560\n";
+    std::string lines;
+    for (int i = 0; i < 80000; ++i) lines += line;  // a mebibyte
+    WriteBytes(path, lines);
+    const size_t cap = size_t{128} << 20;
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        for (size_t written = lines.size(); !done && written < cap; written += lines.size())
+            out << lines << std::flush;
+    });
+    CTextReader reader;
+    const bool read = reader.Open(path);
+    done = true;
+    writer.join();
+    EXPECT_TRUE(read) << "line " << reader.BadLine();
+    EXPECT_GE(reader.LineCount(), 80000u);
+    EXPECT_LT(reader.LineCount() * line.size(), cap / 2);
+    // Every line whole; the last may have been cut where a write had got to.
+    for (std::string got; reader.ReadLine(got);) {
+        if (!reader.AtEnd()) ASSERT_EQ(got + "\n", line);
+    }
+    fs::remove(path);
 }
 
 TEST(TextFile, DataLinesSkipBlankLinesAndTurnCommasToBlanks) {

@@ -177,6 +177,31 @@ TEST_F(SendTest, EmptyPathAndMissingFileAreReported) {
     EXPECT_TRUE(observer.HasMessage("gone.SDX"));
 }
 
+// A file with a line no data file holds (a NUL byte, or longer than any) is
+// refused with that line's number before anything is sent, whatever kind.
+TEST_F(SendTest, ABadLineIsReportedByNumberBeforeAnythingIsSent) {
+    using namespace std::string_literals;
+    struct Case {
+        int kind;
+        std::string bytes;
+    } cases[] = {
+        {23,
+         "K1,100.0,200.0,50.0\r\nK2,10\0"s
+         "0.0,200.0,50.0\r\n"},
+        {29, "text\n" + std::string(8193, 'x') + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        observer.messages.clear();
+        const std::string path = dir.Path("bad.SDX");
+        WriteFileBytes(path, c.bytes);
+        EXPECT_EQ(Run(c.kind, path, [&] { EXPECT_EQ(book.ReadByte(100), -1); }),
+                  TransferOutcome::Refused);
+        EXPECT_EQ(observer.messages,
+                  std::vector<std::string>{"文件" + path + "第2行数据格式错，文件未发送"});
+    }
+}
+
 TEST_F(SendTest, StopWhileWaitingForTheFieldBookEndsWithoutTrailer) {
     WriteFileBytes(dir.Path("c.SDX"), "K1 1 2 3\n");
     CSendSession session(port, stop, observer);

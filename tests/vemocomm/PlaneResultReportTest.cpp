@@ -5,6 +5,7 @@
 
 #include "platform/Encoding.h"
 #include "platform/FakePlatform.h"
+#include "platform/TextFormat.h"
 #include "tests/support/CommTempHome.h"
 #include "vemocomm/core/CommGlobals.h"
 #include "vemocomm/core/PlaneResultReport.h"
@@ -91,6 +92,22 @@ TEST_F(PlaneResultReportTest, NoToTheMissingCoverKeepsAnEarlierReport) {
     m_fake.answers.push_back(MsgAnswer::No);
     EXPECT_FALSE(CPlaneResultReport().CreateReport(ou2));
     EXPECT_EQ(ReadBytes(m_home.Path("c.rt2")), "earlier");
+}
+
+// A cover with a line no data file holds is named by that line, and the
+// earlier report stays.
+TEST_F(PlaneResultReportTest, ABadLineInTheCoverIsNamedAndKeepsAnEarlierReport) {
+    using namespace std::string_literals;
+    std::string ou2 = EngineResult("c.ou2");
+    m_home.Write("c.rt2", "earlier");
+    for (const std::string& line2 : {"a\0b"s, std::string(8193, 'x')}) {
+        m_fake.messages.clear();
+        m_home.Write("c.cv2", "cover\n" + line2 + "\n");
+        EXPECT_FALSE(CPlaneResultReport().CreateReport(ou2));
+        ASSERT_EQ(m_fake.messages.size(), 1u) << m_fake.MessageLog();
+        EXPECT_EQ(m_fake.messages[0].text, FileLineErrorText(m_home.Path("c.cv2"), 2));
+        EXPECT_EQ(ReadBytes(m_home.Path("c.rt2")), "earlier");
+    }
 }
 
 TEST_F(PlaneResultReportTest, AMissingResultIsToldAndNothingIsWritten) {

@@ -25,7 +25,7 @@ int CLevelDiffReader::ReadData() {
     WaitCursor wait;
     m_nLine = 0;
     if (!m_file.Open(m_strPath)) {
-        m_nLine = m_file.LongLine();  // a line too long for a data file is that line's error
+        m_nLine = m_file.BadLine();  // a line too long for a data file is that line's error
         if (m_nLine) return ReportLineError();
         ShowOpenFileError(m_strPath);
         return 0;

@@ -60,8 +60,8 @@ std::optional<std::string> CLevelResultReport::CreateReport(const std::string& p
     if (!FileExists(path)) Tell(FormatText("文件:%s不存在!", path.c_str()));
     if (!m_in.Open(path)) {
         // A line too long for a result file is a bad line.
-        Tell(m_in.LongLine() ? BadLineText(path, m_in.LongLine())
-                             : FormatText("打开文件:%s出错!", path.c_str()));
+        Tell(m_in.BadLine() ? BadLineText(path, m_in.BadLine())
+                            : FormatText("打开文件:%s出错!", path.c_str()));
         return std::nullopt;
     }
     if (!HasEnglishLayout(m_in)) {
@@ -83,13 +83,17 @@ std::optional<std::string> CLevelResultReport::CreateReport(const std::string& p
         ShowMessage(FormatText("封面文件:%s不存在, 将不生成封面, 继续？", cv1.c_str()),
                     kLevelReportCaption, MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
         return std::nullopt;
+    std::vector<std::string> cover;
+    if (int badLine = 0; bCover && !ReadCoverLines(cv1, cover, badLine)) {
+        Tell(badLine ? FileLineErrorText(cv1, badLine)
+                     : FormatText("打开文件:%s出错!", cv1.c_str()));
+        return std::nullopt;
+    }
     if (!m_out.Open(rt1)) {
         Tell(CloseFailureText(m_out, FormatText("打开文件:%s出错!", rt1.c_str())));
         return std::nullopt;
     }
     if (!FileExists(nm1)) Tell(FormatText("点名文件:%s不存在!", nm1.c_str()));
-    std::vector<std::string> cover;
-    if (bCover) cover = ReadCoverLines(cv1);
     if (FileExists(nm1)) ReadTextLines(nm1, m_names);
 
     if (!WriteCover(bCover ? &cover : nullptr) || !WriteHeightDiffTable() || !WriteHeightTable()) {

@@ -101,8 +101,8 @@ std::optional<std::string> CPlaneResultReport::CreateReport(const std::string& o
     }
     // Read only: printing a result never needs to write it.
     if (!m_in.Open(ou2Path)) {
-        if (m_in.LongLine())  // a line too long for a result file is a bad line
-            ShowBadLine(ou2Path, m_in.LongLine());
+        if (m_in.BadLine())  // a line too long for a result file is a bad line
+            ShowBadLine(ou2Path, m_in.BadLine());
         else
             ShowOpenFileError(ou2Path);
         return std::nullopt;
@@ -116,12 +116,14 @@ std::optional<std::string> CPlaneResultReport::CreateReport(const std::string& o
                         MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
             return std::nullopt;
     } else {
-        CTextReader cover;
-        if (!cover.Open(cv2)) {
-            ShowOpenFileError(cv2);
+        int badLine = 0;
+        if (!ReadCoverLines(cv2, m_cover, badLine)) {
+            if (badLine)
+                ShowMessage(FileLineErrorText(cv2, badLine), kPlaneReportCaption, MsgIcon::Warning);
+            else
+                ShowOpenFileError(cv2);
             return std::nullopt;
         }
-        m_cover = ReadCoverLines(cv2);
     }
     if (!m_out.Open(rt2)) {
         ShowOpenFileError(rt2);

@@ -49,10 +49,12 @@ void SeekSection(CTextReader& file, const std::vector<const char*>& keys) {
     for (int i = 0; i < 3; ++i) file.ReadLine(line);
 }
 
-std::vector<std::string> ReadCoverLines(const std::string& path) {
+bool ReadCoverLines(const std::string& path, std::vector<std::string>& lines, int& badLine) {
     TextFileText file;
-    std::vector<std::string> lines;
-    if (!ReadTextFile(path, file)) return lines;
+    lines.clear();
+    const bool read = ReadTextFile(path, file, kMaxDataLineBytes);
+    badLine = file.badLine;
+    if (!read) return false;
     // Each line with its '\n'; the last keeps none when the file has none there.
     const std::string_view text = file.text;
     for (size_t start = 0; start < text.size();) {
@@ -60,7 +62,7 @@ std::vector<std::string> ReadCoverLines(const std::string& path) {
         lines.emplace_back(text.substr(start, end + 1 - start));
         start = end + 1;
     }
-    return lines;
+    return true;
 }
 
 CTablePager::CTablePager(CTextWriter& out, int indent, const char* separator, const char* bottom,

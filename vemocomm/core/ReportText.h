@@ -48,8 +48,9 @@ private:
 void SeekSection(CTextReader& file, const std::vector<const char*>& keys);
 
 // The lines of a user's cover file, each with its line end as it stood
-// ("\n"; the last line may have none). Empty when the file cannot be read.
-std::vector<std::string> ReadCoverLines(const std::string& path);
+// ("\n"; the last line may have none). False when the file cannot be read;
+// badLine is then the line the reader refused (CTextReader::BadLine), or 0.
+bool ReadCoverLines(const std::string& path, std::vector<std::string>& lines, int& badLine);
 
 // Rows of a boxed table, 24 a page: each row but the first of a page is
 // preceded by the separator, or after 24 rows by the bottom border and a new

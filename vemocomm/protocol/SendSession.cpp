@@ -2,6 +2,7 @@
 
 #include "platform/Encoding.h"
 #include "platform/TextFile.h"
+#include "platform/TextFormat.h"
 #include "vemocomm/protocol/SendRecords.h"
 #include "vemocomm/serial/SerialPort.h"
 #include "vemocomm/serial/StopSignal.h"
@@ -32,9 +33,17 @@ const SendKindText kSendKinds[] = {
      "发送数据为空，请选择一个文本文件"},
 };
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
+// The file's bytes as they stand, read as every data file is (its lines
+// checked); false after the message saying why it cannot be sent.
+bool ReadWholeFile(const std::string& path, std::string& bytes, ITransferObserver& observer) {
     TextFileBytes file;
-    if (!ReadTextFileBytes(path, file)) return false;
+    if (!ReadTextFileBytes(path, file, kMaxDataLineBytes)) {
+        observer.Message(file.badLine ? FormatText("文件%s第%d行数据格式错，文件未发送",
+                                                   path.c_str(), file.badLine)
+                                      : "打开文件:" + path + "出错！",
+                         MsgIcon::Warning);
+        return false;
+    }
     bytes.assign(file.bytes.data(), file.bytes.size());
     return true;
 }
@@ -79,10 +88,7 @@ TransferOutcome CSendSession::Send(int kind, const std::string& path,
     // The file is read before anything is sent, so a file that went away
     // leaves the field book untouched.
     std::string bytes;
-    if (!ReadWholeFile(path, bytes)) {
-        m_observer.Message("打开文件:" + path + "出错！", MsgIcon::Warning);
-        return TransferOutcome::Refused;
-    }
+    if (!ReadWholeFile(path, bytes, m_observer)) return TransferOutcome::Refused;
     m_sum = 0;
     if (kind == 23 || kind == 24 || kind == 25 || kind == 28) return SendRecords(kind, path, bytes);
     return SendText(kind, bytes, shortName);

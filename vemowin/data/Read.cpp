@@ -34,7 +34,7 @@ int CRead::ReadData() {
 // The file's three sections, with the wait cursor shown while they are read.
 int CRead::OpenFile() {
     if (m_file.Open(m_strPath)) return 1;
-    m_nLine = m_file.LongLine();
+    m_nLine = m_file.BadLine();
     if (m_nLine)
         ReportLineError();
     else

@@ -65,8 +65,8 @@ int CReadFree::ReadApproxXY() {
     const std::string path = ApproxPath();
     vemo::CTextReader xy0;
     if (!xy0.Open(path)) {
-        if (xy0.LongLine()) {
-            ReportApproxLineError(path, xy0.LongLine(), "", "");
+        if (xy0.BadLine()) {
+            ReportApproxLineError(path, xy0.BadLine(), "", "");
             return 0;
         }
         ShowApplicationMessage(vemo::FormatText("打开近似坐标文件:%s错误!", path.c_str()));

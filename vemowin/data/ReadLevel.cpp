@@ -56,7 +56,7 @@ int CReadLevel::CountRemainingLines() {
 int CReadLevel::OpenDataFile() {
     m_nLine = 0;
     if (m_file.Open(m_strPath)) return 1;
-    m_nLine = m_file.LongLine();  // a line too long for a data file is that line's error
+    m_nLine = m_file.BadLine();  // a line too long for a data file is that line's error
     m_strErrorLine.clear();
     if (m_nLine)
         ReportLineError();

@@ -48,7 +48,7 @@ int CReadLevelFree::ReadApproxHeights() {
     std::string path = vemo::FindFileAnyCase(NetworkOf(m_strPath).Path(".h0"));
     vemo::CTextReader h0;
     if (!h0.Open(path)) {
-        if (h0.LongLine()) return ApproxHeightLineError(path, h0.LongLine(), "");
+        if (h0.BadLine()) return ApproxHeightLineError(path, h0.BadLine(), "");
         // One message that names the file looked for.
         vemo::ShowMessage(vemo::FormatText("没有秩亏自由高程网用近似高程文件!\n%s", path.c_str()),
                           vemo::kAppTitle, vemo::MsgIcon::Warning);

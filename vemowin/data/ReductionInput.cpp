@@ -27,7 +27,7 @@ template <class OnLine>
 ReductionRead ForEachLine(const std::string& path, OnLine onLine) {
     vemo::CTextReader reader;
     if (!reader.Open(path))  // a line too long for a data file is a malformed line
-        return reader.LongLine() ? ReductionRead::Malformed : ReductionRead::OpenFailed;
+        return reader.BadLine() ? ReductionRead::Malformed : ReductionRead::OpenFailed;
     std::string line;
     while (reader.ReadDataLine(line))
         if (!onLine(line)) return ReductionRead::Malformed;

@@ -32,13 +32,23 @@ bool ReadFieldBookLines(const std::string& path, std::vector<std::string>& lines
         messages.Show(FormatText("文件%s不存在!", path.c_str()));
         return false;
     }
-    int longLine = 0;
-    if (!ReadTextLines(path, lines, kMaxDataLineBytes, &longLine)) {
-        messages.Show(longLine && badLine ? FieldBookLineText(path, longLine, badLine)
-                                          : FormatText("打开文件%s出错!", path.c_str()));
+    int refused = 0;
+    if (!ReadTextLines(path, lines, kMaxDataLineBytes, &refused)) {
+        messages.Show(!refused  ? FormatText("打开文件%s出错!", path.c_str())
+                      : badLine ? FieldBookLineText(path, refused, badLine)
+                                : FileLineErrorText(path, refused));
         return false;
     }
     return true;
+}
+
+bool ReadFieldBookCover(const std::string& path, std::vector<std::string>& lines,
+                        const FieldBookMessages& messages) {
+    int badLine = 0;
+    if (FileExists(path) && ReadTextLines(path, lines, kMaxDataLineBytes, &badLine)) return true;
+    messages.Show(badLine ? FieldBookLineText(path, badLine, "数据格式错,不生成封面!")
+                          : "封面文件" + path + "不存在,不生成封面!");
+    return false;
 }
 
 std::string FieldBookLineText(const std::string& path, int line, const std::string& what) {

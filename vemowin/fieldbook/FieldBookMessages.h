@@ -21,10 +21,17 @@ bool ConfirmFieldBookPath(const std::string& path, const char* extension, const 
                           const FieldBookMessages& messages);
 
 // The lines of a field book; false after "文件%s不存在!" or "打开文件%s出错!",
-// or, for a line too long for a data file when badLine is given, after
-// FieldBookLineText with badLine (what the reader says of a line it cannot read).
+// or, for a line the reader refused (CTextReader::BadLine), after
+// FieldBookLineText with badLine (what the reader says of a line it cannot
+// read), or FileLineErrorText when none is given.
 bool ReadFieldBookLines(const std::string& path, std::vector<std::string>& lines,
                         const FieldBookMessages& messages, const char* badLine = nullptr);
+
+// The lines of a book's cover file; false, the book going without a cover,
+// after "封面文件%s不存在,不生成封面!" or, for a line the reader refused,
+// FieldBookLineText saying so.
+bool ReadFieldBookCover(const std::string& path, std::vector<std::string>& lines,
+                        const FieldBookMessages& messages);
 
 // "文件%s第%d行..." : the file and line a reading fault was found at.
 std::string FieldBookLineText(const std::string& path, int line, const std::string& what);

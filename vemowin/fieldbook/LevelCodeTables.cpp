@@ -5,6 +5,7 @@
 
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
+#include "platform/TextFormat.h"
 #include "vemowin/fieldbook/FieldBookMessages.h"
 
 namespace vemo {
@@ -62,8 +63,11 @@ CLevelCodeTable CLevelCodeTable::Open(const std::string& sz0Path,
         }
     }
     std::vector<std::string> lines;
-    if (!ReadTextLines(path, lines)) {
-        messages.Show("代码文件" + path + "打不开,使用缺省代码!");
+    int badLine = 0;
+    if (!ReadTextLines(path, lines, kMaxDataLineBytes, &badLine)) {
+        messages.Show(
+            badLine ? FormatText("代码文件%s第%d行数据格式错,使用缺省代码!", path.c_str(), badLine)
+                    : "代码文件" + path + "打不开,使用缺省代码!");
         return FromLines(DefaultLevelCodeLines());
     }
     return FromLines(lines);
@@ -120,8 +124,7 @@ LevelCover ParseLevelCover(const std::vector<std::string>& lines) {
 LevelCover ReadLevelCover(const std::string& sz0Path, const FieldBookMessages& messages) {
     std::string path = SiblingFile(sz0Path, ".sfm");
     std::vector<std::string> lines;
-    if (!FileExists(path) || !ReadTextLines(path, lines)) {
-        messages.Show("封面文件" + path + "不存在,不生成封面!");
+    if (!ReadFieldBookCover(path, lines, messages)) {
         LevelCover absent = ParseLevelCover({});
         absent.present = false;
         return absent;

@@ -184,10 +184,7 @@ PlaneCover ReadPlaneCover(const std::string& pg0Path, const FieldBookMessages& m
     PlaneCover cover;
     std::string path = FindFileAnyCase(DirectoryOf(pg0Path) + TitleOf(pg0Path) + ".pfm");
     std::vector<std::string> lines;
-    if (!FileExists(path) || !ReadTextLines(path, lines)) {
-        messages.Show("封面文件" + path + "不存在,不生成封面!");
-        return cover;
-    }
+    if (!ReadFieldBookCover(path, lines, messages)) return cover;
     cover.present = true;
     auto line = [&](size_t n) { return n <= lines.size() ? lines[n - 1] : std::string(); };
     for (size_t i = 0; i < cover.lines.size(); ++i) cover.lines[i] = line(i + 1);

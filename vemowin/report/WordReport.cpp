@@ -16,9 +16,12 @@ std::optional<CResultLines> CWordReport::OpenResultFile(const std::string& path,
                                                         std::string_view section,
                                                         const std::string& foreign) {
     std::vector<std::string> lines;
-    if (!ReadTextLines(path, lines)) {
+    int badLine = 0;
+    if (!ReadTextLines(path, lines, kMaxDataLineBytes, &badLine)) {
         ShowProgress(-1);
-        ShowMessage(FormatText("打开文件%s出错!", path.c_str()), kAppTitle, MsgIcon::Warning);
+        ShowMessage(badLine ? FileLineErrorText(path, badLine)
+                            : FormatText("打开文件%s出错!", path.c_str()),
+                    kAppTitle, MsgIcon::Warning);
         return std::nullopt;
     }
     CResultLines file(std::move(lines));

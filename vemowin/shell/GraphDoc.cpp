@@ -54,7 +54,7 @@ bool CVemowinDoc::OnOpenDocument(const std::string& path, int angleUnitType) {
     m_strNetName = TitleOf(path);
     CTextReader file;
     if (!file.Open(path)) {
-        if (file.LongLine()) return LineError(file.LongLine());
+        if (file.BadLine()) return LineError(file.BadLine());
         OpenFileError(path);
         return false;
     }

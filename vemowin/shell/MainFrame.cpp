@@ -18,9 +18,11 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <new>
 
 #include "platform/Paths.h"
 #include "platform/qt/ProgressWindow.h"
+#include "vemodll/VemoDll.h"
 #include "vemowin/data/Read.h"
 #include "vemowin/shell/Artwork.h"
 #include "vemowin/shell/ChildFrame.h"
@@ -359,10 +361,16 @@ void CMainFrame::OnShowCaretLine(int zeroBasedLine) {
 
 void CMainFrame::OnCommand(int id) {
     if (m_app.IsBusy() && CVemowinApp::IsGuardedWhileBusy(id)) return;
-    if (IsRecentFileCommand(id)) return m_app.OnOpenRecentFile(id - kFileMru1);
-    if (const CommandInfo* command = FindCommand(id); command && command->run) {
-        CommandContext context{m_app, *this};
-        command->run(context);
+    try {
+        if (IsRecentFileCommand(id)) return m_app.OnOpenRecentFile(id - kFileMru1);
+        if (const CommandInfo* command = FindCommand(id); command && command->run) {
+            CommandContext context{m_app, *this};
+            command->run(context);
+        }
+    } catch (const std::bad_alloc&) {
+        // A file or network too large for memory: nothing was written, as
+        // every result goes in place only when whole.
+        OutOfMemory();
     }
     UpdateCommandUI();
 }

@@ -86,8 +86,8 @@ void CLevelFreeAdjust::WriteHeightTable() {
     vemo::CTextReader gin;
     vemo::CTextWriter table;
     const bool read = gin.Open(ginPath);
-    if (gin.LongLine()) {
-        vemo::ShowMessage(vemo::FormatText("高程点信息文件第%d行格式错!", gin.LongLine()),
+    if (gin.BadLine()) {
+        vemo::ShowMessage(vemo::FormatText("高程点信息文件第%d行格式错!", gin.BadLine()),
                           vemo::kAppTitle, vemo::MsgIcon::Warning);
         return;
     }

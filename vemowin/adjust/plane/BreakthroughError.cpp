@@ -209,8 +209,13 @@ std::optional<std::string> CalculateBreakthroughError(const CNetworkFiles& files
         return std::nullopt;
     }
     std::vector<std::string> lines;
-    if (!vemo::ReadTextLines(gtt, lines)) {
-        OpenFileError(gtt);
+    int badLine = 0;
+    if (!vemo::ReadTextLines(gtt, lines, vemo::kMaxDataLineBytes, &badLine)) {
+        if (badLine)
+            Warn(vemo::FormatText("贯通误差中间文件%s第%d行格式错,没有写出结果文件!", gtt.c_str(),
+                                  badLine));
+        else
+            OpenFileError(gtt);
         return std::nullopt;
     }
     vemo::CTextWriter out;

@@ -89,8 +89,8 @@ int MakeBreakthroughFile(CPlaneAdjust& adjust, const CNetworkFiles& files,
     if (!vemo::FileExists(gti)) return 0;
     vemo::CTextReader in;
     if (!in.Open(gti)) {
-        if (in.LongLine())
-            Warn(vemo::FormatText("读贯通误差引导文件%d行出错", in.LongLine()));
+        if (in.BadLine())
+            Warn(vemo::FormatText("读贯通误差引导文件%d行出错", in.BadLine()));
         else
             OpenFileError(gti);
         return 0;

@@ -179,8 +179,13 @@ int CPlaneAdjust::WriteInformationFile(const CPlaneSigma0& sigma) {
     const std::string ifi = vemo::FindFileAnyCase(base + ".IFI");
     if (!vemo::FileExists(ifi)) return 1;
     std::vector<std::string> lines;
-    if (!vemo::ReadTextLines(ifi, lines)) {
-        OpenFileError(ifi);
+    int badLine = 0;
+    if (!vemo::ReadTextLines(ifi, lines, vemo::kMaxDataLineBytes, &badLine)) {
+        if (badLine)
+            vemo::ShowMessage(vemo::FileLineErrorText(ifi, badLine), kCaption,
+                              vemo::MsgIcon::Warning);
+        else
+            OpenFileError(ifi);
         return 0;
     }
     vemo::CTextWriter out;

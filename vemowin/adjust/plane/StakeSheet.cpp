@@ -120,8 +120,8 @@ void CPlaneAdjust::WriteStakeHandoverSheet() {
     vemo::CTextReader pin;
     vemo::CTextWriter out;
     const bool read = pin.Open(pinPath);
-    if (pin.LongLine()) {
-        SheetMessage(vemo::FormatText("交桩点信息文件第%d行格式错!", pin.LongLine()));
+    if (pin.BadLine()) {
+        SheetMessage(vemo::FormatText("交桩点信息文件第%d行格式错!", pin.BadLine()));
         return;
     }
     if (!read || !out.Open(base + ".JZB")) {

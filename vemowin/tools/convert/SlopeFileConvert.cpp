@@ -167,8 +167,8 @@ int ReadStations(SvReader& sv, Progress& progress, const SlopeConstants& c, size
 std::vector<std::string> ReduceSlopeDistances(Progress& progress, const std::string& svPath) {
     CTextReader reader;
     if (!reader.Open(svPath)) {
-        ShowMessage(reader.LongLine() ? FormatText("第%d行数据格式错!", reader.LongLine())
-                                      : FormatText("打开文件：%s出错！", svPath.c_str()),
+        ShowMessage(reader.BadLine() ? FormatText("第%d行数据格式错!", reader.BadLine())
+                                     : FormatText("打开文件：%s出错！", svPath.c_str()),
                     kAppTitle, MsgIcon::Warning);
         return {};
     }

@@ -66,7 +66,7 @@ std::optional<std::string> RunConversion(Progress& progress, const Conversion& c
 
     CTextReader reader;
     if (!reader.Open(transform.m_strInputPath)) {
-        OpenFileError(transform.m_strInputPath);
+        ReadFileError(transform.m_strInputPath, reader.BadLine());
         return std::nullopt;
     }
     CTextWriter writer;

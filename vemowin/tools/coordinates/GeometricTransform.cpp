@@ -200,8 +200,8 @@ CGeometricTransform::LoadResult CGeometricTransform::LoadPoints(const std::strin
                                                                 std::vector<GeoPoint>& points) {
     vemo::CTextReader reader;
     if (!reader.Open(path))  // a line too long for a data file is a bad line
-        return reader.LongLine() ? LoadResult{LoadStatus::BadLine, reader.LongLine()}
-                                 : LoadResult{LoadStatus::CannotOpen, 0};
+        return reader.BadLine() ? LoadResult{LoadStatus::BadLine, reader.BadLine()}
+                                : LoadResult{LoadStatus::CannotOpen, 0};
     points.clear();
     std::string line;
     GeoPoint point;
@@ -275,8 +275,8 @@ std::optional<std::string> CGeometricTransform::ConvertFile(const std::string& c
     if (!reader.Open(chosen)) {
         writer.Discard();
         // A line too long for a data file is a malformed line.
-        vemo::ShowMessage(reader.LongLine() ? vemo::FormatText(kPointLineFormat, reader.LongLine())
-                                            : kCannotOpenPointFile,
+        vemo::ShowMessage(reader.BadLine() ? vemo::FormatText(kPointLineFormat, reader.BadLine())
+                                           : kCannotOpenPointFile,
                           vemo::kAppTitle, vemo::MsgIcon::Warning);
         return std::nullopt;
     }

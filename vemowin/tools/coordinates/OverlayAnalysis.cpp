@@ -97,8 +97,8 @@ OverlayError ReadAdjustedCoordinates(const std::string& path, std::vector<Overla
     points.clear();
     CTextReader reader;
     if (!reader.Open(path)) {
-        if (!reader.LongLine()) return OverlayError::Unreadable;
-        if (badLine) *badLine = reader.LongLine();  // a line too long is no coordinate line
+        if (!reader.BadLine()) return OverlayError::Unreadable;
+        if (badLine) *badLine = reader.BadLine();  // a line too long is no coordinate line
         return OverlayError::NotComparable;
     }
     std::string line;

@@ -46,7 +46,7 @@ int CCoordTransform::ReadCommonPoints(int dimension) {
     m_strOutputPath = NetworkOf(m_strInputPath).Path(dimension == 2 ? ".XYXY_O" : ".XYZXYZ_O");
     vemo::CTextReader reader;
     if (!reader.Open(m_strInputPath)) {
-        OpenFileError(m_strInputPath);
+        ReadFileError(m_strInputPath, reader.BadLine());
         return 0;
     }
     // Common points and points to convert are kept apart, so a common point

@@ -77,7 +77,10 @@ bool ReadTargetBlock(CTextReader& reader, const std::string& path, std::string& 
 bool ConvertSchemeToOb(const std::string& fa2Path, const std::string& ob2Path) {
     CTextReader reader;
     if (!reader.Open(fa2Path)) {
-        OpenFileError(fa2Path);
+        if (reader.BadLine())
+            Say("文件格式错!\n" + AtLine(fa2Path, reader.BadLine()));
+        else
+            OpenFileError(fa2Path);
         return false;
     }
     CTextWriter writer;
@@ -144,7 +147,8 @@ private:
 bool GpsRun::Run() {
     if (!m_random.Open()) return false;
     if (!m_scheme.Open(m_gfaPath)) {
-        Say("打开方案文件:" + m_gfaPath + "出错。");
+        Say(m_scheme.BadLine() ? "方案文件格式错!\n" + AtLine(m_gfaPath, m_scheme.BadLine())
+                               : "打开方案文件:" + m_gfaPath + "出错。");
         return false;
     }
     if (!m_output.Open(m_in2Path)) {

@@ -60,7 +60,7 @@ bool ReportTables::Read(const std::string& path) {
     m_path = path;
     CTextReader reader;
     if (!reader.Open(path)) {
-        OpenFileError(path);
+        ReadFileError(path, reader.BadLine());
         return false;
     }
     std::string line;
@@ -254,8 +254,8 @@ int EvaluateRedundancy(const std::string& ou2Path, double meanRedundancy, double
     if (!tables.Read(ou2Path)) return -1;
     const std::string base = StripFileExtension(ou2Path);
     std::vector<std::string> plan;
-    if (!ReadTextLines(base + ".ob2", plan)) {
-        OpenFileError(base + ".ob2");
+    if (int badLine = 0; !ReadTextLines(base + ".ob2", plan, kMaxDataLineBytes, &badLine)) {
+        ReadFileError(base + ".ob2", badLine);
         return -2;
     }
     const RemovalCounts counts = CountRemovals(tables.nDir, tables.nDist, tables.r, meanRedundancy);

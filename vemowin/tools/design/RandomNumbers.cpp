@@ -254,7 +254,7 @@ bool CRandomSource::Open() {
     }
     CTextReader reader;
     if (!reader.Open(path)) {
-        OpenFileError(path);
+        ReadFileError(path, reader.BadLine());
         return false;
     }
     std::string line;

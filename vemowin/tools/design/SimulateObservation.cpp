@@ -55,14 +55,21 @@ struct LevelBlunder {
     double value;  // millimetres
 };
 
+// Opens a blunder list; false after the message.
+bool OpenBlunders(CTextReader& reader, const std::string& path) {
+    if (reader.Open(path)) return true;
+    if (reader.BadLine())
+        Say("粗差数据错\n" + AtLine(path, reader.BadLine()));
+    else
+        OpenFileError(path);
+    return false;
+}
+
 // Reads a plane blunder list; true when it is missing or read whole.
 bool ReadPlaneBlunders(const std::string& path, std::vector<PlaneBlunder>& list) {
     if (!FileExists(path)) return true;
     CTextReader reader;
-    if (!reader.Open(path)) {
-        OpenFileError(path);
-        return false;
-    }
+    if (!OpenBlunders(reader, path)) return false;
     std::string line;
     std::vector<std::string> f;
     while (NextSchemeLine(reader, line)) {
@@ -86,10 +93,7 @@ bool ReadPlaneBlunders(const std::string& path, std::vector<PlaneBlunder>& list)
 bool ReadLevelBlunders(const std::string& path, std::vector<LevelBlunder>& list) {
     if (!FileExists(path)) return true;
     CTextReader reader;
-    if (!reader.Open(path)) {
-        OpenFileError(path);
-        return false;
-    }
+    if (!OpenBlunders(reader, path)) return false;
     std::string line;
     std::vector<std::string> f;
     while (reader.ReadLine(line)) {
@@ -126,11 +130,16 @@ protected:
 
     // Opens the plan, the output and "random.dat"; false after the message.
     bool Open() {
-        const std::string* failed = !m_scheme.Open(m_schemePath)   ? &m_schemePath
-                                    : !m_output.Open(m_outputPath) ? &m_outputPath
-                                                                   : nullptr;
-        if (failed) Say("打开文件" + *failed + "错");
-        return !failed && m_random.Open();
+        if (!m_scheme.Open(m_schemePath)) {
+            Say(m_scheme.BadLine() ? "方案文件格式错!\n" + AtLine(m_schemePath, m_scheme.BadLine())
+                                   : "打开文件" + m_schemePath + "错");
+            return false;
+        }
+        if (!m_output.Open(m_outputPath)) {
+            Say("打开文件" + m_outputPath + "错");
+            return false;
+        }
+        return m_random.Open();
     }
     // Puts the output in place after a whole run; drops it after a stop.
     bool Finish(bool whole) {
