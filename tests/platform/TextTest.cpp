@@ -517,7 +517,9 @@ TEST(TextFile, AFileThatGrowsWhileReadIsReadAsFarAsItReachedWhenOpened) {
     EXPECT_LT(reader.LineCount() * line.size(), cap / 2);
     // Every line whole; the last may have been cut where a write had got to.
     for (std::string got; reader.ReadLine(got);) {
-        if (!reader.AtEnd()) ASSERT_EQ(got + "\n", line);
+        if (!reader.AtEnd()) {
+            ASSERT_EQ(got + "\n", line);
+        }
     }
     fs::remove(path);
 }

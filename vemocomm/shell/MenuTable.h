@@ -16,7 +16,7 @@ struct MenuEntry {
     int id = 0;               // command id; 0 for a sub-menu
     const char* text = "";    // menu text, or the sub-menu's title
     const char* prompt = "";  // status-bar prompt; empty when none
-    std::vector<MenuEntry> sub;
+    std::vector<MenuEntry> sub{};
     // The link dialog the command opens; while it is not set the command
     // stays disabled.
     std::function<void()> LinkDialogs::*dialog = nullptr;
