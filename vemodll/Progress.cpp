@@ -1,5 +1,9 @@
 #include "vemodll/Progress.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/Platform.h"
@@ -89,37 +93,86 @@ ProgressScope::ProgressScope(Progress& progress, const std::string& title, int l
       m_upper(upper),
       m_pos(lower) {
     m_progress.m_innermost = this;
-    m_progress.Open(title, lower, upper);
+    if (m_outer) {
+        m_base = m_outer->m_filledAt == m_outer->m_pos ? m_outer->m_filled : 0.0;
+        m_width = (1.0 - m_base) / 2;
+    }
+    OpenWindow();
 }
 
 ProgressScope::~ProgressScope() {
     m_progress.m_innermost = m_outer;
-    if (m_outer)
+    if (m_outer) {
+        m_outer->m_filled = m_base + m_width;
+        m_outer->m_filledAt = m_outer->m_pos;
         m_outer->Resume();
-    else
+    } else {
         m_progress.Close();
+    }
+}
+
+const ProgressScope& ProgressScope::Outermost() const {
+    const ProgressScope* scope = this;
+    while (scope->m_outer) scope = scope->m_outer;
+    return *scope;
+}
+
+// Fine enough for a smooth bar, and coarse enough that positions well past
+// the outermost phase's end (an estimation's cycles beyond its range) still
+// fit an int.
+int ProgressScope::Scale() const {
+    const ProgressScope& top = Outermost();
+    const long long reach =
+        std::max({std::llabs(top.m_lower), std::llabs(top.m_upper), static_cast<long long>(1)});
+    return static_cast<int>(std::clamp(INT_MAX / (16 * reach), 1LL, 1000000LL));
+}
+
+void ProgressScope::OpenWindow() {
+    if (!m_outer) {
+        m_progress.Open(m_title, m_lower, m_upper);
+        return;
+    }
+    const ProgressScope& top = Outermost();
+    m_progress.Open(m_title, top.m_lower * Scale(), top.m_upper * Scale());
+}
+
+// An inner phase fills its part of the outer phase's current step, which
+// lies in [m_pos, m_pos + 1).
+double ProgressScope::Along(double pos) const {
+    if (!m_outer) return pos;
+    const double steps = static_cast<double>(m_upper) - m_lower + 1.0;
+    const double share = steps > 0.0 ? std::clamp((pos - m_lower) / steps, 0.0, 1.0) : 0.0;
+    return m_outer->Along(m_outer->m_pos + m_base + share * m_width);
+}
+
+int ProgressScope::WindowPos(int pos) const {
+    if (!m_outer) return pos;
+    const double fine = std::floor(Along(pos) * Scale());
+    return static_cast<int>(std::clamp(fine, -static_cast<double>(INT_MAX), 1.0 * INT_MAX));
 }
 
 void ProgressScope::Resume() {
-    m_progress.Open(m_title, m_lower, m_upper);
+    OpenWindow();
     if (m_text) m_progress.SetText(*m_text);
-    m_progress.Show(m_pos);
+    m_progress.Show(WindowPos(m_pos));
     m_resumed = true;
 }
 
 void ProgressScope::Flush(int pos) {
-    m_progress.Show(pos);
+    m_progress.Show(WindowPos(pos));
     m_progress.Pump();
-    if (m_progress.TakeCancel()) m_cancelPending = true;
+    if (m_progress.TakeCancel()) m_progress.m_cancelPending = true;
 }
 
-bool ProgressScope::Step(int pos) {
+void ProgressScope::Advance(int pos) {
     m_pos = pos;
     const bool resumed = std::exchange(m_resumed, false);
     if (m_progress.Due() || resumed) Flush(pos);
-    const bool cancel = m_cancelPending;
-    m_cancelPending = false;
-    return cancel;
+}
+
+bool ProgressScope::Step(int pos) {
+    Advance(pos);
+    return std::exchange(m_progress.m_cancelPending, false);
 }
 
 bool ProgressScope::StepOrStop(int pos, const std::string& question, const std::string& caption) {

@@ -46,6 +46,9 @@ private:
     friend class ProgressScope;
     std::chrono::steady_clock::time_point m_nextRepaint{};
     ProgressScope* m_innermost = nullptr;  // the phase shown, if any
+    // A press of cancel waits here, whichever phase let it through, until a
+    // step that can stop the computation takes it.
+    bool m_cancelPending = false;
 };
 
 // Shows nothing, never cancels.
@@ -59,9 +62,11 @@ VEMODLL_API std::unique_ptr<Progress> MakeWindowProgress(
 
 // One phase of a computation: opened by the constructor, closed by the
 // destructor, so every return path closes the window. A phase opened inside
-// another gives the window back to it when it ends: the outer phase's title,
-// range, text and last position are shown again, and its next step is
-// painted at once.
+// another shows its own title, but its percentage and bar are the outermost
+// phase's, moved on within the outer phase's current step: the bar of an
+// estimation's cycles only goes forward while each cycle forms and solves.
+// When the inner phase ends the outer phase's title, range, text and last
+// position are shown again, and its next step is painted at once.
 class VEMODLL_API ProgressScope {
 public:
     ProgressScope(Progress& progress, const std::string& title, int lower, int upper);
@@ -71,8 +76,12 @@ public:
 
     // Moves to position pos. When the progress is due (at most about 20
     // times a second) it shows the position and lets window events through.
-    // True when the user pressed cancel since the last step that asked.
-    bool Step(int pos);
+    // True when the user pressed cancel since the last step that asked: the
+    // caller stops, or asks, and the press is spent.
+    [[nodiscard]] bool Step(int pos);
+    // Step for work that cannot stop here: a press of cancel is kept for the
+    // next Step of this computation, in this phase or a later one.
+    void Advance(int pos);
     // Step that, when cancel was pressed, asks question (Yes/No, caption):
     // true when the user confirms stopping; No goes on.
     bool StepOrStop(int pos, const std::string& question, const std::string& caption);
@@ -83,6 +92,15 @@ private:
     void Flush(int pos);
     // Shows this phase again after a phase inside it ended.
     void Resume();
+    // The range the window is opened with, and where pos stands in it.
+    void OpenWindow();
+    int WindowPos(int pos) const;
+    // Where pos stands in units of the outermost phase's positions.
+    double Along(double pos) const;
+    const ProgressScope& Outermost() const;
+    // Window positions per position of the outermost phase while a phase
+    // inside it runs.
+    int Scale() const;
 
     Progress& m_progress;
     ProgressScope* m_outer;
@@ -91,7 +109,12 @@ private:
     int m_pos;
     std::optional<std::string> m_text;
     bool m_resumed = false;  // the next step is painted whether due or not
-    bool m_cancelPending = false;
+    // The share of step m_filledAt that phases inside this one took: each
+    // inner phase takes half of what is left, so the ones of a step follow
+    // one another forward without reaching the next step.
+    double m_filled = 0.0;
+    int m_filledAt = 0;
+    double m_base = 0.0, m_width = 1.0;  // this phase's part of the outer step
 };
 
 }  // namespace vemo

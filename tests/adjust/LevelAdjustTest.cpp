@@ -206,17 +206,19 @@ TEST(LevelAdjust, CancellingTheCofactorsAsksFirst) {
         fake.cancelPhase = 0;  // every phase reports the button pressed
         fake.answers = c.answers;
         std::string dir = NewFolder("cancel");
-        std::ofstream(dir + "net.lev", std::ios::binary) << "old";  // a previous run's
+        for (const char* name : {"net.lev", "net.ou1"})  // a previous run's
+            std::ofstream(dir + name, std::ios::binary) << "old";
         EXPECT_EQ(AdjustText(dir, "A 10\nA B 1 1\nB C 1 1\nC A -2.003 1\n"), c.result);
         ASSERT_FALSE(fake.messages.empty());
         EXPECT_EQ(fake.messages[0].text, "确认中断平差处理?");
         EXPECT_EQ(fake.messages[0].buttons, vemo::MsgButtons::YesNo);
         EXPECT_EQ(fake.messages[0].icon, vemo::MsgIcon::Question);
-        // A stopped run's report never stands beside the previous run's heights.
-        EXPECT_EQ(fs::exists(dir + "net.lev"), c.result == 1);
-        if (c.result == 1) EXPECT_NE(ReadBytes(dir + "net.lev"), "old");
+        // A stopped run leaves the previous run's files as they were.
+        const bool stopped = c.result == 0;
+        EXPECT_EQ(ReadBytes(dir + "net.lev") == "old", stopped);
         std::string report = Decode(ReadBytes(dir + "net.ou1"));
-        EXPECT_EQ(report.find("平差后高程值") != std::string::npos, c.result == 1);
+        EXPECT_EQ(report == "old", stopped);
+        EXPECT_EQ(report.find("平差后高程值") != std::string::npos, !stopped);
     }
 }
 

@@ -381,7 +381,7 @@ TEST_F(PlaneAdjustTest, PromptNamesThePointAndTheLargestCorrection) {
 
 // --- the cofactor dialog's cancel button ---
 
-TEST_F(PlaneAdjustTest, CancellingTheCofactorsAndConfirmingStopsWithoutResults) {
+TEST_F(PlaneAdjustTest, CancellingTheCofactorsAndConfirmingLeavesThePreviousResults) {
     settings.m_fIterationLimit = 10.0f;
     fake.cancelPhase = 0;
     fake.cancelAfterBars = 1;
@@ -396,12 +396,10 @@ TEST_F(PlaneAdjustTest, CancellingTheCofactorsAndConfirmingStopsWithoutResults) 
         }
     }
     EXPECT_FALSE(fake.HasMessage("平差完毕!"));
-    // The report of how far the run came stands alone: the previous run's
-    // coordinates and graph would not belong to it.
+    // The user stopped it: the previous run's results stay as they were.
     engine.reset();
-    EXPECT_NE(ReadBytes(File(".ou2")), "a previous run's");
-    EXPECT_FALSE(fs::exists(File(".cor")));
-    EXPECT_FALSE(fs::exists(File(".map")));
+    for (const char* ext : {".ou2", ".cor", ".map"})
+        EXPECT_EQ(ReadBytes(File(ext)), "a previous run's") << ext;
 }
 
 TEST_F(PlaneAdjustTest, DecliningTheCancelGoesOnToTheSameResults) {

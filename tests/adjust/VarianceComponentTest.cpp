@@ -7,6 +7,8 @@
 #include <cmath>
 #include <filesystem>
 #include <random>
+#include <set>
+#include <utility>
 
 #include "PlaneNetwork.h"
 #include "VarianceSolver.h"
@@ -14,6 +16,7 @@
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
+#include "tests/support/RecordingProgress.h"
 #include "tests/support/ScopedDataFolder.h"
 #include "vemodll/Progress.h"
 #include "vemowin/adjust/analysis/PlaneAnalysis.h"
@@ -148,19 +151,7 @@ TEST_F(VarianceComponentTest, RepeatedDirectionsInASetKeepTheExplicitRedundancyN
 // equations in phases of their own: each cycle's step shows the
 // estimation's title and range again, after its last position.
 TEST_F(VarianceComponentTest, EachCycleShowsTheEstimationAgainAfterItsInnerPhases) {
-    class Recording : public vemo::Progress {
-    public:
-        void Open(const std::string& title, int lower, int upper) override {
-            log.push_back(vemo::FormatText("open %s %d..%d", title.c_str(), lower, upper));
-        }
-        void SetText(const std::string&) override {}
-        void Show(int pos) override { log.push_back(vemo::FormatText("show %d", pos)); }
-        void Pump() override {}
-        bool TakeCancel() override { return false; }
-        void Close() override { log.push_back("close"); }
-        std::chrono::milliseconds Interval() const override { return std::chrono::hours{1}; }
-        std::vector<std::string> log;
-    } progress;
+    RecordingProgress progress;
     LoadNetwork(TwoGroupGrid(5, 5, 7), record, 0.2);
     CVarianceComponentAdjust engine(record, folder.Files(), vemo::AppSettings(), progress);
     ASSERT_EQ(engine.EstimateVarianceComponents(), 1) << fake.MessageLog();
@@ -174,6 +165,53 @@ TEST_F(VarianceComponentTest, EachCycleShowsTheEstimationAgainAfterItsInnerPhase
         EXPECT_NE(std::search(log.begin(), log.end(), resumed.begin(), resumed.end()), log.end())
             << "cycle " << j;
     }
+}
+
+// The window as it is painted (whenever events are let through): through
+// the estimation's cycles its bar only goes forward, whichever phase of a
+// cycle runs.
+TEST_F(VarianceComponentTest, TheEstimationsBarNeverGoesBackThroughItsCycles) {
+    struct Window : vemo::IProgressWindow {
+        std::string title;
+        int bar = 0;
+        void SetTitle(const std::string& text) override { title = text; }
+        void SetText(const std::string&) override {}
+        void SetBar(int percent) override { bar = percent; }
+        bool TakeCancelPress() override { return false; }
+        void Close() override {}
+    };
+    struct Platform : vemo::FakePlatform {
+        Window* window = nullptr;
+        std::unique_ptr<vemo::IProgressWindow> CreateProgressWindow() override {
+            auto made = std::make_unique<Window>();
+            window = made.get();
+            return made;
+        }
+    } platform;
+    std::vector<std::pair<std::string, int>> painted;  // title and bar
+    platform.onPump = [&] { painted.emplace_back(platform.window->title, platform.window->bar); };
+    LoadNetwork(TwoGroupGrid(5, 5, 7), record, 0.2);
+    auto progress = vemo::MakeWindowProgress(std::chrono::milliseconds{0});
+    CVarianceComponentAdjust engine(record, folder.Files(), vemo::AppSettings(), *progress);
+    ASSERT_EQ(engine.EstimateVarianceComponents(), 1) << platform.MessageLog();
+    ASSERT_GE(engine.m_estimates.size(), 3u);  // cycles were run
+
+    const auto first = std::find_if(painted.begin(), painted.end(), [](const auto& p) {
+        return p.first == "方差分量估计 VEMO-PLORIN";
+    });
+    ASSERT_NE(first, painted.end());
+    std::set<std::string> titles;
+    int furthest = first->second;
+    for (auto p = first; p != painted.end(); ++p) {
+        if (p->second < furthest) {
+            ADD_FAILURE() << p->first << " painted " << p->second << "% after " << furthest << "%";
+            break;
+        }
+        furthest = p->second;
+        titles.insert(p->first);
+    }
+    EXPECT_GE(titles.size(), 3u);  // the cycles' own phases were painted among them
+    EXPECT_GT(furthest, first->second);
 }
 
 TEST_F(VarianceComponentTest, SimulatedNetworkRecoversTheTrueGroupSigmas) {

@@ -9,6 +9,7 @@
 #include "platform/OptionRules.h"
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
+#include "tests/support/FileBytes.h"
 
 using namespace vemo;
 namespace fs = std::filesystem;
@@ -26,10 +27,6 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 }  // namespace
 
 using namespace std::string_literals;

@@ -214,7 +214,9 @@ TEST(WordReport, IsRefusedOnlyForANonFiniteNumberItHolds) {
         FakePlatform platform;
         RecordingProgress progress;
         CTextReport report(progress);
-        EXPECT_FALSE(FormatText("超出范围: %f", inf).empty());  // a message, not the report
+        // A message formatted with a value not finite before the report's text
+        // was begun does not count against the report.
+        FormatText("超出范围: %f", inf);
         const auto saved = report.Build(folder.Path("net.ou2"), FormatText(c.format, c.value));
         EXPECT_EQ(saved.has_value(), c.saved) << platform.MessageLog();
         EXPECT_EQ(std::filesystem::exists(folder.Path("net.rtf")), c.saved);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/FakePlatform.h"
+#include "tests/support/RecordingProgress.h"
 #include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
 
@@ -165,7 +166,7 @@ TEST(ProgressScope, OneWindowServesEveryPhase) {
         auto progress = vemo::MakeWindowProgress(std::chrono::hours{1});
         for (const char* title : titles) {
             vemo::ProgressScope scope(*progress, title, 0, 9);
-            for (int i = 0; i < 10; ++i) scope.Step(i);
+            for (int i = 0; i < 10; ++i) scope.Advance(i);
         }
         EXPECT_EQ(fake.progressWindowsCreated, 1);
         EXPECT_EQ(fake.progressWindowsOpen, 1);
@@ -175,55 +176,82 @@ TEST(ProgressScope, OneWindowServesEveryPhase) {
 
         fake.progressClosedByUser = true;
         vemo::ProgressScope scope(*progress, titles[0], 0, 9);
-        scope.Step(0);
+        scope.Advance(0);
         EXPECT_EQ(fake.progressWindowsCreated, 2);
         EXPECT_EQ(fake.pumpCount, 2);  // the new window is painted at once
     }
     EXPECT_EQ(fake.progressWindowsOpen, 0);
 }
 
-// What a progress was told, one line a call, painting at most once an hour
-// after its first step.
-class ScriptedProgress : public vemo::Progress {
-public:
-    void Open(const std::string& title, int lower, int upper) override {
-        log.push_back("open " + title + " " + std::to_string(lower) + ".." + std::to_string(upper));
-    }
-    void SetText(const std::string& text) override { log.push_back("text " + text); }
-    void Show(int pos) override { log.push_back("show " + std::to_string(pos)); }
-    void Pump() override {}
-    bool TakeCancel() override { return false; }
-    void Close() override { log.push_back("close"); }
-    std::chrono::milliseconds Interval() const override { return std::chrono::hours{1}; }
-    std::vector<std::string> log;
-};
-
 // An estimation's cycle forms and solves the normal equations in phases of
 // their own: when they end, the estimation's title, range, text and position
 // come back, and its next step is shown although no repaint is due.
 TEST(ProgressScope, AnOuterPhaseIsShownAgainWhenThePhasesInsideItEnd) {
-    ScriptedProgress progress;
+    RecordingProgress progress;
     {
         vemo::ProgressScope outer(progress, "方差分量估计", 0, 9);
         outer.SetText("第一周期");
-        outer.Step(0);
-        outer.Step(1);  // not due
+        outer.Advance(0);
+        outer.Advance(1);  // not due
         {
             vemo::ProgressScope formation(progress, "组成法方程", 0, 4);
-            for (int i = 0; i <= 4; ++i) formation.Step(i);
+            for (int i = 0; i <= 4; ++i) formation.Advance(i);
         }
         {
             vemo::ProgressScope solution(progress, "正在解算法方程", 1, 6);
-            solution.Step(1);
+            solution.Advance(1);
         }
-        outer.Step(2);
-        outer.Step(3);  // due again only an hour later
+        outer.Advance(2);
+        outer.Advance(3);  // due again only an hour later
     }
+    EXPECT_EQ(
+        progress.log,
+        (std::vector<std::string>{
+            "open 方差分量估计 0..9", "text 第一周期", "show 0", "open 组成法方程 0..9000000",
+            "open 方差分量估计 0..9", "text 第一周期", "show 1", "open 正在解算法方程 0..9000000",
+            "open 方差分量估计 0..9", "text 第一周期", "show 1", "show 2", "close"}));
+}
+
+// Work that cannot stop where the press came (forming the equations) keeps
+// it for the next step that can (the cofactors), which takes it once.
+TEST(ProgressScope, APressWaitsForAStepThatCanStop) {
+    ProgressPlatform fake;
+    auto progress = vemo::MakeWindowProgress(std::chrono::milliseconds{0});
+    {
+        vemo::ProgressScope formation(*progress, "组成法方程", 0, 9);
+        formation.Advance(0);
+        fake.pressed = true;
+        for (int i = 1; i <= 9; ++i) formation.Advance(i);
+    }
+    EXPECT_FALSE(fake.pressed);  // taken from the window
+    vemo::ProgressScope cofactors(*progress, "计算协因数阵", 0, 9);
+    EXPECT_TRUE(cofactors.Step(0));
+    EXPECT_FALSE(cofactors.Step(1));
+}
+
+// A phase inside another moves the outer phase's percentage on within its
+// current step: from the step's share towards the next step's, never back.
+TEST(ProgressScope, APhaseInsideAnotherFillsTheOuterPhasesStep) {
+    RecordingProgress progress;
+    progress.interval = std::chrono::milliseconds{0};
+    {
+        vemo::ProgressScope outer(progress, "方差分量估计", 0, 9);
+        outer.Advance(4);
+        {
+            vemo::ProgressScope formation(progress, "组成法方程", 0, 4);
+            formation.Advance(0);
+            formation.Advance(4);
+        }
+        EXPECT_FALSE(outer.Step(5));
+    }
+    // Steps 4, 4.0, 4.4 and 5 of the estimation's 9: the formation takes
+    // the first half of step 4, on a finer scale of the same range, and a
+    // phase after it would take half of the rest. Coming back, the
+    // estimation stands at its step 4 until its next step paints.
     EXPECT_EQ(progress.log,
               (std::vector<std::string>{
-                  "open 方差分量估计 0..9", "text 第一周期", "show 0", "open 组成法方程 0..4",
-                  "open 方差分量估计 0..9", "text 第一周期", "show 1", "open 正在解算法方程 1..6",
-                  "open 方差分量估计 0..9", "text 第一周期", "show 1", "show 2", "close"}));
+                  "open 方差分量估计 0..9", "show 4", "open 组成法方程 0..9000000", "show 4000000",
+                  "show 4400000", "open 方差分量估计 0..9", "show 4", "show 5", "close"}));
 }
 
 TEST(ProgressScope, SilentProgressNeverCancels) {

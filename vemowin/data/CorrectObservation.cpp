@@ -33,7 +33,7 @@ bool ReadPoints(vemo::Progress& progress, const CRead& record, const std::string
         vemo::ProgressScope scope(progress, kCaption, 0, record.m_nPoint - 1);
         int lines = 0;
         read = ReadReductionPoints(path, record, settings.m_dXConstant, settings.m_dYConstant,
-                                   points, [&] { scope.Step(++lines); });
+                                   points, [&] { scope.Advance(++lines); });
     }
     if (read == ReductionRead::OpenFailed) {
         OpenFileError(path);
@@ -88,7 +88,7 @@ std::string Reduce(vemo::Progress& progress, const CRead& record,
             if (!std::isfinite(obs[j]))
                 return vemo::FormatText("测站%s到点%s的观测值概算结果无效!",
                                         r.m_strNames[i].c_str(), r.m_strTargets[j].c_str());
-        scope.Step(i);
+        scope.Advance(i);
     }
     return {};
 }

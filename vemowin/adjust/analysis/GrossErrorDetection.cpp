@@ -132,7 +132,7 @@ int CGrossErrorAdjust::DetectGrossErrors() {
     vemo::ProgressScope scope(m_progress, "粗差探测 VEMO-PLORIN", 0, 5);
     std::vector<int> selected;
     for (int k = 0; k < K; ++k) {
-        scope.Step(std::min(k, 5));
+        scope.Advance(std::min(k, 5));
         CGrossErrorStep step;
         if (!TryStep(selected, step)) break;
         const double before = k == 0 ? m_result.m0 : m_result.steps.back().m0;

@@ -135,7 +135,11 @@ int CVarianceComponentAdjust::EstimateVarianceComponents() {
     if (!m_bConverged) {
         vemo::ProgressScope scope(m_progress, "方差分量估计 VEMO-PLORIN", 0, 9);
         for (int cycle = 0; cycle < kMaxCycles; ++cycle) {
-            if (StepOrStopAdjustment(scope, cycle, kCaption)) return 0;
+            if (StepOrStopAdjustment(scope, cycle, kCaption)) {
+                m_pReport->Discard();  // the previous results stay
+                m_pTrace->Discard();
+                return 0;
+            }
             const CCycleOutcome result = IterateComponents();
             if (result == CCycleOutcome::Failed) return 0;
             m_bConverged = result == CCycleOutcome::Converged;

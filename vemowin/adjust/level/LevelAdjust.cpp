@@ -27,6 +27,7 @@ CLevelAdjust::CLevelAdjust(CReadLevel& record, const CNetworkFiles& files,
 }
 
 CLevelAdjust::~CLevelAdjust() {
+    if (m_bStoppedByUser) m_report.Discard();  // the previous results stay
     if (!m_report.IsOpen()) return;
     // A run that stopped before its results (cancelled, singular, points
     // unreached) leaves the report of how far it came. The previous run's
@@ -139,8 +140,11 @@ int CLevelAdjust::ComputeProfileCofactors(int order) {
     vemo::ProgressScope scope(m_progress, "计算协因数阵 VEMO-PLORIN", 0, std::max(order - 1, 0));
     const bool done = m_dCofactor.Compute(
         m_nDiagAddress, m_dNormal,
-        [&](int row) { return StepOrStopAdjustment(scope, row, vemo::kAppTitle); }, order,
-        &m_order);
+        [&](int row) {
+            m_bStoppedByUser = StepOrStopAdjustment(scope, row, vemo::kAppTitle);
+            return m_bStoppedByUser;
+        },
+        order, &m_order);
     return done ? 1 : 0;
 }
 

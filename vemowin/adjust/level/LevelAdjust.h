@@ -61,8 +61,9 @@ public:
     // the profile narrow, whatever order the file gives them. Vectors in the
     // engine (b, x, cofactors) stay in unknown order.
     vemo::UnknownOrder m_order;
-    vemo::CTextWriter m_report;  // the .ou1 report
-    int m_nDecimal = 4;          // decimals of printed heights
+    vemo::CTextWriter m_report;     // the .ou1 report
+    bool m_bStoppedByUser = false;  // confirmed at a press of cancel
+    int m_nDecimal = 4;             // decimals of printed heights
 
     // Results (ComputeResults), read by the writers.
     std::vector<CAdjustedDifference> m_differences;

@@ -47,7 +47,7 @@ void CLevelAdjust::FormNormalEquations(const SectionVisitor& addToNormal) {
     m_nRedundancy = 0;
     vemo::ProgressScope scope(m_progress, "组成法方程 VEMO-PLORIN", 0, r.m_nObs - 1);
     for (int i = 0; i < r.m_nObs; ++i) {
-        scope.Step(i);
+        scope.Advance(i);
         if (r.m_dWeightBase[i] < 0.0) continue;  // merged into its reverse run
         ++m_nRedundancy;
         int start = UnknownOf(r.m_nFrom[i]), end = UnknownOf(r.m_nTo[i]);

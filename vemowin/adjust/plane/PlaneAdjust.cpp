@@ -45,6 +45,7 @@ CPlaneAdjust::CPlaneAdjust(CPlaneRecord& record, const vemo::CVemowinSettings& s
 
 CPlaneAdjust::~CPlaneAdjust() {
     DiscardStartedMap();
+    if (StoppedByUser() && m_pReport) m_pReport->Discard();  // the previous results stay
     if (!m_pReport || !m_pReport->IsOpen()) return;
     // A run that stopped before its results leaves the report of how far it
     // came. The previous run's coordinates and graph go with the previous

@@ -107,9 +107,12 @@ int CPlaneFormation::ComputeCofactorMatrix(bool mayStop) {
     vemo::ProgressScope scope(m_progress, "计算协因数阵 VEMO-PLORIN", 0, MatrixOrder() - 1);
     try {
         const auto step = [&](int row) {
-            if (mayStop) return StepOrStopAdjustment(scope, row, m_rule.caption);
-            scope.Step(row);
-            return false;
+            if (!mayStop) {
+                scope.Advance(row);
+                return false;
+            }
+            m_bStoppedByUser = StepOrStopAdjustment(scope, row, m_rule.caption);
+            return m_bStoppedByUser;
         };
         const bool done = m_fCofactor.Compute(m_nDiagAddress, m_dNormal, step, -1, &m_order);
         return done ? 1 : 0;

@@ -170,6 +170,8 @@ public:
     // N⁻¹ inside the profile; with mayStop the user may stop between rows
     // (0 then). Leaves Solution() as it was.
     int ComputeCofactorMatrix(bool mayStop = true);
+    // True once the user confirmed stopping at a press of cancel.
+    bool StoppedByUser() const { return m_bStoppedByUser; }
 
     // --- queries at the current state ---
     // Cofactor (i, j) of two coordinate unknowns, either order, rounded to
@@ -288,6 +290,7 @@ protected:
     int m_nUnknown = 0;                // n
     std::vector<double> m_dNormal;     // profile storage, overwritten by its factors
     std::vector<double> m_dRightSide;  // w = Σ p·a·l
+    bool m_bStoppedByUser = false;
     std::vector<double> m_dSolution;   // x, centimetres for coordinate unknowns
     double m_dCoef[4] = {0, 0, 0, 0};  // current equation, in the order of m_nIndex
     double m_dL = 0.0;                 // constant term, computed minus observed

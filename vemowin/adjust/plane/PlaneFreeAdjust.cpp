@@ -202,7 +202,7 @@ int CPlaneFreeAdjust::ComputeCofactors() {
         }
     }
     for (size_t i = 0; i < n; ++i) {
-        scope.Step(static_cast<int>(i));
+        scope.Advance(static_cast<int>(i));
         for (size_t j = 0; j <= i; ++j) {
             double c = m_dDatumNormal[At(i, j)];
             for (int r = 0; r < t; ++r) c -= H[r][i] * H[r][j];

@@ -118,7 +118,7 @@ int CPlaneAdjust::ComputeVarianceComponents() {
         return 0;
     }
     vemo::ProgressScope scope(m_progress, "计算方差分量 VEMO-PLORIN", 0, 9);
-    scope.Step(3);
+    scope.Advance(3);
     for (int s = 0; s < S; ++s) {
         const int z = OrientationUnknown(s);
         if (z >= 0) {
@@ -139,7 +139,7 @@ int CPlaneAdjust::ComputeVarianceComponents() {
         m_fSetQzz[s] = static_cast<float>(qzz) * w + w;
         for (CDirectionSetRows::Entry* x = first; x != last; ++x) x->qzx = -x->qzx;
     }
-    scope.Step(9);
+    scope.Advance(9);
     return 1;
 }
 

@@ -76,7 +76,7 @@ ProfileFactorResult FactoriseProfile(const std::vector<int>& diag, std::vector<T
     // holds the pivots side by side for the divisions.
     std::vector<T> g(static_cast<size_t>(n) + 1), g1(g.size()), d(g.size());
     for (int r = 1; r <= n;) {
-        if (scope) scope->Step(r);
+        if (scope) scope->Advance(r);
         const bool pair = r < n && ProfileFirstColumn(diag, r + 1) == ProfileFirstColumn(diag, r);
         const int c = pair ? profile::FactorRowPair(diag, a.data(), g.data(), g1.data(), r)
                            : ProfileFirstColumn(diag, r);
@@ -87,7 +87,7 @@ ProfileFactorResult FactoriseProfile(const std::vector<int>& diag, std::vector<T
             ++r;
             continue;
         }
-        if (scope) scope->Step(r + 1);
+        if (scope) scope->Advance(r + 1);
         profile::FactorRow(diag, a.data(), g1.data(), d.data(), r + 1, c);
         if (!FactoriseDiagonal(diag, a.data(), g1.data(), d.data(), r + 1, tol, options))
             return {false, r + 1};

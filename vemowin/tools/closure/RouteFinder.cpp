@@ -68,7 +68,7 @@ void RouteFinder::FindTraverses(const std::string& text, int maxOpeners) {
             if (int k = openEnd ? OrientingKnownPoint(path.back()) : -1; k >= 0) route.push_back(k);
             WriteRoute(number++, "DX", route);
         }
-        scope.Step(static_cast<int>(i + 1));  // traverse writing has no cancel
+        scope.Advance(static_cast<int>(i + 1));  // traverse writing has no cancel
     }
 }
 

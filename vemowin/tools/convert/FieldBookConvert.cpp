@@ -127,7 +127,7 @@ std::vector<std::string> ConvertFieldBookData(Progress& progress, const std::str
         stations = CollectFieldBookStations(
             records, [&scope](const FieldBookStation& station, int number, size_t record) {
                 scope.SetText(FormatText("测站名: %s   顺序:%4d", station.name.c_str(), number));
-                scope.Step(static_cast<int>(record));
+                scope.Advance(static_cast<int>(record));
             });
     }
 

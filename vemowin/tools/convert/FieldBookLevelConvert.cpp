@@ -31,7 +31,7 @@ std::vector<std::string> ConvertFieldBookLevelData(Progress& progress, const std
     ProgressScope scope(progress, "正在进行数据转换", 0, static_cast<int>(lines.size()));
     int sections = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
-        scope.Step(static_cast<int>(i));
+        scope.Advance(static_cast<int>(i));
         if (lines[i].empty() || lines[i].front() != kGroupHeaderCode) continue;
         FieldBookRecord section[kSectionLines];
         for (size_t k = 0; k < kSectionLines; ++k) {

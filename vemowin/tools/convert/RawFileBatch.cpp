@@ -33,7 +33,7 @@ bool ReadRawFiles(
                 continue;
             }
             for (size_t i = 0; i < lines.size(); ++i) {
-                scope.Step(static_cast<int>(f));
+                scope.Advance(static_cast<int>(f));
                 onLine(file, static_cast<int>(i) + 1, lines[i]);
             }
             onFileEnd();

@@ -150,7 +150,7 @@ int ReadStations(SvReader& sv, Progress& progress, const SlopeConstants& c, size
     StationValues station = ReadStation(sv, fields[0], c, in2);
     int observations = 0;
     while (sv.Next(fields)) {
-        scope.Step(sv.Line());
+        scope.Advance(sv.Line());
         // A line of a single word starts the next station.
         if (fields.size() == 1) {
             station = ReadStation(sv, fields[0], c, in2);
