@@ -90,6 +90,10 @@ constexpr int kTitleBarButtons = 96;
 
 }  // namespace
 
+void DeleteUnlessGone::operator()(QObject*) const {
+    delete dialog.data();
+}
+
 QStringList QtNameFilters(const std::vector<FileFilter>& filters) {
     QStringList list;
     for (const FileFilter& f : filters) {

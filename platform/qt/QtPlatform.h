@@ -51,10 +51,13 @@ QStringList QtNameFilters(const std::vector<FileFilter>& filters);
 // The platform's dialogs stand over the active window as its children, and
 // that window may go while one is open (a window that closes itself on a
 // clock) and take the dialog with it. The dialog is deleted here only when
-// it is still there: deleting it twice corrupts the heap.
+// it is still there: deleting it twice corrupts the heap. The deletion is
+// defined where QObject is complete, so that the dialog's own destructor
+// runs and takes it out of its window's children; QObject is only declared
+// here.
 struct DeleteUnlessGone {
     QPointer<QObject> dialog;
-    void operator()(QObject*) const { delete dialog.data(); }
+    void operator()(QObject*) const;
 };
 template <class Dialog>
 using PlatformDialog = std::unique_ptr<Dialog, DeleteUnlessGone>;
