@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/FakePlatform.h"
+#include "platform/TextFormat.h"
 #include "tests/support/CommTempHome.h"
 #include "vemocomm/core/CommGlobals.h"
 #include "vemocomm/core/LevelResultReport.h"
@@ -58,6 +59,23 @@ TEST_F(LevelResultReportTest, NoToTheMissingCoverKeepsAnEarlierReport) {
     m_fake.answers.push_back(MsgAnswer::No);
     EXPECT_FALSE(CLevelResultReport().CreateReport(ou1));
     EXPECT_EQ(ReadBytes(m_home.Path("pages.rt1")), "earlier report");
+}
+
+// A names file with a line no data file holds is named by that line, and
+// the earlier report stays.
+TEST_F(LevelResultReportTest, ABadLineInTheNamesIsNamedAndKeepsAnEarlierReport) {
+    using namespace std::string_literals;
+    std::string ou1 = m_home.Write("pages.ou1", Fixture("pages.ou1"));
+    m_home.Write("pages.cv1", "cover\n");
+    m_home.Write("pages.rt1", "earlier report");
+    for (const std::string& line2 : {"a\0b"s, std::string(8193, 'x')}) {
+        m_fake.messages.clear();
+        m_home.Write("pages.nm1", "1 name\n" + line2 + "\n");
+        EXPECT_FALSE(CLevelResultReport().CreateReport(ou1));
+        ASSERT_EQ(m_fake.messages.size(), 1u) << m_fake.MessageLog();
+        EXPECT_EQ(m_fake.messages[0].text, FileLineErrorText(m_home.Path("pages.nm1"), 2));
+        EXPECT_EQ(ReadBytes(m_home.Path("pages.rt1")), "earlier report");
+    }
 }
 
 TEST_F(LevelResultReportTest, AMissingResultIsReportedTwiceAndWritesNothing) {

@@ -94,19 +94,24 @@ TEST_F(PlaneResultReportTest, NoToTheMissingCoverKeepsAnEarlierReport) {
     EXPECT_EQ(ReadBytes(m_home.Path("c.rt2")), "earlier");
 }
 
-// A cover with a line no data file holds is named by that line, and the
-// earlier report stays.
-TEST_F(PlaneResultReportTest, ABadLineInTheCoverIsNamedAndKeepsAnEarlierReport) {
+// A cover or names file with a line no data file holds is named by that
+// line, and the earlier report stays (a report without its names would
+// pass for a whole one).
+TEST_F(PlaneResultReportTest, ABadLineInTheCoverOrNamesIsNamedAndKeepsAnEarlierReport) {
     using namespace std::string_literals;
     std::string ou2 = EngineResult("c.ou2");
     m_home.Write("c.rt2", "earlier");
-    for (const std::string& line2 : {"a\0b"s, std::string(8193, 'x')}) {
-        m_fake.messages.clear();
-        m_home.Write("c.cv2", "cover\n" + line2 + "\n");
-        EXPECT_FALSE(CPlaneResultReport().CreateReport(ou2));
-        ASSERT_EQ(m_fake.messages.size(), 1u) << m_fake.MessageLog();
-        EXPECT_EQ(m_fake.messages[0].text, FileLineErrorText(m_home.Path("c.cv2"), 2));
-        EXPECT_EQ(ReadBytes(m_home.Path("c.rt2")), "earlier");
+    for (const char* bad : {"c.cv2", "c.nm2"}) {
+        for (const std::string& line2 : {"a\0b"s, std::string(8193, 'x')}) {
+            m_fake.messages.clear();
+            m_home.Write("c.cv2", "cover\n");
+            m_home.Write("c.nm2", "P1 name\n");
+            m_home.Write(bad, "first\n" + line2 + "\n");
+            EXPECT_FALSE(CPlaneResultReport().CreateReport(ou2)) << bad;
+            ASSERT_EQ(m_fake.messages.size(), 1u) << m_fake.MessageLog();
+            EXPECT_EQ(m_fake.messages[0].text, FileLineErrorText(m_home.Path(bad), 2));
+            EXPECT_EQ(ReadBytes(m_home.Path("c.rt2")), "earlier");
+        }
     }
 }
 

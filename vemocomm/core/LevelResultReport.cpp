@@ -89,12 +89,18 @@ std::optional<std::string> CLevelResultReport::CreateReport(const std::string& p
                      : FormatText("打开文件:%s出错!", cv1.c_str()));
         return std::nullopt;
     }
+    // A names file that cannot be read would leave the report without names.
+    if (int badLine = 0;
+        FileExists(nm1) && !ReadTextLines(nm1, m_names, kMaxDataLineBytes, &badLine)) {
+        Tell(badLine ? FileLineErrorText(nm1, badLine)
+                     : FormatText("打开文件:%s出错!", nm1.c_str()));
+        return std::nullopt;
+    }
     if (!m_out.Open(rt1)) {
         Tell(CloseFailureText(m_out, FormatText("打开文件:%s出错!", rt1.c_str())));
         return std::nullopt;
     }
     if (!FileExists(nm1)) Tell(FormatText("点名文件:%s不存在!", nm1.c_str()));
-    if (FileExists(nm1)) ReadTextLines(nm1, m_names);
 
     if (!WriteCover(bCover ? &cover : nullptr) || !WriteHeightDiffTable() || !WriteHeightTable()) {
         m_out.Discard();

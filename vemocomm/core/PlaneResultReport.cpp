@@ -125,14 +125,20 @@ std::optional<std::string> CPlaneResultReport::CreateReport(const std::string& o
             return std::nullopt;
         }
     }
+    // A names file that cannot be read would leave the report without names.
+    if (int badLine = 0;
+        FileExists(nm2) && !ReadTextLines(nm2, m_names, kMaxDataLineBytes, &badLine)) {
+        if (badLine)
+            ShowMessage(FileLineErrorText(nm2, badLine), kPlaneReportCaption, MsgIcon::Warning);
+        else
+            ShowOpenFileError(nm2);
+        return std::nullopt;
+    }
     if (!m_out.Open(rt2)) {
         ShowOpenFileError(rt2);
         return std::nullopt;
     }
-    if (!FileExists(nm2))
-        ShowMessage("点名文件:" + nm2 + "不存在！", kPlaneReportCaption);
-    else
-        ReadTextLines(nm2, m_names);
+    if (!FileExists(nm2)) ShowMessage("点名文件:" + nm2 + "不存在！", kPlaneReportCaption);
 
     WriteCover();
     if (!WriteSummary() || !WriteTables()) {
