@@ -10,15 +10,16 @@
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/ScopedFolder.h"
 
 using namespace vemo;
 namespace fs = std::filesystem;
 
 namespace {
+// A file in the test program's own folder, removed when the program ends.
 std::string ProfilePath(const char* name) {
-    std::string dir = fs::temp_directory_path() / ("vemo-profile-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    std::string path = dir + "/" + name;
+    static const ScopedFolder folder;
+    std::string path = folder.File(name);
     fs::remove(path);
     return path;
 }

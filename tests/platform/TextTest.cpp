@@ -19,16 +19,18 @@
 #include "platform/TextFormat.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/NonRegularFiles.h"
+#include "tests/support/ScopedFolder.h"
 
 using namespace vemo;
 namespace fs = std::filesystem;
 
 namespace {
 
+// One folder for the test program's files, removed when the program ends
+// (some tests leave files of megabytes).
 std::string TempDir() {
-    std::string dir = fs::temp_directory_path() / ("vemo-platform-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    return dir + "/";
+    static const ScopedFolder folder;
+    return folder.Dir().string() + "/";
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
