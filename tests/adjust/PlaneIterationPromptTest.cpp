@@ -1,10 +1,11 @@
 // The iteration of the plane and the free plane engine, one table over both:
-// how many passes run and how many prompts they ask for each answer, what a
-// cancel leaves behind, and that twenty passes end a network that never
-// converges. A progress that counts the formation passes steers the runs.
+// how many passes run and how many prompts they ask for each answer, that a
+// cancel leaves the previous run's files as they were, and that twenty passes end a network that
+// never converges. A progress that counts the formation passes steers the runs.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/TextFile.h"
 #include "tests/adjust/PlaneFreeNetwork.h"
 #include "tests/adjust/PlaneNetwork.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ScopedDataFolder.h"
 #include "vemodll/Progress.h"
 #include "vemowin/adjust/plane/PlaneAdjust.h"
@@ -52,9 +54,6 @@ struct EngineKind {
                                           const CNetworkFiles& files,
                                           const vemo::CVemowinSettings& settings,
                                           vemo::Progress& progress);
-    // A cancelled run leaves the report with the approximate coordinates
-    // (the plane engine writes them first) or empty (the free engine).
-    bool cancelKeepsApproximateCoordinates;
 };
 
 std::unique_ptr<CPlaneAdjust> PlaneEngine(CReadFree& record, bool noisy, double shift,
@@ -74,8 +73,8 @@ std::unique_ptr<CPlaneAdjust> FreeEngine(CReadFree& record, bool noisy, double s
 }
 
 const EngineKind kEngines[] = {
-    {"plane", PlaneEngine, true},
-    {"free plane", FreeEngine, false},
+    {"plane", PlaneEngine},
+    {"free plane", FreeEngine},
 };
 
 struct PromptCase {
@@ -140,7 +139,9 @@ TEST_F(PlaneIterationPrompt, PassesAndPromptsFollowTheAnswers) {
             SCOPED_TRACE(testing::Message() << engine.name << ": " << c.name);
             fake.messages.clear();
             fake.answers.assign(c.answers.begin(), c.answers.end());
-            fs::remove(folder.Path(".cor")), fs::remove(folder.Path(".map"));
+            // The previous run's files, which a cancelled run leaves alone.
+            for (const char* ext : {".ou2", ".cor", ".map"})
+                std::ofstream(folder.Path(ext), std::ios::binary) << ext;
             CReadFree record;
             PassCounter progress;
             if (c.neverSettles) progress.onPass = [&](int) { record.m_dX[3] += 0.5; };
@@ -151,16 +152,8 @@ TEST_F(PlaneIterationPrompt, PassesAndPromptsFollowTheAnswers) {
             EXPECT_EQ(Prompts(), c.prompts) << fake.MessageLog();
             EXPECT_EQ(fake.HasMessage("平差完毕!"), c.result == 1);
             adjust.reset();  // closes the report
-            EXPECT_EQ(fs::exists(folder.Path(".cor")), c.result == 1);
-            EXPECT_EQ(fs::exists(folder.Path(".map")), c.result == 1);
-            if (c.result == 1) continue;
-            std::vector<std::string> report;
-            ASSERT_TRUE(vemo::ReadTextLines(folder.Path(".ou2"), report));
-            std::string text;
-            for (const std::string& line : report) text += line + "\n";
-            EXPECT_EQ(text.find("近似坐标") != std::string::npos,
-                      engine.cancelKeepsApproximateCoordinates);
-            EXPECT_EQ(text.find("方向平差结果"), std::string::npos);
+            for (const char* ext : {".ou2", ".cor", ".map"})
+                EXPECT_EQ(ReadBytes(folder.Path(ext)) == ext, c.result != 1) << ext;
         }
 }
 

@@ -163,7 +163,10 @@ CIterationEnd CPlaneFormation::IteratePasses(const CIterationPlan& plan) {
                              largest % 2 == 0 ? "DX" : "DY", value);
         const vemo::MsgAnswer answer = vemo::ShowMessage(
             prompt, plan.caption, vemo::MsgIcon::Question, vemo::MsgButtons::YesNoCancel);
-        if (answer == vemo::MsgAnswer::Cancel) return CIterationEnd::Cancelled;
+        if (answer == vemo::MsgAnswer::Cancel) {
+            m_bStoppedByUser = true;  // as a confirmed press of 取消: nothing replaces the results
+            return CIterationEnd::Cancelled;
+        }
         if (answer != vemo::MsgAnswer::Yes || pass == plan.maxPasses) break;
         if (!plan.applyEachPass) UpdateCoordinates();
     }
