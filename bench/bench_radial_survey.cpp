@@ -32,7 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-enum Kind { kGrid, kRadial, kTraverse };
+enum Kind { kGrid, kRadial, kTraverse, kLongStation };
 
 fs::path CaseFolder(const std::string& name) {
     const fs::path dir =
@@ -44,9 +44,10 @@ fs::path CaseFolder(const std::string& name) {
 // Writes the case's files; the .IN2's path.
 std::string WriteCase(Kind kind, int n, bool withXY0) {
     const std::string name = vemo::FormatText("%s%d%s",
-                                              kind == kGrid     ? "grid"
-                                              : kind == kRadial ? "radial"
-                                                                : "traverse",
+                                              kind == kGrid       ? "grid"
+                                              : kind == kRadial   ? "radial"
+                                              : kind == kTraverse ? "traverse"
+                                                                  : "longstation",
                                               n, withXY0 ? "xy" : "");
     const fs::path in2 = CaseFolder(name) / (name + ".IN2");
     if (kind == kGrid) {
@@ -54,7 +55,9 @@ std::string WriteCase(Kind kind, int n, bool withXY0) {
         WriteGridFile(in2.string());
         return in2.string();
     }
-    const RadialSurvey survey = kind == kRadial ? RadialSurveyText(n) : TraverseSurveyText(n);
+    const RadialSurvey survey = kind == kRadial     ? RadialSurveyText(n)
+                                : kind == kTraverse ? TraverseSurveyText(n)
+                                                    : LongStationText(n);
     std::ofstream(in2) << survey.in2;
     if (withXY0) std::ofstream(fs::path(in2).replace_extension(".XY0")) << survey.xy0;
     return in2.string();
@@ -85,8 +88,9 @@ void BM_PlaneCommand(benchmark::State& state) {
 
 }  // namespace
 
-// Arguments: kind (0 grid, 1 radial, 2 traverse), size (grid side, radial
-// points per set-up), coordinates from the .XY0 file (1) or approximated (0).
+// Arguments: kind (0 grid, 1 radial, 2 traverse, 3 one station whose tie to
+// a new point lies far down its list), size (grid side, radial points per
+// set-up), coordinates from the .XY0 file (1) or approximated (0).
 BENCHMARK(BM_PlaneCommand)
     ->ArgNames({"kind", "n", "xy0"})
     ->Args({kGrid, 45, 0})
@@ -96,6 +100,7 @@ BENCHMARK(BM_PlaneCommand)
     ->Args({kRadial, 5000, 1})
     ->Args({kRadial, 20000, 1})
     ->Args({kRadial, 20000, 0})
+    ->Args({kLongStation, 20000, 0})
     ->Args({kTraverse, 2000, 1})
     ->Args({kTraverse, 2000, 0})
     ->Args({kRadial, 200000, 1})
