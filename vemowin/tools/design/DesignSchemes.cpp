@@ -147,8 +147,8 @@ private:
 bool GpsRun::Run() {
     if (!m_random.Open()) return false;
     if (!m_scheme.Open(m_gfaPath)) {
-        Say(m_scheme.BadLine() ? "方案文件格式错!\n" + AtLine(m_gfaPath, m_scheme.BadLine())
-                               : "打开方案文件:" + m_gfaPath + "出错。");
+        Say(SchemeOpenFailure(m_gfaPath, m_scheme.BadLine(),
+                              "打开方案文件:" + m_gfaPath + "出错。"));
         return false;
     }
     if (!m_output.Open(m_in2Path)) {

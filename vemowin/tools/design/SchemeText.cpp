@@ -43,4 +43,8 @@ std::string AtLine(const std::string& path, int line) {
     return "文件'" + path + "'第" + std::to_string(line) + "行";
 }
 
+std::string SchemeOpenFailure(const std::string& path, int badLine, const std::string& openText) {
+    return badLine ? "方案文件格式错!\n" + AtLine(path, badLine) : openText;
+}
+
 }  // namespace vemo

@@ -15,5 +15,8 @@ std::string RemoveBlanks(std::string_view text);
 bool ParseSchemeInt(const std::string& field, int& value);
 // "文件'path'第n行" for messages that point at a line.
 std::string AtLine(const std::string& path, int line);
+// Why a scheme file did not open: "方案文件格式错!" with the line the reader
+// refused (badLine, as CTextReader::BadLine), else openText.
+std::string SchemeOpenFailure(const std::string& path, int badLine, const std::string& openText);
 
 }  // namespace vemo

@@ -131,8 +131,8 @@ protected:
     // Opens the plan, the output and "random.dat"; false after the message.
     bool Open() {
         if (!m_scheme.Open(m_schemePath)) {
-            Say(m_scheme.BadLine() ? "方案文件格式错!\n" + AtLine(m_schemePath, m_scheme.BadLine())
-                                   : "打开文件" + m_schemePath + "错");
+            Say(SchemeOpenFailure(m_schemePath, m_scheme.BadLine(),
+                                  "打开文件" + m_schemePath + "错"));
             return false;
         }
         if (!m_output.Open(m_outputPath)) {
