@@ -10,25 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ScopedFolder.h"
+
 namespace vemo::test {
 
-class FieldBookFolder {
+class FieldBookFolder : public ScopedFolder {
 public:
-    FieldBookFolder() {
-        static int serial = 0;
-        m_dir =
-            std::filesystem::temp_directory_path() /
-            ("vemo-fieldbook-test-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-        std::filesystem::create_directories(m_dir);
-    }
-    ~FieldBookFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
-    FieldBookFolder(const FieldBookFolder&) = delete;
-    FieldBookFolder& operator=(const FieldBookFolder&) = delete;
-
-    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+    std::string Path(const std::string& name) const { return File(name); }
     // Writes lines (UTF-8) with CR LF ends.
     std::string Write(const std::string& name, const std::vector<std::string>& lines) const {
         std::ofstream out(Path(name), std::ios::binary);
@@ -47,9 +35,6 @@ public:
                                    std::filesystem::copy_options::overwrite_existing);
         return target;
     }
-
-private:
-    std::filesystem::path m_dir;
 };
 
 // A record line as the link program writes it.

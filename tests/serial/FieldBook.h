@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/ScopedFolder.h"
 #include "vemocomm/protocol/RecordLayouts.h"
 #include "vemocomm/protocol/TransferObserver.h"
 
@@ -157,20 +158,7 @@ inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
 }
 
 // A folder for one test's files, removed at its end.
-class TempFolder {
+class TempFolder : public ScopedFolder {
 public:
-    TempFolder() {
-        static int serial = 0;
-        m_dir = std::filesystem::temp_directory_path() /
-                ("vemo-serial-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-        std::filesystem::create_directories(m_dir);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
-    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
-
-private:
-    std::filesystem::path m_dir;
+    std::string Path(const std::string& name) const { return File(name); }
 };
