@@ -1,18 +1,27 @@
 // The result files of one run, put in place together. A run writes every
-// member to a temporary file of its own first; only when all are whole does
-// the set go in place, under the folder's lock (TempFiles.h), so two runs'
-// sets never go in place at once and the one that goes last stands whole.
-// The previous run's members are set aside under temporary names first, then
-// the new ones are renamed in, then the old ones dropped; when any step
-// fails, the old members go back and no new one stays. A run that fails
-// while writing leaves the previous set whole; one killed while the set goes
-// in place leaves some members missing, never members of two runs side by
-// side (a report beside another run's graph file), and the set-aside files
-// are cleared as any temporary file a killed run left.
+// member to a temporary file of its own first (made durable when written);
+// only when all are whole does the set go in place, under the folder's lock
+// (TempFiles.h), so two runs' sets never go in place at once and the one
+// that goes last stands whole.
+//
+// Going in place, the set first writes a record of itself (".<owner>~<random>
+// .vemo-set": each member's name, its new file's temporary name and the
+// name the previous member is set aside under) and makes it durable; then
+// the previous members are set aside (".vemo-old"), the new ones renamed in,
+// the folder made durable, and the set-aside members and the record removed.
+// When a step fails, the previous members go back and no new one stays. A
+// run killed at any step leaves the record; the next writer in the folder
+// (TidyFolder) finds it, sees that its process ended, and puts the previous
+// set back, or, when every new member was already in, removes what was set
+// aside: the folder shows one whole set, old or new. Set-aside members are
+// never taken for abandoned temporary files.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/TempFiles.h"
 
 namespace vemo {
 
@@ -31,6 +40,8 @@ public:
     // A member this run has none of: what the previous run left under path
     // goes together with the rest of the previous set.
     void AddAbsent(const std::string& path);
+    // Told while another run holds the folder (see CFolderLock).
+    void SetWait(FolderWait wait) { m_wait = std::move(wait); }
     // Puts every member in place; false when one could not be (FailedPath,
     // Error): the previous set then stands as it was, and the members are
     // dropped. Members are in one folder.
@@ -41,33 +52,47 @@ public:
     const std::string& FailedPath() const { return m_failedPath; }
     // The system's error number of what failed.
     int Error() const { return m_error; }
+    // The members' folder (empty before the first member).
+    std::string Folder() const;
+    // Another run held the folder's lock until the wait ended.
+    bool FolderBusy() const { return m_busy; }
 
 private:
     struct Member {
         std::string path;
         std::string tempPath;    // empty for a member the run has none of
         std::string backupPath;  // where the previous run's file is set aside
-        int lockFd = -1;         // the writer's lock on the temporary file
+        bool setAside = false;
         bool placed = false;
-        void Unlock();
     };
-    // Moves what stands under member's name to a temporary name; false
-    // (errno set) when that failed. A folder is never moved.
-    static bool SetAside(Member& member);
-    // Puts back what the members set aside and takes out those put in place.
+    // Names where each member that stands now is set aside; false (errno
+    // set, the member's index in failed) when one is a folder.
+    bool NameBackups(size_t& failed);
+    // Writes the record of the set and makes it durable; false (errno set)
+    // when that failed.
+    bool WriteRecord(const std::string& folder);
+    // Puts back what the members set aside, takes out those put in place and
+    // removes the record.
     void Restore();
     // Notes that member failed with error, puts the previous set back and
     // drops the members; false.
     bool Fail(size_t member, int error);
 
     std::vector<Member> m_members;
+    std::string m_recordPath;
+    FolderWait m_wait;
     std::string m_failedPath;
     int m_error = 0;
+    bool m_busy = false;
 };
 
-// Puts a stopped run's report in place alone: the previous run's companions
-// (files the stopped run has none of) go with the previous report, so the
-// report never stands beside another run's files. False when that failed.
-bool PutInPlaceAlone(CTextWriter& report, const std::vector<std::string>& companions);
+// Before a writer writes in folder: puts back, or completes, the sets that
+// ended processes of this host left half in place there, then removes their
+// temporary files. Nothing is done while another run holds the folder.
+void TidyFolder(const std::string& folder);
+
+// For tests: step is called before every rename and unlink by which a set
+// goes in place or a half-placed set is put right (none: nothing is called).
+void SetResultStepForTests(std::function<void()> step);
 
 }  // namespace vemo

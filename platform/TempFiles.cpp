@@ -2,14 +2,19 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
+#include <fstream>
 
 namespace vemo {
 namespace {
@@ -22,10 +27,84 @@ constexpr int kRandomChars = 10;
 // steps of kLockStepMs milliseconds: seconds, where a set takes moments.
 constexpr int kLockSteps = 1000;
 constexpr long kLockStepMs = 10;
+// The owner's fields are parted by this; a host name never holds it.
+constexpr char kField = '~';
+constexpr size_t kMaxHostChars = 32;
+constexpr char kLockFileName[] = ".vemo-lock";
 
-bool EndsWithTempSuffix(std::string_view name) {
-    return name.size() > kTempSuffix.size() &&
-           name.substr(name.size() - kTempSuffix.size()) == kTempSuffix;
+bool g_lockByFile = false;
+
+bool EndsWith(std::string_view name, std::string_view suffix) {
+    return name.size() > suffix.size() && name.substr(name.size() - suffix.size()) == suffix;
+}
+
+std::string FirstLine(const char* path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+// A short hexadecimal key of text (FNV-1a).
+std::string Key(const std::string& text) {
+    uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const unsigned char c : text) hash = (hash ^ c) * 0x100000001b3ULL;
+    char key[17];
+    std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(hash));
+    return std::string(key, 12);
+}
+
+// The start time of process pid in clock ticks since boot; empty when it
+// cannot be read (no such process, or no /proc).
+std::string StartTime(pid_t pid) {
+    const std::string stat = FirstLine(("/proc/" + std::to_string(pid) + "/stat").c_str());
+    // The fields after the command name, which may hold blanks and ')'.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return {};
+    size_t at = close + 2;
+    for (int field = 3; field < 22 && at != std::string::npos; ++field) {
+        at = stat.find(' ', at);
+        if (at != std::string::npos) ++at;
+    }
+    if (at == std::string::npos) return {};
+    return stat.substr(at, stat.find(' ', at) - at);
+}
+
+struct Owner {
+    std::string host, hostKey, boot;
+    std::string pid, start;
+};
+
+// This host: its name (as names allow) and a key of its name and machine id,
+// so two hosts of one name differ; and a key of this boot.
+const Owner& ThisHost() {
+    static const Owner host = [] {
+        Owner owner;
+        char name[256] = {};
+        gethostname(name, sizeof name - 1);
+        for (const char* c = name; *c && owner.host.size() < kMaxHostChars; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c)) || *c == '-') owner.host += *c;
+        if (owner.host.empty()) owner.host = "host";
+        owner.hostKey = Key(std::string(name) + "\n" + FirstLine("/etc/machine-id"));
+        owner.boot = Key(FirstLine("/proc/sys/kernel/random/boot_id"));
+        return owner;
+    }();
+    return host;
+}
+
+// This process; made anew in a child after a fork.
+std::string ThisOwner() {
+    static pid_t cachedPid = 0;
+    static std::string cached;
+    const pid_t pid = getpid();
+    if (pid == cachedPid) return cached;
+    const Owner& host = ThisHost();
+    std::string start = StartTime(pid);
+    if (start.empty()) start = "0";
+    cached = host.host + kField + host.hostKey + kField + host.boot + kField + std::to_string(pid) +
+             kField + start;
+    cachedPid = pid;
+    return cached;
 }
 
 // Random bits for a name; the kernel's, else the clock's and the process's.
@@ -40,64 +119,71 @@ uint64_t RandomBits() {
     return bits * 0xBF58476D1CE4E5B9ULL;
 }
 
-std::string RandomName() {
+std::string RandomPart() {
     static constexpr char kChars[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string name = ".";
+    std::string part;
     uint64_t bits = RandomBits();
-    for (int i = 0; i < kRandomChars; ++i, bits /= 62) name += kChars[bits % 62];
-    return name + std::string(kTempSuffix);
+    for (int i = 0; i < kRandomChars; ++i, bits /= 62) part += kChars[bits % 62];
+    return part;
+}
+
+// The owner's fields of a name OwnName made; false for any other name.
+bool ParseOwner(std::string_view name, Owner& owner) {
+    const std::string_view tag = OwnerOf(name);
+    if (tag.empty()) return false;
+    std::string* fields[] = {&owner.host, &owner.hostKey, &owner.boot, &owner.pid, &owner.start};
+    size_t at = 0;
+    for (std::string* field : fields) {
+        const size_t end = std::min(tag.find(kField, at), tag.size());
+        *field = std::string(tag.substr(at, end - at));
+        at = end + 1;
+    }
+    return at == tag.size() + 1 && !owner.pid.empty() &&
+           owner.pid.find_first_not_of("0123456789") == std::string::npos && owner.pid.size() < 10;
 }
 
 bool NoLocks(int error) {
-    return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP;
-}
-
-// The file open as fd still stands under path (it was not removed, nor the
-// name made anew, since it was opened).
-bool StillUnder(int fd, const std::string& path) {
-    struct stat open {
-    }, named{};
-    return fstat(fd, &open) == 0 && lstat(path.c_str(), &named) == 0 &&
-           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
-}
-
-// Why a file the sweep holds locked is abandoned. A writer takes up the file
-// it created only once it has won the lock and finds the file still under its
-// name, and it keeps the lock until the file is renamed away or removed. So
-// a file the sweep could lock is held by no writer now, and no writer will
-// take it up later: one that created it and has not locked it yet fails its
-// lock, or finds the file gone, and makes another. A set's backups are no
-// writer's files, but the sweep runs only under the folder's lock, which the
-// set holds while its backups stand: one found is a killed run's.
-void RemoveIfAbandoned(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return;
-    struct stat info {};
-    // Still under its name: it may have been removed, and the name made anew,
-    // between the folder being read and the file being locked.
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        StillUnder(fd, path))
-        unlink(path.c_str());
-    close(fd);  // drops the lock
+    return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == EBADF ||
+           error == EINVAL;
 }
 
 }  // namespace
 
+std::string OwnName(const std::string& folder, std::string_view suffix) {
+    return folder + "." + ThisOwner() + kField + RandomPart() + std::string(suffix);
+}
+
+std::string_view OwnerOf(std::string_view name) {
+    // "." owner "~" random suffix; the suffix starts at the last '.'.
+    const size_t dot = name.rfind('.');
+    if (name.size() < 2 || name[0] != '.' || dot == 0 || dot == std::string_view::npos) return {};
+    const size_t random = name.rfind(kField, dot);
+    if (random == std::string_view::npos || dot - random - 1 != kRandomChars) return {};
+    return name.substr(1, random - 1);
+}
+
+bool OwnerEnded(std::string_view name) {
+    Owner owner;
+    if (!ParseOwner(name, owner)) return false;
+    const Owner& host = ThisHost();
+    if (owner.host != host.host || owner.hostKey != host.hostKey) return false;  // not provable
+    if (owner.boot != host.boot) return true;  // every process of an earlier boot has ended
+    const pid_t pid = static_cast<pid_t>(std::stol(owner.pid));
+    if (pid <= 0) return false;
+    if (kill(pid, 0) != 0 && errno == ESRCH) return true;
+    // A process under that id: the owner only when it started when the owner did.
+    const std::string start = StartTime(pid);
+    return !start.empty() && start != owner.start;
+}
+
 int CreateTempFileAt(const std::string& path) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return -1;
-    const bool locked = flock(fd, LOCK_EX | LOCK_NB) == 0 || NoLocks(errno);
-    if (locked && StillUnder(fd, path)) return fd;
-    // A sweep took the file first: the name is left to it.
-    close(fd);
-    errno = EEXIST;
-    return -1;
+    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
 int CreateTempFile(const std::string& folder, std::string& path) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        path = folder + RandomName();
+        path = OwnName(folder, kTempSuffix);
         const int fd = CreateTempFileAt(path);
         if (fd >= 0) return fd;
         if (errno != EEXIST) break;
@@ -108,16 +194,51 @@ int CreateTempFile(const std::string& folder, std::string& path) {
     return -1;
 }
 
-CFolderLock::CFolderLock(const std::string& folder, bool wait) {
-    m_fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (m_fd < 0) return;
+bool PutFileInPlace(const std::string& from, const std::string& to) {
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool SyncFolder(const std::string& folder) {
+    const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // A file system that cannot sync a folder (EINVAL) keeps its names as they go.
+    const bool synced = fsync(fd) == 0 || errno == EINVAL;
+    close(fd);
+    return synced;
+}
+
+int CFolderLock::TryLock(const std::string& folder) {
+    const std::string dir = folder.empty() ? "." : folder;
+    if (m_fd < 0 && !m_onFile && !g_lockByFile)
+        m_fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (!m_onFile && m_fd >= 0) {
+        if (flock(m_fd, LOCK_EX | LOCK_NB) == 0) return 0;
+        if (errno == EWOULDBLOCK || errno == EINTR) return EWOULDBLOCK;
+        if (!NoLocks(errno)) return errno;
+    }
+    if (!m_onFile) {  // the folder cannot be locked as it is: the lock file then
+        if (m_fd >= 0) close(m_fd);
+        m_onFile = true;
+        m_fd = open((folder + kLockFileName).c_str(),
+                    O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (m_fd < 0) return errno;
+    }
+    struct flock range {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    if (fcntl(m_fd, F_OFD_SETLK, &range) == 0) return 0;
+    return errno == EAGAIN || errno == EACCES || errno == EINTR ? EWOULDBLOCK : errno;
+}
+
+CFolderLock::CFolderLock(const std::string& folder, bool wait, const FolderWait& keepWaiting) {
     for (int step = 0;; ++step) {
-        if (flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+        const int error = TryLock(folder);
+        if (error == 0) {
             m_held = true;
             return;
         }
-        if (errno != EWOULDBLOCK && errno != EINTR) return;  // no locks here
-        if (!wait || step == kLockSteps) break;
+        if (error != EWOULDBLOCK) return;  // no locks here
+        if (!wait || step == kLockSteps || (keepWaiting && !keepWaiting())) break;
         const timespec pause{0, kLockStepMs * 1000000L};
         nanosleep(&pause, nullptr);
     }
@@ -128,17 +249,22 @@ CFolderLock::~CFolderLock() {
     if (m_fd >= 0) close(m_fd);  // drops the lock
 }
 
-void RemoveStaleTempFiles(const std::string& folder) {
-    const CFolderLock lock(folder, false);
-    if (!lock.Held()) return;
+void RemoveStaleTempFiles(const std::string& folder, const std::vector<std::string>& keep) {
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return;
     while (const dirent* entry = readdir(dir)) {
-        if (!EndsWithTempSuffix(entry->d_name)) continue;
-        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
-        RemoveIfAbandoned(folder + entry->d_name);
+        const std::string_view name = entry->d_name;
+        if (!EndsWith(name, kTempSuffix) || !OwnerEnded(name)) continue;
+        if (std::find(keep.begin(), keep.end(), OwnerOf(name)) != keep.end()) continue;
+        struct stat info {};
+        const std::string path = folder + entry->d_name;
+        if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) unlink(path.c_str());
     }
     closedir(dir);
+}
+
+void LockByFileForTests(bool byFile) {
+    g_lockByFile = byFile;
 }
 
 }  // namespace vemo

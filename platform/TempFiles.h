@@ -2,56 +2,89 @@
 // the lock that puts a folder's result sets in place one run at a time, and
 // the sweep of the temporary files a killed run left behind.
 //
-// A temporary file is a run's own: a new short hidden name in the target's
-// folder (".<random>.vemo-tmp", whatever the target's name), created
-// exclusively, so no existing name of any kind, a symbolic link too, is ever
-// opened, truncated or followed. A live writer holds an advisory lock (flock)
-// on its file from before it writes a byte until the file is renamed or
-// removed; the system drops the lock when the process ends however it ends.
+// A file of a run's own (a temporary file, a result set's set-aside member
+// or its record, ResultSet.h) gets a new hidden name in the target's folder,
+// whatever the target's name: "." + the owner + "~" + random + a suffix that
+// says what it is. The owner is the host (its name and a key of its machine
+// id), the boot, the process id and the process's start time. That a name is
+// abandoned is then provable on any file system, shared ones too, without
+// locks: only a name of this host's own whose process ended (an earlier boot,
+// no such process, or another process under the same id) is abandoned. Files
+// are created exclusively, so no existing name of any kind, a symbolic link
+// too, is ever opened, truncated or followed.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vemo {
 
 inline constexpr std::string_view kTempSuffix = ".vemo-tmp";
 
-// Creates a temporary file in folder (ending in "/"; "" for the working
-// folder), write-only and close-on-exec, and takes it up: its lock is won
-// and the file is still under its name (see RemoveStaleTempFiles). The
-// descriptor holds the lock until closed; its path goes to path. -1 (errno
-// set, path empty) when none could be made.
+// A new name of this process's own in folder (ending in "/"; "" for the
+// working folder), ending in suffix.
+std::string OwnName(const std::string& folder, std::string_view suffix);
+// The owner part of a name OwnName made (empty for any other name).
+std::string_view OwnerOf(std::string_view name);
+// A name OwnName made in a process of this host that has ended: nothing
+// will ever take up the file again.
+bool OwnerEnded(std::string_view name);
+
+// Creates a temporary file in folder, write-only and close-on-exec; its
+// path goes to path. -1 (errno set, path empty) when none could be made.
 int CreateTempFile(const std::string& folder, std::string& path);
 // The same at the name path: -1 with EEXIST when anything stands there.
 int CreateTempFileAt(const std::string& path);
 
+// Puts the whole file at from in place under to (both in one folder): the
+// one step by which any file replaces a target.
+bool PutFileInPlace(const std::string& from, const std::string& to);
+// Makes the folder's names as they stand now durable.
+bool SyncFolder(const std::string& folder);
+
+// Told between tries while another run holds a folder's lock: false gives
+// up the wait at once.
+using FolderWait = std::function<bool()>;
+
 // The lock under which result sets go in place in a folder: one run's set
 // at a time, and never while the folder is swept. Held from construction
-// until it goes.
+// until it goes. Where the folder itself cannot be locked (a network file
+// system emulates the lock on a folder by a byte-range lock, which needs a
+// file open for writing) a hidden lock file in the folder is locked instead.
 class CFolderLock {
 public:
     // wait: tries for a while when another process holds the lock (a set
-    // goes in place within moments); otherwise tries once.
-    CFolderLock(const std::string& folder, bool wait);
+    // goes in place within moments), telling keepWaiting between tries;
+    // otherwise tries once.
+    CFolderLock(const std::string& folder, bool wait, const FolderWait& keepWaiting = {});
     ~CFolderLock();
     CFolderLock(const CFolderLock&) = delete;
     CFolderLock& operator=(const CFolderLock&) = delete;
 
     bool Held() const { return m_held; }
-    // Another process held the lock all the while.
+    // Another process held the lock all the while (or the wait was given up).
     bool Busy() const { return m_busy; }
 
 private:
+    // Tries the lock once: 0 when held, EWOULDBLOCK when another holds it,
+    // another error when this folder has no locks.
+    int TryLock(const std::string& folder);
+
     int m_fd = -1;
+    bool m_onFile = false;  // the lock file's lock, not the folder's
     bool m_held = false;
     bool m_busy = false;  // neither held nor busy: the file system has no locks
 };
 
-// Removes the temporary files of folder that are provably abandoned: regular
-// files whose names end in ".vemo-tmp", in that folder only, that the sweep
-// itself could lock while holding the folder's lock. Where the file system
-// has no locks nothing is provable, and nothing is removed.
-void RemoveStaleTempFiles(const std::string& folder);
+// Removes the temporary files of folder that are provably abandoned (see
+// OwnerEnded), in that folder only, regular files only, except those of an
+// owner in keep. Runs under the folder's lock, which the caller holds.
+void RemoveStaleTempFiles(const std::string& folder, const std::vector<std::string>& keep);
+
+// For tests: the folder lock goes to the lock file at once, as on a network
+// file system.
+void LockByFileForTests(bool byFile);
 
 }  // namespace vemo

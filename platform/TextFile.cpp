@@ -16,6 +16,7 @@
 #include "platform/FiniteNumber.h"
 #include "platform/Paths.h"
 #include "platform/RegularFile.h"
+#include "platform/ResultSet.h"
 #include "platform/TempFiles.h"
 #include "platform/TextFormat.h"
 
@@ -377,11 +378,11 @@ bool ReadTextFile(const std::string& path, TextFileText& file, size_t maxLineByt
 }
 
 CTextWriter::~CTextWriter() {
-    Close();
+    Discard();  // a writer never closed (its run ended by an exception) puts nothing in place
 }
 
 bool CTextWriter::Open(const std::string& path, TextEncoding encoding, bool crlf, bool append) {
-    Close();
+    Discard();
     m_path = path;
     m_encoding = encoding;
     m_crlf = crlf;
@@ -395,18 +396,10 @@ bool CTextWriter::Open(const std::string& path, TextEncoding encoding, bool crlf
     m_nonFiniteBefore = NonFiniteValuesFormatted();
     m_tempPath.clear();
     const std::string folder = DirectoryOf(path);
-    RemoveStaleTempFiles(folder);
+    TidyFolder(folder);
     std::string existing;
     if (append && !ReadBytes(path, existing)) existing.clear();
-    m_lockFd = CreateTempFile(folder, m_tempPath);
-    if (m_lockFd < 0) {
-        m_error = errno;
-        return false;
-    }
-    // The stream writes through a descriptor of its own, so closing it
-    // (Finish) leaves the lock with m_lockFd until the file goes. Both are
-    // close-on-exec: a program started meanwhile holds neither, nor the lock.
-    const int fd = fcntl(m_lockFd, F_DUPFD_CLOEXEC, 0);
+    const int fd = CreateTempFile(folder, m_tempPath);
     m_file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
     if (!m_file) {
         m_error = errno;
@@ -559,6 +552,8 @@ bool CTextWriter::Finish() {
     if (!m_file) return !m_failed;
     FlushPending(true);
     if (std::fflush(m_file) != 0) Fail(errno);
+    // Durable before it may replace the file it stands for.
+    if (!m_failed && fsync(fileno(m_file)) != 0 && errno != EINVAL) Fail(errno);
     if (std::fclose(m_file) != 0) Fail(errno);
     m_file = nullptr;
     if (m_failed) {
@@ -573,23 +568,18 @@ bool CTextWriter::Close() {
     if (!Finish()) return false;
     if (!m_finished) return true;  // closed before, or never opened
     m_finished = false;
-    if (std::rename(m_tempPath.c_str(), m_path.c_str()) != 0) {
+    if (!PutFileInPlace(m_tempPath, m_path)) {
         Fail(errno);
         RemoveTemp();
         return false;
     }
-    ReleaseLock();
+    m_tempPath.clear();
     return true;
-}
-
-void CTextWriter::ReleaseLock() {
-    if (m_lockFd >= 0) close(m_lockFd);
-    m_lockFd = -1;
 }
 
 void CTextWriter::RemoveTemp() {
     if (!m_tempPath.empty()) unlink(m_tempPath.c_str());
-    ReleaseLock();
+    m_tempPath.clear();
     m_finished = false;
 }
 

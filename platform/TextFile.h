@@ -144,6 +144,8 @@ class CResultSet;
 class CTextWriter {
 public:
     CTextWriter() = default;
+    // Drops a file that was not closed: a run that ends otherwise than by
+    // closing its writers (an exception) leaves what stood under the path.
     ~CTextWriter();
     CTextWriter(const CTextWriter&) = delete;
     CTextWriter& operator=(const CTextWriter&) = delete;
@@ -152,8 +154,8 @@ public:
     // kept for the message, Error says why). The text goes to a temporary
     // file of the writer's own in the path's folder (TempFiles.h) until it
     // is put in place. With append the existing content is kept and new
-    // text follows it. crlf false writes bare LF line ends. Temporary files
-    // a killed run left in the folder go first.
+    // text follows it. crlf false writes bare LF line ends. What a killed run
+    // left in the folder is put right first (TidyFolder of ResultSet.h).
     bool Open(const std::string& path, TextEncoding encoding = TextEncoding::Gb18030,
               bool crlf = true, bool append = false);
     bool IsOpen() const { return m_file != nullptr; }
@@ -199,9 +201,8 @@ private:
     // Writes everything out and closes the temporary file, leaving it to be
     // put in place; false (the file removed) when anything failed.
     bool Finish();
-    // Removes the temporary file and drops the lock on it.
+    // Removes the temporary file.
     void RemoveTemp();
-    void ReleaseLock();
     // Marks the writer failed for the system's error number error.
     void Fail(int error);
     // Notes the line of utf8 that shows a value not finite (the first such
@@ -229,7 +230,6 @@ private:
     std::string m_path;
     std::string m_tempPath;
     FILE* m_file = nullptr;
-    int m_lockFd = -1;        // the temporary file's lock, held until the file goes
     bool m_finished = false;  // the temporary file is whole, not yet in place
     TextEncoding m_encoding = TextEncoding::Gb18030;
     bool m_crlf = true;

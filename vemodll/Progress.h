@@ -118,3 +118,7 @@ private:
 };
 
 }  // namespace vemo
+
+// PutResultsInPlace (VemoDll.h) that, while another run holds the folder,
+// shows the wait in progress's window, where cancel gives it up.
+VEMODLL_API bool PutResultsInPlace(vemo::CResultSet& results, vemo::Progress& progress);

@@ -1,14 +1,39 @@
 // The standard message boxes that many commands show.
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/ResultSet.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
+#include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
 
+namespace {
+
+// "<doing>'<path>'出错:<the system's reason>!", without the reason when error is 0.
+std::string FileErrorText(const char* doing, const std::string& path, int error) {
+    const std::string reason = error ? std::string(":") + std::strerror(error) : std::string();
+    return doing + ("'" + path + "'出错" + reason + "!");
+}
+
+// A folder as the user names it: without the '/' that ends it.
+std::string FolderName(const std::string& folder) {
+    return folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
+}
+
+void Warn(const std::string& text) {
+    vemo::ShowMessage(text, vemo::kAppTitle, vemo::MsgIcon::Warning);
+}
+
+}  // namespace
+
 void OpenFileError(const std::string& path) {
-    vemo::ShowMessage("打开文件'" + path + "'出错!", vemo::kAppTitle, vemo::MsgIcon::Warning);
+    Warn(FileErrorText("打开文件", path, 0));
+}
+
+void OpenFileError(const vemo::CTextWriter& writer) {
+    Warn(FileErrorText("打开文件", writer.Path(), writer.Error()));
 }
 
 void ReadFileError(const std::string& path, int badLine) {
@@ -41,8 +66,7 @@ void WriteFileError(const vemo::CTextWriter& writer, const std::function<void()>
 }
 
 std::string WriteFileErrorText(const std::string& path, int error) {
-    const std::string reason = error ? std::string(":") + std::strerror(error) : std::string();
-    return "写文件'" + path + "'出错" + reason + "!";
+    return FileErrorText("写文件", path, error);
 }
 
 void WriteFileError(const std::string& path, int error) {
@@ -56,8 +80,30 @@ bool AddResultFile(vemo::CResultSet& results, vemo::CTextWriter& writer) {
 }
 
 bool PutResultsInPlace(vemo::CResultSet& results) {
-    if (results.PutInPlace()) return true;
-    WriteFileError(results.FailedPath(), results.Error());
+    return PutResultsInPlace(results, vemo::SilentProgress());
+}
+
+bool PutResultsInPlace(vemo::CResultSet& results, vemo::Progress& progress) {
+    const std::string folder = FolderName(results.Folder());
+    bool placed;
+    {
+        // Shown once another run is found holding the folder; cancel ends the wait.
+        std::unique_ptr<vemo::ProgressScope> waiting;
+        results.SetWait([&] {
+            if (!waiting) {
+                waiting = std::make_unique<vemo::ProgressScope>(progress, "等待写入计算结果", 0, 0);
+                waiting->SetText("另一个计算正在向文件夹'" + folder + "'写入结果, 等它写完...");
+            }
+            return !waiting->Step(0);
+        });
+        placed = results.PutInPlace();
+        results.SetWait({});
+    }
+    if (placed) return true;
+    if (results.FolderBusy())
+        Warn("另一个计算正在向文件夹'" + folder + "'写入结果, 本次计算的结果没有写入!");
+    else
+        WriteFileError(results.FailedPath(), results.Error());
     return false;
 }
 

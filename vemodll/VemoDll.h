@@ -157,6 +157,9 @@ VEMODLL_API void GetWindowMessage();
 // The standard warnings (caption "VEMO-PLORIN"): "打开文件'<path>'出错!" and
 // the out-of-memory notice.
 VEMODLL_API void OpenFileError(const std::string& path);
+// The same for a writer that could not open its file, with the system's
+// reason: "打开文件'<path>'出错:<reason>!".
+VEMODLL_API void OpenFileError(const vemo::CTextWriter& writer);
 // After a reader could not open path: FileLineErrorText (TextFormat.h) when
 // it refused line badLine, else OpenFileError.
 VEMODLL_API void ReadFileError(const std::string& path, int badLine);
@@ -177,7 +180,8 @@ VEMODLL_API std::string WriteFileErrorText(const std::string& path, int error);
 // The result files of a run that go in place together (ResultSet.h): adds
 // the written file of writer to results, or tells the user why it could not
 // be written (WriteFileError); puts the set in place, or tells which file
-// could not be put there and why.
+// could not be put there and why, or that another run was writing results
+// to the folder all the while it waited (see the overload in Progress.h).
 VEMODLL_API bool AddResultFile(vemo::CResultSet& results, vemo::CTextWriter& writer);
 VEMODLL_API bool PutResultsInPlace(vemo::CResultSet& results);
 // "计算结果溢出!" for the result file at path, naming the line (when line is

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/ResultSet.h"
+#include "platform/RunOutcome.h"
 #include "platform/TempFiles.h"
 #include "platform/TextFile.h"
 #include "tests/support/FailingWrites.h"
@@ -152,7 +153,8 @@ TEST(ResultSet, AReportAloneTakesThePreviousCompanionsAlong) {
             fs::remove(folder.File("net.ou2"));
             fs::create_directory(folder.File("net.ou2"));
         }
-        EXPECT_EQ(PutInPlaceAlone(report, {folder.File("net.cor"), folder.File("net.map")}),
+        EXPECT_EQ(SettleRun(RunEnd::ShortReport, {&report},
+                            {folder.File("net.cor"), folder.File("net.map")}),
                   !blocked);
         if (!blocked) {
             EXPECT_EQ(ReadBytes(folder.File("net.ou2")), "stopped\r\n");
@@ -281,39 +283,84 @@ TEST(ResultSet, ALongTargetNameGetsItsFile) {
     }
 }
 
-// Opening a writer clears the folder's temporary files that no writer holds,
-// however old or fresh, whatever command left them; a temporary file a
-// running writer holds stays however long it has been quiet, and that writer
-// still puts its file in place. Other files, a sub-folder's and a folder
-// named like one stay.
-TEST(ResultSet, AWriterClearsOnlyTheTemporaryFilesNoWriterHolds) {
+namespace {
+
+// The name of a file of this process's own (OwnName), its owner's fields
+// (host, host key, boot, process id, start time) changed as given ("" keeps
+// a field).
+std::string OwnNameWith(const std::string& folder, const std::vector<std::string>& fields,
+                        std::string_view suffix = kTempSuffix) {
+    const std::string name = OwnName("", suffix).substr(1);
+    std::vector<std::string> parts;
+    for (size_t at = 0;;) {
+        const size_t end = name.find('~', at);
+        parts.push_back(name.substr(at, end == std::string::npos ? end : end - at));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (!fields[i].empty()) parts[i] = fields[i];
+    std::string joined = folder + ".";
+    for (size_t i = 0; i < parts.size(); ++i) joined += (i ? "~" : "") + parts[i];
+    return joined;
+}
+
+// A process id no process has: a child that has ended and been reaped.
+std::string EndedPid() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return std::to_string(child);
+}
+
+}  // namespace
+
+// Opening a writer removes the temporary files it can prove abandoned on any
+// file system: those of this host's processes that ended (no such process,
+// the id now another process's, an earlier boot). A live process's, another
+// host's (even one of the same name), names it did not make, set-aside
+// members, a sub-folder's and a folder named like one stay.
+TEST(ResultSet, AWriterClearsOnlyTheTemporaryFilesProvablyAbandoned) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> fields;  // host, host key, boot, pid, start
+        std::string_view suffix;
+        bool removed;
+    };
+    const std::string ended = EndedPid();
+    const Case cases[] = {
+        {"this process's", {}, kTempSuffix, false},
+        {"an ended process's", {"", "", "", ended}, kTempSuffix, true},
+        {"a process id now another process's", {"", "", "", "", "1"}, kTempSuffix, true},
+        {"an earlier boot's", {"", "", "0123456789ab"}, kTempSuffix, true},
+        {"another host's", {"elsewhere", "0123456789ab", "", ended}, kTempSuffix, false},
+        {"another host's of the same name", {"", "0123456789ab", "", ended}, kTempSuffix, false},
+        {"an ended process's set-aside member", {"", "", "", ended}, ".vemo-old", false},
+    };
     ScopedFolder folder;
     const fs::path& dir = folder.Dir();
-    const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    for (const char* name : {"other.sc2.vemo-tmp", ".a1b2c3d4e5.vemo-tmp", "held.ou1.vemo-tmp",
-                             "net.IN2", "notes.vemo-tmp.txt"})
+    std::vector<std::string> left;
+    for (const Case& c : cases) {
+        const std::string path = OwnNameWith(folder.File(""), c.fields, c.suffix);
+        Put(path, c.what);
+        if (!c.removed) left.push_back(fs::path(path).filename().string());
+    }
+    for (const char* name : {".a1b2c3d4e5.vemo-tmp", "net.ou2.vemo-tmp", "net.IN2"}) {
         Put(folder.File(name), "left");
-    fs::last_write_time(dir / "other.sc2.vemo-tmp", hourAgo);
+        left.push_back(name);
+    }
     fs::create_directory(dir / "sub");
-    fs::create_directory(dir / "dir.vemo-tmp");
-    Put(folder.File("sub/deep.ou2.vemo-tmp"), "left");
-    const int held = open(folder.File("held.ou1.vemo-tmp").c_str(), O_RDONLY);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);  // as another running writer holds it
-    CTextWriter running;
-    ASSERT_TRUE(running.Open(folder.File("net.lev")));
-    running.Write("running\n");
-    for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().filename().string()[0] == '.') fs::last_write_time(entry.path(), hourAgo);
+    Put(OwnNameWith(folder.File("sub/"), {"", "", "", ended}), "left");
+    const std::string folderLike = OwnNameWith(folder.File(""), {"", "", "", ended});
+    fs::create_directory(folderLike);
+    left.push_back("sub");
+    left.push_back(fs::path(folderLike).filename().string());
 
     CTextWriter w;
     ASSERT_TRUE(w.Open(folder.File("net.ou2")));
     EXPECT_TRUE(w.Close());
-    close(held);
-    EXPECT_TRUE(running.Close());
-    EXPECT_EQ(ReadBytes(folder.File("net.lev")), "running\r\n");
-    EXPECT_EQ(Names(dir),
-              (std::vector<std::string>{"dir.vemo-tmp", "held.ou1.vemo-tmp", "net.IN2", "net.lev",
-                                        "net.ou2", "notes.vemo-tmp.txt", "sub"}));
-    EXPECT_TRUE(fs::exists(dir / "sub/deep.ou2.vemo-tmp"));
+    left.push_back("net.ou2");
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(Names(dir), left);
+    EXPECT_EQ(Names(dir / "sub").size(), 1u);
 }

@@ -54,7 +54,7 @@ std::optional<std::string> RunMakeApproximateFile(vemo::Progress&) {
     std::string path = vemo::FormatText("%s%s.xyh", strDataPath.c_str(), strNetName.c_str());
     vemo::CTextWriter out;
     if (!out.Open(path)) {
-        OpenFileError(path);
+        OpenFileError(out);
         return std::nullopt;
     }
     for (int p = 0; p < readPlane.m_nPoint; ++p) {

@@ -41,7 +41,7 @@ CGrossErrorAdjust::CGrossErrorAdjust(CPlaneRecord& record, const CNetworkFiles& 
     m_dReadValues = m_record.m_dObs;
     m_dOriginalSigma = m_record.m_dSigma;
     if (!m_report.Open(m_strReportPath)) {
-        OpenFileError(m_strReportPath);
+        OpenFileError(m_report);
         return;
     }
     // The trials run many passes; their phases show no window of their own.
@@ -57,10 +57,8 @@ CGrossErrorAdjust::CGrossErrorAdjust(CPlaneRecord& record, const CNetworkFiles& 
     m_bReady = true;
 }
 
-// A run that stopped leaves no report behind.
-CGrossErrorAdjust::~CGrossErrorAdjust() {
-    m_report.Discard();
-}
+// A run that stopped leaves no report behind: its writer, never closed, drops it.
+CGrossErrorAdjust::~CGrossErrorAdjust() = default;
 
 bool CGrossErrorAdjust::GonUnit() const {
     return planereport::GonUnit(m_settings);
@@ -94,7 +92,7 @@ int CGrossErrorAdjust::LocateGrossErrors() {
         vemo::CResultSet results;
         if (m_result.accepted > 0 && !WriteCleanFile(results)) return 0;
         WriteDetectionResult();
-        if (!AddResultFile(results, m_report) || !PutResultsInPlace(results)) return 0;
+        if (!AddResultFile(results, m_report) || !PutResultsInPlace(results, m_progress)) return 0;
     }
     TellResult();
     vemo::ShowMessage("粗差剔除完毕!", kCaption, vemo::MsgIcon::Information);

@@ -27,7 +27,7 @@ double GroupSigma(const CPlaneRecord& record, int j, int g, double readValue) {
 bool CGrossErrorAdjust::WriteCleanFile(vemo::CResultSet& results) {
     vemo::CTextWriter out;
     if (!out.Open(m_strCleanPath)) {
-        OpenFileError(m_strCleanPath);
+        OpenFileError(out);
         return false;
     }
     const double k = UnitSeconds(1.0, GonUnit());  // the file's group sigmas are in its own unit

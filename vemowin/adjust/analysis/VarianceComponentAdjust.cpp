@@ -9,6 +9,7 @@
 #include <new>
 
 #include "platform/ResultSet.h"
+#include "platform/RunOutcome.h"
 #include "platform/Settings.h"
 #include "platform/TextFormat.h"
 #include "vemodll/Progress.h"
@@ -31,7 +32,7 @@ CFormationRule VarianceRule() {
 std::unique_ptr<vemo::CTextWriter> OpenWriter(const std::string& path) {
     auto writer = std::make_unique<vemo::CTextWriter>();
     if (writer->Open(path)) return writer;
-    OpenFileError(path);
+    OpenFileError(*writer);
     return nullptr;
 }
 
@@ -71,12 +72,10 @@ CVarianceComponentAdjust::CVarianceComponentAdjust(CPlaneRecord& record, const C
 }
 
 CVarianceComponentAdjust::~CVarianceComponentAdjust() {
-    if (!m_pReport || !m_pReport->IsOpen() || !m_pTrace) return;
-    // A run that stopped before its results leaves the report and the trace
-    // of how far it came, together or neither.
-    vemo::CResultSet results;
-    if (!results.Add(*m_pReport) || !results.Add(*m_pTrace) || !results.PutInPlace())
-        m_pTrace->Discard();
+    if (!m_pReport || !m_pTrace) return;
+    // A short report goes with the trace of how far it came, together or neither.
+    vemo::SettleRun(vemo::RunEndOf(m_watch, m_core.StoppedByUser(), m_pReport->IsOpen()),
+                    {m_pReport.get(), m_pTrace.get()}, {});
 }
 
 bool CVarianceComponentAdjust::GonUnit() const {
@@ -151,7 +150,7 @@ int CVarianceComponentAdjust::EstimateVarianceComponents() {
     WriteResults();
     vemo::CResultSet results;  // the report and the trace go in place together
     if (!AddResultFile(results, *m_pReport) || !AddResultFile(results, *m_pTrace) ||
-        !PutResultsInPlace(results)) {
+        !PutResultsInPlace(results, m_progress)) {
         m_pTrace->Discard();  // never in place beside the previous report
         return 0;
     }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/RunOutcome.h"
 #include "platform/TextFile.h"
 #include "vemowin/adjust/plane/PlaneAdjust.h"
 
@@ -119,7 +120,8 @@ public:
     int m_bReady = 0;
     std::unique_ptr<vemo::CTextWriter> m_pReport;  // "%s%s.ouf"
     std::unique_ptr<vemo::CTextWriter> m_pTrace;   // "XYZ.dat"
-    std::vector<double> m_dKeptX, m_dKeptY;        // approximate coordinates, metres
+    vemo::CRunWatch m_watch;
+    std::vector<double> m_dKeptX, m_dKeptY;  // approximate coordinates, metres
 
     std::vector<CComponent> m_components;          // 2·m_nGroup
     std::vector<std::vector<double>> m_estimates;  // c of every component, per estimate made

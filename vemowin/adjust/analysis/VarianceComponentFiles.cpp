@@ -29,7 +29,7 @@ int CVarianceComponentAdjust::WriteReweightedObservations() {
     const std::string path = m_files.Path("f.in2");
     vemo::CTextWriter out;
     if (!out.Open(path)) {
-        OpenFileError(path);
+        OpenFileError(out);
         return 0;
     }
     for (int g = 1; g <= m_record.m_nGroup; ++g) {

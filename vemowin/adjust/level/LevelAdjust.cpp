@@ -27,13 +27,8 @@ CLevelAdjust::CLevelAdjust(CReadLevel& record, const CNetworkFiles& files,
 }
 
 CLevelAdjust::~CLevelAdjust() {
-    if (m_bStoppedByUser) m_report.Discard();  // the previous results stay
-    if (!m_report.IsOpen()) return;
-    // A run that stopped before its results (cancelled, singular, points
-    // unreached) leaves the report of how far it came. The previous run's
-    // height file goes with the previous report, so the two never stand side
-    // by side from different runs.
-    vemo::PutInPlaceAlone(m_report, {m_files.Path(".lev")});
+    vemo::SettleRun(vemo::RunEndOf(m_watch, m_bStoppedByUser, m_report.IsOpen()), {&m_report},
+                    {m_files.Path(".lev")});
 }
 
 int PropagateHeights(CReadLevel& record, std::vector<char>* reachedOut) {
@@ -95,7 +90,7 @@ void CLevelAdjust::ReportSingular(int unknown) const {
 
 bool CLevelAdjust::ReportIsOpen() const {
     if (m_report.IsOpen()) return true;
-    OpenFileError(m_strReportPath);
+    OpenFileError(m_report);
     return false;
 }
 
@@ -188,7 +183,7 @@ int CLevelAdjust::FinishAdjustment(int heightFileRule) {
     WriteReport();
     vemo::CResultSet results;  // the report and the height file go in place together
     if (!AddResultFile(results, m_report) || !WriteHeightFile(heightFileRule, results) ||
-        !PutResultsInPlace(results))
+        !PutResultsInPlace(results, m_progress))
         return 0;
     ShowCompletion();
     return 1;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ResultSet.h"
+#include "platform/RunOutcome.h"
 #include "platform/TextFile.h"
 #include "vemowin/adjust/solver/ProfileInverse.h"
 #include "vemowin/adjust/solver/UnknownOrder.h"
@@ -63,7 +64,8 @@ public:
     vemo::UnknownOrder m_order;
     vemo::CTextWriter m_report;     // the .ou1 report
     bool m_bStoppedByUser = false;  // confirmed at a press of cancel
-    int m_nDecimal = 4;             // decimals of printed heights
+    vemo::CRunWatch m_watch;
+    int m_nDecimal = 4;  // decimals of printed heights
 
     // Results (ComputeResults), read by the writers.
     std::vector<CAdjustedDifference> m_differences;

@@ -8,7 +8,7 @@ bool CLevelAdjust::WriteHeightFile(int ruleWidth, vemo::CResultSet& results) {
     const std::string path = m_files.Path(".lev");
     vemo::CTextWriter file;
     if (!file.Open(path)) {
-        OpenFileError(path);
+        OpenFileError(file);
         return false;
     }
     file.Printf("%29s平差后高程坐标\n", "");

@@ -220,7 +220,7 @@ std::optional<std::string> CalculateBreakthroughError(const CNetworkFiles& files
     }
     vemo::CTextWriter out;
     if (!out.Open(gto)) {
-        OpenFileError(gto);
+        OpenFileError(out);
         return std::nullopt;
     }
     WriteHeading(out);

@@ -97,7 +97,7 @@ int MakeBreakthroughFile(CPlaneAdjust& adjust, const CNetworkFiles& files,
     }
     vemo::CTextWriter out;
     if (!out.Open(base + ".gtt")) {
-        OpenFileError(out.Path());
+        OpenFileError(out);
         return 0;
     }
     std::string line;

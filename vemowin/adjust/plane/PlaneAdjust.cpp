@@ -34,7 +34,7 @@ CPlaneAdjust::CPlaneAdjust(CPlaneRecord& record, const CNetworkFiles& files,
     const std::string path = files.Path(".ou2");
     m_pReport = std::make_unique<vemo::CTextWriter>();
     if (!m_pReport->Open(path)) {
-        ::OpenFileError(path);
+        ::OpenFileError(*m_pReport);
         m_pReport.reset();  // Adjust stops; nothing is written to a file that is not open
     }
 }
@@ -45,13 +45,10 @@ CPlaneAdjust::CPlaneAdjust(CPlaneRecord& record, const vemo::CVemowinSettings& s
 
 CPlaneAdjust::~CPlaneAdjust() {
     DiscardStartedMap();
-    if (StoppedByUser() && m_pReport) m_pReport->Discard();  // the previous results stay
-    if (!m_pReport || !m_pReport->IsOpen()) return;
-    // A run that stopped before its results leaves the report of how far it
-    // came. The previous run's coordinates and graph go with the previous
-    // report, so they never stand beside it (the graph would show that run's
-    // ellipses).
-    vemo::PutInPlaceAlone(*m_pReport, {m_files.Path(".cor"), m_files.Path(".map")});
+    if (!m_pReport) return;
+    // The graph would show another run's ellipses beside a short report.
+    vemo::SettleRun(vemo::RunEndOf(m_watch, StoppedByUser(), m_pReport->IsOpen()),
+                    {m_pReport.get()}, {m_files.Path(".cor"), m_files.Path(".map")});
 }
 
 int CPlaneAdjust::ComputeRedundancy() {

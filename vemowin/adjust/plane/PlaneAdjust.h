@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ResultSet.h"
+#include "platform/RunOutcome.h"
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
 #include "vemowin/adjust/plane/PlaneFormation.h"
@@ -257,8 +258,9 @@ protected:
     void WriteListing(MapListing listing);
     // Writes into the .map alone the listings before end it does not hold yet.
     void CatchUpMapListings(int end);
-    // The .map with its head and point lines; null when it cannot be opened.
-    std::unique_ptr<vemo::CTextWriter> OpenMapWithPoints();
+    // The .map with its head and point lines; null when it cannot be opened
+    // (told when tell is set).
+    std::unique_ptr<vemo::CTextWriter> OpenMapWithPoints(bool tell = false);
     // Drops a .map started beside the report (a run that stops before
     // WriteMapFile leaves none).
     void DiscardStartedMap();
@@ -274,7 +276,8 @@ protected:
     std::unique_ptr<vemo::CTextWriter> m_pReport;  // the .ou2, later the .map
     std::unique_ptr<vemo::CTextWriter> m_pMap;     // the .map while the report is written
     vemo::CResultSet m_results;                    // the report, .cor and .map, written
-    int m_nMapListings = 0;                        // listings the .map holds, in its order
+    vemo::CRunWatch m_watch;
+    int m_nMapListings = 0;  // listings the .map holds, in its order
     int m_nMode = 0;
     int m_bRedundancy = 0;                // 1 when at most 300 direction sets were formed
     std::vector<float> m_fDirRedundancy;  // per direction in listing order

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/TextFile.h"
+#include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/adjust/plane/PlaneReportFormat.h"
@@ -37,7 +38,7 @@ private:
 int CPlaneAdjust::WriteCoordinateFile() {
     vemo::CTextWriter out;
     if (!out.Open(m_files.Path(".cor"))) {
-        ::OpenFileError(out.Path());
+        ::OpenFileError(out);
         return DropResultFiles();
     }
     out.Printf("%29s平差后点位坐标\n", "");
@@ -58,9 +59,12 @@ int CPlaneAdjust::DropResultFiles() {
     return 0;
 }
 
-std::unique_ptr<vemo::CTextWriter> CPlaneAdjust::OpenMapWithPoints() {
+std::unique_ptr<vemo::CTextWriter> CPlaneAdjust::OpenMapWithPoints(bool tell) {
     auto map = std::make_unique<vemo::CTextWriter>();
-    if (!map->Open(m_files.Path(".map"))) return nullptr;
+    if (!map->Open(m_files.Path(".map"))) {
+        if (tell) ::OpenFileError(*map);
+        return nullptr;
+    }
     map->Printf("%d   %d\n", m_record.m_nKnown, m_record.m_nPoint);
     {
         CWritersSwapped intoMap(m_pReport, map);
@@ -104,18 +108,15 @@ int CPlaneAdjust::WriteMapFile() {
         DiscardStartedMap();  // it goes with the report it repeats
         return 0;
     }
-    if (!m_pMap) m_pMap = OpenMapWithPoints();
-    if (!m_pMap) {
-        ::OpenFileError(m_files.Path(".map"));
-        return 0;
-    }
+    if (!m_pMap) m_pMap = OpenMapWithPoints(true);
+    if (!m_pMap) return 0;
     CatchUpMapListings(kMapListings);
     m_pReport = std::move(m_pMap);
     vemo::CTextWriter& out = *m_pReport;
     out.Write("end1  end1\n");
     WriteWeakestSides(m_mapSides);
     if (!::AddResultFile(m_results, out)) return 0;
-    return ::PutResultsInPlace(m_results) ? 1 : 0;
+    return ::PutResultsInPlace(m_results, m_progress) ? 1 : 0;
 }
 
 void CPlaneAdjust::DiscardStartedMap() {

@@ -122,7 +122,7 @@ int CLevelClosure::CalculateHeightClosure() {
     }
     vemo::CTextWriter out;
     if (!out.Open(m_strReportFile)) {
-        OpenFileError(m_strReportFile);
+        OpenFileError(out);
         return 0;
     }
     IndexSections();

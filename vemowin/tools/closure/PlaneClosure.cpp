@@ -240,7 +240,7 @@ int CPlaneClosure::CalculatePlaneClosure() {
     }
     vemo::CTextWriter out;
     if (!out.Open(m_strReportFile)) {
-        OpenFileError(m_strReportFile);
+        OpenFileError(out);
         return 0;
     }
     out.Write("                   平面闭合差计算结果\n\n");

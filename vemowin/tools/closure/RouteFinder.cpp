@@ -14,7 +14,7 @@ RouteFinder::RouteFinder(const RouteNetwork& network, vemo::Progress& progress, 
 
 bool RouteFinder::Open(const std::string& path) {
     if (m_file.Open(path)) return true;
-    OpenFileError(path);
+    OpenFileError(m_file);
     return false;
 }
 

@@ -26,7 +26,7 @@ bool ReadRawFile(const std::string& path, std::vector<std::string>& lines) {
 
 bool OpenOutput(COutputFile& writer, const std::string& path) {
     if (writer.Open(path)) return true;
-    OpenFileError(path);
+    OpenFileError(writer);
     return false;
 }
 

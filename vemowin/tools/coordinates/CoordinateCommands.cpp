@@ -71,7 +71,7 @@ std::optional<std::string> RunConversion(Progress& progress, const Conversion& c
     }
     CTextWriter writer;
     if (!writer.Open(resultPath)) {
-        OpenFileError(resultPath);
+        OpenFileError(writer);
         return std::nullopt;
     }
     std::vector<int> badLines, unsettled;

@@ -268,7 +268,7 @@ std::optional<std::string> CGeometricTransform::ConvertFile(const std::string& c
     const std::string resultPath = ResultPathFor(chosen);
     vemo::CTextWriter writer;
     if (!writer.Open(resultPath)) {
-        OpenFileError(resultPath);
+        OpenFileError(writer);
         return std::nullopt;
     }
     vemo::CTextReader reader;

@@ -85,7 +85,7 @@ bool ConvertSchemeToOb(const std::string& fa2Path, const std::string& ob2Path) {
     }
     CTextWriter writer;
     if (!writer.Open(ob2Path)) {
-        OpenFileError(ob2Path);
+        OpenFileError(writer);
         return false;
     }
     std::string line;

@@ -263,15 +263,14 @@ int EvaluateRedundancy(const std::string& ou2Path, double meanRedundancy, double
     RemoveDistances(tables.distances, counts.E);
     CTextWriter schemeReport;
     if (!schemeReport.Open(base + ".sc2")) {
-        OpenFileError(base + ".sc2");
+        OpenFileError(schemeReport);
         return -2;
     }
     WriteSchemeReport(schemeReport, tables.directions, "L");
     WriteSchemeReport(schemeReport, tables.distances, "S");
     CTextWriter reduced;
     if (!reduced.Open(base + "y.ob2")) {
-        schemeReport.Discard();
-        OpenFileError(base + "y.ob2");
+        OpenFileError(reduced);
         return -3;
     }
     WriteReducedPlan(reduced, plan, tables, dirSigma, distA, distB);

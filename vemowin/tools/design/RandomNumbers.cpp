@@ -230,7 +230,7 @@ double CRandomGenerator::NormalDensity(double x) {
 bool WriteRandomFile(const std::string& path, const std::vector<double>& numbers) {
     CTextWriter writer;
     if (!writer.Open(path)) {
-        OpenFileError(path);
+        OpenFileError(writer);
         return false;
     }
     writer.Printf("共生成随机数%d个.\n", static_cast<int>(numbers.size()));

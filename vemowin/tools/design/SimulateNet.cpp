@@ -106,7 +106,7 @@ std::optional<std::string> CreateSimulatedNet(const CSimulateNetParams& params,
     const int nx = params.PointsPerRow(), ny = params.RowCount();
     CTextWriter out;
     if (!out.Open(path)) {
-        OpenFileError(path);
+        OpenFileError(out);
         return std::nullopt;
     }
     out.Printf("%.1f,%d,%d\n", 1.8, 3, 2);

@@ -1,0 +1,53 @@
+// What becomes of a run's result files, for every engine alike. A run ends
+// in one of four ways; the engine says which (RunEndOf), and SettleRun does
+// what that way means:
+//
+//   Finished       the run put its whole set in place (CResultSet), or
+//                  dropped what it had written after telling why: nothing
+//                  more is done.
+//   StoppedByUser  the user stopped it: nothing goes in place, the previous
+//                  results stay as they were.
+//   ShortReport    it stopped where its report says why (a singular matrix,
+//                  points not reached): the report (with what goes with it)
+//                  goes in place, and the previous run's companion files go
+//                  with the previous report, so the report never stands
+//                  beside another run's files.
+//   Abandoned      an exception, or anything else: nothing goes in place,
+//                  the previous results stay byte for byte.
+//
+// A writer never closed drops its file when it goes (TextFile.h), so a run
+// that an exception ends leaves nothing of its own, whatever it had written.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/TempFiles.h"
+
+namespace vemo {
+
+class CTextWriter;
+
+enum class RunEnd { Finished, StoppedByUser, ShortReport, Abandoned };
+
+// Made when a run starts: tells at its end whether an exception is ending it.
+class CRunWatch {
+public:
+    CRunWatch();
+    bool Unwinding() const;
+
+private:
+    int m_exceptions;  // uncaught when the run started
+};
+
+// How a run ended that had the report writer reportOpen still open (not put
+// in place nor dropped) at its end.
+RunEnd RunEndOf(const CRunWatch& watch, bool stoppedByUser, bool reportOpen);
+
+// Does with a run's open report writers what end means; companions are the
+// files of the previous run that go with its report. True when a short
+// report went in place (when it could not, the previous results stay).
+bool SettleRun(RunEnd end, const std::vector<CTextWriter*>& reports,
+               const std::vector<std::string>& companions) noexcept;
+
+}  // namespace vemo

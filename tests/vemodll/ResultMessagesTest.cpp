@@ -1,0 +1,114 @@
+// What a run says when its results cannot go in: another run holds the
+// folder (the wait shows and can be given up; the message names the
+// folder), and a temporary file that cannot be created (the system's reason).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "platform/FakePlatform.h"
+#include "platform/ResultSet.h"
+#include "platform/TextFile.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/RecordingProgress.h"
+#include "tests/support/ScopedFolder.h"
+#include "vemodll/Progress.h"
+
+using namespace vemo;
+
+namespace {
+
+// A progress whose cancel button is pressed after a few tries.
+class CancelledProgress : public RecordingProgress {
+public:
+    bool TakeCancel() override { return ++asked >= 3; }
+    int asked = 0;
+};
+
+// Another process that holds folder's lock until the test ends.
+class OtherRun {
+public:
+    explicit OtherRun(const std::string& folder) {
+        int ready[2], done[2];
+        EXPECT_EQ(pipe(ready), 0);
+        EXPECT_EQ(pipe(done), 0);
+        m_child = fork();
+        if (m_child == 0) {
+            close(done[1]);  // the test's end closes the last writing end
+            const CFolderLock lock(folder, false);
+            char c = lock.Held() ? 'y' : 'n';
+            (void)!write(ready[1], &c, 1);
+            (void)!read(done[0], &c, 1);
+            _exit(0);
+        }
+        char c = 0;
+        EXPECT_EQ(read(ready[0], &c, 1), 1);
+        EXPECT_EQ(c, 'y');
+        m_done = done[1];
+        for (int fd : {ready[0], ready[1], done[0]}) close(fd);
+    }
+    ~OtherRun() {
+        close(m_done);
+        waitpid(m_child, nullptr, 0);
+    }
+
+private:
+    pid_t m_child = -1;
+    int m_done = -1;
+};
+
+}  // namespace
+
+// On the folder itself, and on the lock file where a network file system
+// cannot lock a folder: the wait shows in the progress window, 取消 gives it
+// up, the previous file stays, and the message names the folder, not a file.
+TEST(ResultMessages, AnotherRunHoldingTheFolderIsNamedAndItsWaitCancellable) {
+    for (const bool byFile : {false, true}) {
+        SCOPED_TRACE(byFile ? "lock file" : "folder");
+        LockByFileForTests(byFile);
+        FakePlatform fake;
+        ScopedFolder folder;
+        std::ofstream(folder.File("net.cor")) << "previous";
+        {
+            const OtherRun other(folder.File(""));
+            CTextWriter w;
+            ASSERT_TRUE(w.Open(folder.File("net.cor")));
+            w.Write("new\n");
+            CResultSet results;
+            ASSERT_TRUE(results.Add(w));
+            CancelledProgress progress;
+            progress.interval = std::chrono::milliseconds{0};
+            EXPECT_FALSE(PutResultsInPlace(results, progress));
+            EXPECT_EQ(progress.asked, 3);
+            EXPECT_NE(std::find(progress.log.begin(), progress.log.end(),
+                                "text 另一个计算正在向文件夹'" + folder.Dir().string() +
+                                    "'写入结果, 等它写完..."),
+                      progress.log.end());
+            EXPECT_TRUE(fake.HasMessage("另一个计算正在向文件夹'" + folder.Dir().string() +
+                                        "'写入结果, 本次计算的结果没有写入!"))
+                << fake.MessageLog();
+            EXPECT_FALSE(fake.HasMessage("net.cor")) << fake.MessageLog();
+        }
+        EXPECT_EQ(ReadBytes(folder.File("net.cor")), "previous");
+    }
+    LockByFileForTests(false);
+}
+
+// A folder the user may not write: the message says why.
+TEST(ResultMessages, ATemporaryFileThatCannotBeCreatedSaysWhyAsUser) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes any folder";
+    FakePlatform fake;
+    ScopedFolder folder;
+    chmod(folder.Dir().c_str(), 0555);
+    CTextWriter w;
+    EXPECT_FALSE(w.Open(folder.File("plane.ou2")));
+    OpenFileError(w);
+    chmod(folder.Dir().c_str(), 0755);
+    EXPECT_TRUE(fake.HasMessage("打开文件'" + folder.File("plane.ou2") +
+                                "'出错:" + std::strerror(EACCES) + "!"))
+        << fake.MessageLog();
+}
