@@ -218,21 +218,25 @@ void OfferFromTiedTargets(const CLocalGroups& groups, CStationFront& front, int 
 //
 // A scan of what joined constructs the neighbours of the targets that
 // joined, from those targets and from the station's targets tied to the
-// neighbour (see OfferFromTiedTargets); it leaves out the other targets of
-// their runs and every construction tried before. A target t tied to
-// neither end gives the point beyond its run as the polar point from the
-// station on t's zero bearing, which is what the joining target's
-// construction gives on its own: a target built from a base side has its
-// base's zero bearing, and any other passed the check against the
-// station's orientation that these constructions must pass as well. A
-// construction turned away before saw the station's orientation with fewer
-// points in it; a rescaling or a merge moves the bases and starts the
-// front again (CStationFront::Holds). Whatever a skipped construction might
-// still place, the station is left only after a scan of the whole front
-// that places nothing, as when every scan read the whole front: every
-// construction is tried again there, and a point it places starts the
-// scans of what joined again. So the points placed are those the search of
-// the whole front places.
+// neighbour (see OfferFromTiedTargets). It leaves out the constructions of
+// the same points from the other targets of their runs, and those tried
+// before. A target tied to neither end gives the point beyond its run as
+// the polar point from the station (the angle there and the distance it
+// measured) turned by the target's zero bearing; a target placed from one
+// of the station's base sides carries its base's zero bearing, so along a
+// run these constructions differ by no more than the zero bearings the
+// checks let into the station's orientation, and the joining target's
+// stands for them. A construction turned away before was checked against
+// the station's orientation with fewer points in it, which a later check
+// may judge otherwise; a rescaling or a merge moves the bases and starts
+// the front again (CStationFront::Holds). Whatever a skipped construction
+// could still place is tried before the station is left: it is left only
+// after a scan of the whole front has placed nothing, the condition on
+// which it was left when every scan read the whole front, and a point that
+// scan places starts the scans of what joined again. So no point that a
+// construction of the front can place is left unplaced; only the order in
+// which points join, and with it the base a point is built from, may
+// differ, by the spread of the station's zero bearings.
 int ScanStation(CLocalGroups& groups, CStationFront& front, int i, bool whole) {
     const CPlaneRecord& r = Record();
     const int k = groups.Current();
