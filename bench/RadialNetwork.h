@@ -7,15 +7,18 @@
 // fore-sight at the ends; every set-up observes its traverse neighbours and
 // n radial points of its own. LongStationText: a known station oriented on a
 // known point K1 observes n new points and, nine tenths down its list, a new
-// point Q by direction only, which K1's one distance ties.
+// point Q by direction only, which K1's one distance ties; its variants add
+// what field books commonly hold beside it (see Variant).
 //
-// Observations are computed from the true coordinates with a small
-// deterministic error (a fraction of an arc second, a millimetre or two);
-// the .XY0 text holds approximate coordinates a centimetre off the true ones
+// Observations are computed from the true coordinates with noise drawn from
+// a seeded normal distribution (1″ directions, 2 mm distances) and written as
+// a field book writes them: directions D.MMSSs to 0.1″, distances to 0.1 mm.
+// The .XY0 text holds approximate coordinates a centimetre off the true ones
 // for the runs that take their coordinates from the file.
 #pragma once
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -30,38 +33,60 @@ struct RadialSurvey {
 
 namespace radial {
 
+constexpr double kArcSecond = M_PI / (180.0 * 3600.0);  // radians
+
 struct Point {
     std::string name;
     double x = 0, y = 0;  // metres
 };
 
-// A repeatable error in −1 .. 1 for observation k.
-inline double Noise(long k) {
-    return static_cast<double>((k * 7919) % 13) / 6.0 - 1.0;
-}
+// The observing errors of one file, repeatable from its seed.
+class FieldNoise {
+public:
+    explicit FieldNoise(unsigned seed) : m_random(seed) {}
+    double Direction() { return 1.0 * kArcSecond * m_normal(m_random); }  // radians
+    double Distance() { return 0.002 * m_normal(m_random); }              // metres
+    // A direction's own standard deviation, 0.5″ to 3″.
+    double Sigma() { return std::uniform_real_distribution<double>(0.5, 3.0)(m_random); }
 
-// One set-up: station, then its targets, each a direction (packed D.MMSS,
-// reduced to the first) and, when withDistance, a distance in metres.
-struct SetUp {
-    Point station;
-    std::vector<Point> targets;
-    std::vector<bool> withDistance;
+private:
+    std::mt19937_64 m_random;
+    std::normal_distribution<double> m_normal;
 };
 
-inline std::string SetUpText(const SetUp& s, long& k) {
+// What a set-up observes of one target.
+struct Sight {
+    Point target;
+    bool direction = true;
+    bool distance = true;
+    bool ownSigma = false;  // the direction's line gives its own standard deviation
+};
+
+// One set-up: station, then its sights; directions are reduced to the
+// set-up's first one.
+struct SetUp {
+    Point station;
+    std::vector<Sight> sights;
+};
+
+inline std::string SetUpText(const SetUp& s, FieldNoise& noise) {
     std::string text = s.station.name + "\n";
+    bool haveFirst = false;
     double first = 0.0;
-    for (size_t t = 0; t < s.targets.size(); ++t) {
-        const Point& p = s.targets[t];
+    for (const Sight& sight : s.sights) {
+        const Point& p = sight.target;
         const double dx = p.x - s.station.x, dy = p.y - s.station.y;
-        const double a = Azimuth(dx, dy) + 0.3 * Noise(++k) / 206264.806;
-        if (t == 0) first = a;
-        double reduced = std::fmod(a - first, 2 * M_PI);
-        if (reduced < 0) reduced += 2 * M_PI;
-        text += vemo::FormatText("%s L %.7f\n", p.name.c_str(), RadianToDms(reduced));
-        if (s.withDistance[t])
+        if (sight.direction) {
+            const double a = Azimuth(dx, dy) + noise.Direction();
+            if (!haveFirst) first = a, haveFirst = true;
+            double reduced = std::fmod(a - first, 2 * M_PI);
+            if (reduced < 0) reduced += 2 * M_PI;
+            text += vemo::FormatText("%s L %.5f", p.name.c_str(), RadianToDms(reduced));
+            text += sight.ownSigma ? vemo::FormatText(" 0 %.1f\n", noise.Sigma()) : "\n";
+        }
+        if (sight.distance)
             text += vemo::FormatText("%s S %.4f\n", p.name.c_str(),
-                                     std::hypot(dx, dy) + 0.002 * Noise(++k));
+                                     std::hypot(dx, dy) + noise.Distance());
     }
     return text;
 }
@@ -90,24 +115,23 @@ inline std::string ApproxLines(const std::vector<Point>& points) {
 }  // namespace radial
 
 // One known station S oriented on the known point O, observing n new points.
-inline RadialSurvey RadialSurveyText(int n) {
+inline RadialSurvey RadialSurveyText(int n, unsigned seed = 1) {
     using namespace radial;
     const Point station{"S", 50000.0, 50000.0}, orient{"O", 51000.0, 50400.0};
-    SetUp s{station, {orient}, {false}};
-    for (const Point& p : Scatter(station.x, station.y, n, "P")) {
-        s.targets.push_back(p);
-        s.withDistance.push_back(true);
-    }
-    long k = 0;
+    SetUp s{station, {{orient, true, false}}};
+    const std::vector<Point> details = Scatter(station.x, station.y, n, "P");
+    for (const Point& p : details) s.sights.push_back({p});
+    FieldNoise noise(seed);
     RadialSurvey survey;
-    survey.in2 = "1.0 2 2 1\n" + KnownLine(station) + KnownLine(orient) + "\n" + SetUpText(s, k);
-    survey.xy0 = ApproxLines(std::vector<Point>(s.targets.begin() + 1, s.targets.end()));
+    survey.in2 =
+        "1.0 2 2 1\n" + KnownLine(station) + KnownLine(orient) + "\n" + SetUpText(s, noise);
+    survey.xy0 = ApproxLines(details);
     return survey;
 }
 
 // Ten set-ups T1 .. T10, 800 m apart along a gentle curve: T1 (back-sight A)
 // and T10 (fore-sight D) known, T2 .. T9 new; each observes n radial points.
-inline RadialSurvey TraverseSurveyText(int n) {
+inline RadialSurvey TraverseSurveyText(int n, unsigned seed = 1) {
     using namespace radial;
     constexpr int kSetUps = 10;
     std::vector<Point> T;
@@ -120,43 +144,53 @@ inline RadialSurvey TraverseSurveyText(int n) {
     survey.in2 = "1.0 2 2 1\n" + KnownLine(A) + KnownLine(T.front()) + KnownLine(T.back()) +
                  KnownLine(D) + "\n";
     std::vector<Point> approx(T.begin() + 1, T.end() - 1);
-    long k = 0;
+    FieldNoise noise(seed);
     for (int i = 0; i < kSetUps; ++i) {
-        SetUp s{T[i], {}, {}};
-        s.targets.push_back(i == 0 ? A : T[i - 1]);
-        s.withDistance.push_back(i > 0 && i < kSetUps - 1);
-        s.targets.push_back(i == kSetUps - 1 ? D : T[i + 1]);
-        s.withDistance.push_back(i < kSetUps - 1);
+        SetUp s{T[i], {}};
+        s.sights.push_back({i == 0 ? A : T[i - 1], true, i > 0 && i < kSetUps - 1});
+        s.sights.push_back({i == kSetUps - 1 ? D : T[i + 1], true, i < kSetUps - 1});
         for (const Point& p : Scatter(T[i].x, T[i].y, n, T[i].name + "P")) {
-            s.targets.push_back(p);
-            s.withDistance.push_back(true);
+            s.sights.push_back({p});
             approx.push_back(p);
         }
-        survey.in2 += SetUpText(s, k);
+        survey.in2 += SetUpText(s, noise);
     }
     survey.xy0 = ApproxLines(approx);
     return survey;
 }
 
+// What a long station's field book holds beside its tie.
+enum class Variant {
+    Plain,                // nothing more
+    OwnSigmas,            // every direction with its own standard deviation
+    SecondSetUp,          // known K2, oriented on K3, observes every new point again
+    EveryOtherSecond,     // K2 observes every other new point
+    EveryOtherDirection,  // K3 has only a direction to every other point, which K2 observes
+};
+
 // A known station K3 oriented on the known point K1 observes n new points
 // and Q, by direction only, after nine tenths of them; K1 observes Q.
-inline RadialSurvey LongStationText(int n) {
+inline RadialSurvey LongStationText(int n, Variant variant = Variant::Plain, unsigned seed = 1) {
     using namespace radial;
     const Point station{"K3", 50000.0, 50000.0}, k1{"K1", 51000.0, 50400.0};
-    const Point q{"Q", 50300.0, 49100.0};
-    SetUp s{station, {k1}, {false}};
+    const Point k2{"K2", 49300.0, 50700.0}, q{"Q", 50300.0, 49100.0};
+    const bool ownSigmas = variant == Variant::OwnSigmas;
+    SetUp s{station, {{k1, true, false, ownSigmas}}}, second{k2, {{station, true, false}}};
     const std::vector<Point> details = Scatter(station.x, station.y, n, "P");
     for (size_t i = 0; i < details.size(); ++i) {
-        if (i == details.size() * 9 / 10) {
-            s.targets.push_back(q);
-            s.withDistance.push_back(false);
-        }
-        s.targets.push_back(details[i]);
-        s.withDistance.push_back(true);
+        if (i == details.size() * 9 / 10) s.sights.push_back({q, true, false, ownSigmas});
+        const bool other = i % 2 == 1;
+        s.sights.push_back(
+            {details[i], true, !(other && variant == Variant::EveryOtherDirection), ownSigmas});
+        if (variant == Variant::SecondSetUp || (other && variant != Variant::Plain && !ownSigmas))
+            second.sights.push_back({details[i]});
     }
-    long k = 0;
+    std::string known = KnownLine(station) + KnownLine(k1);
+    if (second.sights.size() > 1) known += KnownLine(k2);
+    FieldNoise noise(seed);
     RadialSurvey survey;
-    survey.in2 = "1.0 2 2 1\n" + KnownLine(station) + KnownLine(k1) + "\n" + SetUpText(s, k) +
-                 SetUpText(SetUp{k1, {q}, {true}}, k);
+    survey.in2 =
+        "1.0 2 2 1\n" + known + "\n" + SetUpText(s, noise) + SetUpText(SetUp{k1, {{q}}}, noise);
+    if (second.sights.size() > 1) survey.in2 += SetUpText(second, noise);
     return survey;
 }

@@ -62,14 +62,17 @@ void BM_ApproximateBorderGrid(benchmark::State& state) {
 
 // One station observing n points (first argument 0), ten traverse set-ups
 // observing n points each (1), or one station of n points with its one tie
-// to Q far down its list (2); no .XY0, so every point is computed.
+// to Q far down its list (2), alone or with what RadialNetwork.h's Variant
+// adds beside it (3 to 6); no .XY0, so every point is computed.
 void BM_ApproximateRadial(benchmark::State& state) {
     namespace fs = std::filesystem;
     vemo::FakePlatform platform;
     const int n = static_cast<int>(state.range(1));
-    const RadialSurvey survey = state.range(0) == 0   ? RadialSurveyText(n)
-                                : state.range(0) == 1 ? TraverseSurveyText(n)
-                                                      : LongStationText(n);
+    const long layout = state.range(0);
+    const RadialSurvey survey = layout == 0 ? RadialSurveyText(n)
+                                : layout == 1
+                                    ? TraverseSurveyText(n)
+                                    : LongStationText(n, static_cast<Variant>(layout - 2));
     const fs::path folder =
         fs::temp_directory_path() / ("bench_approx_" + std::to_string(getpid()));
     fs::create_directories(folder);
@@ -100,14 +103,16 @@ BENCHMARK(BM_ApproximateXY)->ArgsProduct({{18, 36, 71}, {0, 1}})->Unit(benchmark
 BENCHMARK(BM_ApproximateBorderGrid)->ArgsProduct({{45, 71}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // Radial surveys of 2,000, 20,000 and 200,000 points; ten set-ups of 2,000;
-// a long station of 20,000, which should cost at most twice the plain one.
+// long stations of 20,000 and 40,000, each of which should cost about what
+// the plain one of its size costs.
 BENCHMARK(BM_ApproximateRadial)
     ->ArgNames({"layout", "n"})
     ->Args({0, 2000})
     ->Args({0, 20000})
+    ->Args({0, 40000})
     ->Args({0, 200000})
     ->Args({1, 2000})
-    ->Args({2, 20000})
+    ->ArgsProduct({{2, 3, 4, 5, 6}, {20000, 40000}})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

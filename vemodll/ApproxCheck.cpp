@@ -42,10 +42,11 @@ struct ZeroBearings {
     int group = kUnplaced;
     uint64_t epoch = 0;                 // the state of the frame they were taken in
     double reference = 0.0, sum = 0.0;  // radians
+    int referenceObs = -1;              // the direction that gave the reference
     int count = 0;
 
-    void Add(double bearing) {
-        if (count == 0) reference = bearing;
+    void Add(double bearing, int obs) {
+        if (count == 0) reference = bearing, referenceObs = obs;
         sum += WrapAngle(bearing - reference);
         ++count;
     }
@@ -61,11 +62,13 @@ double ZeroBearing(int j, int s, const Placement& where) {
     return Bearing(where(s), where(Record().m_nTarget[j])) - Record().m_dObs[j];
 }
 
-ZeroBearings CollectZeroBearings(int s, int group, const Placement& where) {
+// In list order, leaving out the directions to `skip`.
+ZeroBearings CollectZeroBearings(int s, int group, const Placement& where, int skip = kNoPoint) {
     ZeroBearings all;
     all.group = group;
     for (int j = FirstObs(s); j < EndObs(s); ++j)
-        if (Orients(j, s, group)) all.Add(ZeroBearing(j, s, where));
+        if (Orients(j, s, group) && Record().m_nTarget[j] != skip)
+            all.Add(ZeroBearing(j, s, where), j);
     return all;
 }
 
@@ -90,20 +93,30 @@ struct OrientationCache {
 OrientationCache g_orientations;
 
 // Orientation of station s from its zero bearings less those by its
-// directions to `skip`; false when no other direction is left.
+// directions to `skip`; false when no other direction is left. The others
+// are wrapped about the reference of the sums; when that is one of the
+// directions left out (a blunder, maybe half a turn off), they are summed
+// afresh about one that stays, or the wraps would split them.
 bool OrientationWithout(const ZeroBearings& all, int s, int skip, int group, const Placement& where,
                         double& orientation) {
     double less = 0.0;
     int lessCount = 0;
+    bool lessReference = false;
     if (skip >= 0 && skip != s && nPointStatus[skip] == group)
         FindObservationTo(s, skip, false, [&](int j) {
             if (Orients(j, s, group)) {
                 less += WrapAngle(ZeroBearing(j, s, where) - all.reference);
                 ++lessCount;
+                lessReference = lessReference || j == all.referenceObs;
             }
             return false;
         });
     if (all.count - lessCount <= 0) return false;
+    if (lessReference) {
+        const ZeroBearings rest = CollectZeroBearings(s, group, where, skip);
+        orientation = rest.reference + rest.sum / rest.count;
+        return true;
+    }
     orientation = all.reference + (all.sum - less) / (all.count - lessCount);
     return true;
 }
@@ -179,12 +192,38 @@ void JoinGroup(int p, int group) {
             continue;
         ZeroBearings& kept = g_orientations.byStation[static_cast<size_t>(s)];
         if (kept.group == group && kept.epoch == g_orientations.epoch)
-            kept.Add(ZeroBearing(j, s, Placement{-1, {}}));
+            kept.Add(ZeroBearing(j, s, Placement{-1, {}}), j);
+    }
+}
+
+// The observers' sums take p's new zero bearings in place of the old ones,
+// so a large station is not summed again for every point that moves; one
+// whose reference p gave is summed afresh when next needed.
+void PointMoved(int p, PlanePoint from) {
+    std::vector<ZeroBearings>& kept = g_orientations.byStation;
+    if (static_cast<size_t>(p) < kept.size()) kept[static_cast<size_t>(p)].group = kUnplaced;
+    const CPlaneRecord& r = Record();
+    const IncomingObservations& in = Incoming();
+    for (int j : in.byTarget[p]) {
+        const int s = in.station[j];
+        if (s == p || r.m_cObsType[j] != 'L' || static_cast<size_t>(s) >= kept.size()) continue;
+        ZeroBearings& z = kept[static_cast<size_t>(s)];
+        if (z.group != nPointStatus[p] || z.epoch != g_orientations.epoch) continue;
+        if (j == z.referenceObs) {
+            z.group = kUnplaced;
+            continue;
+        }
+        z.sum += WrapAngle(ZeroBearing(j, s, Placement{-1, {}}) - z.reference) -
+                 WrapAngle(ZeroBearing(j, s, Placement{p, from}) - z.reference);
     }
 }
 
 void FrameChanged() {
     ++g_orientations.epoch;
+}
+
+uint64_t FrameEpoch() {
+    return g_orientations.epoch;
 }
 
 bool AgreesWithGroup(int p, PlanePoint at, int group, bool scaleKnown) {

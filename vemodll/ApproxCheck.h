@@ -6,6 +6,7 @@
 // end.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,12 @@ void JoinGroup(int p, int group);
 // JoinGroup (a run's start, a group opened, rescaled or merged, a try
 // undone, the frame smoothed): orientations are worked out afresh.
 void FrameChanged();
+// Placed point p moved on its own from `from`: the orientations of p and of
+// the stations observing it follow.
+void PointMoved(int p, PlanePoint from);
+// Counts the calls of FrameChanged: what was built on the frame before
+// another call is to be built again.
+uint64_t FrameEpoch();
 
 // One observation whose coordinates disagree with it.
 struct Disagreement {

@@ -168,11 +168,16 @@ void CLocalGroups::Carry(PlanePoint from, PlanePoint to, double s, double rotati
     m_groups.pop_back();
     FrameChanged();
     // Points brought in by a few constructions of the small group are fixed
-    // by their ties to the frame they join.
+    // by their ties to the frame they join, each from where those before it
+    // were fixed.
     const bool scaleKnown = Top().ScaleKnown();
     for (int p = 0; p < r.m_nPoint; ++p) {
         if (!moved[p]) continue;
-        if (p != a) PutPoint(p, RefineWithGroup(p, PointAt(p), k - 1, scaleKnown));
+        if (p != a) {
+            const PlanePoint from = PointAt(p);
+            PutPoint(p, RefineWithGroup(p, from, k - 1, scaleKnown));
+            PointMoved(p, from);
+        }
         ChangedPoints().MarkStatusChanged(p);
     }
     FrameChanged();

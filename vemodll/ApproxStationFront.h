@@ -3,10 +3,14 @@
 // the group beside them in the list. A station's scans are repeated while
 // they place points; reading its whole list each time cost, on a radial
 // survey of n points, about n/2 scans of 2n observations, and every target
-// of a long run of placed ones offered the point beyond the run again.
+// of a long run of placed ones offered the point beyond the run again. The
+// front therefore also keeps the targets that joined since its last scan,
+// so that a scan can look only where something changed.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace vemo::approx {
@@ -15,26 +19,35 @@ class CStationFront {
 public:
     // Every observation of the station to a target of the group.
     void Start(int station, int group);
-    bool Holds(int station, int group) const { return station == m_station && group == m_group; }
+    // Started for the station and group, and nothing placed has moved since
+    // (a rescaling or a merge makes every construction new).
+    bool Holds(int station, int group) const;
     // Visits the observations in list order; one for which visit returns
     // false has nothing left to offer and is dropped: within one group
-    // points only join it, so its neighbours stay inside. A settled target
-    // is dropped unvisited (see Settled).
+    // points only join it, so its neighbours stay inside.
     template <class Visit>
     void Scan(Visit&& visit) {
+        MergeJoined();
+        m_fresh.clear();
         std::size_t kept = 0;
-        int lastTarget = -1;
-        bool settled = false;
-        m_runEnd = -1;
-        for (const Entry& e : m_obs) {
-            if (TargetOf(e) != lastTarget) lastTarget = TargetOf(e), settled = Settled(e);
-            if (!settled && visit(e.obs)) m_obs[kept++] = e;
-        }
+        for (const int obs : m_obs)
+            if (visit(obs)) m_obs[kept++] = obs;
         m_obs.resize(kept);
+    }
+    // Visits, in list order, the observations of the targets that joined
+    // since the last scan.
+    template <class Visit>
+    void ScanFresh(Visit&& visit) {
+        std::vector<int> fresh;
+        fresh.swap(m_fresh);
+        std::sort(fresh.begin(), fresh.end());
+        for (const int obs : fresh) visit(obs);
     }
     // A target that has just joined the group.
     void Add(int target);
     void Clear() { m_station = -1; }
+    // True the first time it is asked for point c since Start.
+    bool FirstOffer(int c);
     // The observation index of the first target outside the group from
     // observation `from` on by `step` (+1 or -1) in the station's list, or
     // the index just beyond the list. Runs of the group are passed in one
@@ -43,29 +56,25 @@ public:
     int Outside(int from, int step);
 
 private:
-    struct Entry {
-        int obs;
-        int plainDirection;  // see PlainDirection; -1 for another target
-    };
-    int TargetOf(const Entry& e) const;
-    int PlainDirection(int target) const;
-    bool Settled(const Entry& e);
     void Join(int obs);
+    // Puts the observations added since the last scan of the whole front in
+    // their places, all at once: one at a time, a long front would be moved
+    // for every point placed.
+    void MergeJoined();
     int Find(std::vector<int>& links, int k);
 
     int m_station = -1, m_group = -1, m_first = 0, m_last = -1;
-    std::vector<Entry> m_obs;  // ascending observation indices
+    uint64_t m_epoch = 0;       // the frame's (FrameEpoch) when started
+    std::vector<int> m_obs;     // ascending observation indices
+    std::vector<int> m_fresh;   // those of targets added since the last scan
+    std::vector<int> m_joined;  // those added since the last scan of the whole front
+    // Per point, the Start after which FirstOffer was asked for it.
+    std::vector<uint64_t> m_offered;
+    uint64_t m_starts = 0;
     // Per observation, with one slot before and after the list: itself when
     // its target is outside the group, else the one beside it towards the
     // outside target searched for (paths are shortened as they are found).
     std::vector<int> m_right, m_left;
-    // The run of the group the current scan is in, and the plain targets it
-    // has visited there (their direction's sigma and zero bearing).
-    struct Plain {
-        double sigma, zeroBearing;
-    };
-    int m_runEnd = -1;
-    std::vector<Plain> m_runPlain;
 };
 
 }  // namespace vemo::approx

@@ -175,43 +175,100 @@ void AddCandidate(const CLocalGroups& groups, int S, int T, int c,
                               PointAt(S), PointAt(T)});
 }
 
-// Adds the constructions of target t's neighbours in station i's list from
-// the base sides i–t and t–i; false when t has no neighbour to offer.
-bool OfferNeighbours(const CLocalGroups& groups, CStationFront& front, int i, int t,
-                     std::vector<Candidate>& candidates) {
+// Target t's neighbours outside the group in station i's list.
+struct Neighbours {
     int prev = kNoPoint, next = kNoPoint;
-    GetNeighbourTargets(i, t, prev, next, groups.Current(), &front);
-    AddCandidate(groups, i, t, prev, candidates);
-    AddCandidate(groups, t, i, next, candidates);
-    return prev != kNoPoint || next != kNoPoint;
+    bool Any() const { return prev != kNoPoint || next != kNoPoint; }
+};
+
+// Adds the constructions of target t's neighbours in station i's list from
+// the base sides i–t and t–i.
+Neighbours OfferNeighbours(const CLocalGroups& groups, CStationFront& front, int i, int t,
+                           std::vector<Candidate>& candidates) {
+    Neighbours n;
+    GetNeighbourTargets(i, t, n.prev, n.next, groups.Current(), &front);
+    AddCandidate(groups, i, t, n.prev, candidates);
+    AddCandidate(groups, t, i, n.next, candidates);
+    return n;
 }
 
-// One scan of the station's front; returns the constructions made. Where
-// the station's base sides offer several constructions of a point, the
-// best-conditioned one that passes the check places it.
-int ScanStation(CLocalGroups& groups, CStationFront& front, int i) {
+// Adds, once per front, the constructions of c from the station's targets
+// in the group that observe c or that c observes: an angle or a distance at
+// such a target makes its construction of c one of its own.
+void OfferFromTiedTargets(const CLocalGroups& groups, CStationFront& front, int i, int c,
+                          std::vector<Candidate>& candidates) {
+    if (c == kNoPoint || !front.FirstOffer(c)) return;
+    const CPlaneRecord& r = Record();
+    static std::vector<int> tied;  // its room is reused
+    tied.clear();
+    for (int j = FirstObs(c); j < EndObs(c); ++j) tied.push_back(r.m_nTarget[j]);
+    const IncomingObservations& in = Incoming();
+    for (int j : in.byTarget[c]) tied.push_back(in.station[j]);
+    std::sort(tied.begin(), tied.end());
+    tied.erase(std::unique(tied.begin(), tied.end()), tied.end());
+    for (const int u : tied)
+        if (u != i && u != c && nPointStatus[u] == groups.Current())
+            OfferNeighbours(groups, front, i, u, candidates);
+}
+
+// One scan of the station's front, of the whole of it or of what joined it
+// since the last scan; returns the constructions made. Where the station's
+// base sides offer several constructions of a point, the best-conditioned
+// one that passes the check places it.
+//
+// A scan of what joined constructs the neighbours of the targets that
+// joined, from those targets and from the station's targets tied to the
+// neighbour (see OfferFromTiedTargets). It leaves out the constructions of
+// the same points from the other targets of their runs, and those tried
+// before. A target tied to neither end gives the point beyond its run as
+// the polar point from the station (the angle there and the distance it
+// measured) turned by the target's zero bearing; a target placed from one
+// of the station's base sides carries its base's zero bearing, so along a
+// run these constructions differ by no more than the zero bearings the
+// checks let into the station's orientation, and the joining target's
+// stands for them. A construction turned away before was checked against
+// the station's orientation with fewer points in it, which a later check
+// may judge otherwise; a rescaling or a merge moves the bases and starts
+// the front again (CStationFront::Holds). Whatever a skipped construction
+// could still place is tried before the station is left: it is left only
+// after a scan of the whole front has placed nothing, the condition on
+// which it was left when every scan read the whole front, and a point that
+// scan places starts the scans of what joined again. So no point that a
+// construction of the front can place is left unplaced; only the order in
+// which points join, and with it the base a point is built from, may
+// differ, by the spread of the station's zero bearings.
+int ScanStation(CLocalGroups& groups, CStationFront& front, int i, bool whole) {
     const CPlaneRecord& r = Record();
     const int k = groups.Current();
     static std::vector<Candidate> candidates;  // its room is reused from scan to scan
+    static std::vector<int> offered;
     candidates.clear();
+    offered.clear();
     // A target visited again straight away (its distance after its
     // direction) offers what it offered before, nothing having changed in
     // between: those candidates are copied, not constructed again.
     int lastTarget = kNoPoint;
     size_t lastFrom = 0;
-    bool lastOffered = false;
-    front.Scan([&](int j) {
+    Neighbours last;
+    auto visit = [&](int j) {
         const int t = r.m_nTarget[j];
         const size_t from = candidates.size();
         if (t == lastTarget) {
             for (size_t n = lastFrom; n < from; ++n) candidates.push_back(Candidate(candidates[n]));
         } else {
             lastTarget = t;
-            lastOffered = OfferNeighbours(groups, front, i, t, candidates);
+            last = OfferNeighbours(groups, front, i, t, candidates);
+            offered.insert(offered.end(), {last.prev, last.next});
         }
         lastFrom = from;
-        return lastOffered;
-    });
+        return last.Any();
+    };
+    if (whole) {
+        front.Scan(visit);
+    } else {
+        front.ScanFresh(visit);
+        for (const int c : offered) OfferFromTiedTargets(groups, front, i, c, candidates);
+    }
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate& a, const Candidate& b) { return a.error < b.error; });
     int made = 0;
@@ -247,12 +304,19 @@ int StationSweep(CLocalGroups& groups) {
         if (r.IsStation(i)) {
             static CStationFront front;  // its room is reused from station to station
             front.Clear();
-            // Scanned again as long as a scan constructs something.
+            // The whole front first; then what joined, as long as that
+            // constructs something; then the whole front again, and the
+            // station is left when that constructs nothing.
+            bool whole = true;
             while (nPointStatus[i] == groups.Current()) {
-                if (!front.Holds(i, groups.Current())) front.Start(i, groups.Current());
-                const int made = ScanStation(groups, front, i);
+                if (!front.Holds(i, groups.Current())) {
+                    front.Start(i, groups.Current());
+                    whole = true;
+                }
+                const int made = ScanStation(groups, front, i, whole);
                 placed += made;
-                if (made == 0) break;
+                if (made == 0 && whole) break;
+                whole = made == 0;
             }
         }
         changed.Done(i);

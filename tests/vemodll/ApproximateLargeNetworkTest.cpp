@@ -167,6 +167,33 @@ INSTANTIATE_TEST_SUITE_P(
                          [] { return vemo::test::NearPointsFirst(30, 40); }, true, 0.02}),
     CaseName);
 
+// A long station as field books hold it, with 1″ and 2 mm + 2 ppm noise
+// printed to 0.1″ and 0.1 mm, beside its tie far down the list: alone, with
+// every direction its own sigma, with a second set-up observing every point
+// or every other one, and with every other point by direction only, its
+// distance from the second set-up. Every point is placed, and within a few
+// millimetres of the noise at 500 m.
+void Printed(CRead& r) {
+    vemo::test::RoundAsPrinted(r);
+}
+void OwnSigmasPrinted(CRead& r) {
+    vemo::test::OwnDirectionSigmas(r, 9);
+    vemo::test::RoundAsPrinted(r);
+}
+INSTANTIATE_TEST_SUITE_P(
+    FieldBookStations, WorstApproximateError,
+    testing::Values(
+        Case{"Alone", [] { return vemo::test::FieldStation(400, 0, false); }, true, 0.05, Printed},
+        Case{"OwnSigmas", [] { return vemo::test::FieldStation(400, 0, false); }, true, 0.05,
+             OwnSigmasPrinted},
+        Case{"SecondSetUp", [] { return vemo::test::FieldStation(400, 1, false); }, true, 0.05,
+             Printed},
+        Case{"EveryOtherSecond", [] { return vemo::test::FieldStation(400, 2, false); }, true, 0.05,
+             Printed},
+        Case{"EveryOtherByDirection", [] { return vemo::test::FieldStation(400, 2, true); }, true,
+             0.05, Printed}),
+    CaseName);
+
 TEST(ApproximateLargeNetworks, ContradictoryObservationsAreListedNotComputed) {
     vemo::FakePlatform platform;
     ScopedDataFolder folder("bad");

@@ -291,4 +291,23 @@ inline void AddNoise(CPlaneRecord& r, double directionSeconds, double aMm, doubl
     }
 }
 
+// The observations as a field book prints them: directions to 0.1″,
+// distances to 0.1 mm.
+inline void RoundAsPrinted(CPlaneRecord& r) {
+    const double tenthSecond = M_PI / (180.0 * 36000.0);  // radians
+    for (int j = 0; j < r.m_nObs; ++j) {
+        const double unit = r.m_cObsType[j] == 'S' ? 1e-4 : tenthSecond;
+        r.m_dObs[j] = std::round(r.m_dObs[j] / unit) * unit;
+    }
+}
+
+// Every direction its own sigma, 0.5″ to 3″ as a field book prints it (to
+// 0.1″), drawn from the seed.
+inline void OwnDirectionSigmas(CPlaneRecord& r, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> sigma(0.5, 3.0);
+    for (int j = 0; j < r.m_nObs; ++j)
+        if (r.m_cObsType[j] == 'L') r.m_dSigma[j] = std::round(sigma(random) * 10.0) / 10.0;
+}
+
 }  // namespace vemo::test

@@ -115,4 +115,30 @@ inline ExactNetwork NearPointsFirst(int near, int far) {
     return net;
 }
 
+// Known K3 sights known K1, then observes n detail points (direction and
+// distance) and, nine tenths down its list, Q by direction only; K1 measures
+// one distance to Q. Known K2, sighting K3, observes every `secondEvery`-th
+// detail point again (none when 0); with directionOnly, K3 has only a
+// direction to those points, whose distance K2 measures.
+inline ExactNetwork FieldStation(int n, int secondEvery, bool directionOnly) {
+    ExactNetwork net;
+    const int k3 = net.Add("K3", 2500000.0, 400000.0, true);
+    const int k1 = net.Add("K1", 2500600.0, 400250.0, true);
+    const int k2 = net.Add("K2", 2499300.0, 400700.0, true);
+    const int q = net.Add("Q", 2500300.0, 399100.0);
+    const std::vector<int> details = AddScatter(net, 2500000.0, 400000.0, n, "P");
+    std::vector<ExactNetwork::Observation> fromK3 = {{k1, 'L'}}, fromK2 = {{k3, 'L'}};
+    for (int i = 0; i < n; ++i) {
+        if (i == n * 9 / 10) fromK3.push_back({q, 'L'});
+        const bool second = secondEvery > 0 && (i + 1) % secondEvery == 0;
+        fromK3.push_back({details[i], 'L'});
+        if (!(second && directionOnly)) fromK3.push_back({details[i], 'S'});
+        if (second) fromK2.insert(fromK2.end(), {{details[i], 'L'}, {details[i], 'S'}});
+    }
+    net.Station(k3, fromK3, true);
+    net.Station(k1, {{q, 'S'}}, true);
+    if (fromK2.size() > 1) net.Station(k2, fromK2, true);
+    return net;
+}
+
 }  // namespace vemo::test

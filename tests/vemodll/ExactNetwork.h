@@ -96,6 +96,16 @@ public:
         r.m_dY.assign(r.m_nPoint, 1.0);
     }
 
+    // Fill, with every point at its true coordinates and the scratch slot
+    // after them.
+    void FillAtTruth(CPlaneRecord& r) const {
+        Fill(r);
+        r.m_dX = m_x;
+        r.m_dY = m_y;
+        r.m_dX.push_back(0.0);
+        r.m_dY.push_back(0.0);
+    }
+
     int PointCount() const { return static_cast<int>(m_names.size()); }
     double X(int i) const { return m_x[i]; }
     double Y(int i) const { return m_y[i]; }

@@ -19,13 +19,7 @@ class TriangleTest : public ::testing::Test {
 protected:
     // The network's record with its true coordinates and the scratch slot.
     void Use(const ExactNetwork& net) {
-        net.Fill(m_record);
-        m_record.m_dX.assign(m_record.m_nPoint + 1, 0.0);
-        m_record.m_dY.assign(m_record.m_nPoint + 1, 0.0);
-        for (int i = 0; i < m_record.m_nPoint; ++i) {
-            m_record.m_dX[i] = net.X(i);
-            m_record.m_dY[i] = net.Y(i);
-        }
+        net.FillAtTruth(m_record);
         nPointStatus.assign(m_record.m_nPoint, vemo::approx::kUnplaced);
         SetPathAndReaddataObject("/nonexistent/", "net", &m_record);
     }
