@@ -34,8 +34,11 @@ id -u "$user" >/dev/null 2>&1 ||
 # The user runs the builds and reads the fixtures and examples beside the
 # sources; folders above the checkout only need to be passed through.
 chmod -R a+rX build-asan build-rel tests examples fuzz
-for up in "$PWD" $(d="$PWD"; while [ "$d" != / ]; do d="$(dirname "$d")"; echo "$d"; done); do
+up="$PWD"
+while :; do
     runuser -u "$user" -- test -x "$up" || chmod o+x "$up"
+    [ "$up" != / ] || break
+    up="$(dirname "$up")"
 done
 # A folder of the user's own for its temporary files, settings and data.
 home="$(mktemp -d)"
