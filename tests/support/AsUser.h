@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#define VEMO_SKIP_AS_ROOT()                                                              \
-    if (::geteuid() == 0)                                                                \
+#define VEMO_SKIP_AS_ROOT()                                                               \
+    if (::geteuid() == 0)                                                                 \
     GTEST_SKIP() << "root is not bound by file modes; scripts/test.sh runs this test as " \
                     "an unprivileged user"

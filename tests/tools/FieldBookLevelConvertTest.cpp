@@ -66,6 +66,8 @@ TEST_F(FieldBookLevelConvert, BadRawFilesAreReportedAndWriteNothing) {
          "读观测值文件第6行错误!"},
         {"garbled", Section("a", "b", 4, 1, 2, 1) + "@,b,0,0\n-,c,0,0,4\n-,DH,1,2,0\n",
          "读观测值文件第4行错误!"},
+        {"set-ups not a number", "@,,0,0,inf\n-,,0,0,0\n-,,0,0,0\n", "读观测值文件第1行错误!"},
+        {"unit not a number", "@,,0,0,1\n-,,0,0,nan\n-,,0,0,0\n", "读观测值文件第2行错误!"},
         {"empty", "", "没有可转换的观测值"},
         {"nothing", "-,a,1,2,3\n#,b,1,2,3\n", "没有可转换的观测值"},
     };
