@@ -20,4 +20,13 @@ int OpenRegularFile(const std::string& path) {
     return fd;
 }
 
+bool IsNoRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+std::string NoRegularFileText(const std::string& path) {
+    return path + "不是普通文件";
+}
+
 }  // namespace vemo

@@ -14,4 +14,12 @@ namespace vemo {
 // what was looked at, and opening never waits on a pipe.
 int OpenRegularFile(const std::string& path);
 
+// True when something stands at path that is no regular file (a named pipe,
+// a device, a folder, or a link to one), so that a message says so instead
+// of saying that the file does not exist.
+bool IsNoRegularFile(const std::string& path);
+
+// "<path>不是普通文件", for the message of the file's purpose to go on from.
+std::string NoRegularFileText(const std::string& path);
+
 }  // namespace vemo

@@ -17,7 +17,8 @@ template <class OnLine>
 FileRead ReadWordLines(const std::string& path, int& errorLine, OnLine onLine) {
     CTextReader reader;
     if (!reader.Open(path)) {
-        errorLine = reader.BadLine();  // a line too long for a data file is a bad line
+        // A line too long for a data file, or holding a NUL byte, is a bad line.
+        errorLine = reader.BadLine();
         return errorLine ? FileRead::LineError : FileRead::OpenFailed;
     }
     std::string line;

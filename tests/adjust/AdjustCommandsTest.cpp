@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -102,60 +103,54 @@ TEST_F(AdjustCommandsTest, ADataFileThatIsNoRegularFileIsRefusedAtOnce) {
 // NUL byte, which would otherwise end the line where it stands (a number cut
 // short, a station named by half its name, a last field dropped).
 TEST_F(AdjustCommandsTest, ABadLineInADataFileStopsTheCommandWithItsNumber) {
-    using namespace std::string_literals;
-    const std::string planeLine = "P5 L 83.50075", levelLine = "P3 P4 5.6673 0.9 9";
     const std::string farOut(vemo::kMaxDataLineBytes, ' ');
-    struct Case {
+    // A NUL byte put into a good line at a place of its own, or the line
+    // pushed past the length of any data line.
+    const auto withNul = [](std::string line, size_t at) { return line.insert(at, 1, '\0'); };
+    const struct Defect {
+        const char* what;
+        std::function<std::string(const std::string&)> spoil;
+    } defects[] = {
+        {"NUL inside a number",  // the third field, after four of its characters
+         [&](const std::string& line) {
+             return withNul(line, line.find(' ', line.find(' ') + 1) + 1 + 4);
+         }},
+        {"NUL inside a name", [&](const std::string& line) { return withNul(line, 1); }},
+        {"NUL before the last field",
+         [&](const std::string& line) { return withNul(line, line.rfind(' ')); }},
+        {"a line too long", [&](const std::string& line) { return farOut + line; }},
+    };
+    const struct Engine {
         const char* what;
         Command run;
         const char* example;
-        const std::string& line;
-        std::string bad;
-        const char* message;
+        std::string line;     // a good line of the example
+        const char* message;  // the reader's, for that line
         const char* report;
-    } cases[] = {
-        {"plane, NUL inside a number", RunPlaneAdjustment, "plane.IN2", planeLine,
-         "P5 L 83.5\0"s
-         "0075",
-         "在第 25 行读取数据错误!", "plane.ou2"},
-        {"plane, NUL inside a name", RunPlaneAdjustment, "plane.IN2", planeLine,
-         "P\0"s
-         "5 L 83.50075",
-         "在第 25 行读取数据错误!", "plane.ou2"},
-        {"plane, NUL before the last field", RunPlaneAdjustment, "plane.IN2", planeLine,
-         "P5 L\0 83.50075"s, "在第 25 行读取数据错误!", "plane.ou2"},
-        {"plane, a line too long", RunPlaneAdjustment, "plane.IN2", planeLine, farOut + planeLine,
-         "在第 25 行读取数据错误!", "plane.ou2"},
-        {"levelling, NUL inside a number", RunLevelAdjustment, "level.IN1", levelLine,
-         "P3 P4 5.66\0"s
-         "73 0.9 9",
+    } engines[] = {
+        {"plane", RunPlaneAdjustment, "plane.IN2", "P5 L 83.50075", "在第 25 行读取数据错误!",
+         "plane.ou2"},
+        {"levelling", RunLevelAdjustment, "level.IN1", "P3 P4 5.6673 0.9 9",
          "在第 9 行读取数据错误!\n", "level.ou1"},
-        {"levelling, NUL inside a name", RunLevelAdjustment, "level.IN1", levelLine,
-         "P3 P\0"s
-         "4 5.6673 0.9 9",
-         "在第 9 行读取数据错误!\n", "level.ou1"},
-        {"levelling, NUL before the last field", RunLevelAdjustment, "level.IN1", levelLine,
-         "P3 P4 5.6673 0.9\0 9"s, "在第 9 行读取数据错误!\n", "level.ou1"},
-        {"levelling, a line too long", RunLevelAdjustment, "level.IN1", levelLine,
-         farOut + levelLine, "在第 9 行读取数据错误!\n", "level.ou1"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string path = (folder.Dir() / c.example).string();
-        fs::copy_file(std::string(VEMO_EXAMPLES) + "/" + c.example, path,
-                      fs::copy_options::overwrite_existing);
-        std::string text = ReadBytes(path);
-        const size_t at = text.find(c.line + "\r\n");
-        ASSERT_NE(at, std::string::npos);
-        std::ofstream(path, std::ios::binary | std::ios::trunc)
-            << text.replace(at, c.line.size(), c.bad);
-        platform.messages.clear();
-        platform.dialogPaths = {path};
-        EXPECT_EQ(c.run(vemo::SilentProgress()), std::nullopt);
-        ASSERT_EQ(platform.messages.size(), 1u) << platform.MessageLog();
-        EXPECT_EQ(platform.messages[0].text, c.message);
-        EXPECT_FALSE(fs::exists(folder.Dir() / c.report));
-    }
+    for (const Engine& e : engines)
+        for (const Defect& d : defects) {
+            SCOPED_TRACE(std::string(e.what) + ", " + d.what);
+            const std::string path = (folder.Dir() / e.example).string();
+            fs::copy_file(std::string(VEMO_EXAMPLES) + "/" + e.example, path,
+                          fs::copy_options::overwrite_existing);
+            std::string text = ReadBytes(path);
+            const size_t at = text.find(e.line + "\r\n");
+            ASSERT_NE(at, std::string::npos);
+            std::ofstream(path, std::ios::binary | std::ios::trunc)
+                << text.replace(at, e.line.size(), d.spoil(e.line));
+            platform.messages.clear();
+            platform.dialogPaths = {path};
+            EXPECT_EQ(e.run(vemo::SilentProgress()), std::nullopt);
+            ASSERT_EQ(platform.messages.size(), 1u) << platform.MessageLog();
+            EXPECT_EQ(platform.messages[0].text, e.message);
+            EXPECT_FALSE(fs::exists(folder.Dir() / e.report));
+        }
 }
 
 TEST_F(AdjustCommandsTest, AFailedReductionStopsThePlaneCommandBeforeItAdjusts) {

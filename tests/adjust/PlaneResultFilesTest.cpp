@@ -153,20 +153,29 @@ TEST_F(PlaneResultFailures, AFailedResultWriteLeavesThePreviousSetWhole) {
     });
 }
 
-// The coordinate file cannot even be created (the device holds no more
-// names) while the report and graph file could: the previous run's set stays
-// byte for byte, the report of this run with it out of place.
+// A result file cannot even be created (the device holds no more names):
+// the previous run's set stays byte for byte, and the message names the file.
+// The device is given ever more names until the run has enough, so the
+// coordinate file is among the files that could not be created, however many
+// temporary files the run makes before it.
 TEST_F(PlaneResultFailures, ACoordinateFileThatCannotBeCreatedLeavesThePreviousSetWhole) {
-    ScopedFullDevice device(folder.Dir());
-    if (!device.Mounted()) GTEST_SKIP() << "a tmpfs could not be mounted";
-    for (const char* ext : {".ou2", ".cor", ".map"})
-        std::ofstream(folder.Path(ext), std::ios::binary) << "old";
-    device.UseUpNames(2);  // the report's and the graph file's temporary files
-    vemo::FakePlatform platform;
-    EXPECT_EQ(testnet::AdjustGoldenNetwork(folder.Files(), vemo::AppSettings()), 0);
-    EXPECT_TRUE(platform.HasMessage(folder.Path(".cor"))) << platform.MessageLog();
-    for (const char* ext : {".ou2", ".cor", ".map"})
-        EXPECT_EQ(ReadBytes(folder.Path(ext)), "old") << ext;
+    bool corRefused = false, finished = false;
+    for (int leave = 0; leave < 32 && !finished; ++leave) {
+        SCOPED_TRACE("names left: " + std::to_string(leave));
+        ScopedFullDevice device(folder.Dir());
+        if (!device.Mounted()) GTEST_SKIP() << "a tmpfs could not be mounted";
+        for (const char* ext : {".ou2", ".cor", ".map"})
+            std::ofstream(folder.Path(ext), std::ios::binary) << "old";
+        device.UseUpNames(leave);
+        vemo::FakePlatform platform;
+        finished = testnet::AdjustGoldenNetwork(folder.Files(), vemo::AppSettings()) == 1;
+        if (finished) break;
+        corRefused = corRefused || platform.HasMessage(folder.Path(".cor"));
+        for (const char* ext : {".ou2", ".cor", ".map"})
+            EXPECT_EQ(ReadBytes(folder.Path(ext)), "old") << ext;
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(corRefused);
 }
 
 // A data file whose name takes all but a few of the 255 bytes a name may have

@@ -13,6 +13,7 @@
 #include "platform/Encoding.h"
 #include "platform/Settings.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/ScopedFolder.h"
 #include "vemowin/data/NetworkFiles.h"
 #include "vemowin/data/ReadLevel.h"
 #include "vemowin/data/ReadLevelFree.h"
@@ -23,19 +24,8 @@ namespace fs = std::filesystem;
 
 // The folder of this test program's files, removed when the program ends.
 inline const fs::path& TestRoot() {
-    struct Root {
-        fs::path path = fs::temp_directory_path() / ("vemo-level-" + std::to_string(::getpid()));
-        Root() {
-            fs::remove_all(path);
-            fs::create_directories(path);
-        }
-        ~Root() {
-            std::error_code ec;
-            fs::remove_all(path, ec);
-        }
-    };
-    static Root root;
-    return root.path;
+    static const ScopedFolder root;
+    return root.Dir();
 }
 
 // Keeps the tests off the real user's settings when the runner has not

@@ -7,6 +7,7 @@
 #include "FieldBookTestSupport.h"
 #include "platform/FakePlatform.h"
 #include "platform/TextFile.h"
+#include "tests/support/NonRegularFiles.h"
 #include "vemowin/fieldbook/LevelFieldBook.h"
 #include "vemowin/fieldbook/PlaneFieldBook.h"
 #include "vemowin/fieldbook/PlaneReduction.h"
@@ -149,6 +150,51 @@ TEST(FieldBookFiles, ABadLineInACoverOrCodeTableIsNamed) {
             EXPECT_NE(platform.messages[0].text.find(path + c.message), std::string::npos)
                 << platform.MessageLog();
         }
+}
+
+// A named pipe, a device or a folder under the name of a book or of a file
+// beside it is said to be no regular file (never "does not exist"), is not
+// waited on, and is left as it stands: the code table is not made over it.
+TEST(FieldBookFiles, AFileThatIsNoRegularFileIsSaidToBeSo) {
+    struct Case {
+        const char* ext;   // of the file that is no regular file
+        const char* book;  // the book's extension
+        std::function<void(const std::string& book)> read;
+        const char *before, *after;  // the message around the path
+    } cases[] = {
+        {".PG0", ".PG0",
+         [](const std::string& book) { EXPECT_FALSE(ReadPlaneFieldBook(book, kMessages)); }, "文件",
+         "不是普通文件!"},
+        {".SZ0", ".SZ0",
+         [](const std::string& book) {
+             EXPECT_FALSE(ReadLevelFieldBook(book, FieldBookVariant::MainProgram, kMessages));
+         },
+         "文件", "不是普通文件!"},
+        {".pfm", ".PG0",
+         [](const std::string& book) { EXPECT_FALSE(ReadPlaneCover(book, kMessages).present); },
+         "封面文件", "不是普通文件,不生成封面!"},
+        {".sfm", ".SZ0",
+         [](const std::string& book) { EXPECT_FALSE(ReadLevelCover(book, kMessages).present); },
+         "封面文件", "不是普通文件,不生成封面!"},
+        {".sdm", ".SZ0",
+         [](const std::string& book) {
+             EXPECT_EQ(CLevelCodeTable::Open(book, kMessages).Lookup("1", "A", "B")[kSlotWeather],
+                       "晴");
+         },
+         "代码文件", "不是普通文件,使用缺省代码!"},
+    };
+    for (const Case& c : cases) {
+        FieldBookFolder folder;
+        for (const auto& file : nonregular::MakeNonRegularFiles(folder.Path(""), c.ext)) {
+            SCOPED_TRACE(std::string(c.ext) + ", " + file.what);
+            const std::string book = file.path.substr(0, file.path.size() - 4) + c.book;
+            FakePlatform platform;
+            c.read(book);
+            ASSERT_EQ(platform.messages.size(), 1u) << platform.MessageLog();
+            EXPECT_EQ(platform.messages[0].text, c.before + file.path + c.after);
+            EXPECT_FALSE(std::filesystem::is_regular_file(file.path));
+        }
+    }
 }
 
 TEST(LevelFieldBook, CoverTokensReadInOrderWhateverTheLineBreaks) {

@@ -431,7 +431,8 @@ TEST(PlaneFieldBook, CoverFileIsReadWholeBesideTheFieldBook) {
         FakePlatform platform;
         PlaneCover cover = ReadPlaneCover(pg0, kMessages);
         EXPECT_FALSE(cover.present);
-        EXPECT_TRUE(platform.HasMessage("不存在,不生成封面!"));
+        EXPECT_TRUE(platform.HasMessage("net.pfm不是普通文件,不生成封面!"))
+            << platform.MessageLog();
     }
 }
 

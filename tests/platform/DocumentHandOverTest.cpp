@@ -9,6 +9,7 @@
 #include "platform/DocumentHandOver.h"
 #include "platform/FakePlatform.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ScopedFolder.h"
 
 using namespace vemo;
 namespace fs = std::filesystem;
@@ -37,16 +38,11 @@ struct ScriptedOpener : IDesktopOpener {
 class DocumentHandOverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "vemo-handover-XXXXXX").string();
-        m_dir = mkdtemp(tmpl.data());
         fs::create_directories(m_dir / "bin");
         m_doc = (m_dir / "net_rt2.doc").string();
         SetDesktopOpener(&m_opener);
     }
-    void TearDown() override {
-        SetDesktopOpener(nullptr);
-        fs::remove_all(m_dir);
-    }
+    void TearDown() override { SetDesktopOpener(nullptr); }
 
     // An executable called name in the folder the test puts on $PATH.
     std::string Program(const char* name) {
@@ -58,7 +54,8 @@ protected:
     std::string Bin() const { return (m_dir / "bin").string(); }
     bool HandOver() { return HandOverSavedFile(m_doc, WordProcessorPrograms(), "VEMO-PLORIN"); }
 
-    fs::path m_dir;
+    ScopedFolder m_folder;
+    const fs::path& m_dir = m_folder.Dir();
     std::string m_doc;
     FakePlatform m_fake;
     ScriptedOpener m_opener;

@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "platform/Encoding.h"
 #include "platform/LargeAllocation.h"
@@ -592,9 +593,10 @@ TEST(TextFile, AWriterRefusesAResultWithANumberThatIsNotFinite) {
         {"-nan of a fixed column",
          [](CTextWriter& w, double, double n) { w.Printf("%8.2f\n", -n); }, 1, "-nan"},
     };
+    const ScopedFolder folder;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = TempDir() + "result.ou2";
+        const std::string path = folder.File("result.ou2");
         WriteBytes(path, "old");
         CTextWriter w;
         ASSERT_TRUE(w.Open(path));
@@ -605,7 +607,11 @@ TEST(TextFile, AWriterRefusesAResultWithANumberThatIsNotFinite) {
         if (c.line) {
             EXPECT_EQ(ReadBytes(path), "old");
         }
-        EXPECT_FALSE(std::filesystem::exists(path + ".vemo-tmp"));
+        // Kept or replaced, the result stands alone: no temporary is left.
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Dir()))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"result.ou2"});
     }
 }
 

@@ -1,4 +1,5 @@
 #include "Converted.h"
+#include "tests/support/ScopedFolder.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -80,9 +81,8 @@ void ConvertAll(const fs::path& staging, const std::map<std::string, std::string
 }
 
 std::map<std::string, OdtDocument> ConvertRegistered() {
-    fs::path staging = fs::temp_directory_path() / ("vemo-report-" + std::to_string(::getpid()));
-    fs::remove_all(staging);
-    fs::create_directories(staging);
+    const ScopedFolder stagingFolder;
+    const fs::path& staging = stagingFolder.Dir();
     std::map<std::string, std::string> documents;
     for (const auto& [name, build] : Registry()) {
         fs::path folder = staging / ("build-" + name);

@@ -6,6 +6,7 @@
 #include "platform/FakePlatform.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
+#include "tests/support/AsUser.h"
 #include "vemowin/report/PlaneResultReport.h"
 
 using namespace vemo;
@@ -133,8 +134,8 @@ TEST(PlaneResultReport, BadInputGivesAMessageAndNoDocument) {
     }
 }
 
-TEST(PlaneResultReport, UnwritableFolderGivesAMessageAndKeepsTheOldDocument) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+TEST(PlaneResultReport, UnwritableFolderGivesAMessageAndKeepsTheOldDocumentAsUser) {
+    VEMO_SKIP_AS_ROOT();
     TempFolder folder;
     std::string ou2 = folder.Copy("golden.ou2");
     {

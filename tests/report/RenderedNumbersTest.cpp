@@ -19,6 +19,7 @@
 #include "FieldBookReportSupport.h"
 #include "ReportTestSupport.h"
 #include "platform/FakePlatform.h"
+#include "tests/support/ScopedFolder.h"
 #include "vemodll/Progress.h"
 #include "vemowin/adjust/AdjustCommands.h"
 #include "vemowin/report/LevelFieldBookReport.h"
@@ -109,11 +110,8 @@ void Render(const std::string& folder, const std::map<std::string, std::string>&
 // The four documents made from the examples, as rendered.
 const std::map<std::string, Rendered>& Documents() {
     static const std::map<std::string, Rendered> documents = [] {
-        const fs::path dir =
-            fs::temp_directory_path() / ("vemo-rendered-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        const std::string folder = dir.string() + "/";
+        const ScopedFolder dir;
+        const std::string folder = dir.Dir().string() + "/";
         std::map<std::string, Rendered> built;
         std::map<std::string, std::string> paths;
         paths["plane result"] = Build<CWordPlaneResultReport>(
@@ -142,8 +140,6 @@ const std::map<std::string, Rendered>& Documents() {
         }
         for (const auto& [name, path] : paths)
             built[name].text = ReadAll(cache / (fs::path(path).stem().string() + ".txt"));
-        std::error_code ec;
-        fs::remove_all(dir, ec);
         return built;
     }();
     return documents;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Settings.h"
+#include "tests/support/ScopedFolder.h"
 #include "vemowin/report/ReportProgress.h"
 #include "vemowin/report/WordDocument.h"
 
@@ -39,19 +40,8 @@ struct RecordingProgress : IReportProgress {
 // restored too.
 class TempFolder {
 public:
-    TempFolder() {
-        static int serial = 0;
-        m_dir = std::filesystem::temp_directory_path() /
-                ("vemo-report-test-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-        std::filesystem::create_directories(m_dir);
-    }
-    ~TempFolder() {
-        AppSettings() = m_saved;
-        std::error_code ec;
-        std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(m_dir, ec);
-    }
+    TempFolder() = default;
+    ~TempFolder() { AppSettings() = m_saved; }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
@@ -67,7 +57,8 @@ public:
 
 private:
     CVemowinSettings m_saved = AppSettings();
-    std::filesystem::path m_dir;
+    ScopedFolder m_folder;
+    const std::filesystem::path& m_dir = m_folder.Dir();
 };
 
 // Copies fixture into folder (a builder's folder) and returns the copy.

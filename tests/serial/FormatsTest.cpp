@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <limits>
 
 #include "FieldBook.h"
@@ -221,6 +225,30 @@ TEST_F(PortChoiceTest, MissingFileIsCreatedWithComOneAndOddBytesMeanComOne) {
         WriteFileBytes(PortChoiceFile(), bytes);
         EXPECT_EQ(PortNumberOf(ReadPortChoice()), 1);
     }
+}
+
+// The choice is replaced through a temporary file of its own: a link planted
+// under a fixed temporary name is not followed, and a choice that cannot be
+// put in place leaves nothing behind and says why.
+TEST_F(PortChoiceTest, TheChoiceIsReplacedWholeThroughATemporaryOfItsOwn) {
+    namespace fs = std::filesystem;
+    const std::string path = PortChoiceFile();
+    const std::string victim = m_dir.Path("victim");
+    WriteFileBytes(victim, "victim");
+    fs::create_symlink(victim, path + ".tmp");
+    std::string error;
+    ASSERT_TRUE(WritePortChoice(1, &error)) << error;
+    EXPECT_EQ(ReadFileBytes(path), std::string(1, '\1'));
+    EXPECT_EQ(ReadFileBytes(victim), "victim");
+    fs::remove(path);
+    fs::create_directory(path);
+    EXPECT_FALSE(WritePortChoice(0, &error));
+    EXPECT_EQ(error, "写文件:" + path + "出错！" + std::strerror(EISDIR));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"SelectCOM.INI", "SelectCOM.INI.tmp"}));
 }
 
 TEST_F(PortChoiceTest, DevicesComeFromTheProfileOrTheEnvironment) {

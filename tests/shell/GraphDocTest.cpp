@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/FakePlatform.h"
+#include "tests/support/ScopedFolder.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/shell/GraphDoc.h"
 
@@ -15,19 +16,13 @@ namespace {
 
 class GraphDocTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("vemo-graphdoc-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
     std::string Write(const std::string& text, const std::string& name = "net.MAP") {
         std::string path = (m_dir / name).string();
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
-    std::filesystem::path m_dir;
+    ScopedFolder m_folder;
+    const std::filesystem::path& m_dir = m_folder.Dir();
     FakePlatform m_fake;
 };
 

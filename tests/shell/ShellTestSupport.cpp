@@ -23,18 +23,14 @@ QApplication& TestApp() {
 }
 
 TempHome::TempHome() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vemo-shell-XXXXXX").string();
-    m_dir = mkdtemp(tmpl.data());
     std::filesystem::create_directories(m_dir / "config");
     std::filesystem::create_directories(m_dir / "data");
     m_xdg = std::make_unique<ScopedXdgFolders>(m_dir);
     SetProfileProgram("Vemowin");  // forget a profile loaded from another folder
 }
 
-TempHome::~TempHome() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_dir, ec);
-}
+// Out of line: the environment's keeper is complete only here.
+TempHome::~TempHome() = default;
 
 std::string TempHome::Write(const std::string& name, const std::string& bytes) const {
     std::filesystem::path p = m_dir / name;

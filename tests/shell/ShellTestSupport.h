@@ -13,6 +13,7 @@
 #include "platform/FakePlatform.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ScopedFolder.h"
 #include "vemowin/shell/VemowinApp.h"
 
 namespace vemo::test {
@@ -32,7 +33,8 @@ public:
     std::string IniPath() const;
 
 private:
-    std::filesystem::path m_dir;
+    ScopedFolder m_folder;
+    const std::filesystem::path& m_dir = m_folder.Dir();
     std::unique_ptr<ScopedXdgFolders> m_xdg;  // the environment comes back with the home
 };
 

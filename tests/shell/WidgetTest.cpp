@@ -208,7 +208,7 @@ TEST_F(WidgetTest, NoProgressWindowStandsBehindAMessageAfterTheLastPhase) {
     auto progress = MakeWindowProgress(std::chrono::milliseconds{0});
     for (const char* title : {"组成法方程 VEMO-PLORIN", "输出计算成果 VEMO-PLORIN"}) {
         ProgressScope scope(*progress, title, 0, 1);
-        scope.Step(0);
+        EXPECT_FALSE(scope.Step(0));  // nobody pressed 取消
         EXPECT_EQ(shownProgressWindows(), 1);
     }
     int shownBehindTheMessage = -1;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/IniProfile.h"
+#include "tests/support/ScopedFolder.h"
 #include "vemocomm/core/CommGlobals.h"
 
 namespace vemo::comm::test {
@@ -19,18 +20,12 @@ namespace vemo::comm::test {
 class CommTempHome {
 public:
     CommTempHome() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "vemo-comm-XXXXXX").string();
-        m_dir = mkdtemp(tmpl.data());
         std::filesystem::create_directories(m_dir / "config");
         std::filesystem::create_directories(m_dir / "data");
         setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
         setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
         SetProfileProgram("Vemocomm");  // forget a profile loaded from another folder
         strDataPath = strCurrentDir = szStartupDir = Dir();
-    }
-    ~CommTempHome() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
     }
     CommTempHome(const CommTempHome&) = delete;
     CommTempHome& operator=(const CommTempHome&) = delete;
@@ -48,7 +43,8 @@ public:
     }
 
 private:
-    std::filesystem::path m_dir;
+    ScopedFolder m_folder;
+    const std::filesystem::path& m_dir = m_folder.Dir();
 };
 
 inline std::string ReadBytes(const std::string& path) {

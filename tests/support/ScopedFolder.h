@@ -1,22 +1,30 @@
 // A temporary folder for one test, removed with all it holds when the test
-// ends.
+// ends. Its name is made up when it is created (mkdtemp), so no other user of
+// the temporary folder can have put anything there first.
 #pragma once
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 class ScopedFolder {
 public:
     ScopedFolder() {
-        static int serial = 0;
-        m_dir = std::filesystem::temp_directory_path() /
-                ("vemo-test-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-        std::filesystem::create_directories(m_dir);
+        std::string name = (std::filesystem::temp_directory_path() / "vemo-test-XXXXXX").string();
+        if (!::mkdtemp(name.data()))
+            throw std::filesystem::filesystem_error(
+                "mkdtemp", name, std::error_code(errno, std::generic_category()));
+        m_dir = name;
     }
     ~ScopedFolder() {
         std::error_code ec;
+        // A test may have taken the owner's rights away to see a write fail.
+        std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
         std::filesystem::remove_all(m_dir, ec);
     }
     ScopedFolder(const ScopedFolder&) = delete;

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/TextFile.h"
+#include "tests/support/ScopedFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -16,16 +17,10 @@ namespace {
 // and data folder lie in a temporary folder of its own.
 struct TemporaryHome {
     TemporaryHome() {
-        dir = fs::temp_directory_path() / ("vemo-tools-home-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", folder.File("config").c_str(), 1);
+        setenv("XDG_DATA_HOME", folder.File("data").c_str(), 1);
     }
-    ~TemporaryHome() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    fs::path dir;
+    ScopedFolder folder;
 } temporaryHome;
 
 }  // namespace

@@ -67,6 +67,21 @@ TEST(FieldBookRecord, PackedPressureAndTemperature) {
     }
 }
 
+// The instrument class is the whole part of the header's first value: 2, 3
+// and 4 have their direction sigmas, any other class is its own sigma, even
+// one far outside the int range.
+TEST(FieldBookConstants, TheInstrumentClassGivesTheDirectionSigma) {
+    const struct {
+        double written, sigma;
+    } cases[] = {{2, 1.0}, {2.9, 1.0}, {3, 1.8}, {4, 2.5}, {5, 5.0}, {3333333330, 3333333330}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        std::vector<vemo::FieldBookRecord> header(14);
+        header[0].value1 = c.written;
+        EXPECT_EQ(vemo::ReadFieldBookConstants(header).directionSigma, c.sigma);
+    }
+}
+
 TEST_F(FieldBookConvert, SynthesisedNetworkAdjustsBackToTheTruth) {
     const rawnet::Network net = rawnet::SmallNetwork();
     rawnet::Constants c;

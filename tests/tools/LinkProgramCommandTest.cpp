@@ -11,6 +11,7 @@
 
 #include "platform/FakePlatform.h"
 #include "platform/Paths.h"
+#include "tests/support/ScopedFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -18,13 +19,9 @@ namespace {
 
 class LinkProgramCommandTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("vemo-link-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     std::string Folder() const { return dir.string() + "/"; }
-    fs::path dir;
+    ScopedFolder folder;
+    const fs::path& dir = folder.Dir();
     vemo::FakePlatform platform;
 };
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 
@@ -127,6 +128,21 @@ TEST(RandomNumbersTest, AMissingOrDamagedFileIsReportedByTheSource) {
     EXPECT_EQ(value, 0.5);
     EXPECT_FALSE(source.Next(value));
     EXPECT_TRUE(platform.HasMessage("第2行"));
+}
+
+TEST(RandomNumbersTest, AFileThatIsNoRegularFileIsSaidToBeSo) {
+    TempFolder folder;
+    const std::string path = vemo::RandomFilePath();
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "named pipe" : "folder");
+        std::filesystem::remove_all(path);
+        pipe ? ::mkfifo(path.c_str(), 0600) : ::mkdir(path.c_str(), 0700);
+        vemo::FakePlatform platform;
+        vemo::CRandomSource source;
+        EXPECT_FALSE(source.Open());
+        ASSERT_EQ(platform.messages.size(), 1u) << platform.MessageLog();
+        EXPECT_EQ(platform.messages[0].text, "随机文件:" + path + "不是普通文件!");
+    }
 }
 
 }  // namespace

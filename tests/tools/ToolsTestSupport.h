@@ -12,6 +12,7 @@
 
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
+#include "tests/support/ScopedFolder.h"
 
 namespace toolstest {
 
@@ -20,19 +21,12 @@ namespace fs = std::filesystem;
 class TempFolder {
 public:
     TempFolder() {
-        static int serial = 0;
-        m_dir = fs::temp_directory_path() /
-                ("vemo-tools-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
         fs::create_directories(m_dir / "config");
         fs::create_directories(m_dir / "data");
         setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
         setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
     }
-    ~TempFolder() {
-        vemo::AppSettings() = m_saved;
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
+    ~TempFolder() { vemo::AppSettings() = m_saved; }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
@@ -49,7 +43,8 @@ public:
 
 private:
     vemo::CVemowinSettings m_saved = vemo::AppSettings();
-    fs::path m_dir;
+    ScopedFolder m_folder;
+    const fs::path& m_dir = m_folder.Dir();
 };
 
 // The file as UTF-8 text with LF line ends (the writers use GB18030 and CR LF).

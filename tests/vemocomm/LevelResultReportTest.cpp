@@ -2,10 +2,14 @@
 // engine's own .ou1 and a 25-row file against hand-built reports, and the
 // cover, name and file failures.
 #include <gtest/gtest.h>
-#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 #include "platform/FakePlatform.h"
 #include "platform/TextFormat.h"
+#include "tests/support/AsUser.h"
 #include "tests/support/CommTempHome.h"
 #include "vemocomm/core/CommGlobals.h"
 #include "vemocomm/core/LevelResultReport.h"
@@ -148,15 +152,20 @@ TEST_F(LevelResultReportTest, AValueThatIsNoNumberRefusesTheReport) {
     }
 }
 
-TEST_F(LevelResultReportTest, AnUnwritableReportIsNamed) {
+TEST_F(LevelResultReportTest, AnUnwritableReportIsNamedAsUser) {
+    VEMO_SKIP_AS_ROOT();
     std::string ou1 = m_home.Write("ro/net.ou1", Fixture("pages.ou1"));
     m_home.Write("ro/net.cv1", "x\n");
     m_home.Write("ro/net.nm1", "x y\n");
     std::filesystem::permissions(
         m_home.Path("ro"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    if (::access(m_home.Path("ro").c_str(), W_OK) == 0) GTEST_SKIP() << "running as root";
     EXPECT_FALSE(CLevelResultReport().CreateReport(ou1));
-    EXPECT_TRUE(m_fake.HasMessage("打开文件:" + m_home.Path("ro/net.rt1") + "出错!"));
+    // The report's file is named, with the system's reason.
+    ASSERT_EQ(m_fake.messages.size(), 1u) << m_fake.MessageLog();
+    const std::string& text = m_fake.messages[0].text;
+    EXPECT_NE(text.find("'" + m_home.Path("ro/net.rt1") + "'"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::strerror(EACCES)), std::string::npos) << text;
+    EXPECT_FALSE(std::filesystem::exists(m_home.Path("ro/net.rt1")));
     std::filesystem::permissions(m_home.Path("ro"), std::filesystem::perms::owner_all);
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/Encoding.h"
 #include "platform/FakePlatform.h"
+#include "tests/support/AsUser.h"
 #include "tests/support/CommTempHome.h"
 #include "vemocomm/core/PlaneFieldBookReport.h"
 #include "vemocomm/core/ReportCommands.h"
@@ -195,15 +196,18 @@ TEST_F(PlaneFieldBookReportTest, SecondsNearSixtyCarryIntoTheMinute) {
     EXPECT_EQ(LineIndex(lines, "60.0"), std::string::npos);
 }
 
-TEST_F(PlaneFieldBookReportTest, MissingAndUnreadableFieldBooksAreToldAndNothingIsWritten) {
+TEST_F(PlaneFieldBookReportTest, MissingFieldBooksAreToldAndNothingIsWritten) {
     EXPECT_FALSE(CPlaneFieldBookReport().CreateReport(m_home.Path("none.PG0")));
     EXPECT_TRUE(m_fake.HasMessage("文件" + m_home.Path("none.PG0") + "不存在!"));
     EXPECT_FALSE(CPlaneFieldBookReport().CreateStationTable(m_home.Path("none.PG0")));
     EXPECT_FALSE(std::filesystem::exists(m_home.Path("none.ta2")));
     EXPECT_FALSE(std::filesystem::exists(m_home.Path("none.tab")));
+}
+
+TEST_F(PlaneFieldBookReportTest, AnUnreadableFieldBookIsToldAndNothingIsWrittenAsUser) {
+    VEMO_SKIP_AS_ROOT();
     std::string pg0 = Copy("fieldbook.PG0", "locked.PG0");
     std::filesystem::permissions(pg0, std::filesystem::perms::none);
-    if (::access(pg0.c_str(), R_OK) == 0) GTEST_SKIP() << "running as root";
     EXPECT_FALSE(CPlaneFieldBookReport().CreateReport(pg0));
     EXPECT_TRUE(m_fake.HasMessage("打开文件" + pg0 + "出错!")) << m_fake.MessageLog();
     EXPECT_FALSE(std::filesystem::exists(m_home.Path("locked.ta2")));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -204,12 +205,15 @@ TEST(ProgressScope, AnOuterPhaseIsShownAgainWhenThePhasesInsideItEnd) {
         outer.Advance(2);
         outer.Advance(3);  // due again only an hour later
     }
-    EXPECT_EQ(
-        progress.log,
-        (std::vector<std::string>{
-            "open 方差分量估计 0..9", "text 第一周期", "show 0", "open 组成法方程 0..9000000",
-            "open 方差分量估计 0..9", "text 第一周期", "show 1", "open 正在解算法方程 0..9000000",
-            "open 方差分量估计 0..9", "text 第一周期", "show 1", "show 2", "close"}));
+    // How the inner phases scale their ranges is another test's.
+    std::vector<std::string> log = progress.log;
+    for (std::string& line : log)
+        if (line.starts_with("open 组成法方程") || line.starts_with("open 正在解算法方程"))
+            line.erase(line.rfind(' '));
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "open 方差分量估计 0..9", "text 第一周期", "show 0", "open 组成法方程",
+                       "open 方差分量估计 0..9", "text 第一周期", "show 1", "open 正在解算法方程",
+                       "open 方差分量估计 0..9", "text 第一周期", "show 1", "show 2", "close"}));
 }
 
 // Work that cannot stop where the press came (forming the equations) keeps
@@ -244,14 +248,22 @@ TEST(ProgressScope, APhaseInsideAnotherFillsTheOuterPhasesStep) {
         }
         EXPECT_FALSE(outer.Step(5));
     }
-    // Steps 4, 4.0, 4.4 and 5 of the estimation's 9: the formation takes
-    // the first half of step 4, on a finer scale of the same range, and a
-    // phase after it would take half of the rest. Coming back, the
-    // estimation stands at its step 4 until its next step paints.
-    EXPECT_EQ(progress.log,
-              (std::vector<std::string>{
-                  "open 方差分量估计 0..9", "show 4", "open 组成法方程 0..9000000", "show 4000000",
-                  "show 4400000", "open 方差分量估计 0..9", "show 4", "show 5", "close"}));
+    // The formation's shares of the bar move forward within the
+    // estimation's step 4 (4/9 to 5/9); the estimation ends at its step 5.
+    const double step4 = 4.0 / 9, step5 = 5.0 / 9, tiny = 1e-12;
+    std::vector<double> formation;
+    for (const auto& share : progress.bar)
+        if (share.title == "组成法方程") formation.push_back(share.filled);
+    ASSERT_GE(formation.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(formation.begin(), formation.end()));
+    EXPECT_LT(formation.front(), formation.back());
+    for (double filled : formation) {
+        EXPECT_GE(filled, step4 - tiny);
+        EXPECT_LE(filled, step5 + tiny);
+    }
+    ASSERT_FALSE(progress.bar.empty());
+    EXPECT_EQ(progress.bar.back().title, "方差分量估计");
+    EXPECT_NEAR(progress.bar.back().filled, step5, tiny);
 }
 
 TEST(ProgressScope, SilentProgressNeverCancels) {

@@ -25,7 +25,8 @@ int CLevelDiffReader::ReadData() {
     WaitCursor wait;
     m_nLine = 0;
     if (!m_file.Open(m_strPath)) {
-        m_nLine = m_file.BadLine();  // a line too long for a data file is that line's error
+        // A line too long for a data file, or holding a NUL byte, is that line's error.
+        m_nLine = m_file.BadLine();
         if (m_nLine) return ReportLineError();
         ShowOpenFileError(m_strPath);
         return 0;

@@ -59,7 +59,7 @@ std::optional<std::string> CLevelResultReport::CreateReport(const std::string& p
     m_strName = TitleOf(path);
     if (!FileExists(path)) Tell(FormatText("文件:%s不存在!", path.c_str()));
     if (!m_in.Open(path)) {
-        // A line too long for a result file is a bad line.
+        // A line too long for a result file, or holding a NUL byte, is a bad line.
         Tell(m_in.BadLine() ? BadLineText(path, m_in.BadLine())
                             : FormatText("打开文件:%s出错!", path.c_str()));
         return std::nullopt;

@@ -101,7 +101,8 @@ std::optional<std::string> CPlaneResultReport::CreateReport(const std::string& o
     }
     // Read only: printing a result never needs to write it.
     if (!m_in.Open(ou2Path)) {
-        if (m_in.BadLine())  // a line too long for a result file is a bad line
+        // A line too long for a result file, or holding a NUL byte, is a bad line.
+        if (m_in.BadLine())
             ShowBadLine(ou2Path, m_in.BadLine());
         else
             ShowOpenFileError(ou2Path);

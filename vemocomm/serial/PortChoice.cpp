@@ -2,16 +2,16 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/IniProfile.h"
 #include "platform/OptionRules.h"
 #include "platform/Paths.h"
 #include "platform/RegularFile.h"
 #include "platform/Settings.h"
+#include "platform/TextFile.h"
 #include "vemocomm/core/CommGlobals.h"
 
 namespace vemo::comm {
@@ -46,24 +46,15 @@ int ReadPortChoice(std::string* writeError) {
 
 bool WritePortChoice(int choice, std::string* error) {
     const std::string path = PortChoiceFile();
-    const std::string temp = path + ".tmp";
     const char byte = choice == 1 ? 1 : 0;
-    FILE* file = std::fopen(temp.c_str(), "wb");
-    bool ok = file && std::fwrite(&byte, 1, 1, file) == 1;
-    int cause = errno;
-    if (file && std::fclose(file) != 0 && ok) {
-        ok = false;
-        cause = errno;
-    }
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        cause = errno;
-    }
-    if (!ok) {
-        std::remove(temp.c_str());
-        if (error) *error = "写文件:" + path + "出错！" + std::strerror(cause);
-    }
-    return ok;
+    // Replaced the way every file of the suite is: a temporary file of the
+    // writer's own, put in place only when whole.
+    CTextWriter out;
+    out.TakeTextAsGiven();
+    if (out.Open(path, TextEncoding::Utf8, false)) out.WriteRaw(std::string_view(&byte, 1));
+    if (out.IsOpen() && out.Close()) return true;
+    if (error) *error = "写文件:" + path + "出错！" + std::strerror(out.Error());
+    return false;
 }
 
 std::string PortDevice(int portNumber) {

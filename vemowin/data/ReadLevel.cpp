@@ -56,7 +56,8 @@ int CReadLevel::CountRemainingLines() {
 int CReadLevel::OpenDataFile() {
     m_nLine = 0;
     if (m_file.Open(m_strPath)) return 1;
-    m_nLine = m_file.BadLine();  // a line too long for a data file is that line's error
+    // A line too long for a data file, or holding a NUL byte, is that line's error.
+    m_nLine = m_file.BadLine();
     m_strErrorLine.clear();
     if (m_nLine)
         ReportLineError();

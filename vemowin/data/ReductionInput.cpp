@@ -26,7 +26,8 @@ int FindPoint(const NameIndex& index, const std::string& name) {
 template <class OnLine>
 ReductionRead ForEachLine(const std::string& path, OnLine onLine) {
     vemo::CTextReader reader;
-    if (!reader.Open(path))  // a line too long for a data file is a malformed line
+    // A line too long for a data file, or holding a NUL byte, is a malformed line.
+    if (!reader.Open(path))
         return reader.BadLine() ? ReductionRead::Malformed : ReductionRead::OpenFailed;
     std::string line;
     while (reader.ReadDataLine(line))

@@ -6,6 +6,7 @@
 #include "platform/LineScanner.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
+#include "platform/RegularFile.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
 
@@ -29,7 +30,8 @@ bool ConfirmFieldBookPath(const std::string& path, const char* extension, const 
 bool ReadFieldBookLines(const std::string& path, std::vector<std::string>& lines,
                         const FieldBookMessages& messages, const char* badLine) {
     if (!FileExists(path)) {
-        messages.Show(FormatText("文件%s不存在!", path.c_str()));
+        messages.Show(IsNoRegularFile(path) ? "文件" + NoRegularFileText(path) + "!"
+                                            : FormatText("文件%s不存在!", path.c_str()));
         return false;
     }
     int refused = 0;
@@ -47,7 +49,8 @@ bool ReadFieldBookCover(const std::string& path, std::vector<std::string>& lines
     int badLine = 0;
     if (FileExists(path) && ReadTextLines(path, lines, kMaxDataLineBytes, &badLine)) return true;
     messages.Show(badLine ? FieldBookLineText(path, badLine, "数据格式错,不生成封面!")
-                          : "封面文件" + path + "不存在,不生成封面!");
+                  : IsNoRegularFile(path) ? "封面文件" + NoRegularFileText(path) + ",不生成封面!"
+                                          : "封面文件" + path + "不存在,不生成封面!");
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
 #include "vemowin/fieldbook/FieldBookMessages.h"
@@ -51,6 +52,11 @@ CLevelCodeTable CLevelCodeTable::FromLines(const std::vector<std::string>& lines
 CLevelCodeTable CLevelCodeTable::Open(const std::string& sz0Path,
                                       const FieldBookMessages& messages) {
     std::string path = SiblingFile(sz0Path, ".sdm");
+    // Something else under the table's name is left as it stands.
+    if (IsNoRegularFile(path)) {
+        messages.Show("代码文件" + NoRegularFileText(path) + ",使用缺省代码!");
+        return FromLines(DefaultLevelCodeLines());
+    }
     if (!FileExists(path)) {
         messages.Show("代码文件" + path + "不存在,程序将自动建立!", false);
         CTextWriter out;

@@ -368,8 +368,8 @@ void CMainFrame::OnCommand(int id) {
             command->run(context);
         }
     } catch (const std::bad_alloc&) {
-        // A file or network too large for memory: nothing was written, as
-        // every result goes in place only when whole.
+        // A file or network too large for memory: the run's results are
+        // discarded and the previous results stay byte for byte.
         OutOfMemory();
     }
     UpdateCommandUI();

@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 #include "platform/Platform.h"
+#include "platform/RegularFile.h"
 #include "platform/TextFormat.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/tools/convert/FieldBookRecord.h"
@@ -10,7 +11,9 @@ namespace vemo {
 
 bool ReadRawFile(const std::string& path, std::vector<std::string>& lines) {
     if (!FileExists(path)) {
-        ShowMessage(MissingFileText(path), kAppTitle, MsgIcon::Warning);
+        ShowMessage(IsNoRegularFile(path) ? "文件：" + NoRegularFileText(path) + "!"
+                                          : MissingFileText(path),
+                    kAppTitle, MsgIcon::Warning);
         return false;
     }
     int longLine = 0;

@@ -13,18 +13,15 @@
 namespace vemo {
 namespace {
 
-// Direction standard deviation of an instrument class, arc seconds.
-double ClassSigma(int instrumentClass) {
-    switch (instrumentClass) {
-        case 2:
-            return 1.0;
-        case 3:
-            return 1.8;
-        case 4:
-            return 2.5;
-        default:
-            return instrumentClass;
-    }
+// Direction standard deviation of an instrument class (the whole part of
+// the value as written, taken as a double so that a garbled value far
+// outside the int range is still the number it is), arc seconds.
+double ClassSigma(double instrumentClass) {
+    const double whole = std::trunc(instrumentClass) + 0.0;  // -0 is 0
+    if (whole == 2.0) return 1.0;
+    if (whole == 3.0) return 1.8;
+    if (whole == 4.0) return 2.5;
+    return whole;
 }
 
 template <class Entry>
@@ -54,7 +51,7 @@ void ReduceDistances(FieldBookStation& station, const FieldBookConstants& c) {
 
 FieldBookConstants ReadFieldBookConstants(const std::vector<FieldBookRecord>& header) {
     FieldBookConstants c;
-    c.directionSigma = ClassSigma(static_cast<int>(header[0].value1));
+    c.directionSigma = ClassSigma(header[0].value1);
     c.refraction = static_cast<float>(header[0].value3);
     c.addConstant = static_cast<float>(header[1].value2);
     c.multConstant = static_cast<float>(header[1].value3);

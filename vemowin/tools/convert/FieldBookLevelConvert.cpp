@@ -1,6 +1,7 @@
 // The levelling raw file (.SZ0): every group header opens a section of three
 // lines, the header (from-point, set-ups), the to-point line (its unit) and
 // the line of the height difference and length.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -42,12 +43,15 @@ std::vector<std::string> ConvertFieldBookLevelData(Progress& progress, const std
             ShowMessage(RawLineErrorText(static_cast<int>(line) + 1), kAppTitle, MsgIcon::Warning);
             return {};
         }
-        // A unit value above 3 gives the height difference in millimetres,
-        // otherwise in centimetres.
-        const double unit = static_cast<int>(section[1].value3) > 3 ? 1000.0 : 100.0;
-        out.Printf("%s, %s, %.5f, %.5f, %d\n", ToUpperAscii(section[0].name).c_str(),
+        // A unit value whose whole part is above 3 gives the height difference
+        // in millimetres, otherwise in centimetres. Both values are truncated
+        // as doubles: a garbled field far outside the int range is still
+        // compared and written as the number it is.
+        const double unit = std::trunc(section[1].value3) > 3.0 ? 1000.0 : 100.0;
+        const double setups = std::trunc(section[0].value3) + 0.0;  // -0 is written as 0
+        out.Printf("%s, %s, %.5f, %.5f, %.0f\n", ToUpperAscii(section[0].name).c_str(),
                    ToUpperAscii(section[1].name).c_str(), section[2].value1 / unit,
-                   section[2].value2 * 0.001, static_cast<int>(section[0].value3));
+                   section[2].value2 * 0.001, setups);
         ++sections;
         i += kSectionLines - 1;
     }

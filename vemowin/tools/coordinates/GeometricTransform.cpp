@@ -199,7 +199,8 @@ void ApplyTransformParameters(const CMatrix& points, const CMatrix& params, CMat
 CGeometricTransform::LoadResult CGeometricTransform::LoadPoints(const std::string& path,
                                                                 std::vector<GeoPoint>& points) {
     vemo::CTextReader reader;
-    if (!reader.Open(path))  // a line too long for a data file is a bad line
+    // A line too long for a data file, or holding a NUL byte, is a bad line.
+    if (!reader.Open(path))
         return reader.BadLine() ? LoadResult{LoadStatus::BadLine, reader.BadLine()}
                                 : LoadResult{LoadStatus::CannotOpen, 0};
     points.clear();
@@ -274,7 +275,7 @@ std::optional<std::string> CGeometricTransform::ConvertFile(const std::string& c
     vemo::CTextReader reader;
     if (!reader.Open(chosen)) {
         writer.Discard();
-        // A line too long for a data file is a malformed line.
+        // A line too long for a data file, or holding a NUL byte, is a malformed line.
         vemo::ShowMessage(reader.BadLine() ? vemo::FormatText(kPointLineFormat, reader.BadLine())
                                            : kCannotOpenPointFile,
                           vemo::kAppTitle, vemo::MsgIcon::Warning);

@@ -98,7 +98,8 @@ OverlayError ReadAdjustedCoordinates(const std::string& path, std::vector<Overla
     CTextReader reader;
     if (!reader.Open(path)) {
         if (!reader.BadLine()) return OverlayError::Unreadable;
-        if (badLine) *badLine = reader.BadLine();  // a line too long is no coordinate line
+        // A line too long, or holding a NUL byte, is no coordinate line.
+        if (badLine) *badLine = reader.BadLine();
         return OverlayError::NotComparable;
     }
     std::string line;

@@ -6,6 +6,7 @@
 #include "platform/LineScanner.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
+#include "platform/RegularFile.h"
 #include "platform/TextFile.h"
 #include "vemodll/VemoDll.h"
 
@@ -245,6 +246,10 @@ bool WriteRandomFile(const std::string& path, const std::vector<double>& numbers
 
 bool CRandomSource::Open() {
     const std::string path = RandomFilePath();
+    if (IsNoRegularFile(path)) {
+        ShowMessage("随机文件:" + NoRegularFileText(path) + "!", kAppTitle, MsgIcon::Warning);
+        return false;
+    }
     if (!FileExists(path)) {
         ShowMessage(
             "随机文件:random.dat不存在，请运行'设计'菜单中的\n'生成标准正态随机数'"
