@@ -18,24 +18,6 @@
 namespace vemo::test {
 namespace {
 
-// Qt's warnings about objects deleted the wrong way, while it lives.
-class ObjectWarnings {
-public:
-    ObjectWarnings() {
-        s_warnings.clear();
-        m_previous = qInstallMessageHandler(&Record);
-    }
-    ~ObjectWarnings() { qInstallMessageHandler(m_previous); }
-    const QStringList& Warnings() const { return s_warnings; }
-
-private:
-    static void Record(QtMsgType, const QMessageLogContext&, const QString& text) {
-        if (text.startsWith("QObject")) s_warnings << text;
-    }
-    static inline QStringList s_warnings;
-    QtMessageHandler m_previous = nullptr;
-};
-
 class QuitTest : public ShellTest {
 protected:
     // Yes and No by turns to each question, as it comes up; a question over

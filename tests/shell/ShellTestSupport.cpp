@@ -43,6 +43,19 @@ std::string TempHome::IniPath() const {
     return (m_dir / "config/VEMO Win/Vemowin.ini").string();
 }
 
+ObjectWarnings::ObjectWarnings() {
+    s_warnings.clear();
+    m_previous = qInstallMessageHandler(&Record);
+}
+
+ObjectWarnings::~ObjectWarnings() {
+    qInstallMessageHandler(m_previous);
+}
+
+void ObjectWarnings::Record(QtMsgType, const QMessageLogContext&, const QString& text) {
+    if (text.startsWith("QObject")) s_warnings << text;
+}
+
 void ShellTest::SetUp() {
     TestApp();
     m_home = std::make_unique<TempHome>();

@@ -38,6 +38,19 @@ private:
     std::unique_ptr<ScopedXdgFolders> m_xdg;  // the environment comes back with the home
 };
 
+// Qt's warnings about objects deleted the wrong way, while it lives.
+class ObjectWarnings {
+public:
+    ObjectWarnings();
+    ~ObjectWarnings();
+    const QStringList& Warnings() const { return s_warnings; }
+
+private:
+    static void Record(QtMsgType, const QMessageLogContext&, const QString& text);
+    static inline QStringList s_warnings;
+    QtMessageHandler m_previous = nullptr;
+};
+
 // A started program: temporary home, scripted platform, no splash.
 class ShellTest : public ::testing::Test {
 protected:

@@ -89,7 +89,8 @@ CMainFrame::~CMainFrame() {
 
 bool CMainFrame::OnCreate() {
     CreateActions();
-    CreateMenus(MenuKind::NoDocument);
+    CreateRecentFileActions();
+    ShowMenus(MenuKind::NoDocument);
     CreateToolBar();
     m_wndStatusBar = new CMarqueeStatusBar(this);
     setStatusBar(m_wndStatusBar);
@@ -120,15 +121,28 @@ void CMainFrame::CreateActions() {
     }
 }
 
+void CMainFrame::CreateRecentFileActions() {
+    // One action for each place of the list, hidden while the place is empty.
+    // Opening a recent file changes the list from within that file's item, so
+    // the items are renamed, never replaced.
+    for (int i = 0; i < kRecentFileCount; ++i) {
+        auto* a = new QAction(this);
+        a->setData(kFileMru1 + i);
+        a->setVisible(false);
+        connect(a, &QAction::triggered, this, [this, i] { OnCommand(kFileMru1 + i); });
+        m_recentActions.push_back(a);
+    }
+}
+
 QAction* CMainFrame::Action(int id) const {
     auto it = m_actions.find(id);
     return it == m_actions.end() ? nullptr : it->second;
 }
 
 QMenu* CMainFrame::BuildMenu(const char* title, const std::vector<MenuEntry>& entries,
-                             MenuKind kind, QWidget* parent) {
+                             MenuKind kind, QWidget* parent, MenuSet& set) {
     auto* menu = new QMenu(QString::fromUtf8(title), parent);
-    m_menus[title] = menu;
+    set.byTitle[title] = menu;
     bool pendingSeparator = false;  // put in only between shown items
     for (const MenuEntry& e : entries) {
         if (e.sub.empty() && e.id == 0) {
@@ -140,35 +154,44 @@ QMenu* CMainFrame::BuildMenu(const char* title, const std::vector<MenuEntry>& en
         if (pendingSeparator) menu->addSeparator();
         pendingSeparator = false;
         if (!e.sub.empty())
-            menu->addMenu(BuildMenu(e.title, e.sub, kind, menu));
+            menu->addMenu(BuildMenu(e.title, e.sub, kind, menu, set));
         else
             menu->addAction(Action(e.id));
     }
     return menu;
 }
 
-void CMainFrame::CreateMenus(MenuKind kind) {
+void CMainFrame::ShowMenus(MenuKind kind) {
     // Each kind of active window has its own menu bar, as the three menu
-    // resources had; the actions (and so the toolbar) stay the same.
+    // resources had; the actions (and so the toolbar) stay the same. The
+    // menus a switch takes off the bar are kept for the next switch back, never
+    // deleted: the switch comes while a command runs, and that command may
+    // have been chosen from one of them, whose key or mouse handler is still
+    // below it on the stack.
+    MenuSet& set = m_menuSets[kind];
+    if (set.bar.empty()) BuildMenuSet(kind, set);
     menuBar()->clear();
-    for (auto& [title, menu] : m_menus)
-        if (!menu->parent() || menu->parent() == this) menu->deleteLater();
-    m_menus.clear();
-    for (QAction* a : m_recentActions) a->deleteLater();
-    m_recentActions.clear();
-    bool document = kind != MenuKind::NoDocument;
+    for (QMenu* menu : set.bar) menuBar()->addMenu(menu);
+    m_menuKind = kind;
+}
+
+void CMainFrame::BuildMenuSet(MenuKind kind, MenuSet& set) {
+    const bool document = kind != MenuKind::NoDocument;
     for (const MenuLayout& menu : MainMenus()) {
         if ((menu.editorOnly && kind != MenuKind::Editor) || (menu.documentOnly && !document))
             continue;
-        menuBar()->addMenu(BuildMenu(menu.title, menu.entries, kind, this));
+        set.bar.push_back(BuildMenu(menu.title, menu.entries, kind, this, set));
     }
     // The recent files stand between Print Setup and Exit.
-    m_recentSeparator = Menu("文件(&F)")->insertSeparator(Action(kAppExit));
+    QMenu* file = set.byTitle.at("文件(&F)");
+    QAction* separator = file->insertSeparator(Action(kAppExit));
+    for (QAction* a : m_recentActions) file->insertAction(separator, a);
     // The window menu lists the open windows below its commands, as MDI
     // programs do.
-    if (QMenu* windows = Menu("窗口(&W)"))
+    if (auto it = set.byTitle.find("窗口(&W)"); it != set.byTitle.end()) {
+        QMenu* windows = it->second;
         connect(windows, &QMenu::aboutToShow, this, [this, windows] { FillWindowList(windows); });
-    m_menuKind = kind;
+    }
 }
 
 void CMainFrame::FillWindowList(QMenu* menu) {
@@ -197,8 +220,10 @@ void CMainFrame::FillWindowList(QMenu* menu) {
 }
 
 QMenu* CMainFrame::Menu(const char* title) const {
-    auto it = m_menus.find(title);
-    return it == m_menus.end() ? nullptr : it->second;
+    auto set = m_menuSets.find(m_menuKind);
+    if (set == m_menuSets.end()) return nullptr;
+    auto it = set->second.byTitle.find(title);
+    return it == set->second.byTitle.end() ? nullptr : it->second;
 }
 
 void CMainFrame::CreateToolBar() {
@@ -231,22 +256,12 @@ void CMainFrame::SetToolBarText() {
 }
 
 void CMainFrame::RebuildRecentFileMenu() {
-    QMenu* file = Menu("文件(&F)");
-    if (!file) return;
-    for (QAction* a : m_recentActions) {
-        file->removeAction(a);
-        a->deleteLater();
-    }
-    m_recentActions.clear();
     const auto& files = m_app.RecentFiles().Files();
-    for (size_t i = 0; i < files.size(); ++i) {
-        auto* a =
-            new QAction(QString("&%1 %2").arg(i + 1).arg(QString::fromStdString(files[i])), this);
-        a->setData(kFileMru1 + static_cast<int>(i));
-        connect(a, &QAction::triggered, this,
-                [this, i] { OnCommand(kFileMru1 + static_cast<int>(i)); });
-        file->insertAction(m_recentSeparator, a);
-        m_recentActions.push_back(a);
+    for (size_t i = 0; i < m_recentActions.size(); ++i) {
+        QAction* a = m_recentActions[i];
+        a->setVisible(i < files.size());
+        if (i < files.size())
+            a->setText(QString("&%1 %2").arg(i + 1).arg(QString::fromStdString(files[i])));
     }
     UpdateCommandUI();
 }
@@ -311,14 +326,8 @@ MenuKind CMainFrame::ActiveMenuKind() const {
     return ActiveGraphView() ? MenuKind::Graph : MenuKind::NoDocument;
 }
 
-void CMainFrame::ApplyMenuKind(MenuKind kind) {
-    if (kind == m_menuKind) return;
-    CreateMenus(kind);
-    RebuildRecentFileMenu();
-}
-
 void CMainFrame::OnSubWindowActivated(QMdiSubWindow* sub) {
-    ApplyMenuKind(ActiveMenuKind());
+    if (MenuKind kind = ActiveMenuKind(); kind != m_menuKind) ShowMenus(kind);
     UpdateCommandUI();
     if (auto* view = sub ? qobject_cast<CFileEditView*>(sub->widget()) : nullptr)
         view->ReportCaretLine();
@@ -351,8 +360,11 @@ void CMainFrame::UpdateCommandUI() {
     Action(kShowPointNames)->setChecked(graph && graph->Graph().m_bShowNames);
     Action(kEqualScale)->setChecked(graph && graph->Graph().m_bEqualScale);
     for (QAction* a : m_recentActions) a->setEnabled(!busy);
-    for (auto& [title, menu] : m_menus)
-        if (qobject_cast<QMenu*>(menu->parent())) menu->menuAction()->setEnabled(AnyEnabled(menu));
+    // The kept menus too: they come back as they are.
+    for (auto& [kind, set] : m_menuSets)
+        for (auto& [title, menu] : set.byTitle)
+            if (qobject_cast<QMenu*>(menu->parent()))
+                menu->menuAction()->setEnabled(AnyEnabled(menu));
 }
 
 void CMainFrame::OnShowCaretLine(int zeroBasedLine) {

@@ -2,6 +2,7 @@
 // under its buttons, and the status bar with the scrolling text and the
 // editor's caret line. Menus follow the kind of the active window; a menu
 // item and its toolbar button share one action, which carries the command id.
+// Each kind's menus are built once and kept while the frame lives.
 #pragma once
 
 #include <QMainWindow>
@@ -86,13 +87,21 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The menus of one kind of active window: the top menus in their order,
+    // and every menu and sub-menu by its title.
+    struct MenuSet {
+        std::vector<QMenu*> bar;
+        std::map<std::string, QMenu*> byTitle;
+    };
+
     void CreateActions();
-    void CreateMenus(MenuKind kind);
+    void CreateRecentFileActions();
+    void ShowMenus(MenuKind kind);
+    void BuildMenuSet(MenuKind kind, MenuSet& set);
     void CreateToolBar();
     void SetToolBarText();
-    void ApplyMenuKind(MenuKind kind);
     QMenu* BuildMenu(const char* title, const std::vector<MenuEntry>& entries, MenuKind kind,
-                     QWidget* parent);
+                     QWidget* parent, MenuSet& set);
     void OnSubWindowActivated(QMdiSubWindow* sub);
     // The active child window, or the top one while the frame has no focus.
     QMdiSubWindow* CurrentSubWindow() const;
@@ -107,10 +116,9 @@ private:
     CMarqueeStatusBar* m_wndStatusBar = nullptr;
     QToolBar* m_wndToolBar = nullptr;
     std::map<int, QAction*> m_actions;
-    std::map<std::string, QMenu*> m_menus;
+    std::map<MenuKind, MenuSet> m_menuSets;
     MenuKind m_menuKind = MenuKind::NoDocument;
-    QAction* m_recentSeparator = nullptr;
-    std::vector<QAction*> m_recentActions;
+    std::vector<QAction*> m_recentActions;  // one for each place of the list
     CReportProgressDlg* m_pReportProgressDlg = nullptr;
     QPointer<CFindReplaceDlg> m_findDlg;
     FindSettings m_find;
