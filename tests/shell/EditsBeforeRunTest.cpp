@@ -88,42 +88,57 @@ const Answered kAnswers[] = {
     {"取消 does not run", MsgAnswer::Cancel, false},
 };
 
-TEST_F(EditsBeforeRunTest, AnEditedReportIsAskedAboutBeforeTheRunAndNeverSavedOverItsResults) {
+CFileEditDoc* DocumentOf(const CVemowinApp& app, const std::string& path) {
+    for (CFileEditDoc* doc : app.Documents())
+        if (doc->PathName() == CanonicalPath(path)) return doc;
+    return nullptr;
+}
+
+// The report and the coordinate file of the last run are open, each with a
+// note typed into it, when a distance is changed and the network run again.
+TEST_F(EditsBeforeRunTest, EditedResultsAreAskedAboutBeforeTheRunAndNeverSavedOverNewOnes) {
     for (const Answered& c : kAnswers) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(Start());
         Network net(*m_home);
         RunPlane(*m_fake, Frame(), net.in2);
         ASSERT_EQ(m_app->Documents().size(), 1u) << m_fake->MessageLog();
-        CFileEditDoc* stale = m_app->Documents()[0];
+        ASSERT_NE(m_app->OpenDocumentFile(net.cor), nullptr);
         const Coordinates before = net.CoordinateFile();
         const std::string oldReport = ReadBytes(net.ou2);
-        QTextCursor(stale->Document()).insertText("复测前的记录\n");
+        for (CFileEditDoc* doc : m_app->Documents())
+            QTextCursor(doc->Document()).insertText("复测前的记录\n");
         Lengthen(net.in2);
         m_fake->messages.clear();
         const int windowsBefore = m_fake->progressWindowsCreated;
 
-        RunPlane(*m_fake, Frame(), net.in2, {c.answer});
+        RunPlane(*m_fake, Frame(), net.in2, {c.answer, c.answer});
         EXPECT_EQ(Questions(*m_fake, "plane.ou2"), 1) << m_fake->MessageLog();
+        EXPECT_EQ(Questions(*m_fake, "plane.cor"), c.runs ? 1 : 0);
         EXPECT_EQ(m_fake->messages.at(0).buttons, MsgButtons::YesNoCancel);
+        ASSERT_EQ(m_app->Documents().size(), 2u);
+        CFileEditDoc* report = DocumentOf(*m_app, net.ou2);
+        CFileEditDoc* coordinates = DocumentOf(*m_app, net.cor);
+        ASSERT_NE(report, nullptr);
+        ASSERT_NE(coordinates, nullptr);
         if (c.runs) {
-            // The window shows the new report, which agrees with the new coordinates.
-            ASSERT_EQ(m_app->Documents().size(), 1u);
-            CFileEditDoc* shown = m_app->Documents()[0];
-            EXPECT_FALSE(shown->IsModified());
-            EXPECT_EQ(shown->PathName(), CanonicalPath(net.ou2));
+            // Both windows show the new files, which agree with each other.
             const Coordinates after = net.CoordinateFile();
             EXPECT_GT(Farthest(before, after), 0.001);  // the longer distance moved points
             EXPECT_LT(Farthest(net.ReportOnDisk(), after), 0.00051);
-            EXPECT_LT(Farthest(ReportCoordinates(shown->PlainText().toStdString()), after),
+            for (CFileEditDoc* doc : {report, coordinates}) EXPECT_FALSE(doc->IsModified());
+            EXPECT_LT(Farthest(ReportCoordinates(report->PlainText().toStdString()), after),
                       0.00051);
+            EXPECT_EQ(Farthest(CoordinateFileRows(coordinates->PlainText().toStdString()), after),
+                      0.0);
         } else {
             EXPECT_EQ(m_fake->progressWindowsCreated, windowsBefore);
             EXPECT_EQ(ReadBytes(net.ou2), oldReport);
             EXPECT_EQ(Farthest(net.CoordinateFile(), before), 0.0);
-            ASSERT_EQ(m_app->Documents().size(), 1u);
-            EXPECT_TRUE(stale->IsModified());
-            EXPECT_TRUE(stale->PlainText().startsWith("复测前的记录"));
+            for (CFileEditDoc* doc : {report, coordinates}) {
+                EXPECT_TRUE(doc->IsModified());
+                EXPECT_TRUE(doc->PlainText().startsWith("复测前的记录"));
+            }
         }
         TearDown();  // each case in a program and a folder of its own
         SetUp();

@@ -262,15 +262,15 @@ void CVemowinApp::EndBusy() {
 void CVemowinApp::SettleEditsAfterRun() {
     std::vector<std::string> written;
     for (CFileEditDoc* doc : m_docs) {
-        if (doc->IsModified() && doc->ChangedOnDisk()) {
-            if (doc->EditsGivenUp())
-                written.push_back(doc->PathName());
-            else
-                doc->KeepApartFromFile();
-        }
-        doc->ForgetGivenUp();  // the answer held for the run that has ended
+        if (!doc->ChangedOnDisk()) continue;
+        if (doc->IsModified() && !doc->EditsGivenUp())
+            doc->KeepApartFromFile();
+        else if (FileExists(doc->PathName()))
+            written.push_back(doc->PathName());
     }
     for (const std::string& path : written) OpenDocumentFile(path);
+    // The answers held for the run that has ended.
+    for (CFileEditDoc* doc : m_docs) doc->ForgetGivenUp();
 }
 
 void CVemowinApp::RequestQuit() {

@@ -97,9 +97,9 @@ private:
     void ShowDocument(CFileEditDoc* doc);
     void CloseDocument(CFileEditDoc* doc);
     void OnLastViewClosed(CFileEditDoc* doc);
-    // After a computation: a window with unsaved edits to a file it wrote
-    // shows the new file when the user gave the edits up, and otherwise
-    // keeps them, let go of the file, so they are never saved over it.
+    // After a computation, a window on a file it wrote shows the new file,
+    // unless it holds edits the user did not give up: those stay, let go of
+    // the file, so they are never saved over it.
     void SettleEditsAfterRun();
     void Step(const char* name) { m_startupSteps.emplace_back(name); }
 
