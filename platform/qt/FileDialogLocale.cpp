@@ -19,12 +19,14 @@ QVariant CProgramLocaleProxy::data(const QModelIndex& index, int role) const {
     const QModelIndex file = mapToSource(index);
     if (index.column() == kDateColumn)
         return QLocale().toString(files->lastModified(file), QLocale::ShortFormat);
-    // Folders show no size. Files in the units a Chinese desktop uses: 1024
-    // bytes to the kB, "字节" below it.
+    // Folders show no size; files in the units a Chinese desktop uses.
     if (index.column() == kSizeColumn && !files->isDir(file))
-        return QLocale().formattedDataSize(files->size(file), 2,
-                                           QLocale::DataSizeTraditionalFormat);
+        return FileSizeText(files->size(file));
     return QIdentityProxyModel::data(index, role);
+}
+
+QString FileSizeText(qint64 bytes) {
+    return QLocale().formattedDataSize(bytes, 2, QLocale::DataSizeTraditionalFormat);
 }
 
 void ShowFilesInProgramLocale(QFileDialog& dialog) {

@@ -17,6 +17,10 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 };
 
+// A file's size as the program shows it: 1024 bytes to the kB, "字节" below
+// it, two decimals.
+QString FileSizeText(qint64 bytes);
+
 // Puts the proxy in front of the dialog's file model (the dialog owns it).
 void ShowFilesInProgramLocale(QFileDialog& dialog);
 

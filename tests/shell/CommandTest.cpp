@@ -216,13 +216,6 @@ TEST_F(CommandTest, FileOpenMovesTheDataFolderButKeepsTheNetworkName) {
 
 // ---- the adjustment commands on the example networks ----
 
-std::string CopyExample(const TempHome& home, const std::string& name) {
-    std::filesystem::path to = home.Dir() / "nets" / name;
-    std::filesystem::create_directories(to.parent_path());
-    std::filesystem::copy_file(std::filesystem::path(VEMO_EXAMPLES) / name, to);
-    return to.string();
-}
-
 std::map<std::string, std::pair<double, double>> ReadTruth() {
     std::map<std::string, std::pair<double, double>> truth;
     std::istringstream in(ReadBytes(std::string(VEMO_EXAMPLES) + "/plane.truth"));
@@ -230,28 +223,6 @@ std::map<std::string, std::pair<double, double>> ReadTruth() {
     double x, y;
     while (in >> name >> x >> y) truth[name] = {x, y};
     return truth;
-}
-
-// The coordinate rows of a plane report: name, X and Y of every point.
-std::map<std::string, std::pair<double, double>> ReportCoordinates(const std::string& text) {
-    std::map<std::string, std::pair<double, double>> rows;
-    size_t at = text.find("平差坐标及其精度");
-    if (at == std::string::npos) return rows;
-    std::istringstream in(text.substr(at));
-    std::string line;
-    int dashes = 0;
-    while (std::getline(in, line) && dashes < 3) {
-        if (line.rfind("----", 0) == 0) {
-            ++dashes;
-            continue;
-        }
-        if (dashes != 2) continue;
-        std::istringstream row(line);
-        std::string name;
-        double x, y;
-        if (row >> name >> x >> y) rows[name] = {x, y};
-    }
-    return rows;
 }
 
 TEST_F(CommandTest, ThePlaneAdjustmentEndsWithItsReportOpenInTheEditor) {

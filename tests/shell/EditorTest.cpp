@@ -122,6 +122,20 @@ TEST_F(EditorTest, ANameThatIsNoRegularFileIsNamedAtOnceAndNoWindowOpens) {
     }
 }
 
+// A file far larger than the editor can hold (sparse, so it takes no room) is
+// refused before it is read, with its size, not after the memory ran out.
+TEST_F(EditorTest, AFileTooLargeToEditIsRefusedAtOnceSayingItsSize) {
+    ASSERT_TRUE(Start());
+    const std::string path = m_home->Write("huge.ou2", "K1 2000.000 1000.000\n");
+    std::filesystem::resize_file(path, 40ULL << 30);
+    EXPECT_EQ(m_app->OpenDocumentFile(path), nullptr);
+    ASSERT_EQ(m_fake->messages.size(), 1u);
+    EXPECT_EQ(m_fake->messages[0].text, "文件'" + CanonicalPath(path) +
+                                            "'有 40.00 GB, 超过编辑器能打开的 1.00 GB, 无法打开!");
+    EXPECT_EQ(WindowCount(), 0);
+    EXPECT_TRUE(m_app->Documents().empty());
+}
+
 // A file is saved in the encoding and with the line ends it was read in.
 TEST_F(EditorTest, SavingKeepsTheFilesEncodingAndLineEnds) {
     struct Case {

@@ -56,6 +56,47 @@ void ObjectWarnings::Record(QtMsgType, const QMessageLogContext&, const QString&
     if (text.startsWith("QObject")) s_warnings << text;
 }
 
+std::string CopyExample(const TempHome& home, const std::string& name) {
+    std::filesystem::path to = home.Dir() / "nets" / name;
+    std::filesystem::create_directories(to.parent_path());
+    std::filesystem::copy_file(std::filesystem::path(VEMO_EXAMPLES) / name, to);
+    return to.string();
+}
+
+Coordinates ReportCoordinates(const std::string& text) {
+    Coordinates rows;
+    size_t at = text.find("平差坐标及其精度");
+    if (at == std::string::npos) return rows;
+    std::istringstream in(text.substr(at));
+    std::string line;
+    int dashes = 0;
+    while (std::getline(in, line) && dashes < 3) {
+        if (line.rfind("----", 0) == 0) {
+            ++dashes;
+            continue;
+        }
+        if (dashes != 2) continue;
+        std::istringstream row(line);
+        std::string name;
+        double x, y;
+        if (row >> name >> x >> y) rows[name] = {x, y};
+    }
+    return rows;
+}
+
+Coordinates CoordinateFileRows(const std::string& text) {
+    Coordinates rows;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream row(line);
+        std::string name, code;
+        double x, y, h;
+        if (row >> name >> x >> y >> h >> code && (code == "K" || code == "U")) rows[name] = {x, y};
+    }
+    return rows;
+}
+
 void ShellTest::SetUp() {
     TestApp();
     m_home = std::make_unique<TempHome>();

@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/FakePlatform.h"
 #include "tests/support/FileBytes.h"
@@ -50,6 +52,16 @@ private:
     static inline QStringList s_warnings;
     QtMessageHandler m_previous = nullptr;
 };
+
+// Copies the example file name into the home's folder "nets"; its path.
+std::string CopyExample(const TempHome& home, const std::string& name);
+
+// Point name to X and Y (metres).
+using Coordinates = std::map<std::string, std::pair<double, double>>;
+// The coordinate rows of a plane report's text.
+Coordinates ReportCoordinates(const std::string& text);
+// The rows of a plane adjustment's coordinate file (.cor) text.
+Coordinates CoordinateFileRows(const std::string& text);
 
 // A started program: temporary home, scripted platform, no splash.
 class ShellTest : public ::testing::Test {

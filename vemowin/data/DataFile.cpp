@@ -7,6 +7,21 @@
 #include "platform/Settings.h"
 #include "vemowin/data/Read.h"
 
+namespace {
+DataFileCheck& InstalledCheck() {
+    static DataFileCheck check;
+    return check;
+}
+}  // namespace
+
+void SetDataFileCheck(DataFileCheck check) {
+    InstalledCheck() = std::move(check);
+}
+
+bool CheckDataFile(const std::string& path) {
+    return !InstalledCheck() || InstalledCheck()(path);
+}
+
 bool ChooseDataFile(const char* path, const std::string& title, const vemo::FileFilter& type,
                     std::string& chosen, const char* section) {
     using namespace vemo::profile;
@@ -20,6 +35,7 @@ bool ChooseDataFile(const char* path, const std::string& title, const vemo::File
         file = *picked;
     }
     if (std::filesystem::path(file).is_relative()) file = std::filesystem::absolute(file).string();
+    if (!CheckDataFile(file)) return false;
     chosen = file;
     strDataPath = vemo::DirectoryOf(file);
     strNetName = vemo::TitleOf(file);

@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
+#include "vemowin/data/DataFile.h"
 #include "vemowin/report/LevelFieldBookReport.h"
 #include "vemowin/report/LevelResultReport.h"
 #include "vemowin/report/PlaneFieldBookReport.h"
@@ -18,7 +19,7 @@ std::optional<std::string> ChooseResultFile(const char* title, const FileFilter&
     std::string start = AppProfile().GetProfileString(profile::kAdjustOption,
                                                       profile::kRecentDataPath, CurrentFolder());
     auto path = Platform().OpenFileDialog(title, {type, {"所有文件(*.*)", "*.*"}}, start);
-    if (!path || path->empty()) return std::nullopt;
+    if (!path || path->empty() || !CheckDataFile(*path)) return std::nullopt;
     return path;
 }
 

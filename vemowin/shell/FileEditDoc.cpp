@@ -1,5 +1,7 @@
 #include "vemowin/shell/FileEditDoc.h"
 
+#include <sys/stat.h>
+
 #include <QPlainTextDocumentLayout>
 #include <algorithm>
 
@@ -7,11 +9,34 @@
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
+#include "platform/qt/FileDialogLocale.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/data/Read.h"
 #include "vemowin/shell/FileEditView.h"
 
 namespace vemo {
+namespace {
+
+// The editor holds the file's bytes and, once the text is changed, a text
+// document many times their size: a larger file is refused before any of it
+// is read, rather than filling the memory first.
+constexpr long long kMaxEditorFileBytes = 1LL << 30;
+
+// False, after saying so, when path is a file too large to edit.
+bool SmallEnoughToEdit(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return true;  // the reader says why
+    if (info.st_size <= kMaxEditorFileBytes) return true;
+    ShowMessage(FormatText("文件'%s'有 %s, 超过编辑器能打开的 %s, 无法打开!", path.c_str(),
+                           FileSizeText(info.st_size).toStdString().c_str(),
+                           FileSizeText(kMaxEditorFileBytes).toStdString().c_str()),
+                kAppTitle, MsgIcon::Warning);
+    return false;
+}
+
+}  // namespace
+
 CFileEditDoc::CFileEditDoc(QObject* parent)
     : QObject(parent), m_lines(std::make_unique<CTextLines>()) {}
 
@@ -25,6 +50,7 @@ std::unique_ptr<QTextDocument> CFileEditDoc::NewText() {
     option.setWrapMode(QTextOption::NoWrap);
     text->setDefaultTextOption(option);
     connect(text.get(), &QTextDocument::modificationChanged, this, &CFileEditDoc::titleChanged);
+    connect(text.get(), &QTextDocument::contentsChanged, this, &CFileEditDoc::ForgetGivenUp);
     return text;
 }
 
@@ -42,6 +68,8 @@ void CFileEditDoc::OnNewDocument(const std::string& title) {
 }
 
 bool CFileEditDoc::OnOpenDocument(const std::string& path) {
+    if (!SmallEnoughToEdit(path)) return false;
+    const DiskStamp stamp = StampOf(path);
     TextFileBytes file;
     if (!ReadTextFileBytes(path, file)) {
         ShowMessage(FormatText("打开文件'%s'出错!", path.c_str()), kAppTitle, MsgIcon::Warning);
@@ -54,8 +82,27 @@ bool CFileEditDoc::OnOpenDocument(const std::string& path) {
     m_lines = std::make_unique<CTextLines>(std::move(file));
     m_strPathName = path;
     m_strTitle = path.substr(DirectoryOf(path).size());
+    m_diskStamp = stamp;
     emit titleChanged();
     return true;
+}
+
+CFileEditDoc::DiskStamp CFileEditDoc::StampOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {};
+    return {static_cast<unsigned long>(info.st_dev), static_cast<unsigned long>(info.st_ino),
+            static_cast<long long>(info.st_size),
+            static_cast<long long>(info.st_mtim.tv_sec) * 1'000'000'000LL + info.st_mtim.tv_nsec};
+}
+
+bool CFileEditDoc::ChangedOnDisk() const {
+    return !m_strPathName.empty() && StampOf(m_strPathName) != m_diskStamp;
+}
+
+void CFileEditDoc::KeepApartFromFile() {
+    m_strPathName.clear();
+    m_diskStamp = {};
+    emit titleChanged();
 }
 
 QTextDocument* CFileEditDoc::Document() {
@@ -101,18 +148,32 @@ bool CFileEditDoc::OnSaveDocument(const std::string& path) {
     }
     m_strPathName = path;
     m_strTitle = path.substr(DirectoryOf(path).size());
+    m_diskStamp = StampOf(path);
     if (m_text) m_text->setModified(false);
     emit titleChanged();
     return true;
 }
 
+MsgAnswer CFileEditDoc::AskToSave() const {
+    return ShowMessage(FormatText("是否保存对 %s 的更改?", m_strTitle.c_str()), kAppTitle,
+                       MsgIcon::Question, MsgButtons::YesNoCancel);
+}
+
 bool CFileEditDoc::SaveModified() {
     if (!IsModified()) return true;
-    MsgAnswer answer = ShowMessage(FormatText("是否保存对 %s 的更改?", m_strTitle.c_str()),
-                                   kAppTitle, MsgIcon::Question, MsgButtons::YesNoCancel);
+    MsgAnswer answer = AskToSave();
     if (answer == MsgAnswer::Cancel) return false;
     if (answer == MsgAnswer::No) return true;
     return DoSave(false);
+}
+
+bool CFileEditDoc::SaveOrGiveUpEdits() {
+    if (!IsModified()) return true;
+    MsgAnswer answer = AskToSave();
+    if (answer == MsgAnswer::Cancel) return false;
+    if (answer == MsgAnswer::Yes) return DoSave(false);
+    m_bEditsGivenUp = true;
+    return true;
 }
 
 bool CFileEditDoc::DoSave(bool bAskPath) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/Encoding.h"
+#include "platform/Platform.h"
 #include "vemowin/shell/TextLines.h"
 
 namespace vemo {
@@ -31,7 +32,8 @@ public:
 
     // An empty document named like "Vemowi1"; saved later in GB18030, CR LF.
     void OnNewDocument(const std::string& title);
-    // Reads the file; false (after a message naming the file) when it cannot.
+    // Reads the file; false (after a message naming the file) when it cannot,
+    // or when it is too large to edit (the message gives its size).
     bool OnOpenDocument(const std::string& path);
     // Writes the text in the file's own encoding and line ends, a text never
     // edited as the very bytes it was read from; false (after a message) when
@@ -55,6 +57,19 @@ public:
     // Asks whether to keep unsaved edits (Yes saves, No drops them, Cancel
     // keeps the document open); true when the document may be closed.
     bool SaveModified();
+    // Asks the same before a computation that reads or writes the file: Yes
+    // saves, No gives the edits up to what the computation writes
+    // (EditsGivenUp), Cancel keeps all as it is; false unless saved or given up.
+    bool SaveOrGiveUpEdits();
+    // The user let a computation write over these edits; any later change
+    // to the text, or ForgetGivenUp, takes that back.
+    bool EditsGivenUp() const { return m_bEditsGivenUp; }
+    void ForgetGivenUp() { m_bEditsGivenUp = false; }
+    // True when what stands under the path is no longer the file the text
+    // was read from or last saved to (a computation has written it since).
+    bool ChangedOnDisk() const;
+    // Lets go of the file, keeping the text: a save then asks where to.
+    void KeepApartFromFile();
     // Saves under the document's path, or under a path the user chooses when
     // there is none yet or bAskPath is set (Save As); false when not saved.
     bool DoSave(bool bAskPath);
@@ -73,6 +88,14 @@ signals:
     void titleChanged();
 
 private:
+    // Which file stands under a path, and as it was last written.
+    struct DiskStamp {
+        unsigned long device = 0, inode = 0;
+        long long size = -1, modifiedNs = -1;
+        bool operator==(const DiskStamp&) const = default;
+    };
+    static DiskStamp StampOf(const std::string& path);
+    MsgAnswer AskToSave() const;
     std::unique_ptr<QTextDocument> NewText();
     // Writes the file through writer; false when it could not.
     bool Write(CTextWriter& writer, const std::string& path) const;
@@ -84,6 +107,8 @@ private:
     TextEncoding m_encoding = TextEncoding::Gb18030;
     bool m_bCrLf = true;
     bool m_bFinalNewline = true;  // the file's last line ended in a line break
+    bool m_bEditsGivenUp = false;
+    DiskStamp m_diskStamp;  // of the file when read or last saved
     std::vector<QPointer<CFileEditView>> m_views;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/TextFormat.h"
+#include "vemowin/data/DataFile.h"
 #include "vemowin/data/Read.h"
 
 namespace vemo {
@@ -17,7 +18,7 @@ std::optional<std::string> ChoosePointFile() {
     const std::string start = strDataPath.empty() ? CurrentFolder() : strDataPath;
     auto path = Platform().OpenFileDialog(
         "打开", {{"文本文件(*.txt)", "*.txt"}, {"所有文件(*.*)", "*.*"}}, start);
-    if (!path || path->empty()) return std::nullopt;
+    if (!path || path->empty() || !CheckDataFile(*path)) return std::nullopt;
     return path;
 }
 

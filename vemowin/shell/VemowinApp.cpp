@@ -13,6 +13,7 @@
 #include "platform/qt/QtDesktopOpener.h"
 #include "platform/qt/QtPlatform.h"
 #include "vemodll/VemoDll.h"
+#include "vemowin/data/DataFile.h"
 #include "vemowin/data/Read.h"
 #include "vemowin/shell/AboutDlg.h"
 #include "vemowin/shell/ChildFrame.h"
@@ -42,10 +43,12 @@ CVemowinApp::CVemowinApp(IPlatform* platform) {
         static CQtDesktopOpener opener;
         SetDesktopOpener(&opener);
     }
+    SetDataFileCheck([this](const std::string& input) { return SettleEditsBeforeRun(input); });
 }
 
 CVemowinApp::~CVemowinApp() {
     if (qApp) qApp->removeEventFilter(this);
+    SetDataFileCheck(nullptr);
     // The windows go before the documents they show.
     m_pMainWnd.reset();
     for (CFileEditDoc* doc : m_docs) delete doc;
@@ -143,6 +146,13 @@ CFileEditDoc* CVemowinApp::OpenDocumentFile(const std::string& path) {
         if (!doc->PathName().empty() && CanonicalPath(doc->PathName()) == canonical)
             same.push_back(doc);
     for (CFileEditDoc* doc : same) {
+        if (doc->IsModified() && doc->ChangedOnDisk()) {
+            if (doc->EditsGivenUp())
+                CloseDocument(doc);
+            else
+                doc->KeepApartFromFile();
+            continue;
+        }
         if (!doc->SaveModified()) return nullptr;
         CloseDocument(doc);
     }
@@ -178,6 +188,22 @@ void CVemowinApp::OnLastViewClosed(CFileEditDoc* doc) {
 bool CVemowinApp::SaveAllModified() {
     for (CFileEditDoc* doc : m_docs)
         if (!doc->SaveModified()) return false;
+    return true;
+}
+
+bool CVemowinApp::SettleEditsBeforeRun(const std::string& input) {
+    const std::string data = CanonicalPath(input);
+    // Results go beside the file as it was named, which may be a link.
+    const std::string stem = CanonicalPath(DirectoryOf(input) + TitleOf(input));
+    const std::string folder = DirectoryOf(stem);
+    const std::string title = stem.substr(folder.size());
+    for (CFileEditDoc* doc : m_docs) {
+        if (!doc->IsModified() || doc->EditsGivenUp() || doc->PathName().empty()) continue;
+        const std::string path = CanonicalPath(doc->PathName());
+        const bool written =
+            DirectoryOf(path) == folder && path.compare(folder.size(), title.size(), title) == 0;
+        if ((path == data || written) && !doc->SaveOrGiveUpEdits()) return false;
+    }
     return true;
 }
 
@@ -225,11 +251,26 @@ void CVemowinApp::BeginBusy() {
 
 void CVemowinApp::EndBusy() {
     if (m_nBusy == 0 || --m_nBusy > 0) return;
+    SettleEditsAfterRun();
     emit busyChanged(false);
     if (m_bQuitRequested && m_pMainWnd) {
         m_bQuitRequested = false;
         m_pMainWnd->close();
     }
+}
+
+void CVemowinApp::SettleEditsAfterRun() {
+    std::vector<std::string> written;
+    for (CFileEditDoc* doc : m_docs) {
+        if (!doc->ChangedOnDisk()) continue;
+        if (doc->IsModified() && !doc->EditsGivenUp())
+            doc->KeepApartFromFile();
+        else if (FileExists(doc->PathName()))
+            written.push_back(doc->PathName());
+    }
+    for (const std::string& path : written) OpenDocumentFile(path);
+    // The answers held for the run that has ended.
+    for (CFileEditDoc* doc : m_docs) doc->ForgetGivenUp();
 }
 
 void CVemowinApp::RequestQuit() {

@@ -39,6 +39,9 @@ public:
     // Closes every editor document of the same file (after asking about
     // unsaved edits) and opens the file afresh in a new editor window; null
     // when the file could not be read or the user kept the old document.
+    // Edits to a file written anew since they began are never saved over it:
+    // edits the user gave up to a computation go, others stay in their
+    // window, let go of the file.
     CFileEditDoc* OpenDocumentFile(const std::string& path);
     // A new empty editor document in its own window.
     CFileEditDoc* OnFileNew();
@@ -47,6 +50,11 @@ public:
     const std::vector<CFileEditDoc*>& Documents() const { return m_docs; }
     // Asks about every document with unsaved edits; false when the user cancels.
     bool SaveAllModified();
+    // A command is about to read the data file input and write its results
+    // beside it under names that begin with its title: asks about the
+    // unsaved edits to each of those files (SaveOrGiveUpEdits); false when
+    // the user would rather not run the command.
+    bool SettleEditsBeforeRun(const std::string& input);
 
     // Commands of the application object.
     void OnAppAbout();
@@ -89,6 +97,10 @@ private:
     void ShowDocument(CFileEditDoc* doc);
     void CloseDocument(CFileEditDoc* doc);
     void OnLastViewClosed(CFileEditDoc* doc);
+    // After a computation, a window on a file it wrote shows the new file,
+    // unless it holds edits the user did not give up: those stay, let go of
+    // the file, so they are never saved over it.
+    void SettleEditsAfterRun();
     void Step(const char* name) { m_startupSteps.emplace_back(name); }
 
     std::unique_ptr<CQtPlatform> m_platform;

@@ -20,12 +20,14 @@ RawConvertRequest Request(const CRawFileChoice& choice, const std::string& outpu
 }  // namespace
 
 std::vector<std::string> RunConvertFieldBook(Progress& progress, const CConvertParams& params) {
+    if (!CheckDataFile(params.m_strRawFile)) return {};
     return ConvertFieldBookData(progress, params.m_strRawFile, params.m_strOutputName,
                                 params.m_dEdmConstant, params.m_dEdmScale);
 }
 
 std::vector<std::string> RunConvertFieldBookLevel(Progress& progress,
                                                   const CConvertParams& params) {
+    if (!CheckDataFile(params.m_strRawFile)) return {};
     return ConvertFieldBookLevelData(progress, params.m_strRawFile, params.m_strOutputName);
 }
 

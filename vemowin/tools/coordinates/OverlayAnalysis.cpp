@@ -11,6 +11,7 @@
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
 #include "vemodll/VemoDll.h"
+#include "vemowin/data/DataFile.h"
 #include "vemowin/data/Read.h"
 #include "vemowin/tools/coordinates/CoordinateInput.h"
 
@@ -46,7 +47,7 @@ std::optional<std::string> BrowseReport(const std::string& startFolder) {
 
 bool Browse(const std::string& startFolder, std::string& path, std::string& title) {
     auto chosen = BrowseReport(startFolder);
-    if (!chosen) return false;
+    if (!chosen || !CheckDataFile(*chosen)) return false;
     path = *chosen;
     title = TitleOf(path);
     return true;

@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
+#include "vemowin/data/DataFile.h"
 #include "vemowin/data/Read.h"
 #include "vemowin/tools/convert/ConvertParams.h"
 #include "vemowin/tools/design/DesignSchemes.h"
@@ -13,8 +14,10 @@ namespace vemo {
 namespace {
 
 std::optional<std::string> ChooseScheme(const std::string& title, FileFilter filter) {
-    return Platform().OpenFileDialog(title, {std::move(filter), {"所有文件(*.*)", "*.*"}},
-                                     strDataPath);
+    auto path = Platform().OpenFileDialog(title, {std::move(filter), {"所有文件(*.*)", "*.*"}},
+                                          strDataPath);
+    if (path && !CheckDataFile(*path)) return std::nullopt;
+    return path;
 }
 
 }  // namespace
