@@ -231,7 +231,8 @@ TEST(LevelAdjust, FilesThatCannotBeWrittenAreReported) {
         CLevelAdjust engine(record, FilesIn(dir + "missing/"), DefaultSettings(),
                             vemo::SilentProgress());
         EXPECT_EQ(engine.Adjust(), 0);
-        EXPECT_TRUE(fake.HasMessage("打开文件'" + dir + "missing/net.ou1'出错!"))
+        EXPECT_TRUE(fake.HasMessage("打开文件'" + dir +
+                                    "missing/net.ou1'出错:" + std::strerror(ENOENT) + "!"))
             << fake.MessageLog();
     }
     {
