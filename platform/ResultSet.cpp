@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/FileAttributes.h"
 #include "platform/Paths.h"
 #include "platform/TempFiles.h"
 #include "platform/TextFile.h"
@@ -83,6 +84,9 @@ bool CResultSet::PutInPlace() {
     if (m_members.empty()) return true;
     const CFolderLock lock(DirectoryOf(m_members[0].path), true);
     if (lock.Busy()) return Fail(0, EWOULDBLOCK);
+    for (size_t i = 0; i < m_members.size(); ++i)
+        if (m_members[i].lockFd >= 0 && !GiveAttributesOf(m_members[i].path, m_members[i].lockFd))
+            return Fail(i, errno);
     for (size_t i = 0; i < m_members.size(); ++i)
         if (!SetAside(m_members[i])) return Fail(i, errno);
     for (size_t i = 0; i < m_members.size(); ++i) {

@@ -85,7 +85,7 @@ void RemoveIfAbandoned(const std::string& path) {
 }  // namespace
 
 int CreateTempFileAt(const std::string& path) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return -1;
     const bool locked = flock(fd, LOCK_EX | LOCK_NB) == 0 || NoLocks(errno);
     if (locked && StillUnder(fd, path)) return fd;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/FileAttributes.h"
 #include "platform/FiniteNumber.h"
 #include "platform/Paths.h"
 #include "platform/RegularFile.h"
@@ -396,6 +397,10 @@ bool CTextWriter::Open(const std::string& path, TextEncoding encoding, bool crlf
     m_tempPath.clear();
     const std::string folder = DirectoryOf(path);
     RemoveStaleTempFiles(folder);
+    if (!MayReplace(path)) {
+        m_error = errno;
+        return false;
+    }
     std::string existing;
     if (append && !ReadBytes(path, existing)) existing.clear();
     m_lockFd = CreateTempFile(folder, m_tempPath);
@@ -573,8 +578,8 @@ bool CTextWriter::Close() {
     if (!Finish()) return false;
     if (!m_finished) return true;  // closed before, or never opened
     m_finished = false;
-    if (std::rename(m_tempPath.c_str(), m_path.c_str()) != 0) {
-        Fail(errno);
+    if (const int error = PutTempOver(m_tempPath, m_lockFd, m_path)) {
+        Fail(error);
         RemoveTemp();
         return false;
     }
