@@ -5,10 +5,12 @@
 // A temporary file is a run's own: a new short hidden name in the target's
 // folder (".<random>.vemo-tmp", whatever the target's name), created
 // exclusively, so no existing name of any kind, a symbolic link too, is ever
-// opened, truncated or followed, and readable by its owner alone until it
-// gets the mode of the file it replaces (FileAttributes.h). A live writer holds an advisory lock (flock)
+// opened, truncated or followed. A live writer holds an advisory lock (flock)
 // on its file from before it writes a byte until the file is renamed or
 // removed; the system drops the lock when the process ends however it ends.
+//
+// A temporary file is readable by its owner alone: it takes the mode of the
+// file it replaces only as it goes in place (FileAttributes.h).
 #pragma once
 
 #include <string>
