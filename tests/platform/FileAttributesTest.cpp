@@ -22,6 +22,7 @@
 #include "platform/TempFiles.h"
 #include "platform/TextFile.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/ReplacedModes.h"
 #include "tests/support/ScopedFolder.h"
 
 using namespace vemo;
@@ -100,18 +101,9 @@ TEST(FileAttributes, TheWriterDecidesByOwnerModeAndGroup) {
 // of its own and for a run's result file.
 TEST(FileAttributes, AReplacedFileKeepsItsModeAsUser) {
     if (geteuid() == 0) GTEST_SKIP() << "the administrator may write any file";
-    struct Case {
-        mode_t mode;
-        std::optional<MsgAnswer> answer;  // to the read-only question, when asked
-        bool replaced;
-    };
-    const Case cases[] = {
-        {0600, std::nullopt, true},   {0640, std::nullopt, true},   {0750, std::nullopt, true},
-        {0444, MsgAnswer::Yes, true}, {0444, MsgAnswer::No, false},
-    };
     ScopedFolder folder;
     for (bool asSet : {false, true}) {
-        for (const Case& c : cases) {
+        for (const ReplacedModeCase& c : kReplacedModeCases) {
             SCOPED_TRACE(std::to_string(c.mode) + (asSet ? " in a set" : " alone"));
             FakePlatform fake;
             if (c.answer) fake.answers.push_back(*c.answer);

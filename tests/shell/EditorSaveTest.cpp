@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "ShellTestSupport.h"
+#include "tests/support/ReplacedModes.h"
 #include "vemowin/shell/FileEditDoc.h"
 
 namespace vemo::test {
@@ -29,17 +30,8 @@ CFileEditDoc* OpenAndEdit(CVemowinApp& app, const std::string& path) {
 
 TEST_F(EditorSaveTest, SaveKeepsTheModeAndAsksBeforeReplacingAReadOnlyFileAsUser) {
     if (geteuid() == 0) GTEST_SKIP() << "the administrator may write any file";
-    struct Case {
-        mode_t mode;
-        std::optional<MsgAnswer> answer;  // to the read-only question, when asked
-        bool saved;
-    };
-    const Case cases[] = {
-        {0600, std::nullopt, true},   {0640, std::nullopt, true},   {0750, std::nullopt, true},
-        {0444, MsgAnswer::Yes, true}, {0444, MsgAnswer::No, false},
-    };
     ASSERT_TRUE(Start());
-    for (const Case& c : cases) {
+    for (const ReplacedModeCase& c : kReplacedModeCases) {
         SCOPED_TRACE(std::to_string(c.mode));
         const std::string name =
             "notes" + std::to_string(c.mode) + (c.answer == MsgAnswer::No ? "-kept" : "") + ".txt";
@@ -49,10 +41,10 @@ TEST_F(EditorSaveTest, SaveKeepsTheModeAndAsksBeforeReplacingAReadOnlyFileAsUser
         ASSERT_NE(doc, nullptr);
         m_fake->messages.clear();
         if (c.answer) m_fake->answers.push_back(*c.answer);
-        EXPECT_EQ(doc->DoSave(false), c.saved);
-        EXPECT_EQ(ReadBytes(path), c.saved ? "Xtext\r\n" : "text\r\n");
+        EXPECT_EQ(doc->DoSave(false), c.replaced);
+        EXPECT_EQ(ReadBytes(path), c.replaced ? "Xtext\r\n" : "text\r\n");
         EXPECT_EQ(ModeOf(path), c.mode);
-        EXPECT_EQ(doc->IsModified(), !c.saved);  // a kept edit stays to be saved
+        EXPECT_EQ(doc->IsModified(), !c.replaced);  // a kept edit stays to be saved
         // The question, and after a No nothing more.
         ASSERT_EQ(m_fake->messages.size(), c.answer ? 1u : 0u) << m_fake->MessageLog();
         if (c.answer) {
@@ -76,7 +68,8 @@ TEST_F(EditorSaveTest, AFileInAnUnwritableFolderIsNotReplacedAndTheFolderIsNamed
     chmod(folder.c_str(), 0755);
     EXPECT_EQ(ReadBytes(path), "A 1.0 2.0\r\n");
     EXPECT_TRUE(doc->IsModified());
-    EXPECT_TRUE(m_fake->HasMessage("不能保存文件'" + path + "'：文件夹'" + folder + "'不可写"))
+    EXPECT_TRUE(m_fake->HasMessage("不能保存文件'" + path + "'：文件夹'" + m_home->Path("shared") +
+                                   "'不可写"))
         << m_fake->MessageLog();
 }
 
