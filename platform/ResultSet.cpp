@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/FileAttributes.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 
@@ -270,6 +271,10 @@ bool CResultSet::PutInPlace() {
         return Fail(0, EWOULDBLOCK);
     }
     SettleRecords(folder);  // a killed run's set is whole again before this one goes
+    for (size_t i = 0; i < m_members.size(); ++i)
+        if (!m_members[i].tempPath.empty() &&
+            !GiveAttributesOf(m_members[i].path, m_members[i].tempPath))
+            return Fail(i, errno);
     size_t failed = 0;
     if (!NameBackups(failed)) return Fail(failed, errno);
     if (!WriteRecord(folder)) return Fail(0, errno);

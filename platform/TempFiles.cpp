@@ -178,7 +178,7 @@ bool OwnerEnded(std::string_view name) {
 }
 
 int CreateTempFileAt(const std::string& path) {
-    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 
 int CreateTempFile(const std::string& folder, std::string& path) {

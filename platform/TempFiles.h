@@ -12,6 +12,9 @@
 // no such process, or another process under the same id) is abandoned. Files
 // are created exclusively, so no existing name of any kind, a symbolic link
 // too, is ever opened, truncated or followed.
+//
+// A temporary file is readable by its owner alone: it takes the mode of the
+// file it replaces only as it goes in place (FileAttributes.h).
 #pragma once
 
 #include <functional>

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/FileAttributes.h"
 #include "platform/FiniteNumber.h"
 #include "platform/Paths.h"
 #include "platform/RegularFile.h"
@@ -397,6 +398,10 @@ bool CTextWriter::Open(const std::string& path, TextEncoding encoding, bool crlf
     m_tempPath.clear();
     const std::string folder = DirectoryOf(path);
     TidyFolder(folder);
+    if (!MayReplace(path)) {
+        m_error = errno;
+        return false;
+    }
     std::string existing;
     if (append && !ReadBytes(path, existing)) existing.clear();
     const int fd = CreateTempFile(folder, m_tempPath);
@@ -568,12 +573,13 @@ bool CTextWriter::Close() {
     if (!Finish()) return false;
     if (!m_finished) return true;  // closed before, or never opened
     m_finished = false;
-    if (!PutFileInPlace(m_tempPath, m_path)) {
-        Fail(errno);
+    if (const int error = PutTempOver(m_tempPath, m_path)) {
+        Fail(error);
         RemoveTemp();
         return false;
     }
     m_tempPath.clear();
+    SyncFolder(DirectoryOf(m_path));  // the new name survives a power cut as well
     return true;
 }
 

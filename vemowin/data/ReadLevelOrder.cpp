@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 #include "platform/TextFormat.h"
 #include "vemodll/VemoDll.h"
+#include "vemowin/data/OrderedFileCheck.h"
 #include "vemowin/data/PointOrdering.h"
 #include "vemowin/data/SplitString.h"
 
@@ -36,6 +37,7 @@ int CReadLevelOrder::OrderFile() {
     std::optional<int> start = FindLevelStartPoint(graph);
     if (!start) return 0;
     m_nOrder = OrderPoints(graph, *start);
+    if (!MayWriteOrderedFile(m_strOrderPath, IsOrderedLevelText)) return 0;
     return WriteOrderedFile(m_strOrderPath);
 }
 

@@ -18,7 +18,8 @@ public:
 
     // Reads m_strPath and writes the ordered file; 1 when it was written, 0
     // after a failure (a read failure is reported; a file without sections
-    // or without an unknown point is not ordered).
+    // or without an unknown point is not ordered), or when the user keeps a
+    // file of theirs under the ordered file's name (OrderedFileCheck.h).
     int OrderFile();
     // Writes the ordered file to path; 0 when it cannot be written whole.
     int WriteOrderedFile(const std::string& path);

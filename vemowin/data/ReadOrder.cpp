@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "platform/Settings.h"
 #include "vemodll/VemoDll.h"
+#include "vemowin/data/OrderedFileCheck.h"
 #include "vemowin/data/PointOrdering.h"
 
 int CReadOrder::OrderFile() {
@@ -22,6 +23,7 @@ int CReadOrder::OrderFile() {
     std::optional<int> start = FindPlaneStartPoint(graph);
     if (!start) return 0;
     m_nOrder = OrderPoints(graph, *start);
+    if (!MayWriteOrderedFile(m_strOrderPath, IsOrderedPlaneText)) return 0;
     return WriteOrderedFile(m_strOrderPath);
 }
 

@@ -17,8 +17,9 @@ public:
     std::vector<int> m_nOrder;   // point indices in their new order
 
     // Reads m_strPath and writes the ordered file; 1 when it was written, 0
-    // after a reported failure (then nothing stands under m_strOrderPath
-    // that this call wrote).
+    // after a reported failure or when the user keeps a file of theirs under
+    // the ordered file's name (OrderedFileCheck.h); then nothing stands under
+    // m_strOrderPath that this call wrote.
     int OrderFile();
     // Writes the ordered file to path; 0 when it cannot be written whole.
     int WriteOrderedFile(const std::string& path);

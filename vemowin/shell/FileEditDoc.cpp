@@ -4,7 +4,9 @@
 
 #include <QPlainTextDocumentLayout>
 #include <algorithm>
+#include <cerrno>
 
+#include "platform/FileAttributes.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
@@ -143,7 +145,7 @@ bool CFileEditDoc::OnSaveDocument(const std::string& path) {
     CTextWriter writer;
     if (!Write(writer, path)) {
         writer.Discard();
-        WriteFileError(path, writer.Error());
+        SaveFailed(path, writer.Error());
         return false;
     }
     m_strPathName = path;
@@ -157,6 +159,22 @@ bool CFileEditDoc::OnSaveDocument(const std::string& path) {
 MsgAnswer CFileEditDoc::AskToSave() const {
     return ShowMessage(FormatText("是否保存对 %s 的更改?", m_strTitle.c_str()), kAppTitle,
                        MsgIcon::Question, MsgButtons::YesNoCancel);
+}
+
+void CFileEditDoc::SaveFailed(const std::string& path, int error) {
+    if (error == ECANCELED) return;  // the user chose to keep a read-only file as it is
+    const std::string folder = DirectoryOf(path);
+    // The file is written beside itself first and then put in its place: a
+    // folder that takes no new file takes no save, however writable the file.
+    if (!FolderWritable(folder)) {
+        const std::string named = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
+        ShowMessage(
+            FormatText("不能保存文件'%s'：文件夹'%s'不可写。文件未改动，可用“另存为”存到别处。",
+                       path.c_str(), named.c_str()),
+            kAppTitle, MsgIcon::Warning);
+        return;
+    }
+    WriteFileError(path, error);
 }
 
 bool CFileEditDoc::SaveModified() {

@@ -37,7 +37,9 @@ public:
     bool OnOpenDocument(const std::string& path);
     // Writes the text in the file's own encoding and line ends, a text never
     // edited as the very bytes it was read from; false (after a message) when
-    // the file cannot be written. The document then takes the new path.
+    // the file cannot be written, or is read-only and the user keeps it. The
+    // file keeps its mode, owner and group (FileAttributes.h). The document
+    // then takes the new path.
     bool OnSaveDocument(const std::string& path);
 
     // The text as lines while it has not been edited; null once it has.
@@ -99,6 +101,9 @@ private:
     std::unique_ptr<QTextDocument> NewText();
     // Writes the file through writer; false when it could not.
     bool Write(CTextWriter& writer, const std::string& path) const;
+    // Says why path was not saved (the writer's error number error); nothing
+    // when the user declined to replace a read-only file.
+    static void SaveFailed(const std::string& path, int error);
 
     std::unique_ptr<CTextLines> m_lines;    // the text until it becomes editable
     std::unique_ptr<QTextDocument> m_text;  // the text once it is editable

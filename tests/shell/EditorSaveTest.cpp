@@ -1,0 +1,77 @@
+// The editor's Save as an ordinary user: the file keeps its mode, a
+// read-only file is replaced only when the user says so, and a file that
+// cannot be replaced says why and keeps the edit in the editor.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QTextCursor>
+#include <optional>
+
+#include "ShellTestSupport.h"
+#include "tests/support/ReplacedModes.h"
+#include "vemowin/shell/FileEditDoc.h"
+
+namespace vemo::test {
+namespace {
+
+using EditorSaveTest = ShellTest;
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// Opens path in the editor and types "X" at its start.
+CFileEditDoc* OpenAndEdit(CVemowinApp& app, const std::string& path) {
+    CFileEditDoc* doc = app.OpenDocumentFile(path);
+    if (doc) QTextCursor(doc->Document()).insertText("X");
+    return doc;
+}
+
+TEST_F(EditorSaveTest, SaveKeepsTheModeAndAsksBeforeReplacingAReadOnlyFileAsUser) {
+    if (geteuid() == 0) GTEST_SKIP() << "the administrator may write any file";
+    ASSERT_TRUE(Start());
+    for (const ReplacedModeCase& c : kReplacedModeCases) {
+        SCOPED_TRACE(std::to_string(c.mode));
+        const std::string name =
+            "notes" + std::to_string(c.mode) + (c.answer == MsgAnswer::No ? "-kept" : "") + ".txt";
+        const std::string path = m_home->Write(name, "text\r\n");
+        chmod(path.c_str(), c.mode);
+        CFileEditDoc* doc = OpenAndEdit(*m_app, path);
+        ASSERT_NE(doc, nullptr);
+        m_fake->messages.clear();
+        if (c.answer) m_fake->answers.push_back(*c.answer);
+        EXPECT_EQ(doc->DoSave(false), c.replaced);
+        EXPECT_EQ(ReadBytes(path), c.replaced ? "Xtext\r\n" : "text\r\n");
+        EXPECT_EQ(ModeOf(path), c.mode);
+        EXPECT_EQ(doc->IsModified(), !c.replaced);  // a kept edit stays to be saved
+        // The question, and after a No nothing more.
+        ASSERT_EQ(m_fake->messages.size(), c.answer ? 1u : 0u) << m_fake->MessageLog();
+        if (c.answer) {
+            EXPECT_EQ(m_fake->messages[0].text, "文件'" + path + "'是只读的，是否覆盖？");
+            EXPECT_EQ(m_fake->messages[0].buttons, MsgButtons::YesNoDefaultNo);
+        }
+    }
+}
+
+TEST_F(EditorSaveTest, AFileInAnUnwritableFolderIsNotReplacedAndTheFolderIsNamedAsUser) {
+    if (geteuid() == 0) GTEST_SKIP() << "the administrator may write any folder";
+    ASSERT_TRUE(Start());
+    const std::string folder = m_home->Path("shared") + "/";
+    std::filesystem::create_directory(folder);
+    const std::string path = m_home->Write("shared/plane.IN2", "A 1.0 2.0\r\n");
+    CFileEditDoc* doc = OpenAndEdit(*m_app, path);
+    ASSERT_NE(doc, nullptr);
+    chmod(folder.c_str(), 0555);
+    m_fake->messages.clear();
+    EXPECT_FALSE(doc->DoSave(false));
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(ReadBytes(path), "A 1.0 2.0\r\n");
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(m_fake->HasMessage("不能保存文件'" + path + "'：文件夹'" + m_home->Path("shared") +
+                                   "'不可写"))
+        << m_fake->MessageLog();
+}
+
+}  // namespace
+}  // namespace vemo::test
