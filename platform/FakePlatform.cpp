@@ -19,10 +19,11 @@ public:
     // One press a phase, reported once, as soon as the bar has moved often
     // enough in that phase.
     bool TakeCancelPress() override {
-        if (!m_cancels || m_taken || m_bars < m_owner.cancelAfterBars) return false;
+        if (!m_cancels || !m_offered || m_taken || m_bars < m_owner.cancelAfterBars) return false;
         m_taken = true;
         return true;
     }
+    void OfferCancel(bool offered) override { m_offered = offered; }  // a disabled button
     void Close() override {}
     bool Closed() const override { return m_owner.progressClosedByUser; }
 
@@ -39,6 +40,7 @@ private:
     bool m_cancels = false;
     int m_bars = 0;
     bool m_taken = false;
+    bool m_offered = true;
 };
 
 }  // namespace

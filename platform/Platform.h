@@ -34,6 +34,9 @@ public:
     // is reported once, so a caller that decides to go on is not asked again
     // until the user presses cancel again.
     virtual bool TakeCancelPress() = 0;
+    // Enables or disables the cancel button; closing the window by its frame
+    // or Escape is a press of it while enabled and does nothing otherwise.
+    virtual void OfferCancel(bool) {}
     virtual void Close() = 0;
     // Takes the window off the screen when the program next waits for events
     // (a message box, the main loop) unless it is used again before: the

@@ -94,6 +94,10 @@ void CDisplayMessageDlg::SetBarPosition(int percent) {
     if (m_window) m_window->SetBar(percent);
 }
 
+void CDisplayMessageDlg::OfferCancel(bool offered) {
+    if (m_window) m_window->OfferCancel(offered);
+}
+
 void CDisplayMessageDlg::OnCancelButton() {
     m_bCancel = 1;
 }

@@ -22,9 +22,9 @@ public:
 };
 
 // The library's progress dialog: the percentage text only grows within a
-// phase and the bar runs 0..101 over the range, as the dialog always showed.
+// range and the bar runs 0..101 over the range, as the dialog always showed.
 // One window serves the phases of a computation that follow one another:
-// each phase retitles it and starts its percentage again. A window per phase
+// each phase retitles it, and the phases of one run go on in its range. A window per phase
 // was built, shown, painted and hidden again several times a tenth of a
 // second on small networks, and each time the main window beneath it was
 // repainted too. The window leaves the screen once the program waits for
@@ -46,6 +46,12 @@ public:
         m_lower = lower;
         m_upper = upper;
     }
+    void Continue(const std::string& title, int lower, int upper) override {
+        if (!m_dlg.IsWindowOpen() || lower != m_lower || upper != m_upper)
+            return Open(title, lower, upper);
+        m_dlg.SetTitle(title);
+    }
+    void OfferCancel(bool offered) override { m_dlg.OfferCancel(offered); }
     void SetText(const std::string& text) override { m_dlg.SetDisplayMessage(text); }
     void Show(int pos) override {
         m_dlg.SetPosition(pos);
@@ -85,19 +91,33 @@ bool Progress::Due() {
     return true;
 }
 
-ProgressScope::ProgressScope(Progress& progress, const std::string& title, int lower, int upper)
+ProgressScope::ProgressScope(Progress& progress, const std::string& title, int lower, int upper,
+                             Cancel cancel)
+    : ProgressScope(progress, title, lower, upper, cancel, false) {}
+
+ProgressScope::ProgressScope(Progress& progress, int phases)
+    : ProgressScope(progress, std::string(), 0, phases, Cancel::Offer, true) {}
+
+ProgressScope::ProgressScope(Progress& progress, const std::string& title, int lower, int upper,
+                             Cancel cancel, bool frame)
     : m_progress(progress),
       m_outer(progress.m_innermost),
       m_title(title),
       m_lower(lower),
       m_upper(upper),
-      m_pos(lower) {
+      m_pos(lower),
+      m_cancel(cancel),
+      m_frame(frame) {
     m_progress.m_innermost = this;
     if (m_outer) {
         m_base = m_outer->m_filledAt == m_outer->m_pos ? m_outer->m_filled : 0.0;
         m_width = (1.0 - m_base) / 2;
+    } else {
+        m_progress.m_rangeOf = nullptr;  // a new computation starts its own bar
     }
+    if (m_frame) return;
     OpenWindow();
+    m_progress.Show(WindowPos(m_pos));
 }
 
 ProgressScope::~ProgressScope() {
@@ -108,6 +128,7 @@ ProgressScope::~ProgressScope() {
         m_outer->Resume();
     } else {
         m_progress.Close();
+        m_progress.m_rangeOf = nullptr;
     }
 }
 
@@ -115,6 +136,11 @@ const ProgressScope& ProgressScope::Outermost() const {
     const ProgressScope* scope = this;
     while (scope->m_outer) scope = scope->m_outer;
     return *scope;
+}
+
+bool ProgressScope::Offers() const {
+    if (m_cancel != Cancel::Inherit) return m_cancel == Cancel::Offer;
+    return m_outer && m_outer->Offers();
 }
 
 // Fine enough for a smooth bar, and coarse enough that positions well past
@@ -127,13 +153,19 @@ int ProgressScope::Scale() const {
     return static_cast<int>(std::clamp(INT_MAX / (16 * reach), 1LL, 1000000LL));
 }
 
+// Every phase of a computation shows in the outermost phase's range, so the
+// phases inside it go on with its percentage and bar instead of starting them
+// again.
 void ProgressScope::OpenWindow() {
-    if (!m_outer) {
-        m_progress.Open(m_title, m_lower, m_upper);
-        return;
-    }
     const ProgressScope& top = Outermost();
-    m_progress.Open(m_title, top.m_lower * Scale(), top.m_upper * Scale());
+    const int lower = top.m_lower * Scale(), upper = top.m_upper * Scale();
+    if (m_progress.m_rangeOf == &top) {
+        m_progress.Continue(m_title, lower, upper);
+    } else {
+        m_progress.Open(m_title, lower, upper);
+        m_progress.m_rangeOf = &top;
+    }
+    m_progress.OfferCancel(Offers());
 }
 
 // An inner phase fills its part of the outer phase's current step, which
@@ -145,16 +177,23 @@ double ProgressScope::Along(double pos) const {
     return m_outer->Along(m_outer->m_pos + m_base + share * m_width);
 }
 
-int ProgressScope::WindowPos(int pos) const {
-    if (!m_outer) return pos;
-    const double fine = std::floor(Along(pos) * Scale());
-    return static_cast<int>(std::clamp(fine, -static_cast<double>(INT_MAX), 1.0 * INT_MAX));
+// Never past the outermost range: an estimation's cycles beyond its count
+// stand at its end.
+int ProgressScope::WindowPos(double pos) const {
+    const ProgressScope& top = Outermost();
+    const double scale = Scale();
+    const double fine = std::floor(Along(pos) * scale);
+    return static_cast<int>(std::clamp(fine, top.m_lower * scale, top.m_upper * scale));
 }
 
 void ProgressScope::Resume() {
+    if (m_frame) {  // shows nothing between its phases
+        m_progress.Close();
+        return;
+    }
     OpenWindow();
     if (m_text) m_progress.SetText(*m_text);
-    m_progress.Show(WindowPos(m_pos));
+    m_progress.Show(WindowPos(m_pos + m_filled));
     m_resumed = true;
 }
 
@@ -166,11 +205,16 @@ void ProgressScope::Flush(int pos) {
 
 void ProgressScope::Advance(int pos) {
     m_pos = pos;
+    if (m_frame) return;  // lets no events through of its own
     const bool resumed = std::exchange(m_resumed, false);
     if (m_progress.Due() || resumed) Flush(pos);
 }
 
 bool ProgressScope::Step(int pos) {
+    if (m_cancel == Cancel::Inherit && !Offers()) {
+        m_cancel = Cancel::Offer;
+        m_progress.OfferCancel(true);
+    }
     Advance(pos);
     return std::exchange(m_progress.m_cancelPending, false);
 }
@@ -183,6 +227,21 @@ bool ProgressScope::StepOrStop(int pos, const std::string& question, const std::
 void ProgressScope::SetText(const std::string& text) {
     m_text = text;
     m_progress.SetText(text);
+}
+
+void ProgressScope::ShowEnd() {
+    m_cancel = Cancel::Withhold;
+    m_progress.OfferCancel(false);
+    const ProgressScope& top = Outermost();
+    if (m_progress.m_rangeOf != &top) return;  // no phase of the run was shown
+    m_progress.Show(top.m_upper * Scale());
+    m_progress.Close();
+}
+
+bool ProgressRun::FinishOrStop(const std::string& question, const std::string& caption) {
+    if (StepOrStop(m_phases, question, caption)) return true;
+    ShowEnd();
+    return false;
 }
 
 }  // namespace vemo

@@ -22,8 +22,17 @@ class ProgressScope;
 class VEMODLL_API Progress {
 public:
     virtual ~Progress() = default;
-    // Opens a phase: a title and the range of Step's argument.
+    // Opens a phase: a title and the range of Show's argument; percentage
+    // and bar start again from the range's start.
     virtual void Open(const std::string& title, int lower, int upper) = 0;
+    // Opens a phase that goes on in the range the last Open gave, from where
+    // the percentage and the bar stand.
+    virtual void Continue(const std::string& title, int lower, int upper) {
+        Open(title, lower, upper);
+    }
+    // Whether a press of cancel would be taken by a later check of this
+    // computation; the window disables its button (and its closing) when not.
+    virtual void OfferCancel(bool) {}
     virtual void SetText(const std::string& text) = 0;
     // Shows position pos of the open phase (percentage text and bar).
     virtual void Show(int pos) = 0;
@@ -46,6 +55,9 @@ private:
     friend class ProgressScope;
     std::chrono::steady_clock::time_point m_nextRepaint{};
     ProgressScope* m_innermost = nullptr;  // the phase shown, if any
+    // The outermost phase whose range the window was last opened with: the
+    // phases inside it continue that range instead of starting it again.
+    const ProgressScope* m_rangeOf = nullptr;
     // A press of cancel waits here, whichever phase let it through, until a
     // step that can stop the computation takes it.
     bool m_cancelPending = false;
@@ -60,16 +72,24 @@ VEMODLL_API Progress& SilentProgress();
 VEMODLL_API std::unique_ptr<Progress> MakeWindowProgress(
     std::chrono::milliseconds interval = std::chrono::milliseconds{50});
 
+// Whether a phase offers cancel: Inherit takes the enclosing phase's choice
+// (none for an outermost phase until its first Step, which checks); Offer is
+// for work whose presses a later check of the same run takes; Withhold for
+// work after the last check (writing the results).
+enum class Cancel { Inherit, Offer, Withhold };
+
 // One phase of a computation: opened by the constructor, closed by the
 // destructor, so every return path closes the window. A phase opened inside
 // another shows its own title, but its percentage and bar are the outermost
 // phase's, moved on within the outer phase's current step: the bar of an
 // estimation's cycles only goes forward while each cycle forms and solves.
-// When the inner phase ends the outer phase's title, range, text and last
-// position are shown again, and its next step is painted at once.
+// When the inner phase ends the outer phase's title, text and the position
+// the inner phase reached are shown again, and its next step is painted at
+// once.
 class VEMODLL_API ProgressScope {
 public:
-    ProgressScope(Progress& progress, const std::string& title, int lower, int upper);
+    ProgressScope(Progress& progress, const std::string& title, int lower, int upper,
+                  Cancel cancel = Cancel::Inherit);
     ~ProgressScope();
     ProgressScope(const ProgressScope&) = delete;
     ProgressScope& operator=(const ProgressScope&) = delete;
@@ -87,14 +107,23 @@ public:
     bool StepOrStop(int pos, const std::string& question, const std::string& caption);
     void SetText(const std::string& text);
 
+protected:
+    // A run's frame: no window, title or painting of its own; see ProgressRun.
+    ProgressScope(Progress& progress, int phases);
+    // Shows the end of the outermost range and withdraws the offer of cancel.
+    void ShowEnd();
+
 private:
+    ProgressScope(Progress& progress, const std::string& title, int lower, int upper, Cancel cancel,
+                  bool frame);
     // Shows pos and lets events through now.
     void Flush(int pos);
     // Shows this phase again after a phase inside it ended.
     void Resume();
     // The range the window is opened with, and where pos stands in it.
     void OpenWindow();
-    int WindowPos(int pos) const;
+    int WindowPos(double pos) const;
+    bool Offers() const;
     // Where pos stands in units of the outermost phase's positions.
     double Along(double pos) const;
     const ProgressScope& Outermost() const;
@@ -115,6 +144,29 @@ private:
     double m_filled = 0.0;
     int m_filledAt = 0;
     double m_base = 0.0, m_width = 1.0;  // this phase's part of the outer step
+    Cancel m_cancel;
+    bool m_frame;
+};
+
+// The whole of a run whose phases follow one another (the passes, the
+// cofactors, the estimation's cycles, the results), as one bar that only goes
+// forward: phase k of the run fills the run's step k, and the window keeps
+// one range from the run's first phase to its end. Cancel is offered from
+// the start, as the run's checks take a press made in any phase, until
+// FinishOrStop.
+class VEMODLL_API ProgressRun : public ProgressScope {
+public:
+    ProgressRun(Progress& progress, int phases)
+        : ProgressScope(progress, phases), m_phases(phases) {}
+    // Moves on to phase k (0-based); shows nothing by itself.
+    void Phase(int k) { Advance(k); }
+    // The run's last check, before its results are written: true when
+    // cancel was pressed since the last check and the user confirms
+    // stopping. Otherwise the bar stands at its end and cancel is withdrawn.
+    bool FinishOrStop(const std::string& question, const std::string& caption);
+
+private:
+    int m_phases;
 };
 
 }  // namespace vemo

@@ -139,6 +139,9 @@ public:
     // Moves the progress bar (0..100); stands for the bar's set-position message.
     void SetBarPosition(int percent);
     void OnCancelButton();
+    // Enables or disables the cancel button (and closing the window, which
+    // stands for it); a new window offers it.
+    void OfferCancel(bool offered);
     // Polls the window's cancel button into m_bCancel; returns m_bCancel.
     int IsCancelled();
 

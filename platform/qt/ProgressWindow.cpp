@@ -18,6 +18,29 @@ std::vector<CProgressWindow*>& LiveWindows() {
     return windows;
 }
 
+// Closing the window by its frame or Escape is a press of 取消 while the
+// button is enabled, and does nothing otherwise: the window stays, so that
+// the computation can be stopped again after the user answers No. Only the
+// program closes it.
+class CProgressDialog : public QDialog {
+public:
+    CProgressDialog(QWidget* parent, std::shared_ptr<bool> pressed)
+        : QDialog(parent), m_pressed(std::move(pressed)) {}
+    QPushButton* cancel = nullptr;
+    bool closing = false;
+
+    void reject() override {
+        if (closing) {
+            QDialog::reject();
+            return;
+        }
+        if (cancel && cancel->isEnabled()) *m_pressed = true;
+    }
+
+private:
+    std::shared_ptr<bool> m_pressed;
+};
+
 }  // namespace
 
 void CProgressWindow::SetClosingNotice(bool on) {
@@ -36,7 +59,7 @@ void CProgressWindow::ShowTitle() {
     m_dlg->setWindowTitle(title);
 }
 
-CProgressWindow::CProgressWindow(QWidget* parent) : m_dlg(new QDialog(parent)) {
+CProgressWindow::CProgressWindow(QWidget* parent) : m_dlg(new CProgressDialog(parent, m_bCancel)) {
     m_dlg->setAttribute(Qt::WA_DeleteOnClose);
     m_dlg->setModal(false);
     auto* layout = new QVBoxLayout(m_dlg);
@@ -52,8 +75,8 @@ CProgressWindow::CProgressWindow(QWidget* parent) : m_dlg(new QDialog(parent)) {
     layout->addWidget(cancel, 0, Qt::AlignHCenter);
     auto cancelled = m_bCancel;
     QObject::connect(cancel, &QPushButton::clicked, [cancelled] { *cancelled = true; });
-    // Closing the window by its frame or Escape cancels too.
-    QObject::connect(m_dlg, &QDialog::rejected, [cancelled] { *cancelled = true; });
+    static_cast<CProgressDialog*>(m_dlg.data())->cancel = cancel;
+    m_cancel = cancel;
     m_dlg->resize(320, 140);
     m_dlg->show();
     LiveWindows().push_back(this);
@@ -81,6 +104,10 @@ void CProgressWindow::SetBar(int percent) {
     if (m_dlg) m_bar->setValue(std::clamp(percent, 0, 100));
 }
 
+void CProgressWindow::OfferCancel(bool offered) {
+    if (m_dlg) m_cancel->setEnabled(offered);
+}
+
 void CProgressWindow::KeepOpen() {
     if (m_hideTimer) m_hideTimer->stop();
     if (m_dlg && m_dlg->isHidden()) m_dlg->show();
@@ -102,6 +129,7 @@ void CProgressWindow::HideWhenIdle() {
 void CProgressWindow::Close() {
     if (m_hideTimer) m_hideTimer->stop();
     if (!m_dlg) return;
+    static_cast<CProgressDialog*>(m_dlg.data())->closing = true;
     m_dlg->close();  // deletes itself
     m_dlg = nullptr;
 }

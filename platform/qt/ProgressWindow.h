@@ -13,6 +13,7 @@
 class QLabel;
 class QTimer;
 class QProgressBar;
+class QPushButton;
 
 namespace vemo {
 
@@ -25,6 +26,7 @@ public:
     void SetText(const std::string& text) override;
     void SetBar(int percent) override;
     bool TakeCancelPress() override { return std::exchange(*m_bCancel, false); }
+    void OfferCancel(bool offered) override;
     void Close() override;
     void HideWhenIdle() override;
     bool Closed() const override { return !m_dlg; }
@@ -41,12 +43,14 @@ private:
     void KeepOpen();
 
     std::string m_title;
+    // Shared with the window's buttons, which may outlive this object
+    // briefly; made before the window.
+    std::shared_ptr<bool> m_bCancel = std::make_shared<bool>(false);
     QPointer<QDialog> m_dlg;
     QLabel* m_percent;
     QProgressBar* m_bar;
+    QPushButton* m_cancel;
     QPointer<QTimer> m_hideTimer;  // running while the window waits to hide
-    // Shared with the window's buttons, which may outlive this object briefly.
-    std::shared_ptr<bool> m_bCancel = std::make_shared<bool>(false);
 };
 
 }  // namespace vemo

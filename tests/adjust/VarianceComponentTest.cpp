@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "PlaneNetwork.h"
@@ -148,23 +149,28 @@ TEST_F(VarianceComponentTest, RepeatedDirectionsInASetKeepTheExplicitRedundancyN
 }
 
 // The window of the estimation while its cycles form and solve the normal
-// equations in phases of their own: each cycle's step shows the
-// estimation's title and range again, after its last position.
+// equations in phases of their own: each cycle shows the estimation's title
+// again, in the run's one range, and no position shown ever goes back.
 TEST_F(VarianceComponentTest, EachCycleShowsTheEstimationAgainAfterItsInnerPhases) {
     RecordingProgress progress;
+    progress.interval = std::chrono::milliseconds{0};
     LoadNetwork(TwoGroupGrid(5, 5, 7), record, 0.2);
     CVarianceComponentAdjust engine(record, folder.Files(), vemo::AppSettings(), progress);
     ASSERT_EQ(engine.EstimateVarianceComponents(), 1) << fake.MessageLog();
     const int cycles = static_cast<int>(engine.m_estimates.size()) - 1;
     ASSERT_GE(cycles, 2);
-    const std::string outer = "open 方差分量估计 VEMO-PLORIN 0..9";
     const auto& log = progress.log;
-    for (int j = 1; j < cycles; ++j) {
-        const std::vector<std::string> resumed = {outer, vemo::FormatText("show %d", j - 1),
-                                                  vemo::FormatText("show %d", j)};
-        EXPECT_NE(std::search(log.begin(), log.end(), resumed.begin(), resumed.end()), log.end())
-            << "cycle " << j;
+    // The first adjustment and the estimation are the run's two steps.
+    EXPECT_GE(std::count(log.begin(), log.end(), "open 方差分量估计 VEMO-PLORIN 0..2000000"),
+              cycles);
+    long shown = -1;
+    for (const std::string& line : log) {
+        if (line.rfind("show ", 0) != 0) continue;
+        const long pos = std::stol(line.substr(5));
+        EXPECT_GE(pos, shown) << line;
+        shown = pos;
     }
+    EXPECT_EQ(shown, 2000000);
 }
 
 // The window as it is painted (whenever events are let through): through

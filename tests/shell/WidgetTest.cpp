@@ -183,13 +183,17 @@ TEST_F(WidgetTest, TheProgressWindowShowsItsTextAndBarAndCountsCancel) {
     phases.SetTitle("计算协因数阵");
     EXPECT_TRUE(phases.Window()->isVisible());
 
-    // Closed by its frame: a cancel press, and the window is gone.
+    // Closed by its frame: a cancel press, and the window stays, so that the
+    // run can be stopped again after No; while cancel is withheld, nothing.
     CProgressWindow closedByUser(nullptr);
-    EXPECT_FALSE(closedByUser.Closed());
-    closedByUser.Window()->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(closedByUser.Closed());
-    EXPECT_TRUE(closedByUser.TakeCancelPress());
+    for (bool offered : {true, false}) {
+        closedByUser.OfferCancel(offered);
+        closedByUser.Window()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(closedByUser.Closed());
+        EXPECT_TRUE(closedByUser.Window()->isVisible());
+        EXPECT_EQ(closedByUser.TakeCancelPress(), offered);
+    }
 }
 
 // The phases of one computation share a window; a message box after the last

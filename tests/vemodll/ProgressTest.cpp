@@ -185,8 +185,9 @@ TEST(ProgressScope, OneWindowServesEveryPhase) {
 }
 
 // An estimation's cycle forms and solves the normal equations in phases of
-// their own: when they end, the estimation's title, range, text and position
-// come back, and its next step is shown although no repaint is due.
+// their own, in the estimation's range: when they end, the estimation's
+// title and text come back with the position they reached (never its step's
+// start again), and its next step is shown although no repaint is due.
 TEST(ProgressScope, AnOuterPhaseIsShownAgainWhenThePhasesInsideItEnd) {
     RecordingProgress progress;
     {
@@ -264,6 +265,93 @@ TEST(ProgressScope, APhaseInsideAnotherFillsTheOuterPhasesStep) {
     ASSERT_FALSE(progress.bar.empty());
     EXPECT_EQ(progress.bar.back().title, "方差分量估计");
     EXPECT_NEAR(progress.bar.back().filled, step5, tiny);
+}
+
+// Records also whether cancel is offered and which phases go on in the
+// range of the one before.
+class OfferingProgress : public RecordingProgress {
+public:
+    void Continue(const std::string& title, int, int) override { log.push_back("go on " + title); }
+    void OfferCancel(bool offered) override { log.push_back(offered ? "offer" : "withhold"); }
+};
+
+// A run's phases: one range from its first phase to its end, whose bar only
+// goes forward; cancel offered in every phase until the last check, then
+// withheld while the results are written, and the bar at its top.
+TEST(ProgressRun, PhasesGoOnInOneRangeUntilTheLastCheck) {
+    OfferingProgress progress;
+    progress.interval = std::chrono::milliseconds{0};
+    {
+        vemo::ProgressRun run(progress, 2);
+        for (int pass = 0; pass < 2; ++pass) {
+            vemo::ProgressScope formation(progress, "组成法方程", 0, 1);
+            formation.Advance(1);
+        }
+        run.Phase(1);
+        {
+            vemo::ProgressScope cofactors(progress, "计算协因数阵", 0, 1);
+            EXPECT_FALSE(cofactors.Step(1));
+        }
+        EXPECT_FALSE(run.FinishOrStop("确认中断平差处理?", "VEMO"));
+        vemo::ProgressScope output(progress, "输出计算成果", 0, 0, vemo::Cancel::Withhold);
+    }
+    // Step 0 of 0..2 on a scale of a million (the passes take 1/2 and 1/4 of
+    // it, each pass's last position 1 of 0..1 half its part), step 1 (the
+    // cofactors), then the end.
+    EXPECT_EQ(progress.log, (std::vector<std::string>{"open 组成法方程 0..2000000",
+                                                      "offer",
+                                                      "show 0",
+                                                      "show 250000",
+                                                      "close",
+                                                      "go on 组成法方程",
+                                                      "offer",
+                                                      "show 500000",
+                                                      "show 625000",
+                                                      "close",
+                                                      "go on 计算协因数阵",
+                                                      "offer",
+                                                      "show 1000000",
+                                                      "show 1250000",
+                                                      "close",
+                                                      "withhold",
+                                                      "show 2000000",
+                                                      "close",
+                                                      "go on 输出计算成果",
+                                                      "withhold",
+                                                      "show 2000000",
+                                                      "close",
+                                                      "close"}));
+}
+
+// Whether the window offers cancel: a phase that checks offers it from its
+// first check, one that only moves on does not (nothing would take the
+// press), and a phase inside another follows the outer one unless it says.
+TEST(ProgressScope, CancelIsOfferedWhereACheckWillTakeThePress) {
+    struct Case {
+        vemo::Cancel outer, inner;
+        bool outerChecks;
+        std::vector<std::string> offers;  // at the outer phase's open, at the inner's
+    };
+    const Case cases[] = {
+        {vemo::Cancel::Inherit, vemo::Cancel::Inherit, false, {"withhold", "withhold"}},
+        {vemo::Cancel::Inherit, vemo::Cancel::Inherit, true, {"withhold", "offer", "offer"}},
+        {vemo::Cancel::Offer, vemo::Cancel::Inherit, false, {"offer", "offer"}},
+        {vemo::Cancel::Offer, vemo::Cancel::Withhold, false, {"offer", "withhold"}},
+        {vemo::Cancel::Withhold, vemo::Cancel::Offer, false, {"withhold", "offer"}},
+    };
+    for (const Case& c : cases) {
+        OfferingProgress progress;
+        {
+            vemo::ProgressScope outer(progress, "a", 0, 9, c.outer);
+            if (c.outerChecks) (void)outer.Step(1);
+            vemo::ProgressScope inner(progress, "b", 0, 9, c.inner);
+        }
+        std::vector<std::string> offers;
+        for (const std::string& line : progress.log)
+            if (line == "offer" || line == "withhold") offers.push_back(line);
+        offers.pop_back();  // the outer phase's, when it is shown again
+        EXPECT_EQ(offers, c.offers) << static_cast<int>(c.outer) << static_cast<int>(c.inner);
+    }
 }
 
 TEST(ProgressScope, SilentProgressNeverCancels) {

@@ -12,6 +12,7 @@
 // seconds, distance residuals and sigmas in centimetres.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -130,7 +131,9 @@ private:
     // corrections (arc seconds or centimetres) of the given rows.
     void ApplyCorrections(const std::vector<int>& rows, const std::vector<double>& corrections);
     bool EstimateGrossErrors(const std::vector<int>& selection, std::vector<double>& g) const;
-    bool TryStep(const std::vector<int>& selected, CGrossErrorStep& step);
+    // tick: called before each trial, to keep the window alive.
+    bool TryStep(const std::vector<int>& selected, CGrossErrorStep& step,
+                 const std::function<void()>& tick);
     void FinishObservations();
     // Sections of the report, in the order they are written.
     void WriteApproximateCoordinates();

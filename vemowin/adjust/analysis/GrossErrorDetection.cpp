@@ -13,6 +13,7 @@
 #include "platform/Settings.h"
 #include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
+#include "vemowin/adjust/ConfirmStop.h"
 #include "vemowin/adjust/analysis/GrossErrorAdjust.h"
 #include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
@@ -97,11 +98,13 @@ bool CGrossErrorAdjust::EstimateGrossErrors(const std::vector<int>& sel,
 
 // Step k: the best trial over the candidates not yet selected. False when no
 // trial could be computed.
-bool CGrossErrorAdjust::TryStep(const std::vector<int>& selected, CGrossErrorStep& step) {
+bool CGrossErrorAdjust::TryStep(const std::vector<int>& selected, CGrossErrorStep& step,
+                                const std::function<void()>& tick) {
     const int r = Redundancy();
     double best = std::numeric_limits<double>::infinity();
     for (int c : m_result.candidates) {
         if (std::find(selected.begin(), selected.end(), c) != selected.end()) continue;
+        tick();
         std::vector<int> trial = selected;
         trial.push_back(c);
         std::vector<double> g;
@@ -130,11 +133,20 @@ int CGrossErrorAdjust::DetectGrossErrors() {
     if (m_result.candidates.empty()) return 1;
     const int K = std::min(static_cast<int>(m_result.candidates.size()), r);
     vemo::ProgressScope scope(m_progress, "粗差探测 VEMO-PLORIN", 0, 5);
+    // Stopped by the user: the record as the search found it.
+    const auto stop = [this] {
+        m_result.accepted = 0;
+        FinishObservations();
+        return 0;
+    };
     std::vector<int> selected;
     for (int k = 0; k < K; ++k) {
-        scope.Advance(std::min(k, 5));
+        const int pos = std::min(k, 5);
+        // A press during a step's trials is asked at the next step, or
+        // before the results are written.
+        if (StepOrStopAdjustment(scope, pos, kCaption)) return stop();
         CGrossErrorStep step;
-        if (!TryStep(selected, step)) break;
+        if (!TryStep(selected, step, [&] { scope.Advance(pos); })) break;
         const double before = k == 0 ? m_result.m0 : m_result.steps.back().m0;
         step.ratio = step.m0 > 0 ? (before / step.m0) * (before / step.m0)
                                  : std::numeric_limits<double>::infinity();
@@ -146,6 +158,7 @@ int CGrossErrorAdjust::DetectGrossErrors() {
         m_result.accepted = k + 1;
         selected = step.rows;
     }
+    if (StepOrStopAdjustment(scope, 5, kCaption)) return stop();
     FinishObservations();
     return 1;
 }

@@ -127,24 +127,28 @@ bool CVarianceComponentAdjust::TellWhenNothingEstimated() const {
 
 int CVarianceComponentAdjust::EstimateVarianceComponents() {
     if (!m_bReady) return 0;
+    const auto stop = [this] {
+        m_pReport->Discard();  // the previous results stay
+        m_pTrace->Discard();
+        return 0;
+    };
+    vemo::ProgressRun run(m_progress, 2);
     if (AdjustPasses(kMaxPasses, true) != CIterationEnd::Done || !ComputeResidualMatrices())
         return 0;
     m_bConverged = EstimateComponents() == 1;
     const bool first = m_bConverged;
     if (!m_bConverged) {
+        run.Phase(1);
         vemo::ProgressScope scope(m_progress, "方差分量估计 VEMO-PLORIN", 0, 9);
         for (int cycle = 0; cycle < kMaxCycles; ++cycle) {
-            if (StepOrStopAdjustment(scope, cycle, kCaption)) {
-                m_pReport->Discard();  // the previous results stay
-                m_pTrace->Discard();
-                return 0;
-            }
+            if (StepOrStopAdjustment(scope, cycle, kCaption)) return stop();
             const CCycleOutcome result = IterateComponents();
             if (result == CCycleOutcome::Failed) return 0;
             m_bConverged = result == CCycleOutcome::Converged;
             if (m_bConverged) break;
         }
     }
+    if (FinishOrStopAdjustment(run, kCaption)) return stop();
     vemo::WaitCursor wait;
     ComputeResults();
     WriteResults();

@@ -107,11 +107,13 @@ int CLevelAdjust::Adjust() {
     if (!allReached && !CheckReachedPoints(reached)) return 0;
 
     AllocateArrays();
+    vemo::ProgressRun run(m_progress, 2);
     NormalEquation();
     if (!SolveNormalEquation()) return 0;
     for (int k = 0; k < n; ++k) m_dSolution[k] = -m_dRightSide[k];
     BackSubstitute(m_dSolution);
-    if (!ApplySolution(0) || !ComputeCofactors()) return 0;
+    run.Phase(1);
+    if (!ApplySolution(0) || !ComputeCofactors() || FinishOrStop(run)) return 0;
     ComputeResults();
     return FinishAdjustment(89);
 }
@@ -141,6 +143,11 @@ int CLevelAdjust::ComputeProfileCofactors(int order) {
         },
         order, &m_order);
     return done ? 1 : 0;
+}
+
+bool CLevelAdjust::FinishOrStop(vemo::ProgressRun& run) {
+    m_bStoppedByUser = FinishOrStopAdjustment(run, vemo::kAppTitle);
+    return m_bStoppedByUser;
 }
 
 int CLevelAdjust::ComputeCofactors() {

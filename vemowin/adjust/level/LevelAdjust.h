@@ -19,6 +19,7 @@
 
 namespace vemo {
 class Progress;
+class ProgressRun;
 struct CVemowinSettings;
 }  // namespace vemo
 
@@ -146,6 +147,9 @@ protected:
     // factors inside its profile, behind the cofactor progress dialog; 0 when
     // the user stops it.
     int ComputeProfileCofactors(int order);
+    // The run's last check before the results: true (and recorded) when
+    // the user confirms stopping at a press of cancel.
+    bool FinishOrStop(vemo::ProgressRun& run);
     // True when every number the report and the height file print is finite
     // (heights and their errors, residuals, [pvv], σ0); otherwise names the
     // first that is not and returns false.

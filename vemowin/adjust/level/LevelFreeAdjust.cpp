@@ -5,6 +5,7 @@
 
 #include "platform/Platform.h"
 #include "platform/TextFormat.h"
+#include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/solver/ProfileMatrix.h"
 
@@ -66,12 +67,14 @@ int CLevelFreeAdjust::Adjust() {
     if (n == 0 || !CheckDatum()) return 0;
 
     AllocateArrays();
+    vemo::ProgressRun run(m_progress, 2);
     NormalEquation();
     if (!SolveOnDatum()) {
         ReportSingular(-1);
         return 0;
     }
-    if (!ApplySolution(1) || !ComputeCofactors()) return 0;
+    run.Phase(1);
+    if (!ApplySolution(1) || !ComputeCofactors() || FinishOrStop(run)) return 0;
     ComputeResults();
     return FinishAdjustment(70);
 }

@@ -75,11 +75,15 @@ int CPlaneAdjust::Adjust() {
     if (!CheckObservations()) return 0;
     CheckReciprocalDistances();
     if (!CountObservations() || !AllocateArrays()) return 0;
+    vemo::ProgressRun run(m_progress, 3);
     if (!Iterate()) return 0;
     FinishSolution();
+    run.Phase(1);
     if (!ComputeCofactorMatrix()) return 0;
+    run.Phase(2);
     m_bRedundancy = m_nDirectionSet <= m_rule.maxRedundancySets ? 1 : 0;
     if (m_bRedundancy && !ComputeRedundancy()) return 0;
+    if (FinishOrStop(run)) return 0;
     ComputeResults();
     return WriteResultFiles();
 }
@@ -97,7 +101,8 @@ int CPlaneAdjust::Iterate() {
 int CPlaneAdjust::WriteResultFiles() {
     vemo::WaitCursor wait;
     {
-        vemo::ProgressScope scope(m_progress, "输出计算成果 VEMO-PLORIN", 0, 0);
+        vemo::ProgressScope scope(m_progress, "输出计算成果 VEMO-PLORIN", 0, 0,
+                                  vemo::Cancel::Withhold);
         StartMapFile();
         WriteResults();
         if (!WriteCoordinateFile()) return 0;

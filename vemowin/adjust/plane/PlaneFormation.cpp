@@ -101,18 +101,25 @@ void CPlaneFormation::UpdateCoordinates() {
     }
 }
 
+bool CPlaneFormation::StopWhenAsked(vemo::ProgressScope& scope, int pos) {
+    m_bStoppedByUser = StepOrStopAdjustment(scope, pos, m_rule.caption);
+    return m_bStoppedByUser;
+}
+
+bool CPlaneFormation::FinishOrStop(vemo::ProgressRun& run) {
+    m_bStoppedByUser = FinishOrStopAdjustment(run, m_rule.caption);
+    return m_bStoppedByUser;
+}
+
 // The elements of N⁻¹ inside the profile, row by row from the last; the
 // user may stop between rows when mayStop.
 int CPlaneFormation::ComputeCofactorMatrix(bool mayStop) {
     vemo::ProgressScope scope(m_progress, "计算协因数阵 VEMO-PLORIN", 0, MatrixOrder() - 1);
     try {
         const auto step = [&](int row) {
-            if (!mayStop) {
-                scope.Advance(row);
-                return false;
-            }
-            m_bStoppedByUser = StepOrStopAdjustment(scope, row, m_rule.caption);
-            return m_bStoppedByUser;
+            if (mayStop) return StopWhenAsked(scope, row);
+            scope.Advance(row);
+            return false;
         };
         const bool done = m_fCofactor.Compute(m_nDiagAddress, m_dNormal, step, -1, &m_order);
         return done ? 1 : 0;

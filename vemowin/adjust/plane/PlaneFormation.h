@@ -37,7 +37,9 @@
 
 namespace vemo {
 class Progress;
-}
+class ProgressScope;
+class ProgressRun;
+}  // namespace vemo
 class CPlaneRecord;
 struct OrderingGraph;
 
@@ -172,6 +174,10 @@ public:
     int ComputeCofactorMatrix(bool mayStop = true);
     // True once the user confirmed stopping at a press of cancel.
     bool StoppedByUser() const { return m_bStoppedByUser; }
+    // A check of the run at pos of scope, or its last one: true (and
+    // recorded) when the user confirms stopping at a press of cancel.
+    bool StopWhenAsked(vemo::ProgressScope& scope, int pos);
+    bool FinishOrStop(vemo::ProgressRun& run);
 
     // --- queries at the current state ---
     // Cofactor (i, j) of two coordinate unknowns, either order, rounded to

@@ -202,7 +202,7 @@ int CPlaneFreeAdjust::ComputeCofactors() {
         }
     }
     for (size_t i = 0; i < n; ++i) {
-        scope.Advance(static_cast<int>(i));
+        if (StopWhenAsked(scope, static_cast<int>(i))) return 0;
         for (size_t j = 0; j <= i; ++j) {
             double c = m_dDatumNormal[At(i, j)];
             for (int r = 0; r < t; ++r) c -= H[r][i] * H[r][j];
@@ -227,9 +227,12 @@ void CPlaneFreeAdjust::ComputeErrorEllipse(double Qxx, double Qxy, double Qyy, d
 }
 
 int CPlaneFreeAdjust::Adjust() {
-    if (!m_pReport || !Prepare() || !Iterate()) return 0;
+    if (!m_pReport || !Prepare()) return 0;
+    vemo::ProgressRun run(m_progress, 2);
+    if (!Iterate()) return 0;
     FinishSolution();
-    if (!ComputeCofactors()) return 0;
+    run.Phase(1);
+    if (!ComputeCofactors() || FinishOrStop(run)) return 0;
     m_bRedundancy = 0;
     ComputeResults();
     return FinishFiles();
@@ -258,7 +261,8 @@ int CPlaneFreeAdjust::Prepare() {
 int CPlaneFreeAdjust::FinishFiles() {
     vemo::WaitCursor wait;
     {
-        vemo::ProgressScope scope(m_progress, "输出计算成果 VEMO-PLORIN", 0, 0);
+        vemo::ProgressScope scope(m_progress, "输出计算成果 VEMO-PLORIN", 0, 0,
+                                  vemo::Cancel::Withhold);
         StartMapFile();
         WriteResults();
         if (!WriteCoordinateFile() || !WriteMapFile()) return 0;
