@@ -178,7 +178,17 @@ bool MayReplace(const std::string& path) {
     return false;
 }
 
-bool GiveAttributesOf(const std::string& target, int tempFd) {
+namespace {
+
+// The finished temporary file, opened again by its name (never through a
+// link) for its attributes to be given and its text read.
+int OpenTemp(const std::string& temp) {
+    return open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// False (errno EPERM) when the target is a file whose owner or group the new
+// file cannot take (ChooseReplaceWay gives kInPlace).
+bool GiveAttributesTo(int tempFd, const std::string& target) {
     struct stat status {};
     if (!RegularTarget(target, status))
         return fchmod(tempFd, 0666 & ~CreationMask()) == 0;  // as a new file's
@@ -190,39 +200,33 @@ bool GiveAttributesOf(const std::string& target, int tempFd) {
     return GiveAttributes(tempFd, status, writer);
 }
 
-int PutTempOver(const std::string& temp, int tempFd, const std::string& target) {
+int PutOpenTempOver(const std::string& temp, int tempFd, const std::string& target) {
     struct stat status {};
     if (RegularTarget(target, status) &&
         ChooseReplaceWay(&status, WriterOf(status)) == ReplaceWay::kInPlace)
         return CopyTempInto(temp, tempFd, target, status);
-    if (!GiveAttributesOf(target, tempFd)) return errno;
+    if (!GiveAttributesTo(tempFd, target)) return errno;
     return std::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
-}
-
-namespace {
-
-// Runs with on the temporary file temp opened for reading; errno and -1
-// when it could not be opened.
-template <typename With>
-int WithTempOpen(const std::string& temp, With with) {
-    const int fd = open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return -1;
-    const int result = with(fd);
-    const int error = errno;
-    close(fd);
-    errno = error;
-    return result;
 }
 
 }  // namespace
 
 bool GiveAttributesOf(const std::string& target, const std::string& temp) {
-    return WithTempOpen(temp, [&](int fd) { return GiveAttributesOf(target, fd) ? 1 : -1; }) > 0;
+    const int fd = OpenTemp(temp);
+    if (fd < 0) return false;
+    const bool given = GiveAttributesTo(fd, target);
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return given;
 }
 
 int PutTempOver(const std::string& temp, const std::string& target) {
-    const int result = WithTempOpen(temp, [&](int fd) { return PutTempOver(temp, fd, target); });
-    return result < 0 ? errno : result;
+    const int fd = OpenTemp(temp);
+    if (fd < 0) return errno;
+    const int error = PutOpenTempOver(temp, fd, target);
+    close(fd);
+    return error;
 }
 
 bool FolderWritable(const std::string& folder) {

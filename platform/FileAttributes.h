@@ -53,21 +53,16 @@ Writer WriterOf(const struct stat& target);
 // is another's file the writer may not write.
 bool MayReplace(const std::string& path);
 
-// Gives the finished temporary file open as tempFd the mode, owner and group
-// of the regular file under target, or those of a new file when there is
-// none. False (errno EPERM) when the target is a file whose owner or group
-// the new file cannot take (ChooseReplaceWay gives kInPlace), or when the
-// attributes could not be given.
-bool GiveAttributesOf(const std::string& target, int tempFd);
-
-// Puts the finished temporary file temp (open as tempFd) over target, the
-// way ChooseReplaceWay gives. 0 when done (temp's name is gone), else the
-// system's error number (target then is as it was and temp still stands).
-int PutTempOver(const std::string& temp, int tempFd, const std::string& target);
-
-// The same for a finished temporary file no longer open: it is opened by
-// its name again (never through a link).
+// Gives the finished temporary file temp the mode, owner and group of the
+// regular file under target, or those of a new file when there is none.
+// False (errno EPERM) when the target is a file whose owner or group the new
+// file cannot take (ChooseReplaceWay gives kInPlace), or when the attributes
+// could not be given.
 bool GiveAttributesOf(const std::string& target, const std::string& temp);
+
+// Puts the finished temporary file temp over target, the way
+// ChooseReplaceWay gives. 0 when done (temp's name is gone), else the
+// system's error number (target then is as it was and temp still stands).
 int PutTempOver(const std::string& temp, const std::string& target);
 
 // True when files can be created and removed in folder ("" for the working
