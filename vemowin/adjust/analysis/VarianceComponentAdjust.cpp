@@ -158,8 +158,8 @@ int CVarianceComponentAdjust::EstimateVarianceComponents() {
     ComputeResults();
     WriteResults();
     // The report, the trace and the re-weighted observations go in place
-    // together; a run that rescaled nothing takes the previous run's
-    // re-weighted file along with the previous report.
+    // together. A run that rescaled nothing has no re-weighted file: the
+    // previous run's goes with the previous report, never beside this one.
     const bool reweighted = !first && AnyEstimated();
     vemo::CResultSet results;
     if (!reweighted) results.AddAbsent(m_files.Path("f.in2"));
