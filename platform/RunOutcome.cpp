@@ -15,10 +15,10 @@ bool CRunWatch::Unwinding() const {
     return std::uncaught_exceptions() > m_exceptions;
 }
 
-RunEnd RunEndOf(const CRunWatch& watch, bool stoppedByUser, bool reportOpen) {
+RunEnd RunEndOf(const CRunWatch& watch, bool stoppedByUser, bool shortReport) {
     if (watch.Unwinding()) return RunEnd::Abandoned;
     if (stoppedByUser) return RunEnd::StoppedByUser;
-    return reportOpen ? RunEnd::ShortReport : RunEnd::Finished;
+    return shortReport ? RunEnd::ShortReport : RunEnd::Finished;
 }
 
 bool SettleRun(RunEnd end, const std::vector<CTextWriter*>& reports,

@@ -3,17 +3,22 @@
 // what that way means:
 //
 //   Finished       the run put its whole set in place (CResultSet), or
-//                  dropped what it had written after telling why: nothing
-//                  more is done.
+//                  stopped for any reason it did not state as a short report
+//                  (out of memory, a file that could not be written) after
+//                  telling why: what is still open is dropped, the previous
+//                  results stay byte for byte.
 //   StoppedByUser  the user stopped it: nothing goes in place, the previous
 //                  results stay as they were.
-//   ShortReport    it stopped where its report says why (a singular matrix,
-//                  points not reached): the report (with what goes with it)
+//   ShortReport    the engine stated that the network as given cannot be
+//                  adjusted (a singular matrix, points not reached) and its
+//                  report says why: the report (with what goes with it)
 //                  goes in place, and the previous run's companion files go
 //                  with the previous report, so the report never stands
-//                  beside another run's files.
-//   Abandoned      an exception, or anything else: nothing goes in place,
-//                  the previous results stay byte for byte.
+//                  beside another run's files. Never taken from a writer
+//                  left open: a run that ran out of memory leaves its
+//                  report open too.
+//   Abandoned      an exception: nothing goes in place, the previous results
+//                  stay byte for byte.
 //
 // A writer never closed drops its file when it goes (TextFile.h), so a run
 // that an exception ends leaves nothing of its own, whatever it had written.
@@ -40,9 +45,10 @@ private:
     int m_exceptions;  // uncaught when the run started
 };
 
-// How a run ended that had the report writer reportOpen still open (not put
-// in place nor dropped) at its end.
-RunEnd RunEndOf(const CRunWatch& watch, bool stoppedByUser, bool reportOpen);
+// How a run ended, from what its engine stated: stoppedByUser when the user
+// confirmed a stop, shortReport when it stopped on a network that cannot be
+// adjusted and its report says why.
+RunEnd RunEndOf(const CRunWatch& watch, bool stoppedByUser, bool shortReport);
 
 // Does with a run's open report writers what end means; companions are the
 // files of the previous run that go with its report. True when a short

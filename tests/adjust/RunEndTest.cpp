@@ -1,7 +1,8 @@
-// How a run's end leaves the result files, engine by engine: a run that an
-// exception ends at any phase or step (as std::bad_alloc from any allocation
-// would) leaves the previous results byte for byte, or, when it came after
-// the results went in, the whole new set; and 取消 at "继续迭代否?" of the
+// How a run's end leaves the result files, engine by engine: a run that runs
+// out of memory at any phase or step (std::bad_alloc from any allocation,
+// whether the engine catches it and says 内存不足 or it leaves the engine)
+// leaves the previous results byte for byte, or, when it came after the
+// results went in, the whole new set; and 取消 at "继续迭代否?" of the
 // variance-component estimation leaves the previous files.
 #include <gtest/gtest.h>
 
@@ -153,11 +154,10 @@ TEST_F(RunEnd, AnExceptionAtAnyPhaseLeavesThePreviousResultsOrTheWholeNewSet) {
             } catch (const std::bad_alloc&) {
                 thrown = true;
             }
-            // Where the engine catches the exception itself it says so, and
-            // its run ends as any stop with a report of how far it came.
+            // Where the engine catches the exception itself it says so; the
+            // files are the same either way.
             if (!thrown) {
                 EXPECT_TRUE(fake.HasMessage("内存不足")) << fake.MessageLog();
-                continue;
             }
             const Files after = FilesOf(folder.Dir());
             EXPECT_TRUE(after == previous || after == whole) << testing::PrintToString(after);

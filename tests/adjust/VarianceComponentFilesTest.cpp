@@ -2,14 +2,20 @@
 // re-weighted file read back under both angle units, and the networks whose
 // components cannot all be estimated or that cannot be adjusted at all.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 
 #include "PlaneNetwork.h"
 #include "platform/FakePlatform.h"
+#include "platform/ResultSet.h"
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
 #include "tests/support/FileBytes.h"
@@ -148,6 +154,71 @@ TEST_F(VarianceComponentFiles, ReweightedFileReadsBackToTheEstimatedSigmasUnderB
         ASSERT_FALSE(again.m_estimates.empty());
         for (size_t k = 0; k < last.size(); ++k)
             EXPECT_NEAR(again.m_estimates.front()[k], last[k], 5e-3) << k;
+    }
+}
+
+using Files = std::map<std::string, std::string>;
+
+Files FilesOf(const fs::path& dir) {
+    Files files;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.is_regular_file())
+            files[entry.path().filename().string()] = ReadBytes(entry.path().string());
+    return files;
+}
+
+// Runs body in a child that is killed (as by kill -9: no destructor runs) at
+// its step-th rename or unlink by which results go in place (never, when
+// step is 0); true when it was killed, false when it ran to its end.
+bool KilledAtStep(int step, const std::function<void()>& body) {
+    constexpr int kKilled = 75;
+    const pid_t child = fork();
+    if (child == 0) {
+        int steps = 0;
+        vemo::SetResultStepForTests([&] {
+            if (++steps == step) _exit(kKilled);
+        });
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == kKilled));
+    return WIFEXITED(status) && WEXITSTATUS(status) == kKilled;
+}
+
+// A run killed at any step while its report, trace and re-weighted file go
+// in place leaves, once the next writer has put the folder right, the
+// previous three or the new three: never a new report beside the previous
+// run's re-weighted file.
+TEST_F(VarianceComponentFiles, AKillAtAnyStepLeavesThePreviousThreeOrTheNewThree) {
+    LoadNetwork(MixedNetwork(), record, 0.1);
+    const auto run = [&] {
+        CVarianceComponentAdjust engine(record, folder.Files(), vemo::AppSettings(),
+                                        vemo::SilentProgress());
+        if (engine.EstimateVarianceComponents() != 1) _exit(1);
+    };
+    Files previous;
+    for (const char* name : {"net.ouf", "XYZ.dat", "netf.in2"})
+        previous[name] = std::string("a previous run's ") + name;
+    const auto writePrevious = [&] {
+        for (const auto& entry : fs::directory_iterator(folder.Dir())) fs::remove_all(entry);
+        for (const auto& [name, bytes] : previous)
+            std::ofstream(folder.Dir() / name, std::ios::binary) << bytes;
+    };
+    writePrevious();
+    ASSERT_FALSE(KilledAtStep(0, run));
+    const Files fresh = FilesOf(folder.Dir());
+    ASSERT_EQ(fresh.size(), 3u) << testing::PrintToString(fresh);
+    for (const auto& [name, bytes] : fresh) EXPECT_NE(bytes, previous[name]) << name;
+    bool killed = true;
+    for (int step = 1; killed; ++step) {
+        SCOPED_TRACE(step);
+        writePrevious();
+        killed = KilledAtStep(step, run);
+        vemo::TidyFolder(folder.Dir().string() + "/");  // as the next writer in the folder does
+        const Files after = FilesOf(folder.Dir());
+        EXPECT_TRUE(after == previous || after == fresh) << testing::PrintToString(after);
     }
 }
 

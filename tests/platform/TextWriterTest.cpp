@@ -139,3 +139,27 @@ TEST_F(TextWriterTest, AFailedWriteKeepsTheSystemsReason) {
     EXPECT_EQ(ReadBytes(path), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(m_folder.Dir()), fs::directory_iterator()), 1);
 }
+
+// A writer that goes without being closed (its run ended by an exception or
+// stopped early) leaves what stood under its path byte for byte, or nothing
+// where nothing stood, and no file of its own in the folder.
+TEST_F(TextWriterTest, AWriterNeverClosedLeavesTheFolderAsItWas) {
+    for (const bool existed : {true, false}) {
+        SCOPED_TRACE(existed);
+        const std::string path = m_folder.File(existed ? "net.ou2" : "new.ou2");
+        if (existed) OldFile("net.ou2");
+        {
+            CTextWriter report;
+            ASSERT_TRUE(report.Open(path));
+            report.Write("a report cut short\n");
+        }
+        EXPECT_EQ(fs::exists(path), existed);
+        if (existed) {
+            EXPECT_EQ(ReadBytes(path), "old");
+        }
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_folder.Dir()))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"net.ou2"});
+    }
+}

@@ -57,6 +57,7 @@ CVarianceComponentAdjust::CVarianceComponentAdjust(CPlaneRecord& record, const C
     WriteApproximateCoordinates();
     if (m_core.UnknownPoints() <= 0) {
         vemo::ShowMessage("控制网中没有未知点, 无需平差!", kCaption, vemo::MsgIcon::Warning);
+        m_core.StateShortReport();
         return;
     }
     if (!m_core.CheckObservations()) return;
@@ -73,9 +74,10 @@ CVarianceComponentAdjust::CVarianceComponentAdjust(CPlaneRecord& record, const C
 
 CVarianceComponentAdjust::~CVarianceComponentAdjust() {
     if (!m_pReport || !m_pTrace) return;
-    // A short report goes with the trace of how far it came, together or neither.
-    vemo::SettleRun(vemo::RunEndOf(m_watch, m_core.StoppedByUser(), m_pReport->IsOpen()),
-                    {m_pReport.get(), m_pTrace.get()}, {});
+    // A short report goes with the trace of how far it came, together or
+    // neither, and never beside another run's re-weighted observations.
+    vemo::SettleRun(vemo::RunEndOf(m_watch, m_core.StoppedByUser(), m_core.EndsWithShortReport()),
+                    {m_pReport.get(), m_pTrace.get()}, {m_files.Path("f.in2")});
 }
 
 bool CVarianceComponentAdjust::GonUnit() const {
@@ -114,10 +116,13 @@ CCycleOutcome CVarianceComponentAdjust::IterateComponents() {
     return EstimateComponents() == 1 ? CCycleOutcome::Converged : CCycleOutcome::NotConverged;
 }
 
+bool CVarianceComponentAdjust::AnyEstimated() const {
+    return std::any_of(m_components.begin(), m_components.end(),
+                       [](const CComponent& c) { return c.estimable; });
+}
+
 bool CVarianceComponentAdjust::TellWhenNothingEstimated() const {
-    if (std::any_of(m_components.begin(), m_components.end(),
-                    [](const CComponent& c) { return c.estimable; }))
-        return false;
+    if (AnyEstimated()) return false;
     vemo::ShowMessage(Redundancy() <= 0
                           ? "控制网没有多余观测, 无法估计方差分量, 观测值精度保持不变!"
                           : "各组观测值都没有多余观测, 无法估计方差分量, 观测值精度保持不变!",
@@ -152,17 +157,22 @@ int CVarianceComponentAdjust::EstimateVarianceComponents() {
     vemo::WaitCursor wait;
     ComputeResults();
     WriteResults();
-    vemo::CResultSet results;  // the report and the trace go in place together
+    // The report, the trace and the re-weighted observations go in place
+    // together. A run that rescaled nothing has no re-weighted file: the
+    // previous run's goes with the previous report, never beside this one.
+    const bool reweighted = !first && AnyEstimated();
+    vemo::CResultSet results;
+    if (!reweighted) results.AddAbsent(m_files.Path("f.in2"));
     if (!AddResultFile(results, *m_pReport) || !AddResultFile(results, *m_pTrace) ||
+        (reweighted && !WriteReweightedObservations(results)) ||
         !PutResultsInPlace(results, m_progress)) {
-        m_pTrace->Discard();  // never in place beside the previous report
+        m_pReport->Discard();  // never in place beside the previous files
+        m_pTrace->Discard();
         return 0;
     }
     m_pReport.reset();
     m_pTrace.reset();
-    if (TellWhenNothingEstimated()) return 1;
-    if (first) return 1;
-    if (!WriteReweightedObservations()) return 0;
+    if (TellWhenNothingEstimated() || !reweighted) return 1;
     vemo::ShowMessage("方差分量估计完毕!", kCaption, vemo::MsgIcon::Information);
     return 1;
 }

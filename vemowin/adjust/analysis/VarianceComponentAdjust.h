@@ -101,13 +101,16 @@ public:
     void WriteUnitWeight();
     void WriteComponents();
     void WriteTrace();
-    // "<net>f.in2"; 0 (after OpenFileError) when it could not be written.
-    int WriteReweightedObservations();
+    // "<net>f.in2" as a member of results; 0 (after the message) when it
+    // could not be written.
+    int WriteReweightedObservations(vemo::CResultSet& results);
 
     // r of the report: equations plus conditions minus unknowns and orientations.
     int Redundancy() const;
     // True when the settings ask for the 400-gon angle unit.
     bool GonUnit() const;
+    // True when at least one component could be estimated.
+    bool AnyEstimated() const;
     // When no component could be estimated, tells the user why (the report
     // marks each one) and returns true.
     bool TellWhenNothingEstimated() const;

@@ -1,6 +1,7 @@
 // The trace of the component estimates "XYZ.dat" and the re-weighted
 // observation file "<net>f.in2", an .IN2 file that reads back to the
 // estimated sigmas under the current angle unit.
+#include "platform/ResultSet.h"
 #include "platform/Settings.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/analysis/VarianceComponentAdjust.h"
@@ -25,7 +26,7 @@ double FileAngle(double radians, bool gon) {
 
 }  // namespace
 
-int CVarianceComponentAdjust::WriteReweightedObservations() {
+int CVarianceComponentAdjust::WriteReweightedObservations(vemo::CResultSet& results) {
     const std::string path = m_files.Path("f.in2");
     vemo::CTextWriter out;
     if (!out.Open(path)) {
@@ -68,7 +69,5 @@ int CVarianceComponentAdjust::WriteReweightedObservations() {
                 out.Printf("%s, %c, %lf,%d\n", target, type, value, group);
         }
     }
-    if (out.Close()) return 1;
-    WriteFileError(out);
-    return 0;
+    return AddResultFile(results, out) ? 1 : 0;
 }

@@ -27,7 +27,7 @@ CLevelAdjust::CLevelAdjust(CReadLevel& record, const CNetworkFiles& files,
 }
 
 CLevelAdjust::~CLevelAdjust() {
-    vemo::SettleRun(vemo::RunEndOf(m_watch, m_bStoppedByUser, m_report.IsOpen()), {&m_report},
+    vemo::SettleRun(vemo::RunEndOf(m_watch, m_bStoppedByUser, m_bShortReport), {&m_report},
                     {m_files.Path(".lev")});
 }
 
@@ -79,13 +79,14 @@ bool CLevelAdjust::CheckReachedPoints(const std::vector<char>& reached) const {
     return false;
 }
 
-void CLevelAdjust::ReportSingular(int unknown) const {
+void CLevelAdjust::ReportSingular(int unknown) {
     std::string name = unknown >= 0 && unknown < m_nUnknown
                            ? m_record.m_strNames[m_record.m_nKnown + unknown]
                            : std::string();
     vemo::ShowMessage(
         vemo::FormatText("法方程奇异(点:%s)，无法求解，高程网平差中止!", name.c_str()), kCaption,
         vemo::MsgIcon::Warning);
+    m_bShortReport = true;
 }
 
 bool CLevelAdjust::ReportIsOpen() const {
@@ -103,8 +104,10 @@ int CLevelAdjust::Adjust() {
     WriteApproximateHeights();
     int n = m_record.m_nPoint - m_record.m_nKnown;
     SetUnknownCount(n);
-    if (n == 0) return 0;
-    if (!allReached && !CheckReachedPoints(reached)) return 0;
+    // Nothing to adjust, or points no section joins to a known height: the
+    // report of the approximate heights says how far the run came.
+    m_bShortReport = n == 0 || (!allReached && !CheckReachedPoints(reached));
+    if (m_bShortReport) return 0;
 
     AllocateArrays();
     vemo::ProgressRun run(m_progress, 2);

@@ -65,6 +65,11 @@ public:
     vemo::UnknownOrder m_order;
     vemo::CTextWriter m_report;     // the .ou1 report
     bool m_bStoppedByUser = false;  // confirmed at a press of cancel
+    // Stated where the network as given cannot be adjusted (no unknown point,
+    // points not reached, a singular matrix, no datum), after the message:
+    // the report of how far the run came then goes in place. Any other stop
+    // keeps the previous results.
+    bool m_bShortReport = false;
     vemo::CRunWatch m_watch;
     int m_nDecimal = 4;  // decimals of printed heights
 
@@ -126,8 +131,9 @@ protected:
     // (after the message) when it could not be written.
     bool WriteHeightFile(int ruleWidth, vemo::CResultSet& results);
     void ShowCompletion();
-    // Reports a factorisation or solution that broke down at the unknown.
-    void ReportSingular(int unknown) const;
+    // Reports a factorisation or solution that broke down at the unknown;
+    // the run then ends with a short report.
+    void ReportSingular(int unknown);
     // Sets n.
     void SetUnknownCount(int n);
     // False (after OpenFileError) when the report could not be created.

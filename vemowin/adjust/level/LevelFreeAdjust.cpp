@@ -64,7 +64,8 @@ int CLevelFreeAdjust::Adjust() {
     WriteApproximateHeights();
     int n = m_free.m_nPoint - m_free.m_nKnown;
     SetUnknownCount(n);
-    if (n == 0 || !CheckDatum()) return 0;
+    m_bShortReport = n == 0 || !CheckDatum();
+    if (m_bShortReport) return 0;
 
     AllocateArrays();
     vemo::ProgressRun run(m_progress, 2);

@@ -47,7 +47,7 @@ CPlaneAdjust::~CPlaneAdjust() {
     DiscardStartedMap();
     if (!m_pReport) return;
     // The graph would show another run's ellipses beside a short report.
-    vemo::SettleRun(vemo::RunEndOf(m_watch, StoppedByUser(), m_pReport->IsOpen()),
+    vemo::SettleRun(vemo::RunEndOf(m_watch, StoppedByUser(), EndsWithShortReport()),
                     {m_pReport.get()}, {m_files.Path(".cor"), m_files.Path(".map")});
 }
 
@@ -70,6 +70,7 @@ int CPlaneAdjust::Adjust() {
     WriteApproximateCoordinates();
     if (UnknownPoints() <= 0) {
         vemo::ShowMessage("控制网中没有未知点, 无需平差!", kCaption, vemo::MsgIcon::Warning);
+        StateShortReport();
         return 0;
     }
     if (!CheckObservations()) return 0;

@@ -66,6 +66,7 @@ int CPlaneFormation::SolveNormalEquation() {
         what = "固定方位角或固定边的条件与已知数据重复或不含未知点";
     vemo::ShowMessage("法方程奇异, 平差无法进行!\n" + what + ":\n" + SingularCause(m_record),
                       m_rule.caption, vemo::MsgIcon::Error);
+    StateShortReport();
     return 0;
 }
 

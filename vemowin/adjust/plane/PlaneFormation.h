@@ -174,6 +174,13 @@ public:
     int ComputeCofactorMatrix(bool mayStop = true);
     // True once the user confirmed stopping at a press of cancel.
     bool StoppedByUser() const { return m_bStoppedByUser; }
+    // Stated where the run stops because the network as given cannot be
+    // adjusted (no unknown point, refused observations, a singular matrix,
+    // no datum, points not reached), after telling the user why: its report
+    // of how far it came then goes in place. Any other stop (out of memory)
+    // keeps the previous results.
+    void StateShortReport() { m_bShortReport = true; }
+    bool EndsWithShortReport() const { return m_bShortReport; }
     // A check of the run at pos of scope, or its last one: true (and
     // recorded) when the user confirms stopping at a press of cancel.
     bool StopWhenAsked(vemo::ProgressScope& scope, int pos);
@@ -297,6 +304,7 @@ protected:
     std::vector<double> m_dNormal;     // profile storage, overwritten by its factors
     std::vector<double> m_dRightSide;  // w = Σ p·a·l
     bool m_bStoppedByUser = false;
+    bool m_bShortReport = false;
     std::vector<double> m_dSolution;   // x, centimetres for coordinate unknowns
     double m_dCoef[4] = {0, 0, 0, 0};  // current equation, in the order of m_nIndex
     double m_dL = 0.0;                 // constant term, computed minus observed

@@ -140,11 +140,12 @@ void CPlaneFreeAdjust::AddDatumTerm() {
         }
 }
 
-void CPlaneFreeAdjust::ReportSingular() const {
+void CPlaneFreeAdjust::ReportSingular() {
     vemo::ShowMessage(
         "自由网法方程奇异或病态, 平差无法进行!\n"
         "基准权不足以确定自由网的基准, 或观测值不足以确定各点的位置。",
         kCaption, vemo::MsgIcon::Error);
+    StateShortReport();
 }
 
 // The passes only need the solution: N + datum term is factorised, and the
@@ -242,7 +243,10 @@ int CPlaneFreeAdjust::Prepare() {
     if (m_record.m_nPoint <= 0 || m_record.m_nObs <= 0) return 0;
     if (!CheckObservations()) return 0;
     CheckReciprocalDistances();
-    if (!CheckDatum()) return 0;
+    if (!CheckDatum()) {
+        StateShortReport();
+        return 0;
+    }
     try {
         // A profile that starts every row at column 1: packed whole storage.
         // The observations are not counted for a row order, so every direction

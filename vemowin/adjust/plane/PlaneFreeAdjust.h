@@ -93,5 +93,5 @@ private:
     // m_dDatumNormal = (N + datum term)⁻¹ of the last pass, from its
     // factors; 0 after a message.
     int InvertDatumNormal();
-    void ReportSingular() const;
+    void ReportSingular();
 };

@@ -144,6 +144,7 @@ int CPlaneFormation::CheckObservations() {
                 problem = vemo::FormatText("%s--->%s的距离观测值为0!", from, to);
             if (problem.empty()) continue;
             vemo::ShowMessage(problem + "\n平差无法进行。", m_rule.caption, vemo::MsgIcon::Error);
+            StateShortReport();
             return 0;
         }
     }
