@@ -77,7 +77,6 @@ public:
     // A target that has just joined the group.
     void Add(int target);
 
-    void Clear() { m_station = -1; }
     // True the first time it is asked for point c since Start or NewVisit.
     bool FirstOffer(int c);
     // The front, kept from an earlier visit of its station, is read again.
