@@ -15,6 +15,9 @@
 // a field book writes them: directions D.MMSSs to 0.1″, distances to 0.1 mm.
 // The .XY0 text holds approximate coordinates a centimetre off the true ones
 // for the runs that take their coordinates from the file.
+//
+// FaultySurveyText: surveys as a first run meets them, which the program
+// refuses (see Faulty).
 #pragma once
 
 #include <cmath>
@@ -59,7 +62,9 @@ struct Sight {
     Point target;
     bool direction = true;
     bool distance = true;
-    bool ownSigma = false;  // the direction's line gives its own standard deviation
+    bool ownSigma = false;      // the direction's line gives its own standard deviation
+    double directionOff = 0.0;  // a blunder in the direction, radians
+    double distanceOff = 0.0;   // a blunder in the distance, metres
 };
 
 // One set-up: station, then its sights; directions are reduced to the
@@ -77,7 +82,7 @@ inline std::string SetUpText(const SetUp& s, FieldNoise& noise) {
         const Point& p = sight.target;
         const double dx = p.x - s.station.x, dy = p.y - s.station.y;
         if (sight.direction) {
-            const double a = Azimuth(dx, dy) + noise.Direction();
+            const double a = Azimuth(dx, dy) + noise.Direction() + sight.directionOff;
             if (!haveFirst) first = a, haveFirst = true;
             double reduced = std::fmod(a - first, 2 * M_PI);
             if (reduced < 0) reduced += 2 * M_PI;
@@ -86,7 +91,7 @@ inline std::string SetUpText(const SetUp& s, FieldNoise& noise) {
         }
         if (sight.distance)
             text += vemo::FormatText("%s S %.4f\n", p.name.c_str(),
-                                     std::hypot(dx, dy) + noise.Distance());
+                                     std::hypot(dx, dy) + noise.Distance() + sight.distanceOff);
     }
     return text;
 }
@@ -192,5 +197,73 @@ inline RadialSurvey LongStationText(int n, Variant variant = Variant::Plain, uns
     survey.in2 =
         "1.0 2 2 1\n" + known + "\n" + SetUpText(s, noise) + SetUpText(SetUp{k1, {{q}}}, noise);
     if (second.sights.size() > 1) survey.in2 += SetUpText(second, noise);
+    return survey;
+}
+
+// What is wrong with a faulty survey.
+enum class Faulty {
+    Directions,           // three known stations observe every point; 1 % of the directions off
+    DirectionsDistances,  // the same with 1 % of the distances off too
+    SecondSetUp,     // a known station and a new set-up observe every point; 1 % directions off
+    DirectionsOnly,  // one known station; 1 % of its points by direction only
+};
+
+namespace radial {
+
+// Blunders of a field book's size, drawn from a seed: 1° to 5° or 0.5 m to
+// 5 m either way, on the given share of the sights.
+class Blunders {
+public:
+    Blunders(unsigned seed, double directions, double distances)
+        : m_random(seed), m_directions(directions), m_distances(distances) {}
+    void Spoil(Sight& sight) {
+        if (Draw() < m_directions) sight.directionOff = Signed(1.0, 5.0) * M_PI / 180.0;
+        if (Draw() < m_distances) sight.distanceOff = Signed(0.5, 5.0);
+    }
+
+private:
+    double Draw() { return std::uniform_real_distribution<double>(0.0, 1.0)(m_random); }
+    double Signed(double from, double to) {
+        const double size = from + (to - from) * Draw();
+        return Draw() < 0.5 ? -size : size;
+    }
+    std::mt19937_64 m_random;
+    double m_directions, m_distances;
+};
+
+}  // namespace radial
+
+// n new points observed as `faulty` says; every run of it is refused.
+inline RadialSurvey FaultySurveyText(Faulty faulty, int n, unsigned seed = 1) {
+    using namespace radial;
+    const Point k1{"K1", 50000.0, 50000.0}, k2{"K2", 50700.0, 50250.0}, k3{"K3", 49750.0, 50650.0};
+    const Point setUp{"N", 50300.0, 49700.0};
+    const std::vector<Point> details = Scatter(50150.0, 50300.0, n, "P");
+    const bool distancesOff = faulty == Faulty::DirectionsDistances;
+    Blunders blunders(seed + 1, faulty == Faulty::DirectionsOnly ? 0.0 : 0.01,
+                      distancesOff ? 0.01 : 0.0);
+    std::vector<SetUp> setUps;
+    if (faulty == Faulty::Directions || distancesOff) {
+        setUps = {{k1, {{k2, true, false}, {k3, true, false}}},
+                  {k2, {{k3, true, false}, {k1, true, false}}},
+                  {k3, {{k1, true, false}, {k2, true, false}}}};
+    } else if (faulty == Faulty::SecondSetUp) {
+        setUps = {{k1, {{k2, true, false}, {setUp}}}, {setUp, {{k1}}}};
+    } else {
+        setUps = {{k1, {{k2, true, false}}}};
+    }
+    for (SetUp& s : setUps)
+        for (size_t i = 0; i < details.size(); ++i) {
+            Sight sight{details[i]};
+            sight.distance = !(faulty == Faulty::DirectionsOnly && i % 100 == 37);
+            blunders.Spoil(sight);
+            s.sights.push_back(sight);
+        }
+    FieldNoise noise(seed);
+    RadialSurvey survey;
+    survey.in2 = "1.0 2 2 1\n" + KnownLine(k1) + KnownLine(k2);
+    if (setUps.size() == 3) survey.in2 += KnownLine(k3);
+    survey.in2 += "\n";
+    for (const SetUp& s : setUps) survey.in2 += SetUpText(s, noise);
     return survey;
 }

@@ -11,6 +11,7 @@
 
 #include "RadialNetwork.h"
 #include "platform/FakePlatform.h"
+#include "tests/vemodll/ApproximateFaultyNetworks.h"
 #include "tests/vemodll/ApproximateLargeNetworks.h"
 #include "tests/vemodll/ExactNetworkGrid.h"
 #include "vemodll/VemoDll.h"
@@ -94,6 +95,36 @@ void BM_ApproximateRadial(benchmark::State& state) {
     state.counters["points"] = record.m_nPoint;
 }
 
+// Detail surveys a first run refuses (first argument): three known stations
+// each observing every point, 1 % of the directions off by degrees (0), and
+// 1 % of the distances off by metres too (1); a known station and a second
+// set-up observing every point again, 1 % of the directions off (2); one
+// station with 1 % of its points by direction only (3). Each should cost
+// about what placing a network of its size costs.
+void BM_ApproximateFaulty(benchmark::State& state) {
+    namespace t = vemo::test;
+    vemo::FakePlatform platform;
+    const int n = static_cast<int>(state.range(1));
+    const long layout = state.range(0);
+    const t::ExactNetwork net = layout <= 1   ? t::ThreeStationSurvey(n)
+                                : layout == 2 ? t::SecondSetUpSurvey(n)
+                                              : t::ThinPointsSurvey(n, t::EveryHundredth(n));
+    const t::Faults faults{layout <= 2 ? 0.01 : 0.0, layout == 1 ? 0.01 : 0.0};
+    CPlaneRecord record;
+    int result = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        net.Fill(record);
+        t::FieldBook(record, faults, 7);
+        SetPathAndReaddataObject("/nonexistent/", "bench", &record);
+        state.ResumeTiming();
+        result = CalculateApproximateXY(true);
+        benchmark::DoNotOptimize(record.m_dX.data());
+    }
+    if (result != 0) state.SkipWithError("the faulty survey was not refused");
+    state.counters["points"] = n;
+}
+
 }  // namespace
 
 // Second argument 1: points numbered from the far corner back to the known ones.
@@ -113,6 +144,11 @@ BENCHMARK(BM_ApproximateRadial)
     ->Args({0, 200000})
     ->Args({1, 2000})
     ->ArgsProduct({{2, 3, 4, 5, 6}, {20000, 40000}})
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_ApproximateFaulty)
+    ->ArgNames({"layout", "n"})
+    ->ArgsProduct({{0, 1, 2, 3}, {20000, 40000}})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

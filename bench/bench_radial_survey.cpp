@@ -17,7 +17,15 @@
 //                             fixed by both set-ups, so no two zero bearings
 //                             of the station are alike), or every other
 //                             point, or every other point by direction only
-//                             with its distance from the second set-up.
+//                             with its distance from the second set-up;
+//   blunders/N ... directionsonly/N  surveys the program refuses
+//                             (RadialNetwork.h, Faulty): three known stations
+//                             observing every point with 1 % of the
+//                             directions off (and of the distances), a known
+//                             station and a new set-up observing every point
+//                             with 1 % of the directions off, one station
+//                             with 1 % of its points by direction only. The
+//                             refusal should cost what placing costs.
 //
 // Reported per case: the command's wall time and the peak resident memory of
 // the case (reset before it). A detail survey of 20,000 points should cost at
@@ -52,13 +60,22 @@ enum Kind {
     kOwnSigmas,
     kSecondSetUp,
     kEveryOtherSecond,
-    kEveryOtherDirection
+    kEveryOtherDirection,
+    kFaulty,  // and the kinds of Faulty after it, in their order
+    kFaultyBoth,
+    kFaultySecond,
+    kFaultyThin
 };
 
+bool IsFaulty(Kind kind) {
+    return kind >= kFaulty;
+}
+
 const char* KindName(Kind kind) {
-    static const char* const names[] = {"grid",        "radial",          "traverse",
-                                        "longstation", "ownsigmas",       "secondsetup",
-                                        "everyother",  "otherbydirection"};
+    static const char* const names[] = {"grid",         "radial",           "traverse",
+                                        "longstation",  "ownsigmas",        "secondsetup",
+                                        "everyother",   "otherbydirection", "blunders",
+                                        "blundersboth", "blunderssecond",   "directionsonly"};
     return names[kind];
 }
 
@@ -88,10 +105,11 @@ std::string WriteCase(Kind kind, int n, bool withXY0) {
         if (withXY0) std::ofstream(fs::path(in2).replace_extension(".XY0")) << GridApproxLines();
         return in2.string();
     }
-    const RadialSurvey survey = kind == kRadial ? RadialSurveyText(n)
-                                : kind == kTraverse
-                                    ? TraverseSurveyText(n)
-                                    : LongStationText(n, static_cast<Variant>(kind - kLongStation));
+    const RadialSurvey survey =
+        IsFaulty(kind)      ? FaultySurveyText(static_cast<Faulty>(kind - kFaulty), n)
+        : kind == kRadial   ? RadialSurveyText(n)
+        : kind == kTraverse ? TraverseSurveyText(n)
+                            : LongStationText(n, static_cast<Variant>(kind - kLongStation));
     std::ofstream(in2) << survey.in2;
     if (withXY0) std::ofstream(fs::path(in2).replace_extension(".XY0")) << survey.xy0;
     return in2.string();
@@ -112,7 +130,9 @@ void BM_PlaneCommand(benchmark::State& state) {
         const Clock::time_point start = Clock::now();
         const bool ok = RunPlaneAdjustment(vemo::SilentProgress()).has_value();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (!ok) state.SkipWithError(platform.MessageLog().c_str());
+        if (ok == IsFaulty(kind))
+            state.SkipWithError(ok ? "a faulty survey was adjusted"
+                                   : platform.MessageLog().c_str());
         state.counters["points"] = readPlane.m_nPoint;
         state.counters["total_s"] = seconds;
         state.counters["peak_MB"] = PeakMegabytesSinceReset();
@@ -132,6 +152,8 @@ void Cases(benchmark::internal::Benchmark* b) {
     for (int kind = kLongStation; kind <= kEveryOtherDirection; ++kind)
         for (const int n : {20000, 40000}) b->Args({kind, n, 0});
     b->Args({kTraverse, 2000, 1})->Args({kTraverse, 2000, 0});
+    for (int kind = kFaulty; kind <= kFaultyThin; ++kind)
+        for (const int n : {20000, 40000}) b->Args({kind, n, 0});
     b->Args({kRadial, 200000, 1})->Args({kRadial, 200000, 0});
 }
 BENCHMARK(BM_PlaneCommand)->Apply(Cases)->Unit(benchmark::kMillisecond)->Iterations(1);

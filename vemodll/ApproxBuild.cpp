@@ -58,15 +58,13 @@ struct Ending {
     static Ending Mirror(int p) { return {Kind::Mirror, {}, {}, p}; }
 };
 
+// Every point not placed in the known points' frame: unplaced, or held
+// only by a local group (one left stranded below the current one as well).
 Ending UnplacedPoints(const CLocalGroups& groups) {
     const CPlaneRecord& r = Record();
-    const int k = groups.Current();
     std::string list;
-    for (int i = 0; i < r.m_nPoint; ++i) {
-        const bool unplaced = nPointStatus[i] < 0;
-        const bool strandedInGroup = k >= 1 && nPointStatus[i] == k && i != groups.Top().anchor;
-        if (unplaced || strandedInGroup) list += "点名:" + r.m_strNames[i] + "\n";
-    }
+    for (int i = 0; i < r.m_nPoint; ++i)
+        if (!groups.InKnownFrame(i)) list += "点名:" + r.m_strNames[i] + "\n";
     return Ending::Failed("计算以下点的近似坐标失败", list);
 }
 
@@ -177,11 +175,13 @@ Ending Run(CLocalGroups& groups, Passes& passes) {
 bool BuildCoordinates(const std::vector<std::array<int, 3>>& triangles, bool trianglesInUse) {
     CLocalGroups groups;
     MirrorChoices().Clear();
+    ForgetStations();
     PlaceByAzimuths();
     ChangedPoints().MarkAll();
     Passes passes{triangles, trianglesInUse};
     const Ending end = Run(groups, passes);
     MirrorChoices().Clear();
+    ForgetStations();
     switch (end.kind) {
         case Ending::Kind::Placed:
             return true;

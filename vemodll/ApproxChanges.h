@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace vemo::approx {
@@ -18,11 +19,31 @@ public:
     void MarkAll();
     // A point whose status changed: the point, its targets and its observers.
     void MarkStatusChanged(int p);
+    // Only p itself.
+    void MarkPoint(int p) { Mark(p); }
     // The sweep found nothing to do for p.
     void Done(int p) { m_words[Word(p)] &= ~Bit(p); }
     // The first marked point after the given index (-1 to start); -1 when none.
     int Next(int after) const;
-    void Clear() { m_words.clear(); }
+    void Clear() {
+        m_words.clear();
+        m_joins.clear();
+    }
+
+    // The points that joined a group, in the order they joined (a point
+    // carried into the group below joins that one): what a station that
+    // looked at everything before need look at now.
+    void Joined(int p) { m_joins.push_back(p); }
+    size_t JoinCount() const { return m_joins.size(); }
+    std::span<const int> JoinsSince(size_t from) const {
+        return std::span<const int>(m_joins).subspan(from);
+    }
+    // Placed points moved or left their group otherwise than by joining the
+    // one below: whatever was looked at before is to be looked at again.
+    // Counted over every run, and not undone when a try is: a count once
+    // passed never comes back.
+    static void Moved() { ++s_layout; }
+    static uint64_t Layout() { return s_layout; }
 
 private:
     // One bit a point, 64 to a word: marking and finding the next mark touch
@@ -32,6 +53,8 @@ private:
     void Mark(int p);
 
     std::vector<uint64_t> m_words;
+    std::vector<int> m_joins;
+    static inline uint64_t s_layout = 0;
 };
 
 CChangedPoints& ChangedPoints();

@@ -74,15 +74,34 @@ ZeroBearings CollectZeroBearings(int s, int group, const Placement& where, int s
 
 // Every station's zero bearings in the frame as it stands. Points joining a
 // group are added as they join; anything else that moves placed points or
-// changes their status starts the frame afresh.
+// changes their status starts the frame afresh. Each station keeps those in
+// the known points' frame apart from those in a local group, so that a
+// station that starts a local group and is carried back finds its sums of
+// the frame below as it left them.
 struct OrientationCache {
-    std::vector<ZeroBearings> byStation;
+    std::vector<ZeroBearings> known, local;
     uint64_t epoch = 1;
 
+    std::vector<ZeroBearings>& Slots(int group) { return group == 0 ? known : local; }
+    // The station's sums for the group when they are up to date, else null.
+    ZeroBearings* Kept(int s, int group) {
+        std::vector<ZeroBearings>& slots = Slots(group);
+        if (static_cast<size_t>(s) >= slots.size()) return nullptr;
+        ZeroBearings& kept = slots[static_cast<size_t>(s)];
+        return kept.group == group && kept.epoch == epoch ? &kept : nullptr;
+    }
+    void Forget(std::vector<ZeroBearings>& slots, int s) {
+        if (static_cast<size_t>(s) < slots.size()) slots[static_cast<size_t>(s)].group = kUnplaced;
+    }
+    void Forget(int s) {
+        Forget(known, s);
+        Forget(local, s);
+    }
     ZeroBearings& Of(int s, int group) {
-        if (byStation.size() < static_cast<size_t>(Record().m_nPoint))
-            byStation.resize(static_cast<size_t>(Record().m_nPoint));
-        ZeroBearings& kept = byStation[static_cast<size_t>(s)];
+        std::vector<ZeroBearings>& slots = Slots(group);
+        if (slots.size() < static_cast<size_t>(Record().m_nPoint))
+            slots.resize(static_cast<size_t>(Record().m_nPoint));
+        ZeroBearings& kept = slots[static_cast<size_t>(s)];
         if (kept.group != group || kept.epoch != epoch) {
             kept = CollectZeroBearings(s, group, Placement{-1, {}});
             kept.epoch = epoch;
@@ -178,48 +197,63 @@ bool StationOrientation(int s, int group, int skip, double& orientation) {
     return OrientationWithout(g_orientations.Of(s, group), s, skip, group, none, orientation);
 }
 
-void JoinGroup(int p, int group) {
-    nPointStatus[p] = group;
-    ChangedPoints().MarkStatusChanged(p);
-    if (static_cast<size_t>(p) < g_orientations.byStation.size())
-        g_orientations.byStation[static_cast<size_t>(p)].group = kUnplaced;  // p itself has moved
+namespace {
+// Adds p's directions, p now in the group, to the sums of its observers.
+void AddToObservers(int p, int group) {
     const CPlaneRecord& r = Record();
     const IncomingObservations& in = Incoming();
     for (int j : in.byTarget[p]) {
         const int s = in.station[j];
-        if (s == p || r.m_cObsType[j] != 'L' ||
-            static_cast<size_t>(s) >= g_orientations.byStation.size())
-            continue;
-        ZeroBearings& kept = g_orientations.byStation[static_cast<size_t>(s)];
-        if (kept.group == group && kept.epoch == g_orientations.epoch)
-            kept.Add(ZeroBearing(j, s, Placement{-1, {}}), j);
+        if (s == p || r.m_cObsType[j] != 'L') continue;
+        if (ZeroBearings* kept = g_orientations.Kept(s, group))
+            kept->Add(ZeroBearing(j, s, Placement{-1, {}}), j);
     }
+}
+}  // namespace
+
+void JoinGroup(int p, int group) {
+    nPointStatus[p] = group;
+    ChangedPoints().MarkStatusChanged(p);
+    ChangedPoints().Joined(p);
+    g_orientations.Forget(p);  // p itself has moved
+    AddToObservers(p, group);
+}
+
+void GroupOpened(int anchor, int other) {
+    g_orientations.Forget(g_orientations.local, anchor);
+    g_orientations.Forget(other);
+}
+
+void CarriedDown(const std::vector<int>& carried, int anchor, int below) {
+    for (const int p : carried) g_orientations.Forget(g_orientations.local, p);
+    for (const int p : carried)
+        if (p != anchor) AddToObservers(p, below);
 }
 
 // The observers' sums take p's new zero bearings in place of the old ones,
 // so a large station is not summed again for every point that moves; one
 // whose reference p gave is summed afresh when next needed.
 void PointMoved(int p, PlanePoint from) {
-    std::vector<ZeroBearings>& kept = g_orientations.byStation;
-    if (static_cast<size_t>(p) < kept.size()) kept[static_cast<size_t>(p)].group = kUnplaced;
+    g_orientations.Forget(p);
     const CPlaneRecord& r = Record();
     const IncomingObservations& in = Incoming();
     for (int j : in.byTarget[p]) {
         const int s = in.station[j];
-        if (s == p || r.m_cObsType[j] != 'L' || static_cast<size_t>(s) >= kept.size()) continue;
-        ZeroBearings& z = kept[static_cast<size_t>(s)];
-        if (z.group != nPointStatus[p] || z.epoch != g_orientations.epoch) continue;
-        if (j == z.referenceObs) {
-            z.group = kUnplaced;
+        if (s == p || r.m_cObsType[j] != 'L') continue;
+        ZeroBearings* z = g_orientations.Kept(s, nPointStatus[p]);
+        if (!z) continue;
+        if (j == z->referenceObs) {
+            z->group = kUnplaced;
             continue;
         }
-        z.sum += WrapAngle(ZeroBearing(j, s, Placement{-1, {}}) - z.reference) -
-                 WrapAngle(ZeroBearing(j, s, Placement{p, from}) - z.reference);
+        z->sum += WrapAngle(ZeroBearing(j, s, Placement{-1, {}}) - z->reference) -
+                  WrapAngle(ZeroBearing(j, s, Placement{p, from}) - z->reference);
     }
 }
 
 void FrameChanged() {
     ++g_orientations.epoch;
+    ChangedPoints().Moved();
 }
 
 uint64_t FrameEpoch() {

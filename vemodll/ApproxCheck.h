@@ -35,6 +35,13 @@ void JoinGroup(int p, int group);
 // JoinGroup (a run's start, a group opened, rescaled or merged, a try
 // undone, the frame smoothed): orientations are worked out afresh.
 void FrameChanged();
+// A local group was opened from `anchor` (which keeps its place in the frame
+// below) towards `other`: nothing placed moved.
+void GroupOpened(int anchor, int other);
+// The points of a local group, `carried`, were put into the group `below`
+// (the anchor, if any, back at its place there): they join it as JoinGroup
+// would join them, and the points of that group stay where they were.
+void CarriedDown(const std::vector<int>& carried, int anchor, int below);
 // Placed point p moved on its own from `from`: the orientations of p and of
 // the stations observing it follow.
 void PointMoved(int p, PlanePoint from);

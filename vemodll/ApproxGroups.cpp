@@ -91,6 +91,13 @@ bool LocalGroup::HasLink(int p) const {
     return false;
 }
 
+bool CLocalGroups::InKnownFrame(int p) const {
+    int group = nPointStatus[p];
+    while (group >= 1 && group <= Current() && m_groups[static_cast<size_t>(group)].anchor == p)
+        --group;
+    return group == 0;
+}
+
 bool CLocalGroups::Placeable(int p) const {
     const int status = nPointStatus[p];
     return status < 0 || (status == Current() - 1 && !Top().HasLink(p));
@@ -112,14 +119,14 @@ bool CLocalGroups::OpenAmongUnplaced() {
         d = 1000.0;  // assumed first side, until a distance is measured inside
         scale = GroupScale::Assumed;
     }
-    m_groups.push_back({kNoPoint, kNoPoint, GroupOrientation::Arbitrary, scale, i, {}});
+    Push({kNoPoint, kNoPoint, GroupOrientation::Arbitrary, scale, i, {}});
     const int k = Current();
     nPointStatus[i] = nPointStatus[t] = k;
     PutPoint(i, {0.0, 0.0});
     PutPoint(t, {d, 0.0});
     ChangedPoints().MarkStatusChanged(i);
     ChangedPoints().MarkStatusChanged(t);
-    FrameChanged();
+    GroupOpened(i, t);
     return true;
 }
 
@@ -133,16 +140,24 @@ bool CLocalGroups::OpenFromFrame() {
         d = 1000.0;  // assumed first side, until a distance is measured inside
         scale = GroupScale::Assumed;
     }
-    m_groups.push_back({i, kNoPoint, GroupOrientation::Arbitrary, scale, i, {}});
+    Push({i, kNoPoint, GroupOrientation::Arbitrary, scale, i, {}});
     CPlaneRecord& r = Record();
     nPointStatus[i] = nPointStatus[t] = k + 1;
     r.m_dX[t] = r.m_dX[i] + d;
     r.m_dY[t] = r.m_dY[i];
-    // Nothing could be placed before, so only what the two points reach is new.
-    ChangedPoints().MarkStatusChanged(i);
+    // Nothing could be placed before, so only what the two points reach is
+    // new; a point tied to the anchor alone has one point of the group to
+    // be placed from, so it is looked at only when t reaches it too.
+    ChangedPoints().MarkPoint(i);
     ChangedPoints().MarkStatusChanged(t);
-    FrameChanged();
+    GroupOpened(i, t);
     return true;
+}
+
+void CLocalGroups::Push(const LocalGroup& group) {
+    static uint64_t serials = 0;
+    m_groups.push_back(group);
+    m_groups.back().serial = ++serials;
 }
 
 void CLocalGroups::Merge(double s, double rotation) {
@@ -155,10 +170,10 @@ void CLocalGroups::Carry(PlanePoint from, PlanePoint to, double s, double rotati
     const int a = Top().anchor;
     CPlaneRecord& r = Record();
     const double c = std::cos(rotation), sn = std::sin(rotation);
-    std::vector<char> moved(r.m_nPoint, 0);
+    std::vector<int> carried;
     for (int p = 0; p < r.m_nPoint; ++p) {
         if (nPointStatus[p] != k) continue;
-        moved[p] = 1;
+        carried.push_back(p);
         nPointStatus[p] = k - 1;
         if (p == a) continue;
         const double dx = r.m_dX[p] - from.x, dy = r.m_dY[p] - from.y;
@@ -166,21 +181,22 @@ void CLocalGroups::Carry(PlanePoint from, PlanePoint to, double s, double rotati
         r.m_dY[p] = to.y + s * (dx * sn + dy * c);
     }
     m_groups.pop_back();
-    FrameChanged();
+    CarriedDown(carried, a, k - 1);
     // Points brought in by a few constructions of the small group are fixed
     // by their ties to the frame they join, each from where those before it
     // were fixed.
     const bool scaleKnown = Top().ScaleKnown();
-    for (int p = 0; p < r.m_nPoint; ++p) {
-        if (!moved[p]) continue;
-        if (p != a) {
-            const PlanePoint from = PointAt(p);
-            PutPoint(p, RefineWithGroup(p, from, k - 1, scaleKnown));
-            PointMoved(p, from);
-        }
+    // The anchor is back where it stood in the frame below: what it reaches
+    // there is new only through the points carried with it.
+    for (const int p : carried) {
+        if (p == a) continue;
+        const PlanePoint from = PointAt(p);
+        PutPoint(p, RefineWithGroup(p, from, k - 1, scaleKnown));
+        PointMoved(p, from);
+        ChangedPoints().Joined(p);
         ChangedPoints().MarkStatusChanged(p);
     }
-    FrameChanged();
+    if (a != kNoPoint) ChangedPoints().MarkPoint(a);
 }
 
 bool CLocalGroups::Link(int link, PlanePoint inGroup) {

@@ -8,6 +8,7 @@
 // two of them.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "vemodll/ApproxState.h"
@@ -36,6 +37,8 @@ struct LocalGroup {
     GroupScale scale = GroupScale::Measured;
     int origin = kNoPoint;         // the first point; lengths are rescaled about it
     std::vector<GroupLink> links;  // a group without an anchor: its links so far
+    // Tells apart the groups opened one after another at the same level.
+    uint64_t serial = 0;
 
     bool ScaleKnown() const { return scale == GroupScale::Measured; }
     bool HasLink(int p) const;
@@ -49,6 +52,9 @@ public:
     LocalGroup& Top() { return m_groups.back(); }
     const LocalGroup& Top() const { return m_groups.back(); }
 
+    // True when p has coordinates in the known points' frame: it is in
+    // group 0, or it anchors a group opened from there (and so on up).
+    bool InKnownFrame(int p) const;
     // An unplaced point, or a point of the group below not yet linked.
     bool Placeable(int p) const;
     // Opens group k + 1 from a point of group k towards an unplaced point,
@@ -74,6 +80,7 @@ private:
     void MergeOntoLinks();
     // Carries the current group into the one below: p → to + s·R(r)·(p − from).
     void Carry(PlanePoint from, PlanePoint to, double s, double r);
+    void Push(const LocalGroup& group);
 
     std::vector<LocalGroup> m_groups;  // grows as needed
 };

@@ -16,7 +16,7 @@ void CStationFront::Start(int station, int group) {
     m_obs.clear();
     m_fresh.clear();
     m_joined.clear();
-    ++m_starts;
+    NewVisit();
     const size_t slots = static_cast<size_t>(m_last - m_first + 3);
     m_right.resize(slots);
     m_left.resize(slots);
@@ -33,12 +33,18 @@ bool CStationFront::Holds(int station, int group) const {
     return station == m_station && group == m_group && m_epoch == FrameEpoch();
 }
 
+void CStationFront::NewVisit() {
+    static uint64_t visits = 0;
+    m_visit = ++visits;
+}
+
 bool CStationFront::FirstOffer(int c) {
-    if (m_offered.size() < static_cast<size_t>(Record().m_nPoint))
-        m_offered.resize(static_cast<size_t>(Record().m_nPoint), 0);
-    uint64_t& stamp = m_offered[static_cast<size_t>(c)];
-    if (stamp == m_starts) return false;
-    stamp = m_starts;
+    static std::vector<uint64_t> offered;  // per point, the visit it was last offered in
+    if (offered.size() < static_cast<size_t>(Record().m_nPoint))
+        offered.resize(static_cast<size_t>(Record().m_nPoint), 0);
+    uint64_t& stamp = offered[static_cast<size_t>(c)];
+    if (stamp == m_visit) return false;
+    stamp = m_visit;
     return true;
 }
 

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "vemodll/ApproxState.h"
+
 namespace vemo::approx {
 
 class CStationFront {
@@ -43,11 +45,42 @@ public:
         std::sort(fresh.begin(), fresh.end());
         for (const int obs : fresh) visit(obs);
     }
+    // Visits, in list order, the observations of the targets that joined
+    // since the last scan and, in every run of the group's targets that
+    // holds one of them or lies beside one of the observations `beside` (of
+    // targets outside the group), the first direction: the targets of a run
+    // offer the same points, those beyond its ends, and a direction at the
+    // station stands for every other target's (see ScanStation).
+    template <class Visit>
+    void ScanRuns(const std::vector<int>& beside, Visit&& visit) {
+        std::vector<int> visits;
+        auto firstDirection = [&](int first, int last) {
+            for (int obs = first; obs <= last; ++obs)
+                if (Record().m_cObsType[obs] == 'L') {
+                    visits.push_back(obs);
+                    return;
+                }
+        };
+        for (const int obs : m_fresh) {
+            visits.push_back(obs);
+            firstDirection(Outside(obs, -1) + 1, Outside(obs, +1) - 1);
+        }
+        for (const int obs : beside) {
+            if (obs > m_first) firstDirection(Outside(obs - 1, -1) + 1, obs - 1);
+            if (obs < m_last) firstDirection(obs + 1, Outside(obs + 1, +1) - 1);
+        }
+        m_fresh.clear();
+        std::sort(visits.begin(), visits.end());
+        visits.erase(std::unique(visits.begin(), visits.end()), visits.end());
+        for (const int obs : visits) visit(obs);
+    }
     // A target that has just joined the group.
     void Add(int target);
-    void Clear() { m_station = -1; }
-    // True the first time it is asked for point c since Start.
+
+    // True the first time it is asked for point c since Start or NewVisit.
     bool FirstOffer(int c);
+    // The front, kept from an earlier visit of its station, is read again.
+    void NewVisit();
     // The observation index of the first target outside the group from
     // observation `from` on by `step` (+1 or -1) in the station's list, or
     // the index just beyond the list. Runs of the group are passed in one
@@ -68,9 +101,7 @@ private:
     std::vector<int> m_obs;     // ascending observation indices
     std::vector<int> m_fresh;   // those of targets added since the last scan
     std::vector<int> m_joined;  // those added since the last scan of the whole front
-    // Per point, the Start after which FirstOffer was asked for it.
-    std::vector<uint64_t> m_offered;
-    uint64_t m_starts = 0;
+    uint64_t m_visit = 0;       // tells FirstOffer's visits apart, over every front
     // Per observation, with one slot before and after the list: itself when
     // its target is outside the group, else the one beside it towards the
     // outside target searched for (paths are shortened as they are found).

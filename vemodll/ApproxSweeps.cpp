@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "vemodll/ApproxChanges.h"
 #include "vemodll/ApproxCheck.h"
@@ -98,6 +99,42 @@ bool IntersectOnDecidedSide(int S, int T, int c, int group, int scratch) {
     return false;
 }
 
+// The ray and the circle of a construction by an angle at one end of the
+// base side and a distance from the other, in CalculateTrianglePoint's
+// order; false for the other constructions, which give one point.
+bool RayAndCircle(int S, int T, int c, const TriangleData& d, MirrorChoice& choice) {
+    if (d.angleAtS > 0.0 && d.distanceS > 0.0) return false;  // polar from S
+    if (d.angleAtT > 0.0) {
+        if (d.distanceT > 0.0) return false;  // polar from T
+        choice = {T, S, c, true, d.angleAtT, d.distanceS};
+        return true;
+    }
+    if (!(d.angleAtS > 0.0)) return false;
+    choice = {S, T, c, true, d.angleAtS, d.distanceT};
+    return true;
+}
+
+// A ray that meets its circle twice ahead of its station gives two points
+// that fit the angle and the distance alike; the sine rule took the far one.
+// The near one is taken when only it agrees with c's other observations to
+// the group; when both agree, c is remembered for later and not placed, as
+// a distance intersection is. Points closer than a centimetre count as one.
+bool RayPointOnDecidedSide(int S, int T, int c, const TriangleData& d, int group, int scratch) {
+    MirrorChoice choice{};
+    PlanePoint near, far;
+    if (!RayAndCircle(S, T, c, d, choice) || !MirrorPositions(choice, near, far) ||
+        PlaneDistance(near, far) < 0.01)
+        return true;
+    const bool nearFits = AgreesWithGroup(c, near, group, true);
+    const bool farFits = AgreesWithGroup(c, far, group, true);
+    if (nearFits && farFits) {
+        MirrorChoices().Remember(choice);
+        return false;
+    }
+    if (nearFits) PutPoint(scratch, near);
+    return true;
+}
+
 // Computes candidate c from the base side S–T into the scratch slot and
 // tells which lines of position fix it.
 bool ConstructCandidate(const CLocalGroups& groups, int S, int T, int c, int scratch,
@@ -120,7 +157,8 @@ bool ConstructCandidate(const CLocalGroups& groups, int S, int T, int c, int scr
     }
     if (data.tie == TriangleTie::OneAngle && data.distanceCount > 0)
         return TrianglePointLines(S, T, c, data, used) &&
-               CalculateTrianglePoint(S, T, scratch, data);
+               CalculateTrianglePoint(S, T, scratch, data) &&
+               RayPointOnDecidedSide(S, T, c, data, groups.Current(), scratch);
     if (bUseDistanceIntersect && data.distanceS > 0.0 && data.distanceT > 0.0) {
         used = {CircleOf(S, c), CircleOf(T, c)};
         return IntersectOnDecidedSide(S, T, c, groups.Current(), scratch);
@@ -211,6 +249,12 @@ void OfferFromTiedTargets(const CLocalGroups& groups, CStationFront& front, int 
             OfferNeighbours(groups, front, i, u, candidates);
 }
 
+// What concerns a station left settled: the points outside the group to be
+// constructed again, and their observations in the station's list.
+struct Changes {
+    std::vector<int> retry, beside;
+};
+
 // One scan of the station's front, of the whole of it or of what joined it
 // since the last scan; returns the constructions made. Where the station's
 // base sides offer several constructions of a point, the best-conditioned
@@ -237,7 +281,8 @@ void OfferFromTiedTargets(const CLocalGroups& groups, CStationFront& front, int 
 // construction of the front can place is left unplaced; only the order in
 // which points join, and with it the base a point is built from, may
 // differ, by the spread of the station's zero bearings.
-int ScanStation(CLocalGroups& groups, CStationFront& front, int i, bool whole) {
+int ScanStation(CLocalGroups& groups, CStationFront& front, int i, bool whole,
+                const Changes* changed) {
     const CPlaneRecord& r = Record();
     const int k = groups.Current();
     static std::vector<Candidate> candidates;  // its room is reused from scan to scan
@@ -265,6 +310,10 @@ int ScanStation(CLocalGroups& groups, CStationFront& front, int i, bool whole) {
     };
     if (whole) {
         front.Scan(visit);
+    } else if (changed) {
+        front.ScanRuns(changed->beside, visit);
+        offered.insert(offered.end(), changed->retry.begin(), changed->retry.end());
+        for (const int c : offered) OfferFromTiedTargets(groups, front, i, c, candidates);
     } else {
         front.ScanFresh(visit);
         for (const int c : offered) OfferFromTiedTargets(groups, front, i, c, candidates);
@@ -295,30 +344,187 @@ bool PlaceConstructed(CLocalGroups& groups, int c, PlanePoint built) {
     return true;
 }
 
+namespace {
+
+// Where a station was left the last time, after a scan of its whole front
+// had constructed nothing.
+struct Settled {
+    uint64_t group = 0, layout = 0;  // the group's serial; ChangedPoints().Layout()
+    bool valid = false;
+};
+// A station's front, where it was left, and the points that joined its
+// group since that concern it: its targets, and the points tied to a point
+// outside the group that it observes.
+struct StationState {
+    CStationFront front;
+    Settled settled;
+    std::vector<int> joined;
+};
+// Every station's in the known points' frame and in a local group: a
+// station that starts a local group finds its own in the frame below as it
+// left it when the group is carried back.
+std::vector<std::unique_ptr<StationState>> g_known, g_local;
+size_t g_handedOut = 0;  // the joins handed to the stations so far
+
+StationState& StateOf(int i, int group) {
+    std::vector<std::unique_ptr<StationState>>& states = group == 0 ? g_known : g_local;
+    if (states.size() < static_cast<size_t>(Record().m_nPoint))
+        states.resize(static_cast<size_t>(Record().m_nPoint));
+    std::unique_ptr<StationState>& state = states[static_cast<size_t>(i)];
+    if (!state) state = std::make_unique<StationState>();
+    return *state;
+}
+
+// Calls f for every point p observes or is observed by.
+template <class F>
+void ForEachTie(int p, F&& f) {
+    const CPlaneRecord& r = Record();
+    const IncomingObservations& in = Incoming();
+    for (int j = FirstObs(p); j < EndObs(p); ++j) f(r.m_nTarget[j]);
+    for (int j : in.byTarget[p]) f(in.station[j]);
+}
+
+// Hands every point that joined a group since the last call to the
+// stations it concerns.
+void HandOutJoins() {
+    const CChangedPoints& changed = ChangedPoints();
+    g_handedOut = std::min(g_handedOut, changed.JoinCount());  // a try undone
+    const IncomingObservations& in = Incoming();
+    for (const int u : changed.JoinsSince(g_handedOut)) {
+        const int k = nPointStatus[u];
+        if (k < 0) continue;
+        auto note = [&](int c) {
+            for (int j : in.byTarget[c])
+                if (in.station[j] != u) StateOf(in.station[j], k).joined.push_back(u);
+        };
+        note(u);
+        ForEachTie(u, [&](int c) {
+            if (nPointStatus[c] != k) note(c);
+        });
+    }
+    g_handedOut = changed.JoinCount();
+}
+
+// What a station left settled in the current group must look at again: its
+// targets that joined the group since (as fresh targets of the front) and
+// the points outside the group it observes that are tied to a point that
+// joined (retry); false when the station was not left settled in this
+// group, or placed points moved since.
+bool SinceSettled(const CLocalGroups& groups, int i, std::vector<int>& fresh,
+                  std::vector<int>& retry) {
+    fresh.clear();
+    retry.clear();
+    HandOutJoins();
+    StationState& state = StateOf(i, groups.Current());
+    const Settled& s = state.settled;
+    if (!s.valid || s.group != groups.Top().serial || s.layout != ChangedPoints().Layout() ||
+        !state.front.Holds(i, groups.Current()))
+        return false;
+    const int k = groups.Current();
+    auto observed = [&](int c) {
+        return FindObservationTo(i, c, false, [](int) { return true; }) >= 0;
+    };
+    std::vector<int>& joined = state.joined;
+    std::sort(joined.begin(), joined.end());
+    joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
+    for (const int u : joined) {
+        if (nPointStatus[u] != k) continue;
+        if (observed(u)) fresh.push_back(u);
+        ForEachTie(u, [&](int c) {
+            if (c != i && groups.Placeable(c) && observed(c)) retry.push_back(c);
+        });
+    }
+    for (std::vector<int>* points : {&fresh, &retry}) {
+        std::sort(points->begin(), points->end());
+        points->erase(std::unique(points->begin(), points->end()), points->end());
+    }
+    return true;
+}
+
+void Settle(const CLocalGroups& groups, int i) {
+    StationState& state = StateOf(i, groups.Current());
+    state.settled = {groups.Top().serial, ChangedPoints().Layout(), true};
+    state.joined.clear();
+}
+
+// Scans station i's front in its group until it constructs nothing more or
+// the group is carried into the one below; true when the station was left.
+// A station met for the first time in its group, or after placed points
+// moved, starts with its whole front. One left settled starts from what
+// joined since it was left: a construction its whole front turned away then
+// is turned away again unless a point it rests on or is checked against
+// joined, so only those are made again, and the whole front is read again
+// only after the station has placed a point.
+bool ScanInGroup(CLocalGroups& groups, int i, int& placed) {
+    static std::vector<int> fresh;
+    static Changes changes;
+    const int k = groups.Current();
+    CStationFront& front = StateOf(i, k).front;
+    const bool settled = SinceSettled(groups, i, fresh, changes.retry);
+    if (settled && fresh.empty() && changes.retry.empty()) {
+        Settle(groups, i);
+        return true;
+    }
+    changes.beside.clear();
+    if (settled) {
+        front.NewVisit();
+        for (const int u : fresh) front.Add(u);
+        for (const int c : changes.retry)
+            FindObservationTo(i, c, false, [&](int j) {
+                changes.beside.push_back(j);
+                return false;
+            });
+    } else {
+        front.Start(i, k);
+    }
+    // Settled: what changed first, in place of the whole front. Then, as
+    // on a first visit, what joined as long as that constructs something,
+    // then the whole front again; the station is left when that constructs
+    // nothing.
+    const Changes* changed = settled ? &changes : nullptr;
+    bool whole = !settled;
+    for (bool first = true; groups.Current() == k; first = false) {
+        if (!front.Holds(i, k)) {
+            front.Start(i, k);
+            whole = true;
+            changed = nullptr;
+        }
+        const int made = ScanStation(groups, front, i, whole, changed);
+        changed = nullptr;
+        placed += made;
+        if (made == 0 && (whole || first)) {
+            Settle(groups, i);
+            return true;
+        }
+        whole = made == 0;
+    }
+    return false;
+}
+
+int VisitStation(CLocalGroups& groups, int i) {
+    int placed = 0;
+    while (nPointStatus[i] == groups.Current())
+        if (ScanInGroup(groups, i, placed)) break;
+    return placed;
+}
+
+}  // namespace
+
+void ForgetStations() {
+    g_handedOut = 0;
+    g_known.clear();
+    g_known.shrink_to_fit();
+    g_local.clear();
+    g_local.shrink_to_fit();
+}
+
 int StationSweep(CLocalGroups& groups) {
     const CPlaneRecord& r = Record();
     CChangedPoints& changed = ChangedPoints();
     int placed = 0;
     for (int i = changed.Next(-1); i >= 0; i = changed.Next(i)) {
         if (nPointStatus[i] < 0) continue;  // left to the free-point sweep
-        if (r.IsStation(i)) {
-            static CStationFront front;  // its room is reused from station to station
-            front.Clear();
-            // The whole front first; then what joined, as long as that
-            // constructs something; then the whole front again, and the
-            // station is left when that constructs nothing.
-            bool whole = true;
-            while (nPointStatus[i] == groups.Current()) {
-                if (!front.Holds(i, groups.Current())) {
-                    front.Start(i, groups.Current());
-                    whole = true;
-                }
-                const int made = ScanStation(groups, front, i, whole);
-                placed += made;
-                if (made == 0 && whole) break;
-                whole = made == 0;
-            }
-        }
+        if (r.IsStation(i)) placed += VisitStation(groups, i);
         changed.Done(i);
     }
     return placed;

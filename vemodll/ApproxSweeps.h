@@ -16,6 +16,8 @@ bool PlaceConstructed(CLocalGroups& groups, int c, PlanePoint built);
 // From every station of the current group, along each base side to a target
 // of the group, the neighbouring targets outside the group.
 int StationSweep(CLocalGroups& groups);
+// Frees what the station sweeps keep from visit to visit; at the end of a run.
+void ForgetStations();
 // Every unplaced point from its own directions and distances to the current
 // group (and distances measured to it from the group). scaleKnown: the
 // group's distances can be compared with measured ones.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
@@ -99,6 +100,20 @@ std::function<ExactNetwork()> OnTriangle(Stations stations) {
     };
 }
 
+// The same with P at (2100, 2200), farther from A and from B than they are
+// from each other: a ray from either meets a circle about the other once
+// ahead of it.
+std::function<ExactNetwork()> OnWideTriangle(Stations stations) {
+    return [stations] {
+        ExactNetwork net;
+        net.Add("A", 1000, 2000, true);
+        net.Add("B", 1300, 2900, true);
+        net.Add("P", 2100, 2200);
+        for (const auto& [station, obs] : stations) net.Station(station, obs);
+        return net;
+    };
+}
+
 // Known A (0), B (1), C (2) about the unknown P (3), with the given stations.
 std::function<ExactNetwork()> AboutThreeKnown(Stations stations) {
     return [stations] {
@@ -122,9 +137,9 @@ const ExactCase kExactCases[] = {
                                                         {kP, {{kA, 'L'}, {kB, 'L'}}}})},
     {"polar point", OnTriangle({{kA, {{kB, 'L'}, {kP, 'L'}, {kP, 'S'}}}})},
     {"angle at the far end and the opposite side",
-     OnTriangle({{kA, {{kB, 'L'}, {kP, 'S'}}}, {kB, {{kA, 'L'}, {kP, 'L'}}}})},
+     OnWideTriangle({{kA, {{kB, 'L'}, {kP, 'S'}}}, {kB, {{kA, 'L'}, {kP, 'L'}}}})},
     {"angle at the station and the opposite side",
-     OnTriangle({{kA, {{kB, 'L'}, {kP, 'L'}}}, {kB, {{kA, 'L'}, {kP, 'S'}}}})},
+     OnWideTriangle({{kA, {{kB, 'L'}, {kP, 'L'}}}, {kB, {{kA, 'L'}, {kP, 'S'}}}})},
     {"angle at the new point and one side",
      OnTriangle({{kA, {{kB, 'L'}, {kP, 'S'}}}, {kP, {{kB, 'L'}, {kA, 'L'}}}})},
     {"azimuth of the new point and a distance",
@@ -320,8 +335,8 @@ namespace {
 
 TEST_F(ApproximateXYTest, ManyNestedLocalGroups) {
     // A chain tied by distances only: every link opens a new local group
-    // (twelve of them) and none can be carried back, so the last group's
-    // new point is listed.
+    // (twelve of them) and none can be carried back, so every new point is
+    // listed, those of the groups below the last one too.
     ExactNetwork net;
     net.Add("P0", 0, 0, true);
     for (int i = 1; i <= 12; ++i) net.Add("P" + std::to_string(i), 100.0 * i, 30.0 * (i % 2));
@@ -333,7 +348,9 @@ TEST_F(ApproximateXYTest, ManyNestedLocalGroups) {
     }
     EXPECT_EQ(Run(net), 0);
     ASSERT_EQ(m_platform.listDialogs.size(), 1u);
-    EXPECT_EQ(m_platform.listDialogs[0].text, "计算以下点的近似坐标失败\n点名:P12\n");
+    std::string expected = "计算以下点的近似坐标失败\n";
+    for (int i = 1; i <= 12; ++i) expected += "点名:P" + std::to_string(i) + "\n";
+    EXPECT_EQ(m_platform.listDialogs[0].text, expected);
 }
 
 }  // namespace
