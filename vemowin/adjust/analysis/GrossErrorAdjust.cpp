@@ -44,6 +44,7 @@ CGrossErrorAdjust::CGrossErrorAdjust(CPlaneRecord& record, const CNetworkFiles& 
         OpenFileError(m_report);
         return;
     }
+    if (!ResultsMayReplace({m_strCleanPath})) return;  // said before computing, not after
     // The trials run many passes; their phases show no window of their own.
     m_core =
         std::make_unique<CPlaneAdjust>(record, settings, vemo::SilentProgress(), GrossErrorRule());

@@ -52,6 +52,10 @@ CVarianceComponentAdjust::CVarianceComponentAdjust(CPlaneRecord& record, const C
     if (!m_pReport) return;
     m_pTrace = OpenWriter(m_strTracePath);
     if (!m_pTrace) return;
+    if (!ResultsMayReplace({m_files.Path("f.in2")})) {
+        m_pTrace.reset();  // said before computing, not after; nothing goes in place
+        return;
+    }
     m_dKeptX = m_record.m_dX;
     m_dKeptY = m_record.m_dY;
     WriteApproximateCoordinates();

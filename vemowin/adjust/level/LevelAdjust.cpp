@@ -23,7 +23,10 @@ CLevelAdjust::CLevelAdjust(CReadLevel& record, const CNetworkFiles& files,
     : m_progress(progress), m_record(record), m_files(files) {
     m_nDecimal = settings.m_nDecimalH;
     m_strReportPath = m_files.Path(".ou1");
-    m_report.Open(m_strReportPath);
+    if (m_report.Open(m_strReportPath) && !ResultsMayReplace({m_files.Path(".lev")})) {
+        m_report.Discard();  // said before computing, not after
+        m_bRefused = true;
+    }
 }
 
 CLevelAdjust::~CLevelAdjust() {
@@ -90,7 +93,7 @@ void CLevelAdjust::ReportSingular(int unknown) const {
 
 bool CLevelAdjust::ReportIsOpen() const {
     if (m_report.IsOpen()) return true;
-    OpenFileError(m_report);
+    if (!m_bRefused) OpenFileError(m_report);
     return false;
 }
 

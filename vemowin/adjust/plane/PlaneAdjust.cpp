@@ -36,6 +36,9 @@ CPlaneAdjust::CPlaneAdjust(CPlaneRecord& record, const CNetworkFiles& files,
     if (!m_pReport->Open(path)) {
         ::OpenFileError(*m_pReport);
         m_pReport.reset();  // Adjust stops; nothing is written to a file that is not open
+    } else if (!::ResultsMayReplace({files.Path(".cor"), files.Path(".map")})) {
+        m_pReport->Discard();  // said before computing, not after
+        m_pReport.reset();
     }
 }
 
