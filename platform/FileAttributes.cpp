@@ -236,8 +236,8 @@ Writer WriterOf(const struct stat& target) {
 
 bool MayReplace(const std::string& path) {
     Target target;
-    if (!SeeTarget(path, target)) return false;
-    if (!target.regular) return true;
+    // What cannot be seen (a name too long) fails, and says why, where it is written.
+    if (!SeeTarget(path, target) || !target.regular) return true;
     switch (CheckTarget(&target.status, WriterOf(target.status), target.writable)) {
         case TargetCheck::kReplace:
             return true;

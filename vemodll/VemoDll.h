@@ -175,10 +175,8 @@ VEMODLL_API void WriteFileError(const vemo::CTextWriter& writer);
 // not be written for another reason.
 VEMODLL_API void WriteFileError(const vemo::CTextWriter& writer,
                                 const std::function<void()>& otherwise);
-// "写文件'<path>'出错:<the system's reason for error>!" for a file whose
-// writing failed with the system's error number error (no reason when 0).
-// For a file refused as another's (EPERM, EACCES), here and when a writer
-// could not open, ForeignFileText (FileAttributes.h) instead: whose it is.
+// "写文件'<path>'出错:<the system's reason for error>!" (no reason when 0); a file
+// refused as another's (EPERM, EACCES): ForeignFileText (FileAttributes.h).
 VEMODLL_API void WriteFileError(const std::string& path, int error);
 // Its text, for a program that shows it its own way.
 VEMODLL_API std::string WriteFileErrorText(const std::string& path, int error);
@@ -188,10 +186,6 @@ VEMODLL_API std::string WriteFileErrorText(const std::string& path, int error);
 // could not be put there and why, or that another run was writing results
 // to the folder all the while it waited (see the overload in Progress.h).
 VEMODLL_API bool AddResultFile(vemo::CResultSet& results, vemo::CTextWriter& writer);
-// Before a run computes: false, after saying whose it is, when one of the
-// result files it will write later is another's file that no new file of
-// this program's may take the place of (ForeignFileText of FileAttributes.h).
-VEMODLL_API bool ResultsMayReplace(const std::vector<std::string>& paths);
 VEMODLL_API bool PutResultsInPlace(vemo::CResultSet& results);
 // "计算结果溢出!" for the result file at path, naming the line (when line is
 // not 0) that held a value that is not finite: the file was not written.
