@@ -1,14 +1,19 @@
 #include "platform/FileAttributes.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <vector>
 
+#include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/TextFormat.h"
 
@@ -18,7 +23,16 @@ namespace {
 // The permission bits a new file takes over. The set-user-ID and set-group-ID
 // bits stay behind: they grant privileges to the old content, not to a new one.
 constexpr mode_t kPermissionBits = 0777;
-constexpr size_t kCopyPieceBytes = size_t{1} << 20;
+// A file's access list and a folder's list for new files, as the kernel keeps
+// them: a 4-byte version, then entries of a 2-byte tag, 2-byte permissions
+// and a 4-byte id, little-endian.
+constexpr char kAccessList[] = "system.posix_acl_access";
+constexpr char kDefaultList[] = "system.posix_acl_default";
+constexpr size_t kListHeaderBytes = 4, kListEntryBytes = 8;
+constexpr uint16_t kOwnerEntry = 0x01, kGroupEntry = 0x04, kMaskEntry = 0x10, kOtherEntry = 0x20;
+// Writers create new files for reading and writing by all, less what the
+// folder's list or the file-creation mask takes away.
+constexpr mode_t kNewFileMode = 0666;
 
 bool InGroup(gid_t gid) {
     if (gid == getegid()) return true;
@@ -40,114 +54,176 @@ mode_t CreationMask() {
     return 022;
 }
 
-// The status of the regular file under path; false when there is none (or
-// something else stands there, which the writer renames over as before).
-bool RegularTarget(const std::string& path, struct stat& target) {
-    return lstat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode);
+// The file behind a descriptor, by a name that reaches it whatever it is
+// called now.
+std::string ByDescriptor(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
 }
 
-bool GiveAttributes(int fd, const struct stat& target, const Writer& writer) {
-    struct stat own {};
-    if (fstat(fd, &own) != 0) return false;
-    if (writer.admin) {
-        if (fchown(fd, target.st_uid, target.st_gid) != 0) return false;
-    } else if (own.st_gid != target.st_gid &&
-               fchown(fd, static_cast<uid_t>(-1), target.st_gid) != 0) {
+// True for the errors that mean "no such attribute here": none set, or a
+// file system that keeps none.
+bool NoAttribute(int error) {
+    return error == ENODATA || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
+// The raw value of attribute name of the file at path into value (empty:
+// none); false (errno set) when it could not be read.
+bool ReadAttribute(const std::string& path, const char* name, std::string& value) {
+    value.clear();
+    for (;;) {
+        const ssize_t size = getxattr(path.c_str(), name, nullptr, 0);
+        if (size <= 0) return size == 0 || NoAttribute(errno);
+        value.resize(static_cast<size_t>(size));
+        const ssize_t got = getxattr(path.c_str(), name, value.data(), value.size());
+        if (got >= 0) {
+            value.resize(static_cast<size_t>(got));
+            return true;
+        }
+        value.clear();
+        if (errno != ERANGE) return NoAttribute(errno);  // ERANGE: it grew meanwhile
+    }
+}
+
+// What stands under a target, all of it seen on one file through one
+// descriptor, so that a rename by another process between two looks never
+// mixes two files' attributes.
+struct Target {
+    bool regular = false;  // false: nothing there, or no regular file
+    struct stat status {};
+    bool writable = false;
+    std::string accessList;  // raw; empty when the file has none
+};
+
+// False (errno set) when what stands under path could not be seen; a name
+// that holds nothing (or nothing any longer) is no target.
+bool SeeTarget(const std::string& path, Target& target) {
+    target = Target{};
+    const int fd = open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT;
+    bool seen = fstat(fd, &target.status) == 0;
+    target.regular = seen && S_ISREG(target.status.st_mode);
+    if (seen && target.regular) {
+        target.writable = faccessat(fd, "", W_OK, AT_EACCESS | AT_EMPTY_PATH) == 0;
+        if (!target.writable && (errno == EINVAL || errno == ENOSYS))  // an older kernel
+            target.writable = faccessat(AT_FDCWD, ByDescriptor(fd).c_str(), W_OK, AT_EACCESS) == 0;
+        seen = ReadAttribute(ByDescriptor(fd), kAccessList, target.accessList);
+    }
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return seen;
+}
+
+// The folder's list for new files as the access list of a file created in
+// it with kNewFileMode: the owner's, the mask's (the group's where there is
+// no mask) and the others' permissions lose what that mode does not grant,
+// as the kernel does at a create. False (errno EINVAL) for a list that is
+// not as the kernel keeps one.
+bool ListForNewFile(std::string& list) {
+    if (list.size() < kListHeaderBytes || (list.size() - kListHeaderBytes) % kListEntryBytes != 0) {
+        errno = EINVAL;
         return false;
     }
-    return fchmod(fd, target.st_mode & kPermissionBits) == 0;
-}
-
-// Writes all of bytes at offset; false (errno set) when that failed.
-bool WriteAllAt(int fd, const char* bytes, size_t size, off_t offset) {
-    while (size > 0) {
-        const ssize_t n = pwrite(fd, bytes, size, offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        size -= static_cast<size_t>(n);
-        offset += n;
+    const auto tagAt = [&list](size_t at) {
+        return static_cast<uint16_t>(static_cast<unsigned char>(list[at]) |
+                                     static_cast<unsigned char>(list[at + 1]) << 8);
+    };
+    bool hasMask = false;
+    for (size_t at = kListHeaderBytes; at < list.size(); at += kListEntryBytes)
+        hasMask = hasMask || tagAt(at) == kMaskEntry;
+    for (size_t at = kListHeaderBytes; at < list.size(); at += kListEntryBytes) {
+        const uint16_t tag = tagAt(at);
+        int shift = -1;
+        if (tag == kOwnerEntry) shift = 6;
+        if (tag == (hasMask ? kMaskEntry : kGroupEntry)) shift = 3;
+        if (tag == kOtherEntry) shift = 0;
+        if (shift >= 0)
+            list[at + 2] = static_cast<char>(list[at + 2] & (kNewFileMode >> shift) & 7);
     }
     return true;
 }
 
-// Copies the file open as from into the file open as to, from its start,
-// and cuts to where the copy ends; false (errno set) when that failed.
-bool CopyInto(int from, int to) {
-    std::vector<char> piece(kCopyPieceBytes);
-    off_t at = 0;
-    for (;;) {
-        const ssize_t n = pread(from, piece.data(), piece.size(), at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) break;
-        if (!WriteAllAt(to, piece.data(), static_cast<size_t>(n), at)) return false;
-        at += n;
-    }
-    return ftruncate(to, at) == 0 && fsync(to) == 0;
+// What a new file gets in folder: the folder's list for new files when it
+// has one, else the mode the file-creation mask leaves.
+bool GiveNewFileAttributes(int fd, const std::string& folder) {
+    std::string list;
+    if (!ReadAttribute(folder.empty() ? "." : folder, kDefaultList, list)) return false;
+    if (list.empty()) return fchmod(fd, kNewFileMode & ~CreationMask()) == 0;
+    return ListForNewFile(list) && fsetxattr(fd, kAccessList, list.data(), list.size(), 0) == 0;
 }
 
-// Opens path as the very file whose status is expected; -1 (errno set) when
-// it cannot be opened or another file stands there now.
-int OpenSame(const std::string& path, int flags, const struct stat& expected) {
-    const int fd = open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return -1;
-    struct stat info {};
-    if (fstat(fd, &info) == 0 && info.st_dev == expected.st_dev && info.st_ino == expected.st_ino)
-        return fd;
-    close(fd);
-    errno = EAGAIN;
-    return -1;
+// The target's owner, group, mode and access list (or its lack of one: a
+// list the temporary file took from its folder goes).
+bool GiveAttributes(int fd, const Target& target, const Writer& writer) {
+    struct stat own {};
+    if (fstat(fd, &own) != 0) return false;
+    const struct stat& status = target.status;
+    if (writer.admin) {
+        if (fchown(fd, status.st_uid, status.st_gid) != 0) return false;
+    } else if (own.st_gid != status.st_gid &&
+               fchown(fd, static_cast<uid_t>(-1), status.st_gid) != 0) {
+        return false;
+    }
+    // Without a list the mode is all the access; taking the list away first
+    // leaves the mode to be set. A list sets the mode bits along with it.
+    if (target.accessList.empty() && fremovexattr(fd, kAccessList) != 0 && !NoAttribute(errno))
+        return false;
+    if (fchmod(fd, status.st_mode & kPermissionBits) != 0) return false;
+    return target.accessList.empty() ||
+           fsetxattr(fd, kAccessList, target.accessList.data(), target.accessList.size(), 0) == 0;
 }
 
-// Another's file the writer may write keeps its owner only when it stays the
-// same file: the new text is copied into it. That is not atomic, so it is
-// done only once the whole new text is safe on disk in the temporary file,
-// and after the room for it is reserved (a full disk then fails before the
-// target is touched). Should the copy still fail half way (an I/O error),
-// the temporary file is renamed over the target after all: the text is then
-// whole under the target's name, and only its owner is the writer's, where
-// leaving it would leave the user a file cut in two.
-int CopyTempInto(const std::string& temp, int tempFd, const std::string& target,
-                 const struct stat& targetStatus) {
-    struct stat tempStatus {};
-    if (fsync(tempFd) != 0 || fstat(tempFd, &tempStatus) != 0) return errno;
-    const int from = OpenSame(temp, O_RDONLY, tempStatus);
-    if (from < 0) return errno;
-    const int to = OpenSame(target, O_WRONLY, targetStatus);
-    if (to < 0) {
-        const int error = errno;
-        close(from);
-        return error;
+// The finished temporary file, opened again by its name (never through a
+// link) for its attributes to be given.
+int OpenTemp(const std::string& temp) {
+    return open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// False (errno EPERM) when the target is a file whose owner or group the new
+// file cannot take.
+bool GiveAttributesTo(int tempFd, const std::string& target) {
+    Target seen;
+    if (!SeeTarget(target, seen)) return false;
+    if (!seen.regular) return GiveNewFileAttributes(tempFd, DirectoryOf(target));
+    const Writer writer = WriterOf(seen.status);
+    // Whether the writer may write the file was asked when it began: only
+    // whose file it is decides now.
+    if (CheckTarget(&seen.status, writer, true) == TargetCheck::kForbidden) {
+        errno = EPERM;
+        return false;
     }
-    int error = 0;
-    if (tempStatus.st_size > 0 && fallocate(to, FALLOC_FL_KEEP_SIZE, 0, tempStatus.st_size) != 0 &&
-        errno != EOPNOTSUPP)
-        error = errno;
-    else if (!CopyInto(from, to))
-        error = std::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
-    else
-        unlink(temp.c_str());
-    close(to);
-    close(from);
-    return error;
+    return GiveAttributes(tempFd, seen, writer);
+}
+
+// A user's or group's name, or its number where it has none.
+std::string NameOfUser(uid_t uid) {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return found->pw_name;
+    return std::to_string(uid);
+}
+
+std::string NameOfGroup(gid_t gid) {
+    std::vector<char> buffer(16384);
+    group entry{};
+    group* found = nullptr;
+    if (getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return found->gr_name;
+    return std::to_string(gid);
 }
 
 }  // namespace
 
 TargetCheck CheckTarget(const struct stat* target, const Writer& writer, bool writable) {
     if (!target) return TargetCheck::kReplace;
+    if (!writer.admin && (target->st_uid != writer.uid || !writer.inTargetGroup))
+        return TargetCheck::kForbidden;
     // The administrator may write any file: one that nobody may write is
     // read-only to the administrator too.
     if (writable && (target->st_mode & 0222) != 0) return TargetCheck::kReplace;
-    if (target->st_uid == writer.uid || writer.admin) return TargetCheck::kAsk;
-    return TargetCheck::kForbidden;
-}
-
-ReplaceWay ChooseReplaceWay(const struct stat* target, const Writer& writer) {
-    if (!target || writer.admin) return ReplaceWay::kRename;
-    return target->st_uid == writer.uid && writer.inTargetGroup ? ReplaceWay::kRename
-                                                                : ReplaceWay::kInPlace;
+    return TargetCheck::kAsk;
 }
 
 Writer WriterOf(const struct stat& target) {
@@ -159,10 +235,10 @@ Writer WriterOf(const struct stat& target) {
 }
 
 bool MayReplace(const std::string& path) {
-    struct stat target {};
-    if (!RegularTarget(path, target)) return true;
-    const bool writable = faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
-    switch (CheckTarget(&target, WriterOf(target), writable)) {
+    Target target;
+    // What cannot be seen (a name too long) fails, and says why, where it is written.
+    if (!SeeTarget(path, target) || !target.regular) return true;
+    switch (CheckTarget(&target.status, WriterOf(target.status), target.writable)) {
         case TargetCheck::kReplace:
             return true;
         case TargetCheck::kAsk:
@@ -174,42 +250,21 @@ bool MayReplace(const std::string& path) {
         case TargetCheck::kForbidden:
             break;
     }
-    errno = EACCES;
+    errno = EPERM;
     return false;
 }
 
-namespace {
-
-// The finished temporary file, opened again by its name (never through a
-// link) for its attributes to be given and its text read.
-int OpenTemp(const std::string& temp) {
-    return open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+std::string ForeignFileText(const std::string& path) {
+    Target target;
+    if (!SeeTarget(path, target) || !target.regular ||
+        CheckTarget(&target.status, WriterOf(target.status), true) != TargetCheck::kForbidden)
+        return {};
+    return FormatText(
+        "文件'%s'属于用户'%s'(组'%s')，本程序写的新文件不能归其所有，不能替换它。"
+        "文件未改动。",
+        path.c_str(), NameOfUser(target.status.st_uid).c_str(),
+        NameOfGroup(target.status.st_gid).c_str());
 }
-
-// False (errno EPERM) when the target is a file whose owner or group the new
-// file cannot take (ChooseReplaceWay gives kInPlace).
-bool GiveAttributesTo(int tempFd, const std::string& target) {
-    struct stat status {};
-    if (!RegularTarget(target, status))
-        return fchmod(tempFd, 0666 & ~CreationMask()) == 0;  // as a new file's
-    const Writer writer = WriterOf(status);
-    if (ChooseReplaceWay(&status, writer) == ReplaceWay::kInPlace) {
-        errno = EPERM;
-        return false;
-    }
-    return GiveAttributes(tempFd, status, writer);
-}
-
-int PutOpenTempOver(const std::string& temp, int tempFd, const std::string& target) {
-    struct stat status {};
-    if (RegularTarget(target, status) &&
-        ChooseReplaceWay(&status, WriterOf(status)) == ReplaceWay::kInPlace)
-        return CopyTempInto(temp, tempFd, target, status);
-    if (!GiveAttributesTo(tempFd, target)) return errno;
-    return std::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
-}
-
-}  // namespace
 
 bool GiveAttributesOf(const std::string& target, const std::string& temp) {
     const int fd = OpenTemp(temp);
@@ -222,11 +277,8 @@ bool GiveAttributesOf(const std::string& target, const std::string& temp) {
 }
 
 int PutTempOver(const std::string& temp, const std::string& target) {
-    const int fd = OpenTemp(temp);
-    if (fd < 0) return errno;
-    const int error = PutOpenTempOver(temp, fd, target);
-    close(fd);
-    return error;
+    if (!GiveAttributesOf(target, temp)) return errno;
+    return std::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
 }
 
 bool FolderWritable(const std::string& folder) {

@@ -573,7 +573,11 @@ bool CTextWriter::Close() {
     if (!Finish()) return false;
     if (!m_finished) return true;  // closed before, or never opened
     m_finished = false;
-    if (const int error = PutTempOver(m_tempPath, m_path)) {
+    // Under the lock by which result sets go in place: a set's member is
+    // never seen set aside (nothing there) while its attributes are taken.
+    const CFolderLock lock(DirectoryOf(m_path), true);
+    const int error = lock.Busy() ? EWOULDBLOCK : PutTempOver(m_tempPath, m_path);
+    if (error) {
         Fail(error);
         RemoveTemp();
         return false;

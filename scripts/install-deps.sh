@@ -10,6 +10,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-noto-cjk qt6-translations-l10n poppler-utils
     libgeographiclib-dev
+    # setfacl and getfacl, for the tests of what access lists a replaced file keeps.
+    acl
     # The word processor that opens the report documents on the desktop (the
     # -nogui variant converts in the tests but opens no window) and the
     # desktop's opener that finds it.

@@ -1,18 +1,27 @@
 // The standard message boxes that many commands show.
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/FileAttributes.h"
 #include "platform/ResultSet.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
 #include "vemodll/Progress.h"
+#include "vemodll/ResultTargets.h"
 #include "vemodll/VemoDll.h"
 
 namespace {
 
-// "<doing>'<path>'出错:<the system's reason>!", without the reason when error is 0.
+// "<doing>'<path>'出错:<the system's reason>!", without the reason when error is 0;
+// for a file refused because it is another's, whose it is.
 std::string FileErrorText(const char* doing, const std::string& path, int error) {
+    if (error == EPERM || error == EACCES) {
+        std::string foreign = vemo::ForeignFileText(path);
+        if (!foreign.empty()) return foreign;
+    }
     const std::string reason = error ? std::string(":") + std::strerror(error) : std::string();
     return doing + ("'" + path + "'出错" + reason + "!");
 }
@@ -71,6 +80,16 @@ std::string WriteFileErrorText(const std::string& path, int error) {
 
 void WriteFileError(const std::string& path, int error) {
     vemo::ShowMessage(WriteFileErrorText(path, error), vemo::kAppTitle, vemo::MsgIcon::Warning);
+}
+
+bool ResultsMayReplace(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        const std::string foreign = vemo::ForeignFileText(path);
+        if (foreign.empty()) continue;
+        Warn(foreign);
+        return false;
+    }
+    return true;
 }
 
 bool AddResultFile(vemo::CResultSet& results, vemo::CTextWriter& writer) {

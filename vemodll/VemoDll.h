@@ -175,8 +175,8 @@ VEMODLL_API void WriteFileError(const vemo::CTextWriter& writer);
 // not be written for another reason.
 VEMODLL_API void WriteFileError(const vemo::CTextWriter& writer,
                                 const std::function<void()>& otherwise);
-// "写文件'<path>'出错:<the system's reason for error>!" for a file whose
-// writing failed with the system's error number error (no reason when 0).
+// "写文件'<path>'出错:<the system's reason for error>!" (no reason when 0); a file
+// refused as another's (EPERM, EACCES): ForeignFileText (FileAttributes.h).
 VEMODLL_API void WriteFileError(const std::string& path, int error);
 // Its text, for a program that shows it its own way.
 VEMODLL_API std::string WriteFileErrorText(const std::string& path, int error);

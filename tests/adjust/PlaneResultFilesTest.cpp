@@ -2,7 +2,11 @@
 // file layouts and an independent dense least-squares solution of the same
 // small network (fixtures/golden_plane.py writes them): two known points, two
 // unknown points, three direction sets, three distances and one azimuth.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -10,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <vector>
 
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
@@ -274,4 +280,52 @@ TEST(PlaneBreakthrough, GuideValuesOutOfRangeAreLineErrors) {
     std::vector<std::string> lines;
     ASSERT_TRUE(vemo::ReadTextLines(folder.Path(".gtt"), lines));
     EXPECT_EQ(lines.size(), 14u);  // one block: sigma0, five points, eight cofactor rows
+}
+
+// A colleague's network in a shared folder (sticky, as a common folder is),
+// run again by another user (the administrator plays both): a result file
+// that is the colleague's stops the run before it computes, with a message
+// that names the file and its owner; every file stays as it was, and the run
+// leaves nothing of its own.
+TEST(PlaneResultFilesOfAColleague, StopTheRunBeforeItComputesWithTwoUsers) {
+    if (geteuid() != 0) GTEST_SKIP() << "only the administrator can be two users";
+    constexpr uid_t kOwner = 4242, kSaver = 4243;
+    for (const char* ext : {".ou2", ".cor", ".map"}) {
+        SCOPED_TRACE(ext);
+        ScopedDataFolder folder{"golden"};
+        fs::permissions(folder.Dir(), fs::perms::all | fs::perms::sticky_bit);
+        const std::string path = folder.Path(ext);
+        const std::string text = std::string("a colleague's ") + ext + "\r\n";
+        std::ofstream(path, std::ios::binary) << text;
+        ASSERT_EQ(chown(path.c_str(), kOwner, kOwner), 0);
+        ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(kSaver) != 0 || setuid(kSaver) != 0) _exit(1);
+            vemo::FakePlatform platform;
+            CRead record;
+            testnet::BuildGoldenNetwork(record);
+            const std::vector<double> approximate = record.m_dX;
+            int result;
+            {
+                CPlaneAdjust adjust(record, folder.Files(), vemo::AppSettings(),
+                                    vemo::SilentProgress());
+                result = adjust.Adjust();
+            }
+            const bool told = platform.messages.size() == 1 &&
+                              platform.HasMessage("'" + path + "'属于用户'4242'");
+            _exit(result != 0 ? 2 : record.m_dX != approximate ? 3 : told ? 0 : 4);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the run succeeded, 3: it computed, 4: untold";
+        EXPECT_EQ(failedwrites::FilesOf(folder.Dir()),
+                  (std::map<std::string, std::string>{{std::string("golden") + ext, text}}));
+        struct stat info {};
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, kOwner);
+        EXPECT_EQ(info.st_mode & 07777, 0666u);
+    }
 }

@@ -6,8 +6,10 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/FakePlatform.h"
@@ -69,30 +72,26 @@ TEST(FileAttributes, TheWriterDecidesByOwnerModeAndGroup) {
         Writer writer;
         bool writable;
         TargetCheck check;
-        ReplaceWay way;
     };
     const Writer me{kMe, false, true}, meOutsideGroup{kMe, false, false}, admin{0, true, false};
     const Case cases[] = {
-        {"nothing there", std::nullopt, me, false, TargetCheck::kReplace, ReplaceWay::kRename},
-        {"own file", StatusOf(kMe, 0600), me, true, TargetCheck::kReplace, ReplaceWay::kRename},
-        {"own read-only file", StatusOf(kMe, 0444), me, false, TargetCheck::kAsk,
-         ReplaceWay::kRename},
+        {"nothing there", std::nullopt, me, false, TargetCheck::kReplace},
+        {"own file", StatusOf(kMe, 0600), me, true, TargetCheck::kReplace},
+        {"own read-only file", StatusOf(kMe, 0444), me, false, TargetCheck::kAsk},
         {"own file of a group not the writer's", StatusOf(kMe, 0640), meOutsideGroup, true,
-         TargetCheck::kReplace, ReplaceWay::kInPlace},
-        {"another's writable file", StatusOf(kOther, 0666), me, true, TargetCheck::kReplace,
-         ReplaceWay::kInPlace},
+         TargetCheck::kForbidden},
+        {"another's writable file", StatusOf(kOther, 0666), me, true, TargetCheck::kForbidden},
         {"another's file the writer may not write", StatusOf(kOther, 0644), me, false,
-         TargetCheck::kForbidden, ReplaceWay::kInPlace},
+         TargetCheck::kForbidden},
         {"another's file, by the administrator", StatusOf(kOther, 0644), admin, true,
-         TargetCheck::kReplace, ReplaceWay::kRename},
+         TargetCheck::kReplace},
         {"a file nobody may write, by the administrator", StatusOf(kOther, 0444), admin, true,
-         TargetCheck::kAsk, ReplaceWay::kRename},
+         TargetCheck::kAsk},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const struct stat* target = c.target ? &*c.target : nullptr;
         EXPECT_EQ(CheckTarget(target, c.writer, c.writable), c.check);
-        EXPECT_EQ(ChooseReplaceWay(target, c.writer), c.way);
     }
 }
 
@@ -169,38 +168,56 @@ TEST(FileAttributes, AWritableFileInAnUnwritableFolderStaysAsUser) {
 }
 
 // Another user's file in a shared folder: the administrator plays both
-// users. The writer's new text goes into the file itself, which keeps its
-// owner and mode; one the writer may not write is refused; a run's set never
-// takes it over either. Both a sticky folder (where nobody may rename
-// another's file) and a plain shared one.
-TEST(FileAttributes, AnotherUsersFileKeepsItsOwnerWithTwoUsers) {
+// users. A new file of the saver's could not keep the file's owner, so the
+// file is never replaced, written into or cut, whether the saver may write
+// it or not, alone or in a run's set; the refusal says whose file it is. The
+// saver's own file in the group folder is replaced and keeps its group.
+// A sticky folder (nobody may rename another's file), a plain shared one and
+// a group's folder (set-group-ID, the saver in the group).
+TEST(FileAttributes, AnotherUsersFileStaysAsItWasWithTwoUsers) {
     if (geteuid() != 0) GTEST_SKIP() << "only the administrator can be two users";
     constexpr uid_t kOwner = 4242, kSaver = 4243;
+    constexpr gid_t kTeam = 4244;
     struct Case {
         const char* name;
         mode_t folderMode, fileMode;
+        uid_t fileOwner;
+        gid_t fileGroup;
         bool asSet;
         int error;  // the saver's
     };
     const Case cases[] = {
-        {"writable file, sticky folder", 01777, 0666, false, 0},
-        {"writable file, shared folder", 0777, 0662, false, 0},
-        {"file the saver may not write", 0777, 0644, false, EACCES},
-        {"writable file in a run's set", 0777, 0666, true, EPERM},
+        {"writable file, sticky folder", 01777, 0666, kOwner, kOwner, false, EPERM},
+        {"writable file, sticky folder, in a set", 01777, 0666, kOwner, kOwner, true, EPERM},
+        {"writable file, shared folder", 0777, 0662, kOwner, kOwner, false, EPERM},
+        {"writable file, shared folder, in a set", 0777, 0666, kOwner, kOwner, true, EPERM},
+        {"group's file, group folder", 02775, 0664, kOwner, kTeam, false, EPERM},
+        {"group's file, group folder, in a set", 02775, 0664, kOwner, kTeam, true, EPERM},
+        {"file the saver may not write", 0777, 0644, kOwner, kOwner, false, EPERM},
+        {"the saver's own file, group folder", 02775, 0664, kSaver, kTeam, false, 0},
+        {"the saver's own file, group folder, in a set", 02775, 0664, kSaver, kTeam, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         char dir[] = "/tmp/vemo-owners-XXXXXX";  // a folder every user can reach
         ASSERT_NE(mkdtemp(dir), nullptr);
+        ASSERT_EQ(chown(dir, 0, kTeam), 0);
         chmod(dir, c.folderMode);
         const std::string path = std::string(dir) + "/net.ou2";
-        Put(path, "old\r\n", c.fileMode);
-        ASSERT_EQ(chown(path.c_str(), kOwner, kOwner), 0);
+        Put(path, std::string(100000, 'o') + "\r\n", c.fileMode);
+        ASSERT_EQ(chown(path.c_str(), c.fileOwner, c.fileGroup), 0);
+        chmod(path.c_str(), c.fileMode);
         const pid_t child = fork();
         if (child == 0) {
+            const gid_t team = kTeam;
             const bool becameSaver =
-                setgroups(0, nullptr) == 0 && setgid(kSaver) == 0 && setuid(kSaver) == 0;
-            _exit(becameSaver ? Replace(path, "new\n", c.asSet) : 255);
+                setgroups(1, &team) == 0 && setgid(kSaver) == 0 && setuid(kSaver) == 0;
+            if (!becameSaver) _exit(255);
+            const std::string foreign = ForeignFileText(path);
+            const int error = Replace(path, "new\n", c.asSet);
+            // The refusal names the owner; the saver's own file is nobody else's.
+            const bool named = foreign.find("用户'4242'") != std::string::npos;
+            _exit(error == 0 ? (foreign.empty() ? 0 : 254) : named ? error : 253);
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -208,10 +225,126 @@ TEST(FileAttributes, AnotherUsersFileKeepsItsOwnerWithTwoUsers) {
         EXPECT_EQ(WEXITSTATUS(status), c.error);
         struct stat info {};
         ASSERT_EQ(stat(path.c_str(), &info), 0);
-        EXPECT_EQ(info.st_uid, kOwner);
-        EXPECT_EQ(info.st_gid, kOwner);
+        EXPECT_EQ(info.st_uid, c.fileOwner);
+        EXPECT_EQ(info.st_gid, c.fileGroup);
         EXPECT_EQ(info.st_mode & 07777, c.fileMode);
-        EXPECT_EQ(ReadBytes(path), c.error ? "old\r\n" : "new\r\n");
+        const std::string bytes = ReadBytes(path);
+        EXPECT_TRUE(c.error ? bytes == std::string(100000, 'o') + "\r\n" : bytes == "new\r\n")
+            << bytes.size() << " bytes, beginning " << bytes.substr(0, 8);
         fs::remove_all(dir);
     }
+}
+
+namespace {
+
+// The raw access list of the file at path; empty when it has none.
+std::string AccessList(const std::string& path) {
+    std::string value(4096, '\0');
+    const ssize_t size =
+        getxattr(path.c_str(), "system.posix_acl_access", value.data(), value.size());
+    value.resize(size > 0 ? static_cast<size_t>(size) : 0);
+    return value;
+}
+
+bool SetFacl(const std::string& arguments) {
+    return std::system(("setfacl " + arguments + " 2>/dev/null").c_str()) == 0;
+}
+
+}  // namespace
+
+// A replaced file keeps exactly its access list, or its lack of one, never
+// the folder's list for new files; a new file gets what the folder gives any
+// file created in it (the kernel's own create is the measure). Alone and in
+// a run's set.
+TEST(FileAttributes, AReplacedFileKeepsItsAccessListAndANewOneTakesTheFolders) {
+    ScopedFolder probe;
+    if (!SetFacl("-m u:4242:r " + probe.Dir().string()))
+        GTEST_SKIP() << "no setfacl, or a file system without access lists";
+    const mode_t savedMask = umask(022);
+    struct Case {
+        const char* name;
+        const char* folderDefaults;  // setfacl -d -m for the folder, or null
+        const char* fileList;        // setfacl -m for the file, or null; null name: a new file
+        mode_t fileMode;
+    };
+    const Case cases[] = {
+        {"file with a named user, owner alone otherwise", nullptr, "u:4242:rw,g::-,o::-", 0600},
+        {"file with a named group, folder with a list", "u:4243:rwx", "g:4244:r", 0640},
+        {"file narrowed without a list, folder with one", "u:4242:rw,g::rw,o::r", nullptr, 0640},
+        {"new file, folder with a list", "u:4242:rwx,g::r,o::-", nullptr, 0},
+    };
+    for (bool asSet : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (asSet ? " in a set" : " alone"));
+            ScopedFolder folder;
+            if (c.folderDefaults) {
+                ASSERT_TRUE(SetFacl("-d -m " + std::string(c.folderDefaults) + " " +
+                                    folder.Dir().string()));
+            }
+            const std::string path = folder.File("net.ou2");
+            std::string expectedList;
+            mode_t expectedMode = 0;
+            if (c.fileMode) {
+                Put(path, "old\r\n", 0600);
+                ASSERT_TRUE(SetFacl("-b " + path));  // what the folder gave it goes
+                if (c.fileList) ASSERT_TRUE(SetFacl("-m " + std::string(c.fileList) + " " + path));
+                if (!c.fileList) chmod(path.c_str(), c.fileMode);
+                expectedList = AccessList(path);
+                expectedMode = ModeOf(path);
+            } else {  // what the kernel gives a file created the way writers create theirs
+                const std::string created = folder.File("created");
+                close(open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666));
+                expectedList = AccessList(created);
+                expectedMode = ModeOf(created);
+                unlink(created.c_str());
+            }
+            EXPECT_EQ(expectedList.empty(), c.fileMode && !c.fileList);
+            EXPECT_EQ(Replace(path, "new\n", asSet), 0);
+            EXPECT_EQ(ReadBytes(path), "new\r\n");
+            EXPECT_EQ(AccessList(path), expectedList);
+            EXPECT_EQ(ModeOf(path), expectedMode);
+        }
+    }
+    umask(savedMask);
+}
+
+// Another process sets the target aside and puts it back, over and over,
+// under the folder's lock as a run's set does, beside a writer of the same
+// file: the writer never takes the file for read-only (nothing is asked) nor
+// for a new one (its mode stays 0600, where the file-creation mask would give
+// a new file 0644).
+TEST(FileAttributes, AFileSetAsideMeanwhileIsNeitherReadOnlyNorNew) {
+    ScopedFolder folder;
+    const mode_t savedMask = umask(022);
+    const std::string path = folder.File("net.cor"), aside = folder.File("net.cor.aside");
+    Put(path, "first\r\n", 0600);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (;;) {
+            {
+                const CFolderLock lock(folder.Dir().string() + "/", true);
+                rename(path.c_str(), aside.c_str());
+                rename(aside.c_str(), path.c_str());
+            }
+            const timespec pause{0, 20000};
+            nanosleep(&pause, nullptr);
+        }
+    }
+    FakePlatform fake;
+    int refused = 0, failed = 0;
+    for (int i = 0; i < 20000; ++i) refused += !MayReplace(path);
+    std::set<mode_t> modes;
+    for (int run = 0; run < 40; ++run) {
+        failed += Replace(path, "alone\n", false) != 0;
+        const CFolderLock lock(folder.Dir().string() + "/", true);  // never while set aside
+        modes.insert(ModeOf(path));
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(failed, 0);
+    EXPECT_TRUE(fake.messages.empty()) << fake.MessageLog();
+    EXPECT_EQ(modes, std::set<mode_t>{0600});
+    umask(savedMask);
 }

@@ -1,10 +1,13 @@
 // The editor's Save as an ordinary user: the file keeps its mode, a
 // read-only file is replaced only when the user says so, and a file that
 // cannot be replaced says why and keeps the edit in the editor.
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QTextCursor>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "ShellTestSupport.h"
@@ -71,6 +74,57 @@ TEST_F(EditorSaveTest, AFileInAnUnwritableFolderIsNotReplacedAndTheFolderIsNamed
     EXPECT_TRUE(m_fake->HasMessage("不能保存文件'" + path + "'：文件夹'" + m_home->Path("shared") +
                                    "'不可写"))
         << m_fake->MessageLog();
+}
+
+// A colleague's file in a shared folder, saved by another user (the
+// administrator plays both): whether the saver may write it or not, it keeps
+// its text, owner and mode; the message names its owner and the edit stays
+// for 另存为. A sticky folder, a plain shared one and a group's folder.
+TEST_F(EditorSaveTest, AColleaguesFileStaysAsItWasAndTheEditIsKeptWithTwoUsers) {
+    if (geteuid() != 0) GTEST_SKIP() << "only the administrator can be two users";
+    ASSERT_TRUE(Start());
+    constexpr uid_t kOwner = 4242, kSaver = 4243;
+    constexpr gid_t kTeam = 4244;
+    struct Case {
+        mode_t folderMode, fileMode;
+    };
+    for (const Case& c :
+         {Case{01777, 0666}, Case{0777, 0662}, Case{02775, 0664}, Case{0777, 0644}}) {
+        SCOPED_TRACE(std::to_string(c.folderMode) + " " + std::to_string(c.fileMode));
+        char dir[] = "/tmp/vemo-colleague-XXXXXX";  // a folder both users can reach
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        ASSERT_EQ(chown(dir, 0, kTeam), 0);
+        chmod(dir, c.folderMode);
+        const std::string path = std::string(dir) + "/plane.IN2";
+        const std::string text = "A 1.0 2.0\r\n";
+        { std::ofstream(path, std::ios::binary) << text; }
+        ASSERT_EQ(chown(path.c_str(), kOwner, kTeam), 0);
+        chmod(path.c_str(), c.fileMode);
+        CFileEditDoc* doc = OpenAndEdit(*m_app, path);
+        ASSERT_NE(doc, nullptr);
+        m_fake->messages.clear();
+        const gid_t team = kTeam;
+        ASSERT_EQ(setgroups(1, &team), 0);
+        ASSERT_EQ(setegid(kSaver), 0);
+        ASSERT_EQ(seteuid(kSaver), 0);
+        const bool saved = doc->DoSave(false);
+        ASSERT_EQ(seteuid(0), 0);
+        ASSERT_EQ(setegid(0), 0);
+        ASSERT_EQ(setgroups(0, nullptr), 0);
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(ReadBytes(path), text);
+        struct stat info {};
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, kOwner);
+        EXPECT_EQ(info.st_gid, kTeam);
+        EXPECT_EQ(info.st_mode & 07777, c.fileMode);
+        EXPECT_TRUE(doc->IsModified());
+        ASSERT_EQ(m_fake->messages.size(), 1u) << m_fake->MessageLog();
+        EXPECT_NE(m_fake->messages[0].text.find("'" + path + "'属于用户'4242'"), std::string::npos)
+            << m_fake->MessageLog();
+        EXPECT_NE(m_fake->messages[0].text.find("另存为"), std::string::npos);
+        std::filesystem::remove_all(dir);
+    }
 }
 
 }  // namespace

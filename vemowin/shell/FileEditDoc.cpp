@@ -163,6 +163,11 @@ MsgAnswer CFileEditDoc::AskToSave() const {
 
 void CFileEditDoc::SaveFailed(const std::string& path, int error) {
     if (error == ECANCELED) return;  // the user chose to keep a read-only file as it is
+    // Another's file is never taken over: the edit stays for a file of the user's own.
+    if (const std::string foreign = ForeignFileText(path); !foreign.empty()) {
+        ShowMessage("不能保存。" + foreign + "可用“另存为”存到别处。", kAppTitle, MsgIcon::Warning);
+        return;
+    }
     const std::string folder = DirectoryOf(path);
     // The file is written beside itself first and then put in its place: a
     // folder that takes no new file takes no save, however writable the file.

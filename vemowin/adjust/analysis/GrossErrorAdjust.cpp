@@ -11,6 +11,7 @@
 #include "platform/Settings.h"
 #include "platform/TextFormat.h"
 #include "vemodll/Progress.h"
+#include "vemodll/ResultTargets.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/analysis/PlaneAnalysis.h"
 #include "vemowin/adjust/plane/PlaneAdjust.h"
@@ -44,6 +45,7 @@ CGrossErrorAdjust::CGrossErrorAdjust(CPlaneRecord& record, const CNetworkFiles& 
         OpenFileError(m_report);
         return;
     }
+    if (!ResultsMayReplace({m_strCleanPath})) return;  // said before computing, not after
     // The trials run many passes; their phases show no window of their own.
     m_core =
         std::make_unique<CPlaneAdjust>(record, settings, vemo::SilentProgress(), GrossErrorRule());

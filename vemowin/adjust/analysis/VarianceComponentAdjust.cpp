@@ -13,6 +13,7 @@
 #include "platform/Settings.h"
 #include "platform/TextFormat.h"
 #include "vemodll/Progress.h"
+#include "vemodll/ResultTargets.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/ConfirmStop.h"
 #include "vemowin/adjust/plane/PlaneReportFormat.h"
@@ -52,6 +53,10 @@ CVarianceComponentAdjust::CVarianceComponentAdjust(CPlaneRecord& record, const C
     if (!m_pReport) return;
     m_pTrace = OpenWriter(m_strTracePath);
     if (!m_pTrace) return;
+    if (!ResultsMayReplace({m_files.Path("f.in2")})) {
+        m_pTrace.reset();  // said before computing, not after; nothing goes in place
+        return;
+    }
     m_dKeptX = m_record.m_dX;
     m_dKeptY = m_record.m_dY;
     WriteApproximateCoordinates();

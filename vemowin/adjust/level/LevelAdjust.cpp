@@ -7,6 +7,7 @@
 #include "platform/Settings.h"
 #include "platform/TextFormat.h"
 #include "vemodll/Progress.h"
+#include "vemodll/ResultTargets.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/ConfirmStop.h"
 #include "vemowin/adjust/solver/ProfileMatrix.h"
@@ -23,7 +24,10 @@ CLevelAdjust::CLevelAdjust(CReadLevel& record, const CNetworkFiles& files,
     : m_progress(progress), m_record(record), m_files(files) {
     m_nDecimal = settings.m_nDecimalH;
     m_strReportPath = m_files.Path(".ou1");
-    m_report.Open(m_strReportPath);
+    if (m_report.Open(m_strReportPath) && !ResultsMayReplace({m_files.Path(".lev")})) {
+        m_report.Discard();  // said before computing, not after
+        m_bRefused = true;
+    }
 }
 
 CLevelAdjust::~CLevelAdjust() {
@@ -91,7 +95,7 @@ void CLevelAdjust::ReportSingular(int unknown) {
 
 bool CLevelAdjust::ReportIsOpen() const {
     if (m_report.IsOpen()) return true;
-    OpenFileError(m_report);
+    if (!m_bRefused) OpenFileError(m_report);
     return false;
 }
 

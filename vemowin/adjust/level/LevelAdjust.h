@@ -114,6 +114,8 @@ protected:
     CReadLevel& m_record;
     const CNetworkFiles m_files;
     std::string m_strReportPath;
+    // A result file is another's: the run was refused, and said so, before computing.
+    bool m_bRefused = false;
 
     // The change of datum of a free network (S-transformation): with h = Qr·g
     // (Qr the inverse with one point fixed, g the datum weights, c = Σg), the
@@ -136,7 +138,8 @@ protected:
     void ReportSingular(int unknown);
     // Sets n.
     void SetUnknownCount(int n);
-    // False (after OpenFileError) when the report could not be created.
+    // False (after OpenFileError, unless the run was refused) when the report
+    // could not be created.
     bool ReportIsOpen() const;
 
     // Called for each section in use with the unknown indices of its start

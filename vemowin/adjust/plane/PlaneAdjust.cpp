@@ -10,6 +10,7 @@
 #include "platform/Settings.h"
 #include "platform/TextFormat.h"
 #include "vemodll/Progress.h"
+#include "vemodll/ResultTargets.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/ConfirmStop.h"
 #include "vemowin/adjust/plane/Breakthrough.h"
@@ -36,6 +37,9 @@ CPlaneAdjust::CPlaneAdjust(CPlaneRecord& record, const CNetworkFiles& files,
     if (!m_pReport->Open(path)) {
         ::OpenFileError(*m_pReport);
         m_pReport.reset();  // Adjust stops; nothing is written to a file that is not open
+    } else if (!::ResultsMayReplace({files.Path(".cor"), files.Path(".map")})) {
+        m_pReport->Discard();  // said before computing, not after
+        m_pReport.reset();
     }
 }
 
