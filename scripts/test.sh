@@ -25,34 +25,7 @@ done
 
 # Tests that need an ordinary user (their names hold "AsUser") skip as root,
 # whom no file mode stops. Run as root, as CI is, the script runs them again
-# as an unprivileged user of its own, so that they run after all.
+# as an unprivileged user, in a namespace of their own that leaves the
+# machine as it was (see scripts/test-as-user.sh).
 [ "$(id -u)" -eq 0 ] || exit 0
-user=vemo-test
-id -u "$user" >/dev/null 2>&1 ||
-    useradd --system --user-group --no-create-home --home-dir /nonexistent \
-        --shell /usr/sbin/nologin "$user"
-# The user runs the builds and reads the fixtures and examples beside the
-# sources; folders above the checkout only need to be passed through.
-chmod -R a+rX build-asan build-rel tests examples fuzz
-up="$PWD"
-while :; do
-    runuser -u "$user" -- test -x "$up" || chmod o+x "$up"
-    [ "$up" != / ] || break
-    up="$(dirname "$up")"
-done
-# A folder of the user's own for its temporary files, settings and data.
-home="$(mktemp -d)"
-trap 'rm -rf "$tmp" "$home"' EXIT
-mkdir -p "$home/tmp" "$home/config" "$home/data" "$home/home" "$home/run"
-chmod 700 "$home/run"
-chown -R "$user:" "$home"
-for dir in build-asan build-rel; do
-    echo "Tests of $dir that need an ordinary user, as $user"
-    # ctest writes its log into the build; that folder is the user's.
-    mkdir -p "$dir/Testing/Temporary"
-    chown -R "$user:" "$dir/Testing"
-    runuser -u "$user" -- env TMPDIR="$home/tmp" HOME="$home/home" \
-        XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" \
-        ctest --test-dir "$dir" -R AsUser --no-tests=error --output-on-failure \
-        --parallel "$(nproc)"
-done
+scripts/test-as-user.sh build-asan build-rel

@@ -37,7 +37,7 @@ int CReadLevelOrder::OrderFile() {
     std::optional<int> start = FindLevelStartPoint(graph);
     if (!start) return 0;
     m_nOrder = OrderPoints(graph, *start);
-    if (!MayWriteOrderedFile(m_strOrderPath, IsOrderedLevelText)) return 0;
+    if (!MayWriteOrderedFile(m_strOrderPath, OrderedFileKind::kLevel)) return 0;
     return WriteOrderedFile(m_strOrderPath);
 }
 

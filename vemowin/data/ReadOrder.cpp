@@ -23,7 +23,7 @@ int CReadOrder::OrderFile() {
     std::optional<int> start = FindPlaneStartPoint(graph);
     if (!start) return 0;
     m_nOrder = OrderPoints(graph, *start);
-    if (!MayWriteOrderedFile(m_strOrderPath, IsOrderedPlaneText)) return 0;
+    if (!MayWriteOrderedFile(m_strOrderPath, OrderedFileKind::kPlane)) return 0;
     return WriteOrderedFile(m_strOrderPath);
 }
 
