@@ -58,12 +58,16 @@ bool KilledAtStep(int step, const std::function<void()>& body) {
     return WIFEXITED(status) && WEXITSTATUS(status) == kKilled;
 }
 
-// While it lives, every rename and unlink of a set from the step-th on fails
-// with error, as on a device gone bad; Failed tells whether any did.
+// While it lives, the step-th rename or unlink of a set fails with error, and
+// with every step after it (from on: as on a device gone bad) or alone;
+// Failed tells whether it came.
 class FailingSteps {
 public:
-    FailingSteps(int step, int error) : m_step(step) {
-        SetResultStepForTests([this, error] { return ++m_steps >= m_step ? error : 0; });
+    FailingSteps(int step, int error, bool fromOn) : m_step(step) {
+        SetResultStepForTests([this, error, fromOn] {
+            ++m_steps;
+            return m_steps == m_step || (fromOn && m_steps > m_step) ? error : 0;
+        });
     }
     ~FailingSteps() { SetResultStepForTests({}); }
     bool Failed() const { return m_steps >= m_step; }
@@ -174,27 +178,31 @@ TEST(ResultSetKill, AKillAtAnyStepLeavesOneWholeSet) {
     }
 }
 
-// From any step on, every rename and unlink fails (EIO): of the set going in,
-// or of the next writer that puts a killed run's set right. A set that did
-// not go in says so; when the previous set could not be put back, its
-// record stays and the failure told names a member. The writer of a member
-// whose set could not be put right fails with the error, and a later writer
-// puts the folder right.
+// A rename or unlink fails (EIO) at any step: of the set going in (that one
+// and every one after it, or that one alone), or of the next writer that
+// puts a killed run's set right. A set that did not go in says so; when the
+// previous set could not be put back, its record stays and the failure told
+// names a member. The writer of a member whose set could not be put right
+// fails with the error, the record stays, and a later writer puts the folder
+// right.
 TEST(ResultSetKill, AFailingStepLeavesOneWholeSetAndIsTold) {
     const KillCase& c = kCases[0];
     const Files before = Before(c), after = After(c);
-    bool noneFailed = false;
-    for (int fail = 1; !noneFailed; ++fail) {
-        SCOPED_TRACE(testing::Message() << "the set going in fails from step " << fail);
-        ScopedFolder folder;
-        PutFiles(folder, before);
-        bool placed;
-        {
-            const FailingSteps failing(fail, EIO);
-            placed = RunSet(c, folder);
-            noneFailed = !failing.Failed();
+    for (const bool fromOn : {true, false}) {
+        bool noneFailed = false;
+        for (int fail = 1; !noneFailed; ++fail) {
+            SCOPED_TRACE(testing::Message() << "the set going in fails at step " << fail
+                                            << (fromOn ? " and on" : " alone"));
+            ScopedFolder folder;
+            PutFiles(folder, before);
+            bool placed;
+            {
+                const FailingSteps failing(fail, EIO, fromOn);
+                placed = RunSet(c, folder);
+                noneFailed = !failing.Failed();
+            }
+            EXPECT_EQ(AfterTheNextWriter(folder), placed ? after : before);
         }
-        EXPECT_EQ(AfterTheNextWriter(folder), placed ? after : before);
     }
     // The failure a set tells when its previous set cannot be put back.
     {
@@ -210,7 +218,7 @@ TEST(ResultSetKill, AFailingStepLeavesOneWholeSetAndIsTold) {
         // The record's rename, a set-aside for each previous member, two placed.
         const int thirdPlaced = 1 + static_cast<int>(c.previous.size()) + 3;
         {
-            const FailingSteps failing(thirdPlaced, EIO);
+            const FailingSteps failing(thirdPlaced, EIO, true);
             EXPECT_FALSE(results.PutInPlace());
         }
         EXPECT_EQ(results.Error(), EIO);
@@ -222,8 +230,8 @@ TEST(ResultSetKill, AFailingStepLeavesOneWholeSetAndIsTold) {
     for (int kill = 1; !ranToEnd; ++kill) {
         bool tidiedToEnd = false;
         for (int fail = 1; !tidiedToEnd; ++fail) {
-            SCOPED_TRACE(testing::Message() << "killed at step " << kill
-                                            << ", putting right fails from step " << fail);
+            SCOPED_TRACE(testing::Message()
+                         << "killed at step " << kill << ", putting right fails at step " << fail);
             ScopedFolder folder;
             PutFiles(folder, before);
             ranToEnd = !KilledAtStep(kill, [&] {
@@ -232,7 +240,7 @@ TEST(ResultSetKill, AFailingStepLeavesOneWholeSetAndIsTold) {
             CTextWriter w;
             bool opened;
             {
-                const FailingSteps failing(fail, EIO);
+                const FailingSteps failing(fail, EIO, false);
                 opened = w.Open(folder.File(c.written[0]));
                 tidiedToEnd = !failing.Failed();
             }
