@@ -30,9 +30,9 @@ constexpr long kLockStepMs = 10;
 // The owner's fields are parted by this; a host name never holds it.
 constexpr char kField = '~';
 constexpr size_t kMaxHostChars = 32;
-constexpr char kLockFileName[] = ".vemo-lock";
-
-bool g_lockByFile = false;
+// Tries at once, without a pause, when the lock's file changed under a try
+// (made or removed by another run just then).
+constexpr int kLockRaces = 100;
 
 bool EndsWith(std::string_view name, std::string_view suffix) {
     return name.size() > suffix.size() && name.substr(name.size() - suffix.size()) == suffix;
@@ -76,35 +76,38 @@ struct Owner {
 };
 
 // This host: its name (as names allow) and a key of its name and machine id,
-// so two hosts of one name differ; and a key of this boot.
-const Owner& ThisHost() {
-    static const Owner host = [] {
-        Owner owner;
-        char name[256] = {};
-        gethostname(name, sizeof name - 1);
-        for (const char* c = name; *c && owner.host.size() < kMaxHostChars; ++c)
-            if (std::isalnum(static_cast<unsigned char>(*c)) || *c == '-') owner.host += *c;
-        if (owner.host.empty()) owner.host = "host";
-        owner.hostKey = Key(std::string(name) + "\n" + FirstLine("/etc/machine-id"));
-        owner.boot = Key(FirstLine("/proc/sys/kernel/random/boot_id"));
-        return owner;
-    }();
-    return host;
+// so two hosts of one name differ; a key of this boot; and this process.
+Owner ReadThisOwner(pid_t pid) {
+    Owner owner;
+    char name[256] = {};
+    gethostname(name, sizeof name - 1);
+    for (const char* c = name; *c && owner.host.size() < kMaxHostChars; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)) || *c == '-') owner.host += *c;
+    if (owner.host.empty()) owner.host = "host";
+    owner.hostKey = Key(std::string(name) + "\n" + FirstLine("/etc/machine-id"));
+    owner.boot = Key(FirstLine("/proc/sys/kernel/random/boot_id"));
+    owner.pid = std::to_string(pid);
+    owner.start = StartTime(pid);
+    if (owner.start.empty()) owner.start = "0";
+    return owner;
 }
 
-// This process; made anew in a child after a fork.
-std::string ThisOwner() {
+// This process; read anew in a child after a fork (which may have been given
+// a host name of its own).
+const Owner& ThisOwner() {
     static pid_t cachedPid = 0;
-    static std::string cached;
+    static Owner cached;
     const pid_t pid = getpid();
-    if (pid == cachedPid) return cached;
-    const Owner& host = ThisHost();
-    std::string start = StartTime(pid);
-    if (start.empty()) start = "0";
-    cached = host.host + kField + host.hostKey + kField + host.boot + kField + std::to_string(pid) +
-             kField + start;
-    cachedPid = pid;
+    if (pid != cachedPid) {
+        cached = ReadThisOwner(pid);
+        cachedPid = pid;
+    }
     return cached;
+}
+
+std::string ThisOwnerTag() {
+    const Owner& o = ThisOwner();
+    return o.host + kField + o.hostKey + kField + o.boot + kField + o.pid + kField + o.start;
 }
 
 // Random bits for a name; the kernel's, else the clock's and the process's.
@@ -143,15 +146,10 @@ bool ParseOwner(std::string_view name, Owner& owner) {
            owner.pid.find_first_not_of("0123456789") == std::string::npos && owner.pid.size() < 10;
 }
 
-bool NoLocks(int error) {
-    return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == EBADF ||
-           error == EINVAL;
-}
-
 }  // namespace
 
 std::string OwnName(const std::string& folder, std::string_view suffix) {
-    return folder + "." + ThisOwner() + kField + RandomPart() + std::string(suffix);
+    return folder + "." + ThisOwnerTag() + kField + RandomPart() + std::string(suffix);
 }
 
 std::string_view OwnerOf(std::string_view name) {
@@ -163,12 +161,24 @@ std::string_view OwnerOf(std::string_view name) {
     return name.substr(1, random - 1);
 }
 
+bool OwnerOnThisHost(std::string_view name) {
+    Owner owner;
+    const Owner& self = ThisOwner();
+    return ParseOwner(name, owner) && owner.host == self.host && owner.hostKey == self.hostKey;
+}
+
+bool OwnerIsThisProcess(std::string_view name) {
+    return OwnerOf(name) == ThisOwnerTag();
+}
+
 bool OwnerEnded(std::string_view name) {
     Owner owner;
-    if (!ParseOwner(name, owner)) return false;
-    const Owner& host = ThisHost();
-    if (owner.host != host.host || owner.hostKey != host.hostKey) return false;  // not provable
-    if (owner.boot != host.boot) return true;  // every process of an earlier boot has ended
+    const Owner& self = ThisOwner();
+    // Another host's, or another boot's (an earlier one, or a clone's running
+    // now): not provable.
+    if (!ParseOwner(name, owner) || owner.host != self.host || owner.hostKey != self.hostKey ||
+        owner.boot != self.boot)
+        return false;
     const pid_t pid = static_cast<pid_t>(std::stol(owner.pid));
     if (pid <= 0) return false;
     if (kill(pid, 0) != 0 && errno == ESRCH) return true;
@@ -198,6 +208,18 @@ bool PutFileInPlace(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+bool PutFileWhereNoneStands(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without such a rename (a network one): looked at just before.
+    struct stat info {};
+    if (lstat(to.c_str(), &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return errno == ENOENT && PutFileInPlace(from, to);
+}
+
 bool SyncFolder(const std::string& folder) {
     const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -207,37 +229,72 @@ bool SyncFolder(const std::string& folder) {
     return synced;
 }
 
-int CFolderLock::TryLock(const std::string& folder) {
-    const std::string dir = folder.empty() ? "." : folder;
-    if (m_fd < 0 && !m_onFile && !g_lockByFile)
-        m_fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (!m_onFile && m_fd >= 0) {
-        if (flock(m_fd, LOCK_EX | LOCK_NB) == 0) return 0;
-        if (errno == EWOULDBLOCK || errno == EINTR) return EWOULDBLOCK;
-        if (!NoLocks(errno)) return errno;
-    }
-    if (!m_onFile) {  // the folder cannot be locked as it is: the lock file then
-        if (m_fd >= 0) close(m_fd);
-        m_onFile = true;
-        m_fd = open((folder + kLockFileName).c_str(),
-                    O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-        if (m_fd < 0) return errno;
-    }
-    struct flock range {};
-    range.l_type = F_WRLCK;
-    range.l_whence = SEEK_SET;
-    if (fcntl(m_fd, F_OFD_SETLK, &range) == 0) return 0;
-    return errno == EAGAIN || errno == EACCES || errno == EINTR ? EWOULDBLOCK : errno;
+namespace {
+
+// Gives a lock file just made the folder's owner and group where the system
+// lets it, and lets those open it who may write the folder: its owner, its
+// group when the group may write it, everyone when everyone may.
+void GiveWritersAccess(int fd, const struct stat& folder) {
+    if (fchown(fd, folder.st_uid, folder.st_gid) != 0) (void)!fchown(fd, -1, folder.st_gid);
+    mode_t mode = S_IRUSR | S_IWUSR;
+    if (folder.st_mode & S_IWGRP) mode |= S_IRGRP | S_IWGRP;
+    if (folder.st_mode & S_IWOTH) mode |= S_IROTH | S_IWOTH;
+    (void)!fchmod(fd, mode);
 }
 
-CFolderLock::CFolderLock(const std::string& folder, bool wait, const FolderWait& keepWaiting) {
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+int CFolderLock::TryLock() {
+    const size_t slash = m_path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : m_path.substr(0, slash + 1);
+    for (int race = 0; race < kLockRaces; ++race) {
+        int fd = open(m_path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            struct stat dir {};
+            if (stat(folder.c_str(), &dir) != 0) return errno;
+            fd = open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd < 0 && errno == EEXIST) continue;  // another run made it just now
+            if (fd >= 0) GiveWritersAccess(fd, dir);
+        }
+        if (fd < 0) return errno == EACCES || errno == EPERM ? EACCES : errno;
+        struct flock range {};
+        range.l_type = F_WRLCK;
+        range.l_whence = SEEK_SET;
+        struct stat held {
+        }, named{};
+        if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+            close(fd);
+            return EINVAL;  // no lock file: this folder has no lock
+        }
+        if (fcntl(fd, F_OFD_SETLK, &range) != 0) {
+            const int error = errno;
+            close(fd);
+            return error == EAGAIN || error == EACCES || error == EINTR ? EWOULDBLOCK : error;
+        }
+        // The holder before removed the file as it let go: the lock is on
+        // the file that stands under the name, or on none.
+        if (lstat(m_path.c_str(), &named) == 0 && SameFile(held, named)) {
+            m_fd = fd;
+            return 0;
+        }
+        close(fd);
+    }
+    return EWOULDBLOCK;
+}
+
+CFolderLock::CFolderLock(const std::string& folder, bool wait, const FolderWait& keepWaiting)
+    : m_path(folder + std::string(kLockFileName)) {
     for (int step = 0;; ++step) {
-        const int error = TryLock(folder);
-        if (error == 0) {
+        m_error = TryLock();
+        if (m_error == 0) {
             m_held = true;
             return;
         }
-        if (error != EWOULDBLOCK) return;  // no locks here
+        if (m_error != EWOULDBLOCK && m_error != EACCES) return;  // no locks here
         if (!wait || step == kLockSteps || (keepWaiting && !keepWaiting())) break;
         const timespec pause{0, kLockStepMs * 1000000L};
         nanosleep(&pause, nullptr);
@@ -246,7 +303,11 @@ CFolderLock::CFolderLock(const std::string& folder, bool wait, const FolderWait&
 }
 
 CFolderLock::~CFolderLock() {
-    if (m_fd >= 0) close(m_fd);  // drops the lock
+    if (m_fd < 0) return;
+    // Removed while held, so whoever holds it next holds the file under the
+    // name (TryLock); in a sticky folder another user's file stays.
+    unlink(m_path.c_str());
+    close(m_fd);  // drops the lock
 }
 
 void RemoveStaleTempFiles(const std::string& folder, const std::vector<std::string>& keep) {
@@ -261,10 +322,6 @@ void RemoveStaleTempFiles(const std::string& folder, const std::vector<std::stri
         if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) unlink(path.c_str());
     }
     closedir(dir);
-}
-
-void LockByFileForTests(bool byFile) {
-    g_lockByFile = byFile;
 }
 
 }  // namespace vemo

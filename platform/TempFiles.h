@@ -8,10 +8,13 @@
 // says what it is. The owner is the host (its name and a key of its machine
 // id), the boot, the process id and the process's start time. That a name is
 // abandoned is then provable on any file system, shared ones too, without
-// locks: only a name of this host's own whose process ended (an earlier boot,
-// no such process, or another process under the same id) is abandoned. Files
-// are created exclusively, so no existing name of any kind, a symbolic link
-// too, is ever opened, truncated or followed.
+// locks: only a name of this host's own and of this boot whose process ended
+// (no such process, or another process under the same id) is abandoned. A
+// name of another boot is never taken for abandoned: a copy of this machine
+// (a cloned virtual machine, the same host name and machine id) running now
+// cannot be told apart from this machine's earlier boot. Files are created
+// exclusively, so no existing name of any kind, a symbolic link too, is ever
+// opened, truncated or followed.
 //
 // A temporary file is readable by its owner alone: it takes the mode of the
 // file it replaces only as it goes in place (FileAttributes.h).
@@ -31,9 +34,13 @@ inline constexpr std::string_view kTempSuffix = ".vemo-tmp";
 std::string OwnName(const std::string& folder, std::string_view suffix);
 // The owner part of a name OwnName made (empty for any other name).
 std::string_view OwnerOf(std::string_view name);
-// A name OwnName made in a process of this host that has ended: nothing
-// will ever take up the file again.
+// A name OwnName made in a process of this host and boot that has ended:
+// nothing will ever take up the file again.
 bool OwnerEnded(std::string_view name);
+// A name OwnName made on this host (by its name and machine id), in any boot.
+bool OwnerOnThisHost(std::string_view name);
+// A name OwnName made by this very process.
+bool OwnerIsThisProcess(std::string_view name);
 
 // Creates a temporary file in folder, write-only and close-on-exec; its
 // path goes to path. -1 (errno set, path empty) when none could be made.
@@ -44,6 +51,10 @@ int CreateTempFileAt(const std::string& path);
 // Puts the whole file at from in place under to (both in one folder): the
 // one step by which any file replaces a target.
 bool PutFileInPlace(const std::string& from, const std::string& to);
+// Renames from to to only where nothing stands under to: false with EEXIST
+// when something does, which then stays. Where the file system cannot tell
+// (no such rename), it is looked at just before the rename.
+bool PutFileWhereNoneStands(const std::string& from, const std::string& to);
 // Makes the folder's names as they stand now durable.
 bool SyncFolder(const std::string& folder);
 
@@ -52,12 +63,16 @@ bool SyncFolder(const std::string& folder);
 using FolderWait = std::function<bool()>;
 
 // The lock under which result sets go in place in a folder: one run's set
-// at a time, and never while the folder is swept. Held from construction
-// until it goes. Where the folder itself cannot be locked (a network file
-// system emulates the lock on a folder by a byte-range lock, which needs a
-// file open for writing) a hidden lock file in the folder is locked instead.
+// at a time, and never while the folder is put right. It is a lock on a
+// hidden file in the folder (kLockFileName) that only those who may write the
+// folder can open: a user who may only read the folder can never hold it, so
+// never make a run wait. The holder removes the file before letting it go, so
+// it stands only while a run holds it (or after a run was killed holding it).
+// Held from construction until it goes.
 class CFolderLock {
 public:
+    static constexpr std::string_view kLockFileName = ".vemo-writelock";
+
     // wait: tries for a while when another process holds the lock (a set
     // goes in place within moments), telling keepWaiting between tries;
     // otherwise tries once.
@@ -67,27 +82,31 @@ public:
     CFolderLock& operator=(const CFolderLock&) = delete;
 
     bool Held() const { return m_held; }
-    // Another process held the lock all the while (or the wait was given up).
+    // Another process held the lock all the while (or the wait was given
+    // up), or its file could not be opened (Error says which).
     bool Busy() const { return m_busy; }
+    // While busy: EWOULDBLOCK when the lock was held, else the system's
+    // error number of opening its file (EACCES: not for this user).
+    int Error() const { return m_error; }
+    // The lock's file in the folder.
+    const std::string& Path() const { return m_path; }
 
 private:
     // Tries the lock once: 0 when held, EWOULDBLOCK when another holds it,
-    // another error when this folder has no locks.
-    int TryLock(const std::string& folder);
+    // EACCES when its file is not open to this user, another error when this
+    // folder has no locks.
+    int TryLock();
 
+    std::string m_path;
     int m_fd = -1;
-    bool m_onFile = false;  // the lock file's lock, not the folder's
     bool m_held = false;
     bool m_busy = false;  // neither held nor busy: the file system has no locks
+    int m_error = 0;
 };
 
 // Removes the temporary files of folder that are provably abandoned (see
 // OwnerEnded), in that folder only, regular files only, except those of an
 // owner in keep. Runs under the folder's lock, which the caller holds.
 void RemoveStaleTempFiles(const std::string& folder, const std::vector<std::string>& keep);
-
-// For tests: the folder lock goes to the lock file at once, as on a network
-// file system.
-void LockByFileForTests(bool byFile);
 
 }  // namespace vemo

@@ -397,8 +397,7 @@ bool CTextWriter::Open(const std::string& path, TextEncoding encoding, bool crlf
     m_nonFiniteBefore = NonFiniteValuesFormatted();
     m_tempPath.clear();
     const std::string folder = DirectoryOf(path);
-    TidyFolder(folder);
-    if (!MayReplace(path)) {
+    if (!TidyFolder(folder, path) || !MayReplace(path)) {
         m_error = errno;
         return false;
     }

@@ -111,7 +111,8 @@ bool PutResultsInPlace(vemo::CResultSet& results, vemo::Progress& progress) {
         results.SetWait([&] {
             if (!waiting) {
                 waiting = std::make_unique<vemo::ProgressScope>(progress, "等待写入计算结果", 0, 0);
-                waiting->SetText("另一个计算正在向文件夹'" + folder + "'写入结果, 等它写完...");
+                waiting->SetText("文件夹'" + folder +
+                                 "'的写入锁被另一个能写该文件夹的进程占用, 等它释放...");
             }
             return !waiting->Step(0);
         });
@@ -120,7 +121,8 @@ bool PutResultsInPlace(vemo::CResultSet& results, vemo::Progress& progress) {
     }
     if (placed) return true;
     if (results.FolderBusy())
-        Warn("另一个计算正在向文件夹'" + folder + "'写入结果, 本次计算的结果没有写入!");
+        Warn("文件夹'" + folder + "'的写入锁(" + std::string(vemo::CFolderLock::kLockFileName) +
+             ")一直被另一个能写该文件夹的进程占用, 本次计算的结果没有写入!");
     else
         WriteFileError(results.FailedPath(), results.Error());
     return false;

@@ -2,8 +2,12 @@
 // of one network in one folder never mix their files, and the temporary
 // files a killed run left are cleared by the next writer in their folder.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -316,8 +321,9 @@ std::string EndedPid() {
 }  // namespace
 
 // Opening a writer removes the temporary files it can prove abandoned on any
-// file system: those of this host's processes that ended (no such process,
-// the id now another process's, an earlier boot). A live process's, another
+// file system: those of this host's processes of this boot that ended (no
+// such process, the id now another process's). A live process's, another
+// boot's (which may be a clone of this machine's, running now), another
 // host's (even one of the same name), names it did not make, set-aside
 // members, a sub-folder's and a folder named like one stay.
 TEST(ResultSet, AWriterClearsOnlyTheTemporaryFilesProvablyAbandoned) {
@@ -332,7 +338,7 @@ TEST(ResultSet, AWriterClearsOnlyTheTemporaryFilesProvablyAbandoned) {
         {"this process's", {}, kTempSuffix, false},
         {"an ended process's", {"", "", "", ended}, kTempSuffix, true},
         {"a process id now another process's", {"", "", "", "", "1"}, kTempSuffix, true},
-        {"an earlier boot's", {"", "", "0123456789ab"}, kTempSuffix, true},
+        {"another boot's", {"", "", "0123456789ab", ended}, kTempSuffix, false},
         {"another host's", {"elsewhere", "0123456789ab", "", ended}, kTempSuffix, false},
         {"another host's of the same name", {"", "0123456789ab", "", ended}, kTempSuffix, false},
         {"an ended process's set-aside member", {"", "", "", ended}, ".vemo-old", false},
@@ -363,4 +369,177 @@ TEST(ResultSet, AWriterClearsOnlyTheTemporaryFilesProvablyAbandoned) {
     std::sort(left.begin(), left.end());
     EXPECT_EQ(Names(dir), left);
     EXPECT_EQ(Names(dir / "sub").size(), 1u);
+}
+
+namespace {
+
+// A user of the machine, by number: none needs a name.
+struct User {
+    uid_t uid;
+    gid_t gid;  // its group, and the one other group it is in
+};
+
+constexpr gid_t kSharedGroup = 60500;
+const User kWriter{60501, kSharedGroup}, kOtherWriter{60503, kSharedGroup}, kReader{60502, 60502};
+
+void BecomeOrExit(const User& user) {
+    const gid_t groups[] = {user.gid};
+    if (setgroups(1, groups) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0) _exit(9);
+}
+
+// A process of user's that does hold, tells the test, and then keeps what
+// it holds until the test lets it go (or ends).
+class Holder {
+public:
+    Holder(const User& user, const std::function<void()>& hold) {
+        int ready[2], done[2];
+        EXPECT_EQ(pipe(ready), 0);
+        EXPECT_EQ(pipe(done), 0);
+        m_child = fork();
+        if (m_child == 0) {
+            close(done[1]);
+            BecomeOrExit(user);
+            hold();
+            char c = 'y';
+            (void)!write(ready[1], &c, 1);
+            (void)!read(done[0], &c, 1);
+            _exit(0);
+        }
+        char c = 0;
+        EXPECT_EQ(read(ready[0], &c, 1), 1);
+        m_done = done[1];
+        for (int fd : {ready[0], ready[1], done[0]}) close(fd);
+    }
+    ~Holder() {
+        close(m_done);
+        waitpid(m_child, nullptr, 0);
+    }
+
+private:
+    pid_t m_child = -1;
+    int m_done = -1;
+};
+
+// Runs a set into folder as user, giving up a wait after a few tries: 0 when
+// it went in, 2 when another held the folder, 1 otherwise.
+int RunSetAs(const User& user, const std::string& folder) {
+    const pid_t child = fork();
+    if (child == 0) {
+        BecomeOrExit(user);
+        CResultSet results;
+        int tries = 0;
+        results.SetWait([&] { return ++tries < 5; });
+        if (WriteSet(results, {folder + "net.ou2", folder + "net.cor"}, {"report\n", "points\n"}))
+            _exit(0);
+        _exit(results.FolderBusy() ? 2 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+// A user who may only read a folder never makes a run there wait, however it
+// locks the folder or its lock file (even one a killed run left); a user who
+// may write it does. In a group folder (2775) the group writes; in a sticky
+// shared folder (1777) everyone; in a user's own folder (755) its owner.
+TEST(ResultSet, OnlyAWriterOfTheFolderMakesARunWait) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs users of its own: runs as root";
+    enum Hold { kSharedFlock, kFlock, kLockItsFile };
+    struct Case {
+        const char* what;
+        mode_t mode;
+        uid_t owner;
+        User holder;
+        Hold hold;
+        bool waits;
+    };
+    const Case cases[] = {
+        {"a reader's shared lock on a group folder", 02775, 0, kReader, kSharedFlock, false},
+        {"a reader's lock on a group folder", 02775, 0, kReader, kFlock, false},
+        {"a reader's try at a group folder's lock file", 02775, 0, kReader, kLockItsFile, false},
+        {"a reader's shared lock on a user's folder", 0755, kWriter.uid, kReader, kSharedFlock,
+         false},
+        {"another writer of a group folder", 02775, 0, kOtherWriter, kLockItsFile, true},
+        {"another user of a sticky shared folder", 01777, 0, kReader, kLockItsFile, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedFolder top;
+        const std::string folder = top.File("shared") + "/";
+        chmod(top.Dir().c_str(), 0755);
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(chown(folder.c_str(), c.owner, kSharedGroup), 0);
+        ASSERT_EQ(chmod(folder.c_str(), c.mode), 0);
+        if (c.hold == kLockItsFile && !c.waits) {
+            // A lock file left by a writer killed while holding it.
+            const pid_t killed = fork();
+            if (killed == 0) {
+                BecomeOrExit(kOtherWriter);
+                new CFolderLock(folder, false);  // never let go
+                _exit(0);
+            }
+            waitpid(killed, nullptr, 0);
+            ASSERT_TRUE(fs::exists(folder + std::string(CFolderLock::kLockFileName)));
+        }
+        const Holder holder(c.holder, [&] {
+            const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+            if (c.hold == kSharedFlock) flock(fd, LOCK_SH);
+            if (c.hold == kFlock) flock(fd, LOCK_EX);
+            if (c.hold == kLockItsFile) {
+                new CFolderLock(folder, false);  // held, when it may be
+                const std::string file = folder + std::string(CFolderLock::kLockFileName);
+                const int lockFd = open(file.c_str(), O_RDONLY);
+                if (lockFd >= 0) flock(lockFd, LOCK_SH);
+            }
+        });
+        EXPECT_EQ(RunSetAs(kWriter, folder), c.waits ? 2 : 0);
+    }
+}
+
+// A clone of this machine (the same host name and machine id, another boot)
+// writing in the same folder: neither takes the other's live temporary files
+// for abandoned, and both writers put their files in place.
+TEST(ResultSet, AClonedMachinesLiveTemporaryFilesStay) {
+    if (geteuid() != 0) GTEST_SKIP() << "a boot of its own needs root";
+    ScopedFolder folder, boot;
+    Put(boot.File("boot_id"), "00000000-1111-2222-3333-444444444444\n");
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t clone = fork();
+    if (clone == 0) {
+        close(done[1]);
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(boot.File("boot_id").c_str(), "/proc/sys/kernel/random/boot_id", nullptr, MS_BIND,
+                  nullptr) != 0)
+            _exit(3);
+        CTextWriter w;
+        char c = w.Open(folder.File("clone.ou2")) ? 'y' : 'n';
+        w.Write("the clone's\n");
+        (void)!write(ready[1], &c, 1);
+        (void)!read(done[0], &c, 1);
+        _exit(w.Close() ? 0 : 1);
+    }
+    close(ready[1]);
+    close(done[0]);
+    char c = 0;
+    const bool started = read(ready[0], &c, 1) == 1;
+    if (started) {
+        EXPECT_EQ(c, 'y');
+        CTextWriter mine;
+        ASSERT_TRUE(mine.Open(folder.File("net.ou2")));
+        mine.Write("mine\n");
+        EXPECT_TRUE(mine.Close());
+    }
+    close(done[1]);
+    close(ready[0]);
+    int status = 0;
+    waitpid(clone, &status, 0);
+    if (!started) GTEST_SKIP() << "no mount namespace here";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadBytes(folder.File("clone.ou2")), "the clone's\r\n");
+    EXPECT_EQ(ReadBytes(folder.File("net.ou2")), "mine\r\n");
 }

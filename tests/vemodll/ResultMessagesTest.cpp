@@ -63,39 +63,36 @@ private:
 
 }  // namespace
 
-// On the folder itself, and on the lock file where a network file system
-// cannot lock a folder: the wait shows in the progress window, 取消 gives it
-// up, the previous file stays, and the message names the folder, not a file.
+// The wait shows in the progress window, 取消 gives it up, the previous file
+// stays, and the message says what was seen: the folder's lock held by
+// another process that may write the folder (it names the folder and its
+// lock file, not a result file).
 TEST(ResultMessages, AnotherRunHoldingTheFolderIsNamedAndItsWaitCancellable) {
-    for (const bool byFile : {false, true}) {
-        SCOPED_TRACE(byFile ? "lock file" : "folder");
-        LockByFileForTests(byFile);
-        FakePlatform fake;
-        ScopedFolder folder;
-        std::ofstream(folder.File("net.cor")) << "previous";
-        {
-            const OtherRun other(folder.File(""));
-            CTextWriter w;
-            ASSERT_TRUE(w.Open(folder.File("net.cor")));
-            w.Write("new\n");
-            CResultSet results;
-            ASSERT_TRUE(results.Add(w));
-            CancelledProgress progress;
-            progress.interval = std::chrono::milliseconds{0};
-            EXPECT_FALSE(PutResultsInPlace(results, progress));
-            EXPECT_EQ(progress.asked, 3);
-            EXPECT_NE(std::find(progress.log.begin(), progress.log.end(),
-                                "text 另一个计算正在向文件夹'" + folder.Dir().string() +
-                                    "'写入结果, 等它写完..."),
-                      progress.log.end());
-            EXPECT_TRUE(fake.HasMessage("另一个计算正在向文件夹'" + folder.Dir().string() +
-                                        "'写入结果, 本次计算的结果没有写入!"))
-                << fake.MessageLog();
-            EXPECT_FALSE(fake.HasMessage("net.cor")) << fake.MessageLog();
-        }
-        EXPECT_EQ(ReadBytes(folder.File("net.cor")), "previous");
+    FakePlatform fake;
+    ScopedFolder folder;
+    std::ofstream(folder.File("net.cor")) << "previous";
+    {
+        const OtherRun other(folder.File(""));
+        CTextWriter w;
+        ASSERT_TRUE(w.Open(folder.File("net.cor")));
+        w.Write("new\n");
+        CResultSet results;
+        ASSERT_TRUE(results.Add(w));
+        CancelledProgress progress;
+        progress.interval = std::chrono::milliseconds{0};
+        EXPECT_FALSE(PutResultsInPlace(results, progress));
+        EXPECT_EQ(progress.asked, 3);
+        EXPECT_NE(std::find(progress.log.begin(), progress.log.end(),
+                            "text 文件夹'" + folder.Dir().string() +
+                                "'的写入锁被另一个能写该文件夹的进程占用, 等它释放..."),
+                  progress.log.end());
+        EXPECT_TRUE(fake.HasMessage("文件夹'" + folder.Dir().string() +
+                                    "'的写入锁(.vemo-writelock)一直被另一个能写该文件夹的进程"
+                                    "占用, 本次计算的结果没有写入!"))
+            << fake.MessageLog();
+        EXPECT_FALSE(fake.HasMessage("net.cor")) << fake.MessageLog();
     }
-    LockByFileForTests(false);
+    EXPECT_EQ(ReadBytes(folder.File("net.cor")), "previous");
 }
 
 // A folder the user may not write: the message says why.
