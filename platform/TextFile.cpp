@@ -575,7 +575,7 @@ bool CTextWriter::Close() {
     // Under the lock by which result sets go in place: a set's member is
     // never seen set aside (nothing there) while its attributes are taken.
     const CFolderLock lock(DirectoryOf(m_path), true);
-    const int error = lock.Busy() ? EWOULDBLOCK : PutTempOver(m_tempPath, m_path);
+    const int error = lock.Busy() ? lock.Error() : PutTempOver(m_tempPath, m_path);
     if (error) {
         Fail(error);
         RemoveTemp();
