@@ -110,6 +110,28 @@ protected:
         CFileEditView* view = Frame().ActiveEditView();
         return view ? view->GetDocument()->PlainText() : QString("(no editor)");
     }
+    // Runs body(clipboard) on a fresh program with each kind of document in
+    // front and the clipboard holding each of its states.
+    template <class Body>
+    void ForEveryDocumentAndClipboard(Body body) {
+        for (const Document& d : kDocuments) {
+            for (Clipboard c :
+                 {Clipboard::Nothing, Clipboard::NoFormat, Clipboard::Text, Clipboard::Image}) {
+                SCOPED_TRACE(std::string(d.name) + ", clipboard holding " + Name(c));
+                Start();
+                Open(d);
+                ASSERT_NE(Frame().ActiveEditView(), nullptr);
+                Fill(c);
+                body(c);
+            }
+        }
+    }
+    // Text pasted once from a clipboard holding text, else nothing, into the
+    // text before.
+    void ExpectPasted(Clipboard c, const QString& before) {
+        EXPECT_EQ(Text().count(QString::fromUtf8(kPasted)), c == Clipboard::Text ? 1 : 0);
+        EXPECT_EQ(Text().remove(QString::fromUtf8(kPasted)), before);
+    }
     // The find window a menu item opened, closed again.
     void CloseFindWindow() {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -121,31 +143,21 @@ protected:
 
 TEST_F(EditMenuTest, EveryItemIsSafeOnEveryDocumentWhateverTheClipboardHolds) {
     const QStringList items = {"撤消", "剪切", "复制", "查找...", "查找下一个", "替换...", "粘贴"};
-    for (const Document& d : kDocuments) {
-        for (Clipboard c :
-             {Clipboard::Nothing, Clipboard::NoFormat, Clipboard::Text, Clipboard::Image}) {
-            SCOPED_TRACE(std::string(d.name) + ", clipboard holding " + Name(c));
-            Start();
-            Open(d);
-            ASSERT_NE(Frame().ActiveEditView(), nullptr);
-            Fill(c);
-            QString before;
-            for (const QString& item : items) {
-                SCOPED_TRACE(item.toStdString());
-                before = Text();
-                Choose({"编辑(&E)", item});
-                CloseFindWindow();
-                // Undo may take back the typed character; the others change
-                // nothing with no selection, and paste is looked at below.
-                if (item != "粘贴" && item != "撤消") {
-                    EXPECT_EQ(Text(), before);
-                }
+    ForEveryDocumentAndClipboard([&](Clipboard c) {
+        QString before;
+        for (const QString& item : items) {
+            SCOPED_TRACE(item.toStdString());
+            before = Text();
+            Choose({"编辑(&E)", item});
+            CloseFindWindow();
+            // Undo may take back the typed character; the others change
+            // nothing with no selection, and paste is looked at below.
+            if (item != "粘贴" && item != "撤消") {
+                EXPECT_EQ(Text(), before);
             }
-            // Nothing to paste pastes nothing; text goes in once.
-            EXPECT_EQ(Text().count(QString::fromUtf8(kPasted)), c == Clipboard::Text ? 1 : 0);
-            EXPECT_EQ(Text().remove(QString::fromUtf8(kPasted)), before);
         }
-    }
+        ExpectPasted(c, before);
+    });
 }
 
 // The editor's own keys, which the text takes before the menu's shortcuts.
@@ -153,22 +165,13 @@ TEST_F(EditMenuTest, TheEditingKeysAreSafeWhateverTheClipboardHolds) {
     const QKeySequence keys[] = {
         QKeySequence::Paste, QKeySequence("Shift+Ins"), QKeySequence::Undo,  QKeySequence::Cut,
         QKeySequence::Copy,  QKeySequence::SelectAll,   QKeySequence::Delete};
-    for (const Document& d : kDocuments) {
-        for (Clipboard c :
-             {Clipboard::Nothing, Clipboard::NoFormat, Clipboard::Text, Clipboard::Image}) {
-            SCOPED_TRACE(std::string(d.name) + ", clipboard holding " + Name(c));
-            Start();
-            Open(d);
-            ASSERT_NE(Frame().ActiveEditView(), nullptr);
-            Fill(c);
-            const QString before = Text();
-            QTest::keySequence(Frame().ActiveEditView()->Pane(), QKeySequence::Paste);
-            EXPECT_EQ(Text().count(QString::fromUtf8(kPasted)), c == Clipboard::Text ? 1 : 0);
-            EXPECT_EQ(Text().remove(QString::fromUtf8(kPasted)), before);
-            for (const QKeySequence& key : keys)
-                QTest::keySequence(Frame().ActiveEditView()->Pane(), key);
-        }
-    }
+    ForEveryDocumentAndClipboard([&](Clipboard c) {
+        const QString before = Text();
+        QTest::keySequence(Frame().ActiveEditView()->Pane(), QKeySequence::Paste);
+        ExpectPasted(c, before);
+        for (const QKeySequence& key : keys)
+            QTest::keySequence(Frame().ActiveEditView()->Pane(), key);
+    });
 }
 
 }  // namespace
