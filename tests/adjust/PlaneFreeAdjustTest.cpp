@@ -340,12 +340,13 @@ TEST_F(PlaneFreeAdjustTest, UnusableDatumsStopWithAMessageAndNoResults) {
     (void)list;
 }
 
-// A press during the factorisation or the inversion of the datum normal
-// matrix is asked at that phase's next check, which stops the run there: no
+// A press while the normal matrix is formed, factorised or inverted is asked
+// at that phase's next check, which stops the run there: no
 // further position of the phase is shown, nothing is written, and the
 // previous results stay.
-TEST_F(PlaneFreeAdjustTest, APressDuringTheDenseFactorsIsAskedThere) {
-    for (const char* phase : {"正在解算法方程 VEMO-PLORIN", "计算协因数阵 VEMO-PLORIN"}) {
+TEST_F(PlaneFreeAdjustTest, APressWhileTheNormalMatrixIsFormedOrInvertedIsAskedThere) {
+    for (const char* phase :
+         {"组成法方程 VEMO-PLORIN", "正在解算法方程 VEMO-PLORIN", "计算协因数阵 VEMO-PLORIN"}) {
         SCOPED_TRACE(phase);
         fake.messages.clear();
         for (const char* ext : {".ou2", ".cor", ".map"})
