@@ -16,6 +16,7 @@
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/plane/PlaneAdjust.h"
 #include "vemowin/data/Read.h"
+#include "vemowin/data/ReadFree.h"
 
 // Fills readPlane with an nx × ny grid 500 m apart; observations are exact
 // plus a small deterministic error, approximate coordinates a centimetre off.
@@ -83,6 +84,44 @@ inline void MakeGrid(int nx, int ny) {
     r.m_nObsGroup.assign(r.m_nObs, 1);
     r.m_fObsA.assign(r.m_nObs, -9999.0f), r.m_fObsB.assign(r.m_nObs, -9999.0f);
     for (int j = 0; j < r.m_nObs; ++j) r.m_strTargets.push_back(r.m_strNames[r.m_nTarget[j]]);
+}
+
+// The grid moved into the free record: no known points, weights 1,
+// coordinates reduced by their mean, as the .XY0 reader leaves them.
+inline void MakeFreeGrid(int nx, int ny) {
+    MakeGrid(nx, ny);
+    readPlaneFree = CReadFree();
+    static_cast<CPlaneRecord&>(readPlaneFree) = readPlane;
+    CReadFree& r = readPlaneFree;
+    r.m_nKnown = 0;
+    r.m_strKnownNames.clear();
+    r.m_dKnownX.clear(), r.m_dKnownY.clear();
+    r.m_fDatumWeight.assign(r.m_nPoint, 1.0f);
+    double sx = 0, sy = 0;
+    for (int p = 0; p < r.m_nPoint; ++p) sx += r.m_dX[p], sy += r.m_dY[p];
+    r.m_dMeanX = sx / r.m_nPoint, r.m_dMeanY = sy / r.m_nPoint;
+    for (int p = 0; p < r.m_nPoint; ++p) r.m_dX[p] -= r.m_dMeanX, r.m_dY[p] -= r.m_dMeanY;
+}
+
+// The grid with two precision groups: the directions of every other station
+// and every other distance in group 2, whose a-priori sigmas are 1.5 times
+// too large.
+inline void MakeTwoGroupGrid(int nx, int ny) {
+    MakeGrid(nx, ny);
+    CRead& r = readPlane;
+    r.m_nGroup = 2;
+    r.m_fDirSigma = {1.0f, 1.5f};
+    r.m_fDistA = {2.0f, 3.0f};
+    r.m_fDistB = {2.0f, 3.0f};
+    int distances = 0;
+    for (int p = 0; p < r.m_nPoint; ++p) {
+        if (!r.IsStation(p)) continue;
+        for (int j = r.m_nFirstObs[p]; j <= r.m_nLastObs[p]; ++j) {
+            const int g = r.m_cObsType[j] == 'L' ? 1 + p % 2 : 1 + distances++ % 2;
+            r.m_nObsGroup[j] = g;
+            if (g == 2) r.m_dSigma[j] *= 1.5;
+        }
+    }
 }
 
 // A data folder of its own for one benchmark run (named by prefix and the

@@ -17,26 +17,8 @@
 #include "platform/Settings.h"
 #include "vemowin/adjust/plane/PlaneFreeAdjust.h"
 #include "vemowin/data/NetworkFiles.h"
-#include "vemowin/data/ReadFree.h"
 
 namespace {
-
-// The grid moved into the free record: no known points, weights 1,
-// coordinates reduced by their mean, as the .XY0 reader leaves them.
-void MakeFreeGrid(int nx, int ny) {
-    MakeGrid(nx, ny);
-    readPlaneFree = CReadFree();
-    static_cast<CPlaneRecord&>(readPlaneFree) = readPlane;
-    CReadFree& r = readPlaneFree;
-    r.m_nKnown = 0;
-    r.m_strKnownNames.clear();
-    r.m_dKnownX.clear(), r.m_dKnownY.clear();
-    r.m_fDatumWeight.assign(r.m_nPoint, 1.0f);
-    double sx = 0, sy = 0;
-    for (int p = 0; p < r.m_nPoint; ++p) sx += r.m_dX[p], sy += r.m_dY[p];
-    r.m_dMeanX = sx / r.m_nPoint, r.m_dMeanY = sy / r.m_nPoint;
-    for (int p = 0; p < r.m_nPoint; ++p) r.m_dX[p] -= r.m_dMeanX, r.m_dY[p] -= r.m_dMeanY;
-}
 
 void BM_PlaneFreeAdjustGrid(benchmark::State& state) {
     const int nx = static_cast<int>(state.range(0)), ny = static_cast<int>(state.range(1));

@@ -40,24 +40,6 @@ public:
     Clock::time_point opened{};
 };
 
-void MakeTwoGroupGrid(int nx, int ny) {
-    MakeGrid(nx, ny);
-    CRead& r = readPlane;
-    r.m_nGroup = 2;
-    r.m_fDirSigma = {1.0f, 1.5f};
-    r.m_fDistA = {2.0f, 3.0f};
-    r.m_fDistB = {2.0f, 3.0f};
-    int distances = 0;
-    for (int p = 0; p < r.m_nPoint; ++p) {
-        if (!r.IsStation(p)) continue;
-        for (int j = r.m_nFirstObs[p]; j <= r.m_nLastObs[p]; ++j) {
-            const int g = r.m_cObsType[j] == 'L' ? 1 + p % 2 : 1 + distances++ % 2;
-            r.m_nObsGroup[j] = g;
-            if (g == 2) r.m_dSigma[j] *= 1.5;
-        }
-    }
-}
-
 struct Folder {
     Folder() {
         dir =

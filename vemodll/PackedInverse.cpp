@@ -23,9 +23,11 @@ public:
         m_pivot.resize(n);
     }
 
-    bool Factorise(double tolerance);
-    void InvertFactor();
-    void MultiplyInverseFactors();
+    // Each asks stop between its blocks and returns false when it said so
+    // (Factorise also when a pivot fails).
+    bool Factorise(double tolerance, const BlockCheck& stop);
+    bool InvertFactor(const BlockCheck& stop);
+    bool MultiplyInverseFactors(const BlockCheck& stop);
     bool Finite() const;
 
 private:
@@ -73,7 +75,7 @@ void PackedInverse<T>::FactoriseDiagonalBlock(size_t k0, size_t k1, double toler
 // columns: the diagonal block, then the rows below it (W = A·L⁻ᵀ, L = W·D⁻¹),
 // then the rest of the lower triangle less L·W'.
 template <typename T>
-bool PackedInverse<T>::Factorise(double tolerance) {
+bool PackedInverse<T>::Factorise(double tolerance, const BlockCheck& stop) {
     if (tolerance > 0) {
         m_diagonal.resize(m_n);
         for (size_t k = 0; k < m_n; ++k) m_diagonal[k] = Row(k)[k];
@@ -81,6 +83,7 @@ bool PackedInverse<T>::Factorise(double tolerance) {
     std::vector<T> w;  // W of the rows below the block, kb per row
     bool ok = true;
     for (size_t k0 = 0; k0 < m_n && ok; k0 += kBlock) {
+        if (stop && stop(k0, m_n)) return false;
         const size_t k1 = std::min(m_n, k0 + kBlock), kb = k1 - k0, below = m_n - k1;
         FactoriseDiagonalBlock(k0, k1, tolerance, ok);
         if (!ok) break;
@@ -127,13 +130,16 @@ void PackedInverse<T>::InvertDiagonalBlock(size_t j0, size_t j1) {
 // X = L⁻¹ in place (unit diagonal, not stored), by block columns from the
 // right: the rows below X(J, J) (inverted by the factorisation) as
 // −(X(below, below)·L(below, J))·X(J, J).
+// Reports the rows done as half of the inverse's work (MultiplyInverseFactors
+// the other half).
 template <typename T>
-void PackedInverse<T>::InvertFactor() {
+bool PackedInverse<T>::InvertFactor(const BlockCheck& stop) {
     std::vector<T> s;
     const size_t blocks = (m_n + kBlock - 1) / kBlock;
     for (size_t b = blocks; b-- > 0;) {
         const size_t j0 = b * kBlock, j1 = std::min(m_n, j0 + kBlock), kb = j1 - j0;
         const size_t below = m_n - j1;
+        if (stop && stop(below, 2 * m_n)) return false;
         if (below == 0) continue;
         s.assign(below * kb, T(0));
         blocked::ProductShape shape;
@@ -155,16 +161,18 @@ void PackedInverse<T>::InvertFactor() {
             [&](size_t c, size_t j) { return c > j ? Row(j0 + c)[j0 + j] : T(c == j ? 1 : 0); },
             [&](size_t i) { return Row(j1 + i) + j0; }, T(-1), m_work);
     }
+    return true;
 }
 
 // A⁻¹ = X'·D⁻¹·X, lower triangle: z(i, j) = Σ over m >= i of
 // x(m, i)·x(m, j)/d(m). By block rows from the top: a block row's result needs
 // only rows at and below it, so it replaces X's block row once it is whole.
 template <typename T>
-void PackedInverse<T>::MultiplyInverseFactors() {
+bool PackedInverse<T>::MultiplyInverseFactors(const BlockCheck& stop) {
     for (T& p : m_pivot) p = T(1) / p;
     std::vector<T> z;
     for (size_t i0 = 0; i0 < m_n; i0 += kBlock) {
+        if (stop && stop(m_n + i0, 2 * m_n)) return false;
         const size_t i1 = std::min(m_n, i0 + kBlock), kb = i1 - i0;
         z.assign(kb * i1, T(0));
         blocked::ProductShape shape;
@@ -187,6 +195,7 @@ void PackedInverse<T>::MultiplyInverseFactors() {
             for (size_t j = 0; j <= i0 + i; ++j) ri[j] = z[i * i1 + j];
         }
     }
+    return true;
 }
 
 template <typename T>
@@ -205,8 +214,9 @@ bool InvertPackedSymmetric(T* a, size_t n, double tolerance) {
 }
 
 template <typename T>
-bool FactorisePackedSymmetric(T* a, size_t n, double tolerance, std::vector<T>& pivot) {
-    return PackedInverse<T>(a, n, pivot).Factorise(tolerance);
+bool FactorisePackedSymmetric(T* a, size_t n, double tolerance, std::vector<T>& pivot,
+                              const BlockCheck& stop) {
+    return PackedInverse<T>(a, n, pivot).Factorise(tolerance, stop);
 }
 
 // L·y = b by block rows (y = X(J, J)·(b(J) − L(J, before)·y(before))), then
@@ -245,19 +255,19 @@ void SolvePackedFactors(const T* a, size_t n, const std::vector<T>& pivot, T* b)
 }
 
 template <typename T>
-bool InvertPackedFactors(T* a, size_t n, std::vector<T>& pivot) {
+bool InvertPackedFactors(T* a, size_t n, std::vector<T>& pivot, const BlockCheck& stop) {
     PackedInverse<T> inverse(a, n, pivot);
-    inverse.InvertFactor();
-    inverse.MultiplyInverseFactors();
+    if (!inverse.InvertFactor(stop) || !inverse.MultiplyInverseFactors(stop)) return false;
     // Finite pivots can still overflow an element of a badly scaled matrix.
     return inverse.Finite();
 }
 
 template bool InvertPackedSymmetric<double>(double*, size_t, double);
 template bool InvertPackedSymmetric<long double>(long double*, size_t, double);
-template bool FactorisePackedSymmetric<double>(double*, size_t, double, std::vector<double>&);
+template bool FactorisePackedSymmetric<double>(double*, size_t, double, std::vector<double>&,
+                                               const BlockCheck&);
 template void SolvePackedFactors<double>(const double*, size_t, const std::vector<double>&,
                                          double*);
-template bool InvertPackedFactors<double>(double*, size_t, std::vector<double>&);
+template bool InvertPackedFactors<double>(double*, size_t, std::vector<double>&, const BlockCheck&);
 
 }  // namespace vemo

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace vemo {
@@ -18,16 +19,23 @@ namespace vemo {
 template <typename T>
 bool InvertPackedSymmetric(T* a, size_t n, double tolerance);
 
+// Asked between blocks of rows with how far the work is (done of total): true
+// stops it, and the routine returns false leaving the matrix unusable. An
+// empty check never stops.
+using BlockCheck = std::function<bool(size_t done, size_t total)>;
+
 // The two halves of InvertPackedSymmetric, for a caller that solves with the
 // factors before it knows whether it needs the inverse. Factorise fails as
 // InvertPackedSymmetric does and leaves the pivots d(k) in pivot; Solve
 // overwrites b (n values) with A⁻¹·b from the factors; Invert turns the
 // factors into A⁻¹ (pivot is spent) and fails when an element is not finite.
+// Both ask stop (when given) between blocks.
 template <typename T>
-bool FactorisePackedSymmetric(T* a, size_t n, double tolerance, std::vector<T>& pivot);
+bool FactorisePackedSymmetric(T* a, size_t n, double tolerance, std::vector<T>& pivot,
+                              const BlockCheck& stop = {});
 template <typename T>
 void SolvePackedFactors(const T* a, size_t n, const std::vector<T>& pivot, T* b);
 template <typename T>
-bool InvertPackedFactors(T* a, size_t n, std::vector<T>& pivot);
+bool InvertPackedFactors(T* a, size_t n, std::vector<T>& pivot, const BlockCheck& stop = {});
 
 }  // namespace vemo

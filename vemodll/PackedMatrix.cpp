@@ -35,10 +35,11 @@ int MatrixInverse(std::vector<double>& a, int n, double tolerance) {
     return InvertPacked(a, n, tolerance);
 }
 
-int FactoriseMatrix(std::vector<double>& a, int n, double tolerance, std::vector<double>& pivots) {
+int FactoriseMatrix(std::vector<double>& a, int n, double tolerance, std::vector<double>& pivots,
+                    const std::function<bool(size_t, size_t)>& stop) {
     const size_t size = static_cast<size_t>(std::max(n, 0));
     if (a.size() < size * (size + 1) / 2) return 0;
-    return vemo::FactorisePackedSymmetric(a.data(), size, tolerance, pivots) ? 1 : 0;
+    return vemo::FactorisePackedSymmetric(a.data(), size, tolerance, pivots, stop) ? 1 : 0;
 }
 
 void SolveFactorisedMatrix(const std::vector<double>& a, int n, const std::vector<double>& pivots,
@@ -48,9 +49,10 @@ void SolveFactorisedMatrix(const std::vector<double>& a, int n, const std::vecto
     vemo::SolvePackedFactors(a.data(), size, pivots, b.data());
 }
 
-int InvertFactorisedMatrix(std::vector<double>& a, int n, std::vector<double>& pivots) {
+int InvertFactorisedMatrix(std::vector<double>& a, int n, std::vector<double>& pivots,
+                           const std::function<bool(size_t, size_t)>& stop) {
     const size_t size = static_cast<size_t>(std::max(n, 0));
-    return vemo::InvertPackedFactors(a.data(), size, pivots) ? 1 : 0;
+    return vemo::InvertPackedFactors(a.data(), size, pivots, stop) ? 1 : 0;
 }
 
 int GetNormalEquation_xx(const std::vector<double>& q, const std::vector<double>& w,

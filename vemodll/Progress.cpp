@@ -199,6 +199,10 @@ void ProgressScope::Resume() {
 
 void ProgressScope::Flush(int pos) {
     m_progress.Show(WindowPos(pos));
+    LetEventsIn();
+}
+
+void ProgressScope::LetEventsIn() {
     m_progress.Pump();
     if (m_progress.TakeCancel()) m_progress.m_cancelPending = true;
 }
@@ -238,7 +242,17 @@ void ProgressScope::ShowEnd() {
     m_progress.Close();
 }
 
+// A press since the last phase's last repaint still waits in the window. The
+// window is shown where the run stands, which keeps it on the screen while
+// the events go through, so that the press reaches the button.
+void ProgressScope::TakeLastPress() {
+    if (m_progress.m_rangeOf != &Outermost()) return;  // no phase of the run was shown
+    m_progress.Show(WindowPos(m_pos + m_filled));
+    LetEventsIn();
+}
+
 bool ProgressRun::FinishOrStop(const std::string& question, const std::string& caption) {
+    TakeLastPress();
     if (StepOrStop(m_phases, question, caption)) return true;
     ShowEnd();
     return false;

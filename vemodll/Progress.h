@@ -112,12 +112,16 @@ protected:
     ProgressScope(Progress& progress, int phases);
     // Shows the end of the outermost range and withdraws the offer of cancel.
     void ShowEnd();
+    // Lets a press made since the last repaint in, for the next step.
+    void TakeLastPress();
 
 private:
     ProgressScope(Progress& progress, const std::string& title, int lower, int upper, Cancel cancel,
                   bool frame);
     // Shows pos and lets events through now.
     void Flush(int pos);
+    // Lets events through and keeps a press of cancel for the next step.
+    void LetEventsIn();
     // Shows this phase again after a phase inside it ended.
     void Resume();
     // The range the window is opened with, and where pos stands in it.

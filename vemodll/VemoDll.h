@@ -91,12 +91,16 @@ VEMODLL_API int MatrixInverse(std::vector<double>& a, int n, double tolerance);
 // in place (0 as MatrixInverse with a tolerance), keeping the pivots in
 // pivots; SolveFactorisedMatrix overwrites b (n elements) with A⁻¹·b; and
 // InvertFactorisedMatrix turns the factors into A⁻¹ (0 when an element is
-// not finite), spending the pivots.
+// not finite), spending the pivots. Both ask stop, when given, between
+// blocks of rows with how far they are (done of total); when it answers true
+// they return 0 at once, leaving the matrix unusable.
 VEMODLL_API int FactoriseMatrix(std::vector<double>& a, int n, double tolerance,
-                                std::vector<double>& pivots);
+                                std::vector<double>& pivots,
+                                const std::function<bool(size_t, size_t)>& stop = {});
 VEMODLL_API void SolveFactorisedMatrix(const std::vector<double>& a, int n,
                                        const std::vector<double>& pivots, std::vector<double>& b);
-VEMODLL_API int InvertFactorisedMatrix(std::vector<double>& a, int n, std::vector<double>& pivots);
+VEMODLL_API int InvertFactorisedMatrix(std::vector<double>& a, int n, std::vector<double>& pivots,
+                                       const std::function<bool(size_t, size_t)>& stop = {});
 // x = -q·w for the packed symmetric q of order n and the vector w (n
 // elements); x is grown to n when shorter. 0 when q or w is too short, 1
 // otherwise (also for n <= 0, leaving x as it is).

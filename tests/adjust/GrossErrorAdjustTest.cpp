@@ -16,6 +16,7 @@
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
+#include "tests/support/PressingProgress.h"
 #include "tests/support/ScopedDataFolder.h"
 #include "tests/support/ScopedEnv.h"
 #include "vemodll/Progress.h"
@@ -372,6 +373,27 @@ TEST_F(GrossErrorAdjustTest, CancelAtTheIterationPromptLeavesNoReport) {
     ASSERT_FALSE(fake.messages.empty());
     EXPECT_NE(fake.messages[0].text.find("继续迭代否?"), std::string::npos);
     EXPECT_FALSE(fake.HasMessage("粗差剔除完毕!"));
+    engine.reset();
+    EXPECT_FALSE(fs::exists(folder.Path(".ouc")));
+    EXPECT_FALSE(fs::exists(folder.Path("c.in2")));
+}
+
+// A press during a step's trials is asked before the next trial, not when
+// the step ends; Yes leaves no report, no cleaned file, and the observations
+// as the run found them.
+TEST_F(GrossErrorAdjustTest, APressDuringAStepsTrialsIsAskedBeforeTheNextTrial) {
+    PressingProgress pressing("粗差探测 VEMO-PLORIN", 1, 2);  // the step's first trial
+    pressing.asked = [&] { return fake.HasMessage("确认中断平差处理?"); };
+    LoadNetwork(PlantedGrid({{17, 18, 'L', 20.0}, {24, 25, 'S', 10.0}}), record, 0.3);
+    before = record;
+    engine = std::make_unique<CGrossErrorAdjust>(record, files, settings, pressing);
+    EXPECT_EQ(engine->LocateGrossErrors(), 0);
+    ASSERT_TRUE(pressing.pressed);
+    EXPECT_EQ(pressing.showsAfterPress, 0);
+    EXPECT_TRUE(pressing.askedInPhase);
+    ASSERT_FALSE(fake.messages.empty());
+    EXPECT_EQ(fake.messages.back().text, "确认中断平差处理?") << fake.MessageLog();
+    EXPECT_EQ(record.m_dObs, before.m_dObs);
     engine.reset();
     EXPECT_FALSE(fs::exists(folder.Path(".ouc")));
     EXPECT_FALSE(fs::exists(folder.Path("c.in2")));

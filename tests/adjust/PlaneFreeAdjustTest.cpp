@@ -6,12 +6,14 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "platform/FakePlatform.h"
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
 #include "tests/adjust/PlaneFreeNetwork.h"
+#include "tests/support/PressingProgress.h"
 #include "tests/support/ScopedDataFolder.h"
 #include "vemodll/Progress.h"
 #include "vemowin/adjust/plane/PlaneFreeAdjust.h"
@@ -336,6 +338,33 @@ TEST_F(PlaneFreeAdjustTest, UnusableDatumsStopWithAMessageAndNoResults) {
     }
     const std::string list = fake.listDialogs.empty() ? "" : fake.listDialogs[0].text;
     (void)list;
+}
+
+// A press while the normal matrix is formed, factorised or inverted is asked
+// at that phase's next check, which stops the run there: no
+// further position of the phase is shown, nothing is written, and the
+// previous results stay.
+TEST_F(PlaneFreeAdjustTest, APressWhileTheNormalMatrixIsFormedOrInvertedIsAskedThere) {
+    for (const char* phase :
+         {"组成法方程 VEMO-PLORIN", "正在解算法方程 VEMO-PLORIN", "计算协因数阵 VEMO-PLORIN"}) {
+        SCOPED_TRACE(phase);
+        fake.messages.clear();
+        for (const char* ext : {".ou2", ".cor", ".map"})
+            std::ofstream(File(ext), std::ios::binary) << "a previous run's\n";
+        PressingProgress pressing(phase, 1, 1);
+        pressing.asked = [&] { return fake.HasMessage("确认中断平差处理?"); };
+        LoadFreeNetwork(record, DirectionsAndDistances(true), 0.3);
+        engine = std::make_unique<CPlaneFreeAdjust>(record, folder.Files(), settings, pressing);
+        EXPECT_EQ(engine->Adjust(), 0);
+        ASSERT_TRUE(pressing.pressed);
+        EXPECT_EQ(pressing.showsAfterPress, 0);
+        EXPECT_TRUE(pressing.askedInPhase);
+        ASSERT_FALSE(fake.messages.empty());
+        EXPECT_EQ(fake.messages.back().text, "确认中断平差处理?") << fake.MessageLog();
+        engine.reset();
+        for (const char* ext : {".ou2", ".cor", ".map"})
+            EXPECT_EQ(ReadFile(File(ext)), "a previous run's\n") << ext;
+    }
 }
 
 // r = 0: σ0 is the first group's sigma even a posteriori, and the report

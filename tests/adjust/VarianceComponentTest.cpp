@@ -17,6 +17,7 @@
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
+#include "tests/support/PressingProgress.h"
 #include "tests/support/RecordingProgress.h"
 #include "tests/support/ScopedDataFolder.h"
 #include "vemodll/Progress.h"
@@ -171,6 +172,34 @@ TEST_F(VarianceComponentTest, EachCycleShowsTheEstimationAgainAfterItsInnerPhase
         shown = pos;
     }
     EXPECT_EQ(shown, 2000000);
+}
+
+// A press while a cycle computes its cofactors is asked at that phase's next
+// check, not when the cycle ends; Yes stops the run there and leaves the
+// folder as it was.
+TEST_F(VarianceComponentTest, APressInsideACycleIsAskedThere) {
+    LoadNetwork(TwoGroupGrid(5, 5, 7), record, 0.2);
+    const auto files = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder.Dir()))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    const std::set<std::string> before = files();
+    // The first cofactors are the first adjustment's, the second the first cycle's.
+    PressingProgress pressing("计算协因数阵 VEMO-PLORIN", 2, 1);
+    pressing.asked = [&] { return fake.HasMessage("确认中断平差处理?"); };
+    {
+        CVarianceComponentAdjust engine(record, folder.Files(), vemo::AppSettings(), pressing);
+        EXPECT_EQ(engine.EstimateVarianceComponents(), 0);
+        EXPECT_EQ(engine.m_estimates.size(), 1u);  // the first adjustment's only
+    }
+    ASSERT_TRUE(pressing.pressed);
+    EXPECT_EQ(pressing.showsAfterPress, 0);
+    EXPECT_TRUE(pressing.askedInPhase);
+    ASSERT_FALSE(fake.messages.empty());
+    EXPECT_EQ(fake.messages.back().text, "确认中断平差处理?") << fake.MessageLog();
+    EXPECT_EQ(files(), before);
 }
 
 // The window as it is painted (whenever events are let through): through

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -133,6 +134,46 @@ TEST(PackedMatrix, FactorsSolveThenInvert) {
                 ASSERT_NEAR(a[At(i - 1, j - 1)], double(j) * double(n + 1 - i) / double(n + 1),
                             1e-11)
                     << i << "," << j;
+    }
+}
+
+// The factorisation and the inverse ask whether to stop at least every 64
+// rows, from the start of the work to its end, the inverse over both its
+// sweeps; told to stop, each returns at once with 0.
+TEST(PackedMatrix, FactorisingAndInvertingAskBetweenBlocksAndStopWhenTold) {
+    const size_t n = 300;
+    for (bool invert : {false, true}) {
+        for (size_t stopAt : {size_t{0}, size_t{2}, SIZE_MAX}) {
+            SCOPED_TRACE(::testing::Message() << "invert " << invert << ", stop at " << stopAt);
+            std::vector<double> a(n * (n + 1) / 2, 0.0), pivots;
+            for (size_t i = 0; i < n; ++i) {
+                a[At(i, i)] = 2;
+                if (i > 0) a[At(i, i - 1)] = -1;
+            }
+            std::vector<double> done;  // shares of the work at each question
+            const auto stop = [&](size_t d, size_t total) {
+                done.push_back(static_cast<double>(d) / static_cast<double>(total));
+                return done.size() > stopAt;
+            };
+            const int order = static_cast<int>(n);
+            if (invert) ASSERT_EQ(FactoriseMatrix(a, order, 1e-10, pivots), 1);
+            const int result = invert ? InvertFactorisedMatrix(a, order, pivots, stop)
+                                      : FactoriseMatrix(a, order, 1e-10, pivots, stop);
+            if (stopAt != SIZE_MAX) {
+                EXPECT_EQ(result, 0);
+                EXPECT_EQ(done.size(), stopAt + 1);
+                continue;
+            }
+            EXPECT_EQ(result, 1);
+            ASSERT_FALSE(done.empty());
+            EXPECT_EQ(done.front(), 0.0);
+            EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+            const double rows = invert ? 2.0 * n : n;  // the inverse's two sweeps
+            for (size_t k = 1; k < done.size(); ++k)
+                EXPECT_LE((done[k] - done[k - 1]) * rows, 64.0 + 1e-9) << k;
+            EXPECT_GE((1.0 - done.back()) * rows, 0.0);
+            EXPECT_LE((1.0 - done.back()) * rows, 64.0 + 1e-9);
+        }
     }
 }
 

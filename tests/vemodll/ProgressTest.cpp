@@ -317,7 +317,7 @@ TEST(ProgressRun, PhasesGoOnInOneRangeUntilTheLastCheck) {
     }
     // Step 0 of 0..2 on a scale of a million (the passes take 1/2 and 1/4 of
     // it, each pass's last position 1 of 0..1 half its part), step 1 (the
-    // cofactors), then the end.
+    // cofactors), where the run stands at its last check, then the end.
     EXPECT_EQ(PhasesShown(progress.log), (std::vector<std::string>{"open 组成法方程",
                                                                    "offer",
                                                                    "show",
@@ -333,6 +333,7 @@ TEST(ProgressRun, PhasesGoOnInOneRangeUntilTheLastCheck) {
                                                                    "show",
                                                                    "show",
                                                                    "close",
+                                                                   "show",
                                                                    "withhold",
                                                                    "show",
                                                                    "close",
@@ -344,6 +345,22 @@ TEST(ProgressRun, PhasesGoOnInOneRangeUntilTheLastCheck) {
     EXPECT_TRUE(OnlyForward(progress.bar));
     ASSERT_FALSE(progress.bar.empty());
     EXPECT_DOUBLE_EQ(progress.bar.back().filled, 1.0);
+}
+
+// A press after the last phase's last repaint (its later steps not due) is
+// taken by the run's last check, which asks before the results are written.
+TEST(ProgressRun, ThePressAfterTheLastRepaintIsTakenByTheLastCheck) {
+    ProgressPlatform fake;
+    auto progress = vemo::MakeWindowProgress(std::chrono::hours{1});
+    vemo::ProgressRun run(*progress, 1);
+    {
+        vemo::ProgressScope cofactors(*progress, "计算协因数阵", 0, 9);
+        EXPECT_FALSE(cofactors.Step(0));  // painted: the window has just appeared
+        fake.pressed = true;
+        for (int i = 1; i <= 9; ++i) EXPECT_FALSE(cofactors.Step(i));
+    }
+    EXPECT_TRUE(run.FinishOrStop("确认中断平差处理?", "VEMO"));
+    EXPECT_TRUE(fake.HasMessage("确认中断平差处理?")) << fake.MessageLog();
 }
 
 // Whether the window offers cancel: a phase that checks offers it from its

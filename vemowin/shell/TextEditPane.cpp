@@ -1,6 +1,7 @@
 #include "vemowin/shell/TextEditPane.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 
 #include "vemowin/shell/TextPane.h"
@@ -35,6 +36,18 @@ void CTextEditPane::mouseReleaseEvent(QMouseEvent* e) {
 void CTextEditPane::focusInEvent(QFocusEvent* e) {
     emit caretLineReported();
     QPlainTextEdit::focusInEvent(e);
+}
+
+// Qt's own insertion reads the first format of what it is given without
+// looking whether there is one, and an X clipboard whose owner has gone
+// (nothing copied since the session began, or the copying program closed)
+// offers none: a paste then crashed the program.
+bool CTextEditPane::canInsertFromMimeData(const QMimeData* source) const {
+    return source && source->hasText();
+}
+
+void CTextEditPane::insertFromMimeData(const QMimeData* source) {
+    if (canInsertFromMimeData(source)) QPlainTextEdit::insertFromMimeData(source);
 }
 
 }  // namespace vemo

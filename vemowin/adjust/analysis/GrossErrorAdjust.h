@@ -131,9 +131,9 @@ private:
     // corrections (arc seconds or centimetres) of the given rows.
     void ApplyCorrections(const std::vector<int>& rows, const std::vector<double>& corrections);
     bool EstimateGrossErrors(const std::vector<int>& selection, std::vector<double>& g) const;
-    // tick: called before each trial, to keep the window alive.
+    // stop: asked before each trial; true ends the step at once.
     bool TryStep(const std::vector<int>& selected, CGrossErrorStep& step,
-                 const std::function<void()>& tick);
+                 const std::function<bool()>& stop);
     void FinishObservations();
     // Sections of the report, in the order they are written.
     void WriteApproximateCoordinates();

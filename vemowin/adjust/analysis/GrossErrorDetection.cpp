@@ -97,14 +97,14 @@ bool CGrossErrorAdjust::EstimateGrossErrors(const std::vector<int>& sel,
 }
 
 // Step k: the best trial over the candidates not yet selected. False when no
-// trial could be computed.
+// trial could be computed, or when stop said so before a trial.
 bool CGrossErrorAdjust::TryStep(const std::vector<int>& selected, CGrossErrorStep& step,
-                                const std::function<void()>& tick) {
+                                const std::function<bool()>& stop) {
     const int r = Redundancy();
     double best = std::numeric_limits<double>::infinity();
     for (int c : m_result.candidates) {
         if (std::find(selected.begin(), selected.end(), c) != selected.end()) continue;
-        tick();
+        if (stop()) return false;
         std::vector<int> trial = selected;
         trial.push_back(c);
         std::vector<double> g;
@@ -140,13 +140,19 @@ int CGrossErrorAdjust::DetectGrossErrors() {
         return 0;
     };
     std::vector<int> selected;
+    bool stopped = false;
+    const auto check = [&](int pos) {
+        return stopped = StepOrStopAdjustment(scope, pos, kCaption);
+    };
     for (int k = 0; k < K; ++k) {
         const int pos = std::min(k, 5);
-        // A press during a step's trials is asked at the next step, or
-        // before the results are written.
-        if (StepOrStopAdjustment(scope, pos, kCaption)) return stop();
+        if (check(pos)) return stop();
         CGrossErrorStep step;
-        if (!TryStep(selected, step, [&] { scope.Advance(pos); })) break;
+        // A press during a step's trials is asked before the next trial.
+        if (!TryStep(selected, step, [&] { return check(pos); })) {
+            if (stopped) return stop();
+            break;
+        }
         const double before = k == 0 ? m_result.m0 : m_result.steps.back().m0;
         step.ratio = step.m0 > 0 ? (before / step.m0) * (before / step.m0)
                                  : std::numeric_limits<double>::infinity();
@@ -158,7 +164,7 @@ int CGrossErrorAdjust::DetectGrossErrors() {
         m_result.accepted = k + 1;
         selected = step.rows;
     }
-    if (StepOrStopAdjustment(scope, 5, kCaption)) return stop();
+    if (check(5)) return stop();
     FinishObservations();
     return 1;
 }

@@ -101,7 +101,7 @@ CIterationEnd CVarianceComponentAdjust::AdjustPasses(int maxPasses, bool prompt)
 
 int CVarianceComponentAdjust::ComputeResidualMatrices() {
     m_core.CompletePVV();
-    if (!m_core.ComputeCofactorMatrix(false)) return 0;
+    if (!m_core.ComputeCofactorMatrix()) return 0;
     return m_core.ComputeRedundancy();
 }
 
@@ -144,7 +144,7 @@ int CVarianceComponentAdjust::EstimateVarianceComponents() {
     };
     vemo::ProgressRun run(m_progress, 2);
     if (AdjustPasses(kMaxPasses, true) != CIterationEnd::Done || !ComputeResidualMatrices())
-        return 0;
+        return m_core.StoppedByUser() ? stop() : 0;
     m_bConverged = EstimateComponents() == 1;
     const bool first = m_bConverged;
     if (!m_bConverged) {
@@ -153,7 +153,7 @@ int CVarianceComponentAdjust::EstimateVarianceComponents() {
         for (int cycle = 0; cycle < kMaxCycles; ++cycle) {
             if (StepOrStopAdjustment(scope, cycle, kCaption)) return stop();
             const CCycleOutcome result = IterateComponents();
-            if (result == CCycleOutcome::Failed) return 0;
+            if (result == CCycleOutcome::Failed) return m_core.StoppedByUser() ? stop() : 0;
             m_bConverged = result == CCycleOutcome::Converged;
             if (m_bConverged) break;
         }

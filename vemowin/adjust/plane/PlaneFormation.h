@@ -143,6 +143,8 @@ public:
     int AllocateArrays();
 
     // --- one pass (PlaneNormalEquations.cpp, PlaneFormation.cpp) ---
+    // Forms the normal equations; 0 when refused, or stopped by the user
+    // (StoppedByUser) at a check between stations.
     virtual int NormalEquation();
     // Factorises the normal matrix in place; 0 after telling the user when a
     // pivot shows the normal equations to be singular.

@@ -38,6 +38,14 @@ bool HasDistance(const CPlaneRecord& record) {
     return false;
 }
 
+// Positions of the dense factorisation's and inversion's phases: the share of
+// the work done, in thousandths.
+constexpr int kDenseSteps = 1000;
+
+int DenseStep(size_t done, size_t total) {
+    return total > 0 ? static_cast<int>(done * kDenseSteps / total) : kDenseSteps;
+}
+
 }  // namespace
 
 CPlaneFreeAdjust::CPlaneFreeAdjust(CReadFree& record, const CNetworkFiles& files,
@@ -154,11 +162,15 @@ void CPlaneFreeAdjust::ReportSingular() {
 int CPlaneFreeAdjust::SolveNormalEquation() {
     bool factorised;
     {
-        vemo::ProgressScope scope(m_progress, "正在解算法方程 VEMO-PLORIN", 0, 0);
-        factorised = FactoriseMatrix(m_dDatumNormal, m_nUnknown, kPivotTolerance, m_dPivots) != 0;
+        vemo::ProgressScope scope(m_progress, "正在解算法方程 VEMO-PLORIN", 0, kDenseSteps);
+        const auto stop = [&](size_t done, size_t total) {
+            return StopWhenAsked(scope, DenseStep(done, total));
+        };
+        factorised =
+            FactoriseMatrix(m_dDatumNormal, m_nUnknown, kPivotTolerance, m_dPivots, stop) != 0;
     }
     if (factorised) return 1;
-    ReportSingular();
+    if (!StoppedByUser()) ReportSingular();
     return 0;
 }
 
@@ -169,11 +181,14 @@ void CPlaneFreeAdjust::BackSubstitute(std::vector<double>& b) {
 int CPlaneFreeAdjust::InvertDatumNormal() {
     bool inverted;
     {
-        vemo::ProgressScope scope(m_progress, "计算协因数阵 VEMO-PLORIN", 0, 0);
-        inverted = InvertFactorisedMatrix(m_dDatumNormal, m_nUnknown, m_dPivots) != 0;
+        vemo::ProgressScope scope(m_progress, "计算协因数阵 VEMO-PLORIN", 0, kDenseSteps);
+        const auto stop = [&](size_t done, size_t total) {
+            return StopWhenAsked(scope, DenseStep(done, total));
+        };
+        inverted = InvertFactorisedMatrix(m_dDatumNormal, m_nUnknown, m_dPivots, stop) != 0;
     }
     if (inverted) return 1;
-    ReportSingular();
+    if (!StoppedByUser()) ReportSingular();
     return 0;
 }
 

@@ -483,7 +483,7 @@ int CPlaneFormation::NormalEquation() {
     vemo::ProgressScope scope(m_progress, "组成法方程 VEMO-PLORIN", 0, m_record.m_nPoint - 1);
     int fixedAzimuth = 0, fixedSide = 0;
     for (int i = 0; i < m_record.m_nPoint; ++i) {
-        scope.Advance(i);
+        if (StopWhenAsked(scope, i)) return 0;
         if (m_record.IsStation(i)) FormStation(i, fixedAzimuth, fixedSide);
     }
     m_nSetPoint.clear(), m_dSetCoefX.clear(), m_dSetCoefY.clear();
