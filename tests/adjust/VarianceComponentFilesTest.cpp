@@ -177,6 +177,7 @@ bool KilledAtStep(int step, const std::function<void()>& body) {
         int steps = 0;
         vemo::SetResultStepForTests([&] {
             if (++steps == step) _exit(kKilled);
+            return 0;
         });
         body();
         _exit(0);
