@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,10 @@ inline void MakeGrid(int nx, int ny) {
     // Stations in point order, so each station's observations are contiguous.
     std::vector<int> node(n);
     for (int k = 0; k < n; ++k) node[index(k)] = k;
+    // Field-book noise: continuous, the same for every run of a benchmark,
+    // rounded as an .IN2 file prints it (0.1 arc second, 0.1 mm).
+    std::mt19937 noiseSource(7919);
+    std::uniform_real_distribution<double> unitNoise(-1.0, 1.0);
     for (int p = 0; p < n; ++p) {
         const int k = node[p], row = k / nx, col = k % nx;
         const int around[4][2] = {{row, col + 1}, {row + 1, col}, {row, col - 1}, {row - 1, col}};
@@ -63,7 +68,7 @@ inline void MakeGrid(int nx, int ny) {
             if (rr < 0 || rr >= ny || cc < 0 || cc >= nx) continue;
             const int t = index(rr * nx + cc);
             const double dx = X[t] - X[p], dy = Y[t] - Y[p];
-            const double noise = ((r.m_dObs.size() * 7919) % 13) / 6.0 - 1.0;  // −1 .. 1
+            const double noise = std::round(unitNoise(noiseSource) * 10.0) / 10.0;  // arc seconds
             const double a = Azimuth(dx, dy) + noise / CPlaneAdjust::kRho;
             if (!haveFirst) first = a, haveFirst = true;
             double reduced = std::fmod(a - first, 2 * M_PI);
@@ -74,7 +79,7 @@ inline void MakeGrid(int nx, int ny) {
             r.m_nTarget.push_back(t);
             if (e >= 2) continue;
             r.m_cObsType.push_back('S');
-            r.m_dObs.push_back(std::hypot(dx, dy) + noise * 0.002);
+            r.m_dObs.push_back(std::round((std::hypot(dx, dy) + noise * 0.002) * 1e4) / 1e4);
             r.m_dSigma.push_back(0.3);
             r.m_nTarget.push_back(t);
         }
