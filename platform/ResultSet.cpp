@@ -54,10 +54,6 @@ std::string NameOf(const std::string& path) {
     return path.substr(path.rfind('/') + 1);
 }
 
-bool EndsWith(std::string_view name, std::string_view suffix) {
-    return name.size() > suffix.size() && name.substr(name.size() - suffix.size()) == suffix;
-}
-
 // A file as it is now: its device and inode, and its size and modification
 // time, which tell it from a later file that took a removed one's inode.
 std::string IdOf(const struct stat& info) {

@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +14,8 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+
+#include "platform/Paths.h"
 
 namespace vemo {
 namespace {
@@ -33,10 +34,6 @@ constexpr size_t kMaxHostChars = 32;
 // Tries at once, without a pause, when the lock's file changed under a try
 // (made or removed by another run just then).
 constexpr int kLockRaces = 100;
-
-bool EndsWith(std::string_view name, std::string_view suffix) {
-    return name.size() > suffix.size() && name.substr(name.size() - suffix.size()) == suffix;
-}
 
 std::string FirstLine(const char* path) {
     std::ifstream in(path);
@@ -148,6 +145,10 @@ bool ParseOwner(std::string_view name, Owner& owner) {
 
 }  // namespace
 
+bool EndsWith(std::string_view name, std::string_view suffix) {
+    return name.size() > suffix.size() && name.substr(name.size() - suffix.size()) == suffix;
+}
+
 std::string OwnName(const std::string& folder, std::string_view suffix) {
     return folder + "." + ThisOwnerTag() + kField + RandomPart() + std::string(suffix);
 }
@@ -249,8 +250,8 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 }  // namespace
 
 int CFolderLock::TryLock() {
-    const size_t slash = m_path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : m_path.substr(0, slash + 1);
+    const std::string dir = DirectoryOf(m_path);
+    const std::string folder = dir.empty() ? "." : dir;
     for (int race = 0; race < kLockRaces; ++race) {
         int fd = open(m_path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0 && errno == ENOENT) {

@@ -10,7 +10,6 @@
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
 #include "vemodll/Progress.h"
-#include "vemodll/ResultTargets.h"
 #include "vemodll/VemoDll.h"
 
 namespace {

@@ -184,6 +184,12 @@ VEMODLL_API void WriteFileError(const vemo::CTextWriter& writer,
 VEMODLL_API void WriteFileError(const std::string& path, int error);
 // Its text, for a program that shows it its own way.
 VEMODLL_API std::string WriteFileErrorText(const std::string& path, int error);
+// False, after saying whose it is, when one of the result files a run will
+// write once it has computed is a file no new file of this program's may
+// take the place of: another user's, or of a group the user is not in
+// (ForeignFileText of FileAttributes.h). The run's report is checked when it
+// is opened (CTextWriter::Open); these are the files that go with it.
+VEMODLL_API bool ResultsMayReplace(const std::vector<std::string>& paths);
 // The result files of a run that go in place together (ResultSet.h): adds
 // the written file of writer to results, or tells the user why it could not
 // be written (WriteFileError); puts the set in place, or tells which file

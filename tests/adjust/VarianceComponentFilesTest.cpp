@@ -19,6 +19,7 @@
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/KilledAtStep.h"
 #include "tests/support/ScopedDataFolder.h"
 #include "tests/support/ScopedEnv.h"
 #include "vemodll/Progress.h"
@@ -165,27 +166,6 @@ Files FilesOf(const fs::path& dir) {
         if (entry.is_regular_file())
             files[entry.path().filename().string()] = ReadBytes(entry.path().string());
     return files;
-}
-
-// Runs body in a child that is killed (as by kill -9: no destructor runs) at
-// its step-th rename or unlink by which results go in place (never, when
-// step is 0); true when it was killed, false when it ran to its end.
-bool KilledAtStep(int step, const std::function<void()>& body) {
-    constexpr int kKilled = 75;
-    const pid_t child = fork();
-    if (child == 0) {
-        int steps = 0;
-        vemo::SetResultStepForTests([&] {
-            if (++steps == step) _exit(kKilled);
-            return 0;
-        });
-        body();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == kKilled));
-    return WIFEXITED(status) && WEXITSTATUS(status) == kKilled;
 }
 
 // A run killed at any step while its report, trace and re-weighted file go

@@ -287,8 +287,11 @@ TEST(FileAttributes, AReplacedFileKeepsItsAccessListAndANewOneTakesTheFolders) {
             if (c.fileMode) {
                 Put(path, "old\r\n", 0600);
                 ASSERT_TRUE(SetFacl("-b " + path));  // what the folder gave it goes
-                if (c.fileList) ASSERT_TRUE(SetFacl("-m " + std::string(c.fileList) + " " + path));
-                if (!c.fileList) chmod(path.c_str(), c.fileMode);
+                if (c.fileList) {
+                    ASSERT_TRUE(SetFacl("-m " + std::string(c.fileList) + " " + path));
+                } else {
+                    chmod(path.c_str(), c.fileMode);
+                }
                 expectedList = AccessList(path);
                 expectedMode = ModeOf(path);
             } else {  // what the kernel gives a file created the way writers create theirs

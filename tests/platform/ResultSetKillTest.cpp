@@ -20,14 +20,13 @@
 #include "platform/ResultSet.h"
 #include "platform/TextFile.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/KilledAtStep.h"
 #include "tests/support/ScopedFolder.h"
 
 using namespace vemo;
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kKilled = 75;
 
 using Files = std::map<std::string, std::string>;
 
@@ -36,26 +35,6 @@ Files FilesOf(const fs::path& dir) {
     for (const auto& entry : fs::directory_iterator(dir))
         files[entry.path().filename().string()] = ReadBytes(entry.path().string());
     return files;
-}
-
-// Runs body in a child that is killed (as by kill -9: no destructor runs) at
-// its step-th rename or unlink of a set (never, when step is 0); true when it
-// was killed, false when it ran to its end.
-bool KilledAtStep(int step, const std::function<void()>& body) {
-    const pid_t child = fork();
-    if (child == 0) {
-        int steps = 0;
-        SetResultStepForTests([&] {
-            if (++steps == step) _exit(kKilled);
-            return 0;
-        });
-        body();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status));
-    return WIFEXITED(status) && WEXITSTATUS(status) == kKilled;
 }
 
 // While it lives, the step-th rename or unlink of a set fails with error, and

@@ -156,7 +156,9 @@ TEST(PackedMatrix, FactorisingAndInvertingAskBetweenBlocksAndStopWhenTold) {
                 return done.size() > stopAt;
             };
             const int order = static_cast<int>(n);
-            if (invert) ASSERT_EQ(FactoriseMatrix(a, order, 1e-10, pivots), 1);
+            if (invert) {
+                ASSERT_EQ(FactoriseMatrix(a, order, 1e-10, pivots), 1);
+            }
             const int result = invert ? InvertFactorisedMatrix(a, order, pivots, stop)
                                       : FactoriseMatrix(a, order, 1e-10, pivots, stop);
             if (stopAt != SIZE_MAX) {

@@ -11,7 +11,6 @@
 #include "platform/Settings.h"
 #include "platform/TextFormat.h"
 #include "vemodll/Progress.h"
-#include "vemodll/ResultTargets.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/analysis/PlaneAnalysis.h"
 #include "vemowin/adjust/plane/PlaneAdjust.h"

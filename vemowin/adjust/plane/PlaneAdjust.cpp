@@ -10,7 +10,6 @@
 #include "platform/Settings.h"
 #include "platform/TextFormat.h"
 #include "vemodll/Progress.h"
-#include "vemodll/ResultTargets.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/adjust/ConfirmStop.h"
 #include "vemowin/adjust/plane/Breakthrough.h"

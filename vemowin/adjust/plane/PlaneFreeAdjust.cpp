@@ -156,22 +156,27 @@ void CPlaneFreeAdjust::ReportSingular() {
     StateShortReport();
 }
 
+int CPlaneFreeAdjust::DensePhase(const char* title,
+                                 const std::function<int(const DenseCheck&)>& work) {
+    int done;
+    {
+        vemo::ProgressScope scope(m_progress, title, 0, kDenseSteps);
+        done = work([&](size_t rows, size_t total) {
+            return StopWhenAsked(scope, DenseStep(rows, total));
+        });
+    }
+    if (done) return 1;
+    if (!StoppedByUser()) ReportSingular();
+    return 0;
+}
+
 // The passes only need the solution: N + datum term is factorised, and the
 // last pass's factors are turned into the inverse once the iteration has
 // ended (ComputeCofactors).
 int CPlaneFreeAdjust::SolveNormalEquation() {
-    bool factorised;
-    {
-        vemo::ProgressScope scope(m_progress, "正在解算法方程 VEMO-PLORIN", 0, kDenseSteps);
-        const auto stop = [&](size_t done, size_t total) {
-            return StopWhenAsked(scope, DenseStep(done, total));
-        };
-        factorised =
-            FactoriseMatrix(m_dDatumNormal, m_nUnknown, kPivotTolerance, m_dPivots, stop) != 0;
-    }
-    if (factorised) return 1;
-    if (!StoppedByUser()) ReportSingular();
-    return 0;
+    return DensePhase("正在解算法方程 VEMO-PLORIN", [&](const DenseCheck& stop) {
+        return FactoriseMatrix(m_dDatumNormal, m_nUnknown, kPivotTolerance, m_dPivots, stop);
+    });
 }
 
 void CPlaneFreeAdjust::BackSubstitute(std::vector<double>& b) {
@@ -179,17 +184,9 @@ void CPlaneFreeAdjust::BackSubstitute(std::vector<double>& b) {
 }
 
 int CPlaneFreeAdjust::InvertDatumNormal() {
-    bool inverted;
-    {
-        vemo::ProgressScope scope(m_progress, "计算协因数阵 VEMO-PLORIN", 0, kDenseSteps);
-        const auto stop = [&](size_t done, size_t total) {
-            return StopWhenAsked(scope, DenseStep(done, total));
-        };
-        inverted = InvertFactorisedMatrix(m_dDatumNormal, m_nUnknown, m_dPivots, stop) != 0;
-    }
-    if (inverted) return 1;
-    if (!StoppedByUser()) ReportSingular();
-    return 0;
+    return DensePhase("计算协因数阵 VEMO-PLORIN", [&](const DenseCheck& stop) {
+        return InvertFactorisedMatrix(m_dDatumNormal, m_nUnknown, m_dPivots, stop);
+    });
 }
 
 // With D = P·G'·G·P the datum term, Q·(N + D)·Q = Q, so Q·N·Q = Q − H·H'

@@ -15,6 +15,7 @@
 // .XY0 mean added back.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -93,5 +94,11 @@ private:
     // m_dDatumNormal = (N + datum term)⁻¹ of the last pass, from its
     // factors; 0 after a message.
     int InvertDatumNormal();
+    // Asked between blocks of rows (done of total): true stops the work.
+    using DenseCheck = std::function<bool(size_t, size_t)>;
+    // Runs a dense factorisation or inversion in a phase of its own (title)
+    // that a press of cancel stops between blocks; 0 when it stopped or
+    // failed (after the message, unless the user stopped it).
+    int DensePhase(const char* title, const std::function<int(const DenseCheck&)>& work);
     void ReportSingular();
 };
