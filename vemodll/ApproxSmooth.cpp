@@ -4,8 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "vemodll/ApproxCheck.h"
-#include "vemodll/ApproxRefine.h"
+#include "vemodll/ApproxSigma.h"
 #include "vemodll/ApproxState.h"
 
 namespace vemo::approx {
@@ -38,7 +37,8 @@ double Dot(const Vector& a, const Vector& b) {
 
 class FrameFit {
 public:
-    FrameFit();
+    // suspect: observations (sorted) that start with no weight.
+    explicit FrameFit(const std::vector<int>& suspect);
     bool Empty() const { return m_lines.empty() || m_unknowns == 0; }
     // Weighted square sum of the misclosures, orientations eliminated.
     double Objective() const;
@@ -46,6 +46,12 @@ public:
     // The first pass sets how closely every pass solves its equations:
     // later passes only mend what the linearisation left.
     double Step();
+    // Weights each observation by how well it fits now: one whose reduced
+    // residual is far beyond what the others show counts less, so that a
+    // blunder pulls no harder than a few sigmas' worth.
+    void Reweight();
+    // The coordinates moved outside the fit: linearised afresh.
+    void Relinearise() { Linearise(); }
 
 private:
     void Linearise();
@@ -66,6 +72,7 @@ private:
     std::vector<Line> m_lines;
     std::vector<int> m_obs;    // per line: its observation
     std::vector<char> m_type;  // per line: 'L', 'S' or 'A'
+    std::vector<double> m_weight;  // per line: 1 / sigma²; the line's own holds it times its factor
     std::vector<DirectionSet> m_sets;
     double m_floor = -1.0;  // see Step
     double m_trace = 0.0;   // of the normal matrix, before the orientations are eliminated
@@ -76,16 +83,19 @@ private:
     Vector m_b, m_z, m_x, m_r, m_q, m_p;  // one value per unknown
 };
 
-FrameFit::FrameFit() {
+FrameFit::FrameFit(const std::vector<int>& suspect) {
     const CPlaneRecord& r = Record();
+    // Unknowns and lines in the order of the names: the same network gives
+    // the same sums whatever the order of its stations in the file.
     m_first.assign(r.m_nPoint, -1);
-    for (int p = r.m_nKnown; p < r.m_nPoint; ++p)
-        if (nPointStatus[p] == 0) m_first[p] = 2 * m_unknowns++;
+    for (const int p : NameOrder())
+        if (p >= r.m_nKnown && nPointStatus[p] == 0) m_first[p] = 2 * m_unknowns++;
     m_unknowns *= 2;
     m_lines.reserve(r.m_nObs);
     m_obs.reserve(r.m_nObs);
     m_type.reserve(r.m_nObs);
-    for (int s = 0; s < r.m_nPoint; ++s) {
+    m_weight.reserve(r.m_nObs);
+    for (const int s : NameOrder()) {
         if (nPointStatus[s] != 0) continue;
         DirectionSet set{static_cast<int>(m_lines.size()), 0};
         for (int j = FirstObs(s); j < EndObs(s); ++j) {
@@ -103,6 +113,8 @@ FrameFit::FrameFit() {
             if (t != s && nPointStatus[t] == 0 && usable) AddLine(j, s, t, type);
         }
     }
+    for (size_t i = 0; i < m_lines.size(); ++i)
+        if (std::binary_search(suspect.begin(), suspect.end(), m_obs[i])) m_lines[i].weight = 0.0;
     Linearise();
 }
 
@@ -111,6 +123,7 @@ void FrameFit::AddLine(int j, int s, int t, char type) {
     line.us = m_first[s];
     line.ut = m_first[t];
     line.weight = ObservationWeight(j);
+    m_weight.push_back(line.weight);
     m_lines.push_back(line);
     m_obs.push_back(j);
     m_type.push_back(type);
@@ -127,8 +140,7 @@ void FrameFit::Linearise() {
         const double d2 = dx * dx + dy * dy;
         const double observed = r.m_dObs[j];
         if (!(d2 > 0.0)) {
-            line.weight = 0.0;  // coinciding points: left out
-            line.a[0] = line.a[1] = 0.0;
+            line.a[0] = line.a[1] = 0.0;  // coinciding points: left out
             line.misclosure = 0.0;
         } else if (m_type[i] == 'S') {
             const double d = std::sqrt(d2);
@@ -268,6 +280,23 @@ double FrameFit::Objective() const {
     return sum;
 }
 
+void FrameFit::Reweight() {
+    Vector& v = m_scratch;
+    v.resize(m_lines.size());
+    for (size_t i = 0; i < m_lines.size(); ++i) v[i] = m_lines[i].misclosure;
+    Reduce(v);
+    // Residuals in sigmas; their median says what fitting means here.
+    std::vector<double> u(m_lines.size());
+    for (size_t i = 0; i < m_lines.size(); ++i) u[i] = std::fabs(v[i]) * std::sqrt(m_weight[i]);
+    std::vector<double> sorted = u;
+    if (sorted.empty()) return;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    const double limit = std::max(3.0, 4.5 * sorted[sorted.size() / 2]);
+    for (size_t i = 0; i < m_lines.size(); ++i)
+        m_lines[i].weight = u[i] <= limit ? m_weight[i] : m_weight[i] * limit / u[i];
+    BuildPreconditioner();
+}
+
 double FrameFit::Step() {
     Vector& v = m_scratch;
     v.resize(m_lines.size());
@@ -298,23 +327,30 @@ double FrameFit::Step() {
 
 }  // namespace
 
-void SmoothKnownFrame() {
-    FrameFit fit;
+void SmoothKnownFrame(const std::vector<int>& suspect) {
+    FrameFit fit(suspect);
     if (fit.Empty()) return;
-    const CPlaneRecord& r = Record();
+    CPlaneRecord& r = Record();
     const std::vector<double> x(r.m_dX), y(r.m_dY);
-    const double before = fit.Objective();
     // A pass that moves no point by a millimetre leaves too little for the
-    // linearisation to matter.
-    for (int pass = 0; pass < 5; ++pass)
-        if (!(fit.Step() > 1e-3)) break;
-    const double after = fit.Objective();
-    // Kept only when the observations agree better than before.
-    if (!(after <= before) || !std::isfinite(after)) {
-        Record().m_dX = x;
-        Record().m_dY = y;
+    // linearisation to matter; after the first, each pass weighs the
+    // observations by how they fit.
+    for (int pass = 0; pass < 6; ++pass) {
+        const double moved = fit.Step();
+        fit.Reweight();
+        if (!(moved > 1e-3) && pass > 0) break;
     }
-    FrameChanged();
+    // Kept only when the observations, so weighed, agree better than before.
+    const double after = fit.Objective();
+    const std::vector<double> fittedX(r.m_dX), fittedY(r.m_dY);
+    r.m_dX = x;
+    r.m_dY = y;
+    fit.Relinearise();
+    const double before = fit.Objective();
+    if (after <= before && std::isfinite(after)) {
+        r.m_dX = fittedX;
+        r.m_dY = fittedY;
+    }
 }
 
 }  // namespace vemo::approx

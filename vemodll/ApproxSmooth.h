@@ -7,13 +7,18 @@
 // over the whole network.
 #pragma once
 
+#include <vector>
+
 namespace vemo::approx {
 
 // Moves every placed point that is not a known point to the least-squares
 // fit of all directions (each station with an orientation of its own),
 // distances and azimuths between placed points of the known points' frame.
-// The coordinates stay as they were when the fit does not bring the
-// observations closer.
-void SmoothKnownFrame();
+// The observations in `suspect` (sorted), which disagreed with the others
+// while the points were placed, start with no weight, and every observation
+// is weighed by how well it fits as the fit goes, so that a blunder does not
+// smear into the points around it. The coordinates stay as they were when
+// the fit does not bring the observations closer.
+void SmoothKnownFrame(const std::vector<int>& suspect);
 
 }  // namespace vemo::approx

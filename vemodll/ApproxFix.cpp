@@ -1,0 +1,507 @@
+#include "vemodll/ApproxFix.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "vemodll/ApproxOrientation.h"
+#include "vemodll/VemoDll.h"
+
+namespace vemo::approx {
+
+namespace {
+
+constexpr double kInfinite = std::numeric_limits<double>::infinity();
+constexpr double kTwentySeconds = 20.0 / kSecondsPerRadian;  // radians
+
+using Kind = Line::Kind;
+
+// The lines' standard errors with their bases' errors (radians for rays and
+// own directions at the given length, metres for circles).
+double RaySigma(const Line& l, double length) {
+    const double base = length > 0.0 ? l.baseError / length : 0.0;
+    return std::sqrt(l.sigma * l.sigma + base * base);
+}
+double CircleSigma(const Line& l) {
+    return std::sqrt(l.sigma * l.sigma + l.baseError * l.baseError);
+}
+
+// Normal equations of dx, dy (metres) and, with two or more own
+// directions, the point's orientation dz (radians): packed 00 01 02 11 12 22.
+struct Normals {
+    double n[6] = {};
+    double u[3] = {};
+    void Add(double a, double b, double c, double l, double w) {
+        const double row[3] = {a, b, c};
+        int k = 0;
+        for (int i = 0; i < 3; ++i) {
+            for (int m = i; m < 3; ++m) n[k++] += w * row[i] * row[m];
+            u[i] += w * row[i] * l;
+        }
+    }
+    // The orientation eliminated: the 2 × 2 system of dx, dy.
+    bool Reduced(bool withOrientation, double& a, double& b, double& d, double& u0,
+                 double& u1) const {
+        a = n[0], b = n[1], d = n[3], u0 = u[0], u1 = u[1];
+        if (!withOrientation) return true;
+        if (!(n[5] > 0.0)) return false;
+        a -= n[2] * n[2] / n[5];
+        b -= n[2] * n[4] / n[5];
+        d -= n[4] * n[4] / n[5];
+        u0 -= n[2] * u[2] / n[5];
+        u1 -= n[4] * u[2] / n[5];
+        return true;
+    }
+};
+
+// The mean zero bearing of the own directions among `lines` seen from p.
+double OwnOrientation(const std::vector<const Line*>& lines, PlanePoint p) {
+    double reference = 0.0, sum = 0.0;
+    int n = 0;
+    for (const Line* l : lines) {
+        if (l->kind != Kind::Own) continue;
+        const double z = Bearing(p, l->at) - l->value;
+        if (n == 0) reference = z;
+        sum += WrapAngle(z - reference);
+        ++n;
+    }
+    return n > 0 ? reference + sum / n : 0.0;
+}
+
+// withBases: the lines' sigmas hold their bases' errors (how much each
+// line is trusted); without, only the observations' (what the fit itself adds).
+Normals NormalsAt(const std::vector<const Line*>& lines, PlanePoint p, double z,
+                  bool withBases = true) {
+    Normals normals;
+    for (const Line* l : lines) {
+        const double dx = l->at.x - p.x, dy = l->at.y - p.y;
+        const double d2 = dx * dx + dy * dy;
+        if (!(d2 > 0.0)) continue;
+        const double d = std::sqrt(d2);
+        const double s = !withBases               ? l->sigma
+                         : l->kind == Kind::Circle ? CircleSigma(*l)
+                                                   : RaySigma(*l, d);
+        switch (l->kind) {
+            case Kind::Ray:  // bearing from the base to p
+                normals.Add(dy / d2, -dx / d2, 0.0, WrapAngle(l->value - Bearing(l->at, p)),
+                            1.0 / (s * s));
+                break;
+            case Kind::Own:
+                normals.Add(dy / d2, -dx / d2, -1.0, WrapAngle(l->value - (Bearing(p, l->at) - z)),
+                            1.0 / (s * s));
+                break;
+            case Kind::Circle:
+                normals.Add(-dx / d, -dy / d, 0.0, l->value - d, 1.0 / (s * s));
+                break;
+        }
+    }
+    return normals;
+}
+
+int CountOwn(const std::vector<const Line*>& lines) {
+    int n = 0;
+    for (const Line* l : lines) n += l->kind == Kind::Own;
+    return n;
+}
+
+// Standard error of p from the normals; infinite when they leave p loose.
+double ErrorOf(const Normals& normals, bool withOrientation) {
+    double a, b, d, u0, u1;
+    if (!normals.Reduced(withOrientation, a, b, d, u0, u1)) return kInfinite;
+    const double det = a * d - b * b;
+    if (!(det > 1e-9 * (a + d) * (a + d)) || !std::isfinite(det)) return kInfinite;
+    return std::sqrt((a + d) / det);
+}
+
+// The error of a place fixed by lines from placed points: what the
+// observations leave, and the errors of the points they start from, which
+// move it together (a point built on points built on others carries their
+// errors along; averaging over its lines does not remove them).
+double PlaceError(const Normals& observations, bool withOrientation,
+                  const std::vector<const Line*>& lines) {
+    double bases = 0.0;
+    for (const Line* l : lines) bases += l->baseError * l->baseError;
+    if (!lines.empty()) bases /= static_cast<double>(lines.size());
+    return std::sqrt(Square(ErrorOf(observations, withOrientation)) + bases);
+}
+
+double SubsetError(PlanePoint p, const std::vector<const Line*>& lines) {
+    const bool withOrientation = CountOwn(lines) >= 2;
+    std::vector<const Line*> used;
+    for (const Line* l : lines)
+        if (l->kind != Kind::Own || withOrientation) used.push_back(l);
+    return PlaceError(NormalsAt(used, p, OwnOrientation(used, p), false), withOrientation, used);
+}
+
+// Least squares from p over the lines; false when they do not fix a place.
+bool Fit(const std::vector<const Line*>& lines, PlanePoint& p, double& error) {
+    const bool withOrientation = CountOwn(lines) >= 2;
+    std::vector<const Line*> used;
+    for (const Line* l : lines)
+        if (l->kind != Kind::Own || withOrientation) used.push_back(l);
+    PlanePoint at = p;
+    double z = OwnOrientation(used, at);
+    for (int pass = 0; pass < 8; ++pass) {
+        const Normals normals = NormalsAt(used, at, z);
+        double a, b, d, u0, u1;
+        if (!normals.Reduced(withOrientation, a, b, d, u0, u1)) return false;
+        const double det = a * d - b * b;
+        if (!(det > 1e-9 * (a + d) * (a + d)) || !std::isfinite(det)) return false;
+        const double dx = (d * u0 - b * u1) / det, dy = (a * u1 - b * u0) / det;
+        const double dz = withOrientation
+                              ? (normals.u[2] - normals.n[2] * dx - normals.n[4] * dy) / normals.n[5]
+                              : 0.0;
+        at.x += dx, at.y += dy, z += dz;
+        if (!std::isfinite(at.x) || !std::isfinite(at.y)) return false;
+        if (std::hypot(dx, dy) < 1e-7) break;
+    }
+    p = at;
+    error = PlaceError(NormalsAt(used, at, z, false), withOrientation, used);
+    return std::isfinite(error);
+}
+
+// A place the point may have, from the lines it was made of.
+struct Candidate {
+    PlanePoint at;
+    double error;   // metres: of the lines it was made of
+    bool fromFile;  // the user's triangle file chose its side
+    int pair;       // the construction it came from: its two places share it
+};
+
+// Which lines agree with the point at p (standard error e): rays and circles
+// one by one, own directions as the largest group whose zero bearings agree
+// (counted less one, which only fixes the orientation). Returns the number
+// of conditions met.
+int Agreement(const std::vector<Line>& lines, PlanePoint p, double e, std::vector<char>& agrees) {
+    static std::vector<ZeroBearing> own;  // its room is reused
+    static std::vector<int> ownLine;
+    static std::vector<char> member;
+    agrees.assign(lines.size(), 0);
+    own.clear();
+    ownLine.clear();
+    int met = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        const double d = PlaneDistance(l.at, p);
+        if (!(d > 0.0)) continue;
+        const double places = 3.0 * (l.baseError + e);  // metres
+        switch (l.kind) {
+            case Kind::Ray: {
+                const double off = std::fabs(WrapAngle(Bearing(l.at, p) - l.value));
+                agrees[i] = off <= 10.0 * l.sigma + kTwentySeconds + places / d;
+                break;
+            }
+            case Kind::Circle:
+                agrees[i] =
+                    std::fabs(d - l.value) <= 10.0 * l.sigma + 1e-4 * l.value + 0.001 + places;
+                break;
+            case Kind::Own: {
+                const double s = RaySigma(l, d);
+                own.push_back({Bearing(p, l.at) - l.value, 1.0 / (s * s),
+                               10.0 * l.sigma + kTwentySeconds + places / d, l.obs});
+                ownLine.push_back(static_cast<int>(i));
+                break;
+            }
+        }
+        met += agrees[i];
+    }
+    if (own.size() == 1) {
+        agrees[ownLine[0]] = 1;  // one direction sets no condition: it cannot disagree
+    } else if (own.size() >= 2) {
+        const Consensus c = FindConsensus(own, &member);
+        if (c.members >= 2) {
+            for (size_t k = 0; k < own.size(); ++k) agrees[ownLine[k]] = member[k];
+            met += c.members - 1;
+        }
+    }
+    return met;
+}
+
+// The conditions the lines set: one per ray and circle, and one per own
+// direction less one.
+int Conditions(const std::vector<Line>& lines) {
+    int n = 0, own = 0;
+    for (const Line& l : lines) (l.kind == Kind::Own ? own : n) += 1;
+    return n + std::max(own - 1, 0);
+}
+
+// A candidate judged: the place fitted to the lines that agree with it.
+struct Judged {
+    PlanePoint at;
+    double error = kInfinite;
+    int met = 0;
+    bool fromFile = false;
+    int pair = -1;
+    std::vector<char> agrees;
+};
+
+Judged Judge(const std::vector<Line>& lines, const Candidate& c) {
+    Judged j;
+    j.at = c.at;
+    j.fromFile = c.fromFile;
+    j.pair = c.pair;
+    j.met = Agreement(lines, c.at, c.error, j.agrees);
+    if (j.met < 2) return j;
+    static std::vector<const Line*> used;
+    std::vector<char> agrees;
+    // Fitted to the lines that agree, then judged again from the fitted place.
+    for (int round = 0; round < 2; ++round) {
+        used.clear();
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (j.agrees[i]) used.push_back(&lines[i]);
+        if (!Fit(used, j.at, j.error)) {
+            j.met = 0;
+            return j;
+        }
+        const int met = Agreement(lines, j.at, j.error, agrees);
+        if (agrees == j.agrees) break;
+        j.agrees.swap(agrees);
+        j.met = met;
+        if (met < 2) break;
+    }
+    return j;
+}
+
+// Generates the candidates, best-founded lines first, handing each pair of
+// places (or single place) to `judge`; stops when judge returns true.
+class Candidates {
+public:
+    Candidates(const std::vector<Line>& lines, const std::vector<TriangleBase>& triangles,
+               const FixOptions& options)
+        : m_lines(lines), m_triangles(triangles), m_options(options) {
+        for (const Line& l : lines) {
+            if (l.kind == Kind::Own)
+                m_own.push_back(&l);
+            else
+                m_fixed.push_back(&l);
+            m_circles += l.kind == Kind::Circle;
+        }
+        // Lines from the best-placed points first; the gathering order otherwise.
+        auto byBase = [](const Line* a, const Line* b) { return a->baseError < b->baseError; };
+        std::stable_sort(m_fixed.begin(), m_fixed.end(), byBase);
+        std::stable_sort(m_own.begin(), m_own.end(), byBase);
+    }
+
+    template <class Judge>
+    void Each(Judge&& judge) {
+        if (FromFile(judge)) return;
+        const size_t fixed = std::min<size_t>(m_fixed.size(), 6);
+        for (size_t a = 0; a < fixed; ++a)
+            for (size_t b = a + 1; b < fixed; ++b)
+                if (Pair(*m_fixed[a], *m_fixed[b], judge)) return;
+        if (m_own.size() < 2) return;
+        if (Transferred(judge) || WithDistance(judge)) return;
+        const size_t own = std::min<size_t>(m_own.size(), 4);
+        for (size_t a = 0; a < own; ++a)
+            for (size_t b = a + 1; b < own; ++b)
+                for (size_t c = b + 1; c < own; ++c)
+                    if (Resection(*m_own[a], *m_own[b], *m_own[c], judge)) return;
+    }
+
+private:
+    template <class Judge>
+    bool Offer(const PlanePoint* places, int count, std::initializer_list<const Line*> from,
+               Judge&& judge, bool fromFile = false) {
+        if (count == 0) return false;
+        const std::vector<const Line*> lines(from);
+        Candidate found[2];
+        for (int i = 0; i < count; ++i)
+            found[i] = {places[i], SubsetError(places[i], lines), fromFile, m_pairs};
+        ++m_pairs;
+        return judge(found, count);
+    }
+
+    // Two lines from two points (a ray and a circle may share one: the polar point).
+    template <class Judge>
+    bool Pair(const Line& a, const Line& b, Judge&& judge) {
+        PlanePoint places[2];
+        if (a.kind == Kind::Ray && b.kind == Kind::Ray) {
+            return a.base != b.base && CrossRays(a.at, a.value, b.at, b.value, places[0]) &&
+                   Offer(places, 1, {&a, &b}, judge);
+        }
+        if (a.kind == Kind::Circle && b.kind == Kind::Circle) {
+            if (a.base == b.base || !(m_options.twoDistances || m_circles >= 3)) return false;
+            return Offer(places, CirclesMeet(a.at, a.value, b.at, b.value, places), {&a, &b},
+                         judge);
+        }
+        const Line& ray = a.kind == Kind::Ray ? a : b;
+        const Line& circle = a.kind == Kind::Ray ? b : a;
+        const double slack = 3.0 * (CircleSigma(circle) + ray.baseError);
+        return Offer(places,
+                     RayMeetsCircle(ray.at, ray.value, circle.at, circle.value, slack, places),
+                     {&ray, &circle}, judge);
+    }
+
+    // A ray from a point the point also sights orients the point's own
+    // directions: each of the others is then a ray from its target.
+    template <class Judge>
+    bool Transferred(Judge&& judge) {
+        for (const Line* ray : m_fixed) {
+            if (ray->kind != Kind::Ray) continue;
+            for (const Line* back : m_own) {
+                if (back->base != ray->base) continue;
+                const double orientation = ray->value + PI - back->value;
+                for (const Line* own : m_own) {
+                    if (own->base == ray->base) continue;
+                    PlanePoint place;
+                    const double fromTarget = orientation + own->value - PI;
+                    if (CrossRays(ray->at, ray->value, own->at, fromTarget, place) &&
+                        Offer(&place, 1, {ray, back, own}, judge))
+                        return true;
+                }
+                break;
+            }
+        }
+        return false;
+    }
+
+    // Two own directions and the distance to one of their targets.
+    template <class Judge>
+    bool WithDistance(Judge&& judge) {
+        const size_t own = std::min<size_t>(m_own.size(), 4);
+        for (size_t a = 0; a < own; ++a)
+            for (size_t b = 0; b < own; ++b) {
+                if (a == b || m_own[a]->base == m_own[b]->base) continue;
+                for (const Line* circle : m_fixed) {
+                    if (circle->kind != Kind::Circle || circle->base != m_own[a]->base) continue;
+                    PlanePoint places[2];
+                    const int count =
+                        AngleAndDistance(m_own[a]->at, m_own[b]->at,
+                                         m_own[b]->value - m_own[a]->value, circle->value, places);
+                    if (Offer(places, count, {m_own[a], m_own[b], circle}, judge)) return true;
+                    break;
+                }
+            }
+        return false;
+    }
+
+    template <class Judge>
+    bool Resection(const Line& a, const Line& b, const Line& c, Judge&& judge) {
+        if (a.base == b.base || b.base == c.base || a.base == c.base) return false;
+        PlanePoint place;
+        return Resect(a.at, b.at, c.at, b.value - a.value, c.value - b.value, place) &&
+               Offer(&place, 1, {&a, &b, &c}, judge);
+    }
+
+    // The triangles of the user's file: the side is the file's.
+    template <class Judge>
+    bool FromFile(Judge&& judge) {
+        for (const TriangleBase& t : m_triangles) {
+            const Line* ends[2] = {nullptr, nullptr};
+            for (const Line* l : m_fixed)
+                for (int e = 0; e < 2; ++e)
+                    if (!ends[e] && l->kind == Kind::Circle && l->base == (e == 0 ? t.A : t.B))
+                        ends[e] = l;
+            if (!ends[0] || !ends[1]) continue;
+            PlanePoint place;
+            if (IntersectCircles(ends[0]->at, ends[1]->at, ends[0]->value, ends[1]->value, place) &&
+                Offer(&place, 1, {ends[0], ends[1]}, judge, true))
+                return true;
+        }
+        return false;
+    }
+
+    const std::vector<Line>& m_lines;
+    const std::vector<TriangleBase>& m_triangles;
+    const FixOptions& m_options;
+    std::vector<const Line*> m_fixed, m_own;
+    int m_circles = 0;
+    int m_pairs = 0;
+};
+
+// Two judged places are one when they lie within their errors of each other;
+// the two places of one construction are two unless within a centimetre.
+bool SamePlace(const Judged& a, const Judged& b) {
+    const double apart = PlaneDistance(a.at, b.at);
+    if (a.pair == b.pair) return apart <= 0.01;
+    return apart <= std::max(0.01, 3.0 * (a.error + b.error));
+}
+
+bool Better(const Judged& a, const Judged& b) {
+    if (a.met != b.met) return a.met > b.met;
+    return a.error < b.error;
+}
+
+}  // namespace
+
+double FitError(PlanePoint p, const std::vector<Line>& lines) {
+    std::vector<const Line*> all;
+    for (const Line& l : lines) all.push_back(&l);
+    return SubsetError(p, all);
+}
+
+PointFix FixPoint(const std::vector<Line>& lines, const std::vector<TriangleBase>& triangles,
+                  const FixOptions& options) {
+    const int conditions = Conditions(lines);
+    // The best place, and the best one elsewhere that is as good.
+    Judged best, rival;
+    bool haveBest = false, haveRival = false;
+    auto consider = [&](Judged&& j) {
+        if (j.met < 2 || !std::isfinite(j.error)) return;
+        if (!haveBest) {
+            best = std::move(j);
+            haveBest = true;
+        } else if (SamePlace(j, best)) {
+            // One place: the better-founded fit, chosen by the file if either was.
+            const bool file = j.fromFile || best.fromFile;
+            if (Better(j, best)) best = std::move(j);
+            best.fromFile = file;
+        } else if (haveRival && SamePlace(j, rival)) {
+            const bool file = j.fromFile || rival.fromFile;
+            if (Better(j, rival)) rival = std::move(j);
+            rival.fromFile = file;
+            if (Better(rival, best)) std::swap(best, rival);
+        } else if (Better(j, best)) {
+            rival = std::move(best);
+            haveRival = true;
+            best = std::move(j);
+        } else if (!haveRival || Better(j, rival)) {
+            rival = std::move(j);
+            haveRival = true;
+        }
+    };
+    Candidates(lines, triangles, options).Each([&](const Candidate* found, int count) {
+        for (int i = 0; i < count; ++i) { Judged jj = Judge(lines, found[i]); if (getenv("FIXDEBUG2")) fprintf(stderr, "cand lines=%zu cond=%d ", lines.size(), conditions), getenv("FIXDEBUG2") && fprintf(stderr, "%.3f %.3f e=%.4f -> %.3f %.3f met=%d err=%.4f\n", found[i].at.x, found[i].at.y, found[i].error, jj.at.x, jj.at.y, jj.met, jj.error); consider(std::move(jj)); }
+        // Every condition met, by a place nothing rivals: no other can do better.
+        return haveBest && best.met == conditions && conditions >= 3 &&
+               !(haveRival && rival.met == best.met);
+    });
+    PointFix fix;
+    if (!haveBest) return fix;
+    // The user's triangle file chooses between two places as good.
+    if (haveRival && rival.met == best.met && rival.fromFile && !best.fromFile)
+        std::swap(best, rival);
+    // Two places as good as each other: undecided when each meets every
+    // condition, or when they are the two places of one construction that
+    // the other lines both disagree with; otherwise the lines conflict.
+    const bool tied = haveRival && rival.met == best.met && !(best.fromFile && !rival.fromFile) &&
+                      (best.met == conditions || best.pair == rival.pair);
+    if (tied) {
+        const bool firstIsBest = best.at.x != rival.at.x ? best.at.x < rival.at.x
+                                                          : best.at.y < rival.at.y;
+        const Judged& first = firstIsBest ? best : rival;
+        const Judged& second = firstIsBest ? rival : best;
+        if (options.side < 0) {
+            if (getenv("FIXDEBUG")) fprintf(stderr, "MIRROR best %.4f %.4f met %d err %.4f  rival %.4f %.4f met %d err %.4f cond %d lines %zu\n", best.at.x, best.at.y, best.met, best.error, rival.at.x, rival.at.y, rival.met, rival.error, conditions, lines.size());
+            if (getenv("FIXDEBUG")) for (auto& l : lines) fprintf(stderr, "  line kind %d base %d at %.3f %.3f value %.6f sigma %g be %g\n", (int)l.kind, l.base, l.at.x, l.at.y, l.value, l.sigma, l.baseError);
+            fix.kind = PointFix::Kind::Mirror;
+            fix.at = first.at;
+            fix.other = second.at;
+            fix.error = first.error;
+            return fix;
+        }
+        if ((options.side == 0) != firstIsBest) std::swap(best, rival);
+    } else if ((best.met < 3 && conditions > best.met) || (haveRival && rival.met == best.met)) {
+        fix.kind = PointFix::Kind::Conflict;
+    }
+    if (fix.kind == PointFix::Kind::None) fix.kind = PointFix::Kind::Ready;
+    fix.at = best.at;
+    fix.error = best.error;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (!best.agrees[i]) fix.disagreeing.push_back(lines[i].obs);
+    return fix;
+}
+
+}  // namespace vemo::approx
