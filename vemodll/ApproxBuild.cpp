@@ -27,6 +27,15 @@ void OrientByFirstAzimuth(CLocalGroups& groups) {
         }
 }
 
+void SmoothKnownFrame() {
+    std::vector<char> known(static_cast<size_t>(Record().m_nPoint), 0);
+    for (int p = 0; p < Record().m_nKnown; ++p) known[static_cast<size_t>(p)] = 1;
+    SmoothOptions o;
+    if (getenv("FP")) o.passes = atoi(getenv("FP"));
+    if (getenv("FL")) o.laterReduction = atof(getenv("FL"));
+    SmoothFrame(0, known, o);
+}
+
 // How a run ends; a failure carries the list it shows.
 struct Ending {
     enum class Kind { Placed, Failed, Mirror } kind = Kind::Placed;
@@ -70,39 +79,27 @@ Ending Disagreements(const CPlacement& placement) {
     std::vector<int> listed;
     for (const Disagreement& d : found) listed.push_back(d.observation);
     std::sort(listed.begin(), listed.end());
-    const std::vector<Disagreement> all = FindDisagreements(Tolerance::Construction);
     for (const std::vector<int>& observations : placement.Undecided()) {
         const bool concerned = std::any_of(observations.begin(), observations.end(), [&](int j) {
             return std::binary_search(listed.begin(), listed.end(), j);
         });
         if (!concerned) continue;
-        for (const Disagreement& d : all)
-            if (std::find(observations.begin(), observations.end(), d.observation) !=
-                    observations.end() &&
-                !std::binary_search(listed.begin(), listed.end(), d.observation))
-                found.push_back(d);
+        for (const int j : observations)
+            if (!std::binary_search(listed.begin(), listed.end(), j))
+                found.push_back({j, 0.0, ObservationText(j)});
     }
     return Ending::Failed(kDisagreeText, ObservationLines(found));
 }
 
 // Every point not placed in the known points' frame (unplaced, or held only
-// by a local group). Observations that the coordinates placed so far plainly
-// contradict, and those that disagreed with what the others of their point
-// or station agreed on and still disagree, come first: they may be why.
+// by a local group). Observations that the coordinates placed in the known
+// frame plainly contradict come first: they may be why.
 Ending Unplaced(CPlacement& placement) {
     const CPlaneRecord& r = Record();
     std::string points;
     for (int i = 0; i < r.m_nPoint; ++i)
         if (!placement.Groups().InKnownFrame(i)) points += "点名:" + r.m_strNames[i] + "\n";
-    std::vector<Disagreement> found = FindDisagreements(Tolerance::Final);
-    std::vector<int> listed;
-    for (const Disagreement& d : found) listed.push_back(d.observation);
-    std::sort(listed.begin(), listed.end());
-    const std::vector<int> disagreed = placement.Disagreed();
-    for (const Disagreement& d : FindDisagreements(Tolerance::Construction))
-        if (std::binary_search(disagreed.begin(), disagreed.end(), d.observation) &&
-            !std::binary_search(listed.begin(), listed.end(), d.observation))
-            found.push_back(d);
+    const std::vector<Disagreement> found = FindDisagreements(Tolerance::Final, true);
     if (found.empty()) return Ending::Failed("计算以下点的近似坐标失败", points);
     return Ending::Failed(kDisagreeText, ObservationLines(found) + points);
 }
@@ -134,10 +131,14 @@ Ending RunWith(Runs& runs, const SideChoices& choices) {
     CPlacement placement(runs.triangles, choices);
     placement.Run();
     CLocalGroups& groups = placement.Groups();
-    if (EveryPointIn(groups.Current())) {
-        if (groups.Top().orientation == GroupOrientation::Arbitrary) OrientByFirstAzimuth(groups);
+    const bool everyPoint = EveryPointIn(groups.Current());
+    if (everyPoint && groups.Top().orientation == GroupOrientation::Arbitrary)
+        OrientByFirstAzimuth(groups);
+    // What is placed in the known frame is fitted together before it is
+    // judged: the errors its placing carried along are not the observations'.
+    if (!getenv("APPROX_RAW")) SmoothKnownFrame();
+    if (everyPoint) {
         if (getenv("APPROX_RAW")) return {};
-        if (groups.Current() == 0) SmoothKnownFrame(placement.Disagreed());
         Ending e = Disagreements(placement);
         if (getenv("RUNDEBUG")) fprintf(stderr, "strained %zu undecided %zu\n", e.strained, placement.Undecided().size());
         if (getenv("RUNDEBUG")) { fprintf(stderr, "RUN choices:"); for (auto& [p, sd] : choices) fprintf(stderr, " %s=%d", Record().m_strNames[p].c_str(), sd); fprintf(stderr, " -> placed kind %d %s\n", (int)e.kind, e.list.substr(0, 200).c_str()); }
@@ -147,7 +148,7 @@ Ending RunWith(Runs& runs, const SideChoices& choices) {
     if (getenv("RUNDEBUG")) { fprintf(stderr, "RUN choices:"); for (auto& [p, sd] : choices) fprintf(stderr, " %s=%d", Record().m_strNames[p].c_str(), sd); fprintf(stderr, " -> open %s\n", open >= 0 ? Record().m_strNames[open].c_str() : "-"); }
     if (open == kNoPoint) {
         const int only = placement.OnlyChoices();
-        if (only != kNoPoint && FindDisagreements(Tolerance::Final).empty())
+        if (only != kNoPoint && FindDisagreements(Tolerance::Final, true).empty())
             return Ending::Mirror(only);
         return Unplaced(placement);
     }
@@ -156,6 +157,8 @@ Ending RunWith(Runs& runs, const SideChoices& choices) {
     // is kept; when both fit, the network is ambiguous at that point.
     if (runs.trials < 2) return Ending::Mirror(open);
     runs.trials -= 2;
+    // What this run could not place, told when neither side does better.
+    const Ending stuck = Unplaced(placement);
     SideChoices tried = choices;
     tried[open] = 0;
     Ending first = RunWith(runs, tried);
@@ -176,10 +179,11 @@ Ending RunWith(Runs& runs, const SideChoices& choices) {
         return RunWith(runs, tried);  // the coordinates of the side that fits
     }
     // Neither fits everything: a side still undecided further on makes the
-    // point undecided; otherwise the first side's failure is told.
+    // point undecided; otherwise what could not be placed without the
+    // choice is told, not what a side tried in vain made of it.
     if (first.kind == Ending::Kind::Mirror) return first;
     if (second.kind == Ending::Kind::Mirror) return second;
-    return first;
+    return stuck;
 }
 
 }  // namespace

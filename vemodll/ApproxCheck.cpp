@@ -68,9 +68,7 @@ void CheckStation(int s, Tolerance tolerance, std::vector<Disagreement>& found) 
     // A coordinate that is not a number never agrees.
     auto add = [&](int j, double excess) {
         if (excess <= 0.0) return;
-        found.push_back({j, std::isnan(excess) ? 1e300 : excess,
-                         FormatText("%s -> %s  %c", r.m_strNames[s].c_str(),
-                                    r.m_strNames[r.m_nTarget[j]].c_str(), r.m_cObsType[j])});
+        found.push_back({j, std::isnan(excess) ? 1e300 : excess, ObservationText(j)});
     };
     for (size_t k = 0; k < bearings.size(); ++k) {
         double orientation = 0.0;
@@ -91,10 +89,17 @@ void CheckStation(int s, Tolerance tolerance, std::vector<Disagreement>& found) 
 
 }  // namespace
 
-std::vector<Disagreement> FindDisagreements(Tolerance tolerance) {
+std::string ObservationText(int j) {
+    const CPlaneRecord& r = Record();
+    return FormatText("%s -> %s  %c", r.m_strNames[Incoming().station[j]].c_str(),
+                      r.m_strNames[r.m_nTarget[j]].c_str(), r.m_cObsType[j]);
+}
+
+std::vector<Disagreement> FindDisagreements(Tolerance tolerance, bool knownFrameOnly) {
     std::vector<Disagreement> found;
     for (const int s : NameOrder())
-        if (nPointStatus[s] >= 0) CheckStation(s, tolerance, found);
+        if (knownFrameOnly ? nPointStatus[s] == 0 : nPointStatus[s] >= 0)
+            CheckStation(s, tolerance, found);
     std::stable_sort(found.begin(), found.end(),
                      [](const Disagreement& a, const Disagreement& b) { return a.excess > b.excess; });
     return found;

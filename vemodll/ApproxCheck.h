@@ -22,8 +22,11 @@ struct Disagreement {
     double excess;  // residual over its tolerance
     std::string text;
 };
-// The observations between placed points of one frame that disagree
-// beyond the tolerance, worst first.
-std::vector<Disagreement> FindDisagreements(Tolerance tolerance);
+// "station -> target  type" of observation j.
+std::string ObservationText(int j);
+// The observations between placed points of one frame (with knownFrameOnly,
+// of the known points' frame) that disagree beyond the tolerance, worst
+// first.
+std::vector<Disagreement> FindDisagreements(Tolerance tolerance, bool knownFrameOnly = false);
 
 }  // namespace vemo::approx

@@ -33,7 +33,9 @@ double CircleSigma(const Line& l) {
 struct Normals {
     double n[6] = {};
     double u[3] = {};
+    double ll = 0.0;  // weighted square sum of the misclosures
     void Add(double a, double b, double c, double l, double w) {
+        ll += w * l * l;
         const double row[3] = {a, b, c};
         int k = 0;
         for (int i = 0; i < 3; ++i) {
@@ -136,7 +138,8 @@ double SubsetError(PlanePoint p, const std::vector<const Line*>& lines) {
 }
 
 // Least squares from p over the lines; false when they do not fix a place.
-bool Fit(const std::vector<const Line*>& lines, PlanePoint& p, double& error) {
+// misfit: the weighted square sum of what the lines still miss by.
+bool Fit(const std::vector<const Line*>& lines, PlanePoint& p, double& error, double& misfit) {
     const bool withOrientation = CountOwn(lines) >= 2;
     std::vector<const Line*> used;
     for (const Line* l : lines)
@@ -148,7 +151,23 @@ bool Fit(const std::vector<const Line*>& lines, PlanePoint& p, double& error) {
         double a, b, d, u0, u1;
         if (!normals.Reduced(withOrientation, a, b, d, u0, u1)) return false;
         const double det = a * d - b * b;
-        if (!(det > 1e-9 * (a + d) * (a + d)) || !std::isfinite(det)) return false;
+        if (!std::isfinite(det)) return false;
+        if (!(det > 1e-9 * (a + d) * (a + d))) {
+            // Lines that touch where they meet (a circle touching a ray, or
+            // the arc of an angle): the place stands as constructed, loose
+            // along them by what a sigma moves a touching point, √(2·r·σ).
+            if (pass > 0) return false;
+            double radius = 0.0, sigma = 0.0;
+            for (const Line* l : used) {
+                const double length = PlaneDistance(l->at, at);
+                radius = std::max(radius, length);
+                sigma = std::max(sigma, l->kind == Kind::Circle ? CircleSigma(*l)
+                                                                : RaySigma(*l, length) * length);
+            }
+            error = std::sqrt(2.0 * radius * sigma);
+            misfit = normals.ll;
+            return std::isfinite(error);
+        }
         const double dx = (d * u0 - b * u1) / det, dy = (a * u1 - b * u0) / det;
         const double dz = withOrientation
                               ? (normals.u[2] - normals.n[2] * dx - normals.n[4] * dy) / normals.n[5]
@@ -159,6 +178,7 @@ bool Fit(const std::vector<const Line*>& lines, PlanePoint& p, double& error) {
     }
     p = at;
     error = PlaceError(NormalsAt(used, at, z, false), withOrientation, used);
+    misfit = NormalsAt(used, at, z).ll;
     return std::isfinite(error);
 }
 
@@ -168,7 +188,16 @@ struct Candidate {
     double error;   // metres: of the lines it was made of
     bool fromFile;  // the user's triangle file chose its side
     int pair;       // the construction it came from: its two places share it
+    const Line* from[3];  // the lines it was made of (null where fewer)
 };
+
+// How far (metres, across the line) line l may miss the point at p, whose
+// standard error is e, and still agree with it.
+double Reach(const Line& l, PlanePoint p, double e) {
+    const double places = 3.0 * (l.baseError + e);
+    if (l.kind == Kind::Circle) return 10.0 * l.sigma + 1e-4 * l.value + 0.001 + places;
+    return (10.0 * l.sigma + kTwentySeconds) * PlaneDistance(l.at, p) + places;
+}
 
 // Which lines agree with the point at p (standard error e): rays and circles
 // one by one, own directions as the largest group whose zero bearings agree
@@ -186,21 +215,17 @@ int Agreement(const std::vector<Line>& lines, PlanePoint p, double e, std::vecto
         const Line& l = lines[i];
         const double d = PlaneDistance(l.at, p);
         if (!(d > 0.0)) continue;
-        const double places = 3.0 * (l.baseError + e);  // metres
+        const double reach = Reach(l, p, e);
         switch (l.kind) {
-            case Kind::Ray: {
-                const double off = std::fabs(WrapAngle(Bearing(l.at, p) - l.value));
-                agrees[i] = off <= 10.0 * l.sigma + kTwentySeconds + places / d;
+            case Kind::Ray:
+                agrees[i] = std::fabs(WrapAngle(Bearing(l.at, p) - l.value)) * d <= reach;
                 break;
-            }
             case Kind::Circle:
-                agrees[i] =
-                    std::fabs(d - l.value) <= 10.0 * l.sigma + 1e-4 * l.value + 0.001 + places;
+                agrees[i] = std::fabs(d - l.value) <= reach;
                 break;
             case Kind::Own: {
                 const double s = RaySigma(l, d);
-                own.push_back({Bearing(p, l.at) - l.value, 1.0 / (s * s),
-                               10.0 * l.sigma + kTwentySeconds + places / d, l.obs});
+                own.push_back({Bearing(p, l.at) - l.value, 1.0 / (s * s), reach / d, l.obs});
                 ownLine.push_back(static_cast<int>(i));
                 break;
             }
@@ -234,6 +259,8 @@ struct Judged {
     int met = 0;
     bool fromFile = false;
     int pair = -1;
+    const Line* from[3] = {};
+    double misfit = 0.0;  // weighted square sum of what the agreeing lines miss by
     std::vector<char> agrees;
 };
 
@@ -242,6 +269,7 @@ Judged Judge(const std::vector<Line>& lines, const Candidate& c) {
     j.at = c.at;
     j.fromFile = c.fromFile;
     j.pair = c.pair;
+    std::copy(c.from, c.from + 3, j.from);
     j.met = Agreement(lines, c.at, c.error, j.agrees);
     if (j.met < 2) return j;
     static std::vector<const Line*> used;
@@ -251,7 +279,7 @@ Judged Judge(const std::vector<Line>& lines, const Candidate& c) {
         used.clear();
         for (size_t i = 0; i < lines.size(); ++i)
             if (j.agrees[i]) used.push_back(&lines[i]);
-        if (!Fit(used, j.at, j.error)) {
+        if (!Fit(used, j.at, j.error, j.misfit)) {
             j.met = 0;
             return j;
         }
@@ -307,8 +335,10 @@ private:
         if (count == 0) return false;
         const std::vector<const Line*> lines(from);
         Candidate found[2];
-        for (int i = 0; i < count; ++i)
-            found[i] = {places[i], SubsetError(places[i], lines), fromFile, m_pairs};
+        for (int i = 0; i < count; ++i) {
+            found[i] = {places[i], SubsetError(places[i], lines), fromFile, m_pairs, {}};
+            std::copy(lines.begin(), lines.end(), found[i].from);
+        }
         ++m_pairs;
         return judge(found, count);
     }
@@ -411,16 +441,32 @@ private:
     int m_pairs = 0;
 };
 
-// Two judged places are one when they lie within their errors of each other;
-// the two places of one construction are two unless within a centimetre.
-bool SamePlace(const Judged& a, const Judged& b) {
+// Two judged places are one when they lie within a centimetre, or within
+// their errors of each other (two constructions giving one place), or
+// within what a line that agrees with both, other than those they were made
+// of, allows: nothing the network holds can tell them apart.
+bool SamePlace(const Judged& a, const Judged& b, const std::vector<Line>& lines) {
     const double apart = PlaneDistance(a.at, b.at);
-    if (a.pair == b.pair) return apart <= 0.01;
-    return apart <= std::max(0.01, 3.0 * (a.error + b.error));
+    if (apart <= 0.01) return true;
+    if (a.pair != b.pair && apart <= 3.0 * (a.error + b.error)) return true;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Line* l = &lines[i];
+        if (!a.agrees[i] || !b.agrees[i] || l->kind == Kind::Own) continue;
+        if (std::find(std::begin(a.from), std::end(a.from), l) != std::end(a.from) ||
+            std::find(std::begin(b.from), std::end(b.from), l) != std::end(b.from))
+            continue;
+        if (apart <= std::min(Reach(*l, a.at, a.error), Reach(*l, b.at, b.error))) return true;
+    }
+    return false;
 }
+
+// The lines two places agree with fit one of them plainly better (by more
+// than three sigmas' worth): the other is only within the tolerances.
+constexpr double kPlainlyBetter = 9.0;
 
 bool Better(const Judged& a, const Judged& b) {
     if (a.met != b.met) return a.met > b.met;
+    if (std::fabs(a.misfit - b.misfit) > kPlainlyBetter) return a.misfit < b.misfit;
     return a.error < b.error;
 }
 
@@ -443,12 +489,12 @@ PointFix FixPoint(const std::vector<Line>& lines, const std::vector<TriangleBase
         if (!haveBest) {
             best = std::move(j);
             haveBest = true;
-        } else if (SamePlace(j, best)) {
+        } else if (SamePlace(j, best, lines)) {
             // One place: the better-founded fit, chosen by the file if either was.
             const bool file = j.fromFile || best.fromFile;
             if (Better(j, best)) best = std::move(j);
             best.fromFile = file;
-        } else if (haveRival && SamePlace(j, rival)) {
+        } else if (haveRival && SamePlace(j, rival, lines)) {
             const bool file = j.fromFile || rival.fromFile;
             if (Better(j, rival)) rival = std::move(j);
             rival.fromFile = file;
@@ -477,7 +523,8 @@ PointFix FixPoint(const std::vector<Line>& lines, const std::vector<TriangleBase
     // condition, or when they are the two places of one construction that
     // the other lines both disagree with; otherwise the lines conflict.
     const bool tied = haveRival && rival.met == best.met && !(best.fromFile && !rival.fromFile) &&
-                      (best.met == conditions || best.pair == rival.pair);
+                      (best.met == conditions || best.pair == rival.pair) &&
+                      !(rival.misfit - best.misfit > kPlainlyBetter);
     if (tied) {
         const bool firstIsBest = best.at.x != rival.at.x ? best.at.x < rival.at.x
                                                           : best.at.y < rival.at.y;
@@ -493,12 +540,14 @@ PointFix FixPoint(const std::vector<Line>& lines, const std::vector<TriangleBase
             return fix;
         }
         if ((options.side == 0) != firstIsBest) std::swap(best, rival);
-    } else if ((best.met < 3 && conditions > best.met) || (haveRival && rival.met == best.met)) {
+    } else if ((best.met < 3 && conditions > best.met) ||
+               (haveRival && rival.met == best.met && !(rival.misfit - best.misfit > kPlainlyBetter))) {
         fix.kind = PointFix::Kind::Conflict;
     }
     if (fix.kind == PointFix::Kind::None) fix.kind = PointFix::Kind::Ready;
     fix.at = best.at;
     fix.error = best.error;
+    fix.checked = best.met >= 3;
     for (size_t i = 0; i < lines.size(); ++i)
         if (!best.agrees[i]) fix.disagreeing.push_back(lines[i].obs);
     return fix;

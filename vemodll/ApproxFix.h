@@ -29,6 +29,7 @@ struct PointFix {
     PlanePoint at;               // Ready, Conflict: the place; Mirror: the first of the two
     PlanePoint other;            // Mirror: the second, (x, y) after the first
     double error = 0.0;          // metres: standard error of `at`
+    bool checked = false;        // Ready: lines beyond the two that fix it agree with it
     std::vector<int> disagreeing;  // observations whose lines miss `at`
 };
 

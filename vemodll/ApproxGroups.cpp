@@ -101,7 +101,7 @@ bool CLocalGroups::OpenAmongUnplaced(const std::function<bool(int)>& waiting) {
         d = 1000.0;  // assumed first side, until a distance is measured inside
         scale = GroupScale::Assumed;
     }
-    m_groups.push_back({kNoPoint, GroupOrientation::Arbitrary, scale, i, {}});
+    m_groups.push_back({kNoPoint, GroupOrientation::Arbitrary, scale, i, t, {}});
     const int k = Current();
     nPointStatus[i] = nPointStatus[t] = k;
     PutPoint(i, {0.0, 0.0});
@@ -119,7 +119,7 @@ bool CLocalGroups::OpenFromFrame(const std::function<bool(int)>& waiting) {
         d = 1000.0;  // assumed first side, until a distance is measured inside
         scale = GroupScale::Assumed;
     }
-    m_groups.push_back({i, GroupOrientation::Arbitrary, scale, i, {}});
+    m_groups.push_back({i, GroupOrientation::Arbitrary, scale, i, t, {}});
     nPointStatus[i] = nPointStatus[t] = k + 1;
     PutPoint(t, {PointAt(i).x + d, PointAt(i).y});
     return true;

@@ -36,6 +36,7 @@ struct LocalGroup {
     GroupOrientation orientation = GroupOrientation::Fixed;
     GroupScale scale = GroupScale::Measured;
     int origin = kNoPoint;  // the first point; lengths are rescaled about it
+    int second = kNoPoint;  // the other end of the first side, which turns the frame
     // Points of the frame below the group has placed (a group without an
     // anchor keeps them until it has two), or tried to link through in vain.
     std::vector<GroupLink> links;

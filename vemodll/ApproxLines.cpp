@@ -52,8 +52,11 @@ int AngleAndDistance(PlanePoint a, PlanePoint b, double angle, double d, PlanePo
     const double side = PlaneDistance(a, b);
     const double atP = std::fabs(WrapAngle(angle));
     if (!(side > 0.0) || !(d > 0.0) || !(atP > 0.0) || !(atP < 3.14159265358979)) return 0;
-    const double sine = d * std::sin(atP) / side;
-    if (!(sine <= 1.0)) return 0;
+    // A triangle whose observations miss closing by their noise alone still
+    // gives the place where the circle touches the angle's arc.
+    double sine = d * std::sin(atP) / side;
+    if (!(sine <= 1.001)) return 0;
+    sine = std::min(sine, 1.0);
     const double toB = Bearing(a, b);
     int count = 0;
     for (const double atB : {std::asin(sine), 3.14159265358979323846 - std::asin(sine)}) {
@@ -63,7 +66,7 @@ int AngleAndDistance(PlanePoint a, PlanePoint b, double angle, double d, PlanePo
             const PlanePoint p = PolarPoint(a, toB + turn, d);
             // The one whose angle is the observed one, not its mirror image.
             const double seen = WrapAngle(Bearing(p, b) - Bearing(p, a) - angle);
-            if (!(std::fabs(seen) < 1e-6)) continue;
+            if (!(std::fabs(seen) < 1e-3)) continue;
             if (count == 1 && PlaneDistance(places[0], p) < 1e-6) continue;
             if (count < 2) places[count++] = p;
         }

@@ -184,12 +184,13 @@ bool CStationOrientations::Add(int s, int j, Kept& kept) {
         return false;
     }
     kept.setAside.push_back(j);
-    // Grouped afresh only when those set aside outnumber the members and
-    // have doubled since the last grouping, so a station costs a sort of
-    // its list only a few times however many of its directions disagree.
-    if (kept.setAside.size() <= static_cast<size_t>(kept.members) ||
-        kept.setAside.size() < 2 * kept.setAsideWhenGrouped + 1)
-        return false;
+    // Grouped afresh when those set aside outnumber the members; past a
+    // few, only when they have also doubled since the last grouping, so a
+    // station costs a sort of its list only a few times however many of its
+    // directions disagree.
+    const size_t aside = kept.setAside.size();
+    if (aside <= static_cast<size_t>(kept.members)) return false;
+    if (aside > 16 && aside < 2 * kept.setAsideWhenGrouped + 1) return false;
     const double before = kept.Centre();
     Group(s, kept);
     return kept.members > 0 && std::fabs(WrapAngle(kept.Centre() - before)) > kept.tolerance;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "vemodll/ApproxSigma.h"
 #include "vemodll/ApproxSmooth.h"
@@ -21,9 +22,9 @@ constexpr int kJudgedEveryTime = 16;
 // points.
 constexpr size_t kMostLines = 64;
 // The known frame is fitted together once this many points joined it since
-// the last fit, and a fifth of what it holds.
+// the last fit, and a quarter of what it holds.
 constexpr int kRefitAfter = 100;
-constexpr double kRefitShare = 0.2;
+constexpr double kRefitShare = 0.25;
 
 double Reverse(double bearing) {
     return bearing > PI ? bearing - PI : bearing + PI;
@@ -126,7 +127,7 @@ void CPlacement::Judge(int c) {
         fprintf(stderr, "JUDGE %s kind %d at %.6f %.6f err %.5f\n", getenv("PLACEPOINT"), (int)m_fix[i].kind, m_fix[i].at.x, m_fix[i].at.y, m_fix[i].error);
         for (auto& l : lines) fprintf(stderr, "  line kind %d base %s at %.4f %.4f value %.9f sigma %g be %g\n", (int)l.kind, Record().m_strNames[l.base].c_str(), l.at.x, l.at.y, l.value, l.sigma, l.baseError);
     }
-    const Entry entry{m_fix[i].error, NameRank()[i], c, m_version[i]};
+    const Entry entry{!m_fix[i].checked, m_fix[i].error, NameRank()[i], c, m_version[i]};
     if (m_fix[i].kind == PointFix::Kind::Ready) m_ready.push(entry);
     if (m_fix[i].kind == PointFix::Kind::Conflict) m_lastResort.push(entry);
 }
@@ -202,7 +203,7 @@ void CPlacement::Place(int c) {
     }
     nPointStatus[c] = m_groups.Current();
     m_error[static_cast<size_t>(c)] = fix.error;
-    m_placedInKnownFrame += m_groups.Current() == 0;
+    ++m_frameSize;
     Joined(c);
 }
 
@@ -279,17 +280,43 @@ void CPlacement::LinkThrough(int c) {
 }
 
 void CPlacement::RefitWhenGrown() {
-    if (m_groups.Current() != 0) return;
-    const int grown = m_placedInKnownFrame - m_placedAtRefit;
-    if (grown < kRefitAfter || grown < kRefitShare * m_placedInKnownFrame) return;
-    m_placedAtRefit = m_placedInKnownFrame;
-    SmoothKnownFrame(Disagreed());
+    const int grown = m_frameSize - m_sizeAtRefit;
+    if (grown < kRefitAfter || grown < (getenv("RS") ? atof(getenv("RS")) : kRefitShare) * m_frameSize) return;
+    const LocalGroup& group = m_groups.Top();
+    if (!group.ScaleKnown()) return;
+    m_sizeAtRefit = m_frameSize;
+    // The known points hold the known frame; a local group is held by its
+    // first side.
+    std::vector<char> held(static_cast<size_t>(Record().m_nPoint), 0);
+    if (m_groups.Current() == 0) {
+        for (int p = 0; p < Record().m_nKnown; ++p) held[static_cast<size_t>(p)] = 1;
+    } else {
+        held[static_cast<size_t>(group.origin)] = held[static_cast<size_t>(group.second)] = 1;
+    }
+    // Enough to take out what the fronts carried along, not to finish the fit.
+    SmoothOptions options;
+    options.passes = getenv("RP") ? atoi(getenv("RP")) : 1;
+    options.firstReduction = getenv("RR") ? atof(getenv("RR")) : 1e-4;
+    static int dumps = 0;
+    auto dump = [&](const char* tag) {
+        if (!getenv("REFITDUMP")) return;
+        FILE* f = fopen((std::string("/tmp/refit_") + std::to_string(dumps) + tag).c_str(), "w");
+        for (int p = 0; p < Record().m_nPoint; ++p) if (Placed(p)) fprintf(f, "%s %.6f %.6f\n", Record().m_strNames[p].c_str(), PointAt(p).x, PointAt(p).y);
+        fclose(f);
+    };
+    dump("a");
+    SmoothFrame(m_groups.Current(), held, options);
+    dump("b");
+    ++dumps;
     ResetFrame();
 }
 
 // The frame's points moved, or points left or entered it: every point that
 // may be placed in it is judged afresh.
 void CPlacement::ResetFrame() {
+    m_frameSize = 0;
+    for (int p = 0; p < Record().m_nPoint; ++p) m_frameSize += Placed(p);
+    m_sizeAtRefit = std::min(m_sizeAtRefit, m_frameSize);
     m_orientations.Reset();
     m_ready = Queue();
     m_lastResort = Queue();

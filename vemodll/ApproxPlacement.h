@@ -14,6 +14,11 @@
 // fitted together by least squares (ApproxSmooth), so that fronts grown from
 // different known points meet where they should.
 //
+// A point that only two lines fix, so that nothing checks them, waits
+// while points that more lines agree on can be placed: more of its
+// observations may come to check it (a blunder then shows instead of
+// putting the point, and what is built on it, in the wrong place).
+//
 // A point whose lines disagree with no majority (a blunder among too few
 // observations) waits until nothing better can be placed and is then placed
 // from its best-determined pair of lines; a point two lines give two places
@@ -59,13 +64,15 @@ public:
 
 private:
     struct Entry {
-        double error;  // metres
-        int rank;      // the point's place in the order of names
+        bool unchecked;  // no line beyond the two that fix it agrees with it
+        double error;    // metres
+        int rank;        // the point's place in the order of names
         int point;
         unsigned version;
     };
     struct Later {
         bool operator()(const Entry& a, const Entry& b) const {
+            if (a.unchecked != b.unchecked) return a.unchecked;
             return a.error != b.error ? a.error > b.error : a.rank > b.rank;
         }
     };
@@ -101,7 +108,7 @@ private:
     std::vector<int> m_touched, m_pending;
     Queue m_ready, m_lastResort;
     std::vector<int> m_disagreed;
-    int m_placedInKnownFrame = 0, m_placedAtRefit = 0;
+    int m_frameSize = 0, m_sizeAtRefit = 0;  // points in the current frame
     std::vector<std::vector<int>> m_undecided;
 };
 

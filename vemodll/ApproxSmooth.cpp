@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstdio>
 #include <vector>
 
 #include "vemodll/ApproxSigma.h"
@@ -37,19 +39,19 @@ double Dot(const Vector& a, const Vector& b) {
 
 class FrameFit {
 public:
-    // suspect: observations (sorted) that start with no weight.
-    explicit FrameFit(const std::vector<int>& suspect);
+    // The points of `frame` move, except those `held` (per point).
+    FrameFit(int frame, const std::vector<char>& held);
     bool Empty() const { return m_lines.empty() || m_unknowns == 0; }
     // Weighted square sum of the misclosures, orientations eliminated.
     double Objective() const;
-    // One Gauss–Newton pass; returns the largest move of a point (metres).
-    // The first pass sets how closely every pass solves its equations:
-    // later passes only mend what the linearisation left.
-    double Step();
+    // One Gauss–Newton pass, its equations solved until their residual
+    // (squared) is `reduction` of what it started at; returns the largest
+    // move of a point (metres).
+    double Step(double reduction);
     // Weights each observation by how well it fits now: one whose reduced
-    // residual is far beyond what the others show counts less, so that a
-    // blunder pulls no harder than a few sigmas' worth.
-    void Reweight();
+    // residual is far beyond what the others show, and at least `least`
+    // sigmas, counts less, so that a blunder pulls no harder than that.
+    void Reweight(double least);
     // The coordinates moved outside the fit: linearised afresh.
     void Relinearise() { Linearise(); }
 
@@ -74,7 +76,6 @@ private:
     std::vector<char> m_type;  // per line: 'L', 'S' or 'A'
     std::vector<double> m_weight;  // per line: 1 / sigma²; the line's own holds it times its factor
     std::vector<DirectionSet> m_sets;
-    double m_floor = -1.0;  // see Step
     double m_trace = 0.0;   // of the normal matrix, before the orientations are eliminated
     Vector m_block;         // per point: inverse of its 2 × 2 diagonal block, xx xy yy
     // The passes' vectors, kept from pass to pass: a network's worth of
@@ -83,25 +84,25 @@ private:
     Vector m_b, m_z, m_x, m_r, m_q, m_p;  // one value per unknown
 };
 
-FrameFit::FrameFit(const std::vector<int>& suspect) {
+FrameFit::FrameFit(int frame, const std::vector<char>& held) {
     const CPlaneRecord& r = Record();
     // Unknowns and lines in the order of the names: the same network gives
     // the same sums whatever the order of its stations in the file.
     m_first.assign(r.m_nPoint, -1);
     for (const int p : NameOrder())
-        if (p >= r.m_nKnown && nPointStatus[p] == 0) m_first[p] = 2 * m_unknowns++;
+        if (!held[p] && nPointStatus[p] == frame) m_first[p] = 2 * m_unknowns++;
     m_unknowns *= 2;
     m_lines.reserve(r.m_nObs);
     m_obs.reserve(r.m_nObs);
     m_type.reserve(r.m_nObs);
     m_weight.reserve(r.m_nObs);
     for (const int s : NameOrder()) {
-        if (nPointStatus[s] != 0) continue;
+        if (nPointStatus[s] != frame) continue;
         DirectionSet set{static_cast<int>(m_lines.size()), 0};
         for (int j = FirstObs(s); j < EndObs(s); ++j) {
             const int t = r.m_nTarget[j];
             const char type = r.m_cObsType[j];
-            if (t == s || nPointStatus[t] != 0 || type != 'L') continue;
+            if (t == s || nPointStatus[t] != frame || type != 'L') continue;
             AddLine(j, s, t, type);
         }
         set.end = static_cast<int>(m_lines.size());
@@ -109,12 +110,11 @@ FrameFit::FrameFit(const std::vector<int>& suspect) {
         for (int j = FirstObs(s); j < EndObs(s); ++j) {
             const int t = r.m_nTarget[j];
             const char type = r.m_cObsType[j];
-            const bool usable = type == 'A' || (type == 'S' && r.m_dObs[j] > 0.0);
-            if (t != s && nPointStatus[t] == 0 && usable) AddLine(j, s, t, type);
+            // Azimuths hold only in the known points' frame.
+            const bool usable = (type == 'A' && frame == 0) || (type == 'S' && r.m_dObs[j] > 0.0);
+            if (t != s && nPointStatus[t] == frame && usable) AddLine(j, s, t, type);
         }
     }
-    for (size_t i = 0; i < m_lines.size(); ++i)
-        if (std::binary_search(suspect.begin(), suspect.end(), m_obs[i])) m_lines[i].weight = 0.0;
     Linearise();
 }
 
@@ -251,7 +251,8 @@ void FrameFit::Solve(const Vector& b, double floor) {
     p = z;
     double rz = Dot(r, z);
     const int limit = 200 + 20 * static_cast<int>(std::sqrt(static_cast<double>(b.size())));
-    for (int pass = 0; pass < limit && rz > floor; ++pass) {
+    int pass = 0;
+    for (; pass < limit && rz > floor; ++pass) {
         Apply(p, q);
         const double pq = Dot(p, q);
         if (!(pq > 0.0)) break;
@@ -262,12 +263,14 @@ void FrameFit::Solve(const Vector& b, double floor) {
             largest = std::max(largest, std::fabs(alpha * p[i]));
         }
         // No point moves a hundredth of a millimetre: the rest is the adjustment's.
-        if (largest < 1e-5) break;
+        if (largest < 1e-5 && !getenv("NOLARGEST")) break;
         Precondition(r, z);
         const double next = Dot(r, z);
         for (size_t i = 0; i < p.size(); ++i) p[i] = z[i] + next / rz * p[i];
         rz = next;
+        if (getenv("CGDEBUG") && pass + 1 >= limit) fprintf(stderr, "CG hit limit %d\n", limit);
     }
+    if (getenv("CGDEBUG")) fprintf(stderr, "CG done %d its rz %g floor %g unknowns %zu\n", pass, rz, floor, b.size());
 }
 
 double FrameFit::Objective() const {
@@ -280,7 +283,7 @@ double FrameFit::Objective() const {
     return sum;
 }
 
-void FrameFit::Reweight() {
+void FrameFit::Reweight(double least) {
     Vector& v = m_scratch;
     v.resize(m_lines.size());
     for (size_t i = 0; i < m_lines.size(); ++i) v[i] = m_lines[i].misclosure;
@@ -291,27 +294,22 @@ void FrameFit::Reweight() {
     std::vector<double> sorted = u;
     if (sorted.empty()) return;
     std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-    const double limit = std::max(3.0, 4.5 * sorted[sorted.size() / 2]);
+    const double limit = std::max(least, 4.5 * sorted[sorted.size() / 2]);
     for (size_t i = 0; i < m_lines.size(); ++i)
         m_lines[i].weight = u[i] <= limit ? m_weight[i] : m_weight[i] * limit / u[i];
     BuildPreconditioner();
 }
 
-double FrameFit::Step() {
+double FrameFit::Step(double reduction) {
     Vector& v = m_scratch;
     v.resize(m_lines.size());
     for (size_t i = 0; i < m_lines.size(); ++i) v[i] = m_lines[i].misclosure;
     Reduce(v);
     Vector& b = m_b;
     Scatter(v, b);
-    // A millionth of the first misclosures' pull (micrometres for networks
-    // that start metres off), and no less than what coordinates a tenth of
-    // a micrometre off would leave.
-    if (m_floor < 0.0) {
-        Precondition(b, m_z);
-        m_floor = std::max(1e-4 * Dot(b, m_z), 1e-14 * m_trace);
-    }
-    Solve(b, m_floor);
+    // No closer than what coordinates a tenth of a micrometre off would leave.
+    Precondition(b, m_z);
+    Solve(b, std::max(reduction * Dot(b, m_z), 1e-14 * m_trace));
     const Vector& x = m_x;
     double largest = 0.0;
     for (int p = 0; p < Record().m_nPoint; ++p) {
@@ -327,18 +325,21 @@ double FrameFit::Step() {
 
 }  // namespace
 
-void SmoothKnownFrame(const std::vector<int>& suspect) {
-    FrameFit fit(suspect);
+void SmoothFrame(int frame, const std::vector<char>& held, const SmoothOptions& options) {
+    FrameFit fit(frame, held);
     if (fit.Empty()) return;
     CPlaneRecord& r = Record();
     const std::vector<double> x(r.m_dX), y(r.m_dY);
-    // A pass that moves no point by a millimetre leaves too little for the
-    // linearisation to matter; after the first, each pass weighs the
-    // observations by how they fit.
-    for (int pass = 0; pass < 6; ++pass) {
-        const double moved = fit.Step();
-        fit.Reweight();
-        if (!(moved > 1e-3) && pass > 0) break;
+    // Every pass weighs the observations by how they fit: the first only
+    // holds back those a hundred sigmas off (blunders, not what the points'
+    // placing carried along), the later ones any far beyond the rest. A
+    // pass that moves no point by a millimetre leaves too little for the
+    // linearisation to matter.
+    for (int pass = 0; pass < options.passes; ++pass) {
+        fit.Reweight(pass == 0 ? 100.0 : 3.0);
+        const double moved =
+            fit.Step(pass == 0 ? options.firstReduction : options.laterReduction);
+        if (!(moved > 1e-3)) break;
     }
     // Kept only when the observations, so weighed, agree better than before.
     const double after = fit.Objective();
