@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <cstdlib>
-#include <cstdio>
 
 #include "platform/TextFormat.h"
 #include "vemodll/ApproxCheck.h"
@@ -30,10 +28,7 @@ void OrientByFirstAzimuth(CLocalGroups& groups) {
 void SmoothKnownFrame() {
     std::vector<char> known(static_cast<size_t>(Record().m_nPoint), 0);
     for (int p = 0; p < Record().m_nKnown; ++p) known[static_cast<size_t>(p)] = 1;
-    SmoothOptions o;
-    if (getenv("FP")) o.passes = atoi(getenv("FP"));
-    if (getenv("FL")) o.laterReduction = atof(getenv("FL"));
-    SmoothFrame(0, known, o);
+    SmoothFrame(0, known, {});
 }
 
 // How a run ends; a failure carries the list it shows.
@@ -136,16 +131,12 @@ Ending RunWith(Runs& runs, const SideChoices& choices) {
         OrientByFirstAzimuth(groups);
     // What is placed in the known frame is fitted together before it is
     // judged: the errors its placing carried along are not the observations'.
-    if (!getenv("APPROX_RAW")) SmoothKnownFrame();
+    SmoothKnownFrame();
     if (everyPoint) {
-        if (getenv("APPROX_RAW")) return {};
         Ending e = Disagreements(placement);
-        if (getenv("RUNDEBUG")) fprintf(stderr, "strained %zu undecided %zu\n", e.strained, placement.Undecided().size());
-        if (getenv("RUNDEBUG")) { fprintf(stderr, "RUN choices:"); for (auto& [p, sd] : choices) fprintf(stderr, " %s=%d", Record().m_strNames[p].c_str(), sd); fprintf(stderr, " -> placed kind %d %s\n", (int)e.kind, e.list.substr(0, 200).c_str()); }
         return e;
     }
     const int open = placement.OpenChoice();
-    if (getenv("RUNDEBUG")) { fprintf(stderr, "RUN choices:"); for (auto& [p, sd] : choices) fprintf(stderr, " %s=%d", Record().m_strNames[p].c_str(), sd); fprintf(stderr, " -> open %s\n", open >= 0 ? Record().m_strNames[open].c_str() : "-"); }
     if (open == kNoPoint) {
         const int only = placement.OnlyChoices();
         if (only != kNoPoint && FindDisagreements(Tolerance::Final, true).empty())

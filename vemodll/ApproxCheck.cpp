@@ -74,7 +74,8 @@ void CheckStation(int s, Tolerance tolerance, std::vector<Disagreement>& found) 
         double orientation = 0.0;
         if (!OrientationFor(bearings, member, c, k, orientation)) continue;
         const int j = bearings[k].obs;
-        add(j, std::fabs(WrapAngle(bearings[k].value - orientation)) - DirectionTolerance(j, tolerance));
+        add(j, std::fabs(WrapAngle(bearings[k].value - orientation)) -
+                   DirectionTolerance(j, tolerance));
     }
     for (int j = FirstObs(s); j < EndObs(s); ++j) {
         const int t = r.m_nTarget[j];
@@ -100,8 +101,9 @@ std::vector<Disagreement> FindDisagreements(Tolerance tolerance, bool knownFrame
     for (const int s : NameOrder())
         if (knownFrameOnly ? nPointStatus[s] == 0 : nPointStatus[s] >= 0)
             CheckStation(s, tolerance, found);
-    std::stable_sort(found.begin(), found.end(),
-                     [](const Disagreement& a, const Disagreement& b) { return a.excess > b.excess; });
+    std::stable_sort(found.begin(), found.end(), [](const Disagreement& a, const Disagreement& b) {
+        return a.excess > b.excess;
+    });
     return found;
 }
 

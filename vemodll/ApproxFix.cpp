@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
-#include <cstdio>
-#include <cstdlib>
 
 #include "vemodll/ApproxOrientation.h"
 #include "vemodll/VemoDll.h"
@@ -18,6 +17,24 @@ constexpr double kTwentySeconds = 20.0 / kSecondsPerRadian;  // radians
 
 using Kind = Line::Kind;
 
+// A few lines of the point's, without allocating: a subset of them is taken
+// for every place judged.
+struct LineSet {
+    const Line* line[kMostLinesFixed];
+    int count = 0;
+
+    void Add(const Line* l) { line[count++] = l; }
+    const Line* const* begin() const { return line; }
+    const Line* const* end() const { return line + count; }
+    bool Holds(const Line* l) const { return std::find(begin(), end(), l) != end(); }
+};
+
+// Which of the point's lines (by their place in its list) agree with a place.
+using Agrees = uint64_t;
+inline bool Agreeing(Agrees a, size_t i) {
+    return (a >> i) & 1u;
+}
+
 // The lines' standard errors with their bases' errors (radians for rays and
 // own directions at the given length, metres for circles).
 double RaySigma(const Line& l, double length) {
@@ -26,6 +43,14 @@ double RaySigma(const Line& l, double length) {
 }
 double CircleSigma(const Line& l) {
     return std::sqrt(l.sigma * l.sigma + l.baseError * l.baseError);
+}
+
+// How far (metres, across the line) line l may miss the point at p, whose
+// standard error is e, and still agree with it.
+double Reach(const Line& l, PlanePoint p, double e) {
+    const double places = 3.0 * (l.baseError + e);
+    if (l.kind == Kind::Circle) return 10.0 * l.sigma + 1e-4 * l.value + 0.001 + places;
+    return (10.0 * l.sigma + kTwentySeconds) * PlaneDistance(l.at, p) + places;
 }
 
 // Normal equations of dx, dy (metres) and, with two or more own
@@ -58,8 +83,20 @@ struct Normals {
     }
 };
 
+// The lines of a fit: own directions only when two or more share the
+// point's orientation unknown.
+LineSet FitLines(const LineSet& lines, bool& withOrientation) {
+    int own = 0;
+    for (const Line* l : lines) own += l->kind == Kind::Own;
+    withOrientation = own >= 2;
+    LineSet used;
+    for (const Line* l : lines)
+        if (l->kind != Kind::Own || withOrientation) used.Add(l);
+    return used;
+}
+
 // The mean zero bearing of the own directions among `lines` seen from p.
-double OwnOrientation(const std::vector<const Line*>& lines, PlanePoint p) {
+double OwnOrientation(const LineSet& lines, PlanePoint p) {
     double reference = 0.0, sum = 0.0;
     int n = 0;
     for (const Line* l : lines) {
@@ -74,15 +111,14 @@ double OwnOrientation(const std::vector<const Line*>& lines, PlanePoint p) {
 
 // withBases: the lines' sigmas hold their bases' errors (how much each
 // line is trusted); without, only the observations' (what the fit itself adds).
-Normals NormalsAt(const std::vector<const Line*>& lines, PlanePoint p, double z,
-                  bool withBases = true) {
+Normals NormalsAt(const LineSet& lines, PlanePoint p, double z, bool withBases = true) {
     Normals normals;
     for (const Line* l : lines) {
         const double dx = l->at.x - p.x, dy = l->at.y - p.y;
         const double d2 = dx * dx + dy * dy;
         if (!(d2 > 0.0)) continue;
         const double d = std::sqrt(d2);
-        const double s = !withBases               ? l->sigma
+        const double s = !withBases                ? l->sigma
                          : l->kind == Kind::Circle ? CircleSigma(*l)
                                                    : RaySigma(*l, d);
         switch (l->kind) {
@@ -102,12 +138,6 @@ Normals NormalsAt(const std::vector<const Line*>& lines, PlanePoint p, double z,
     return normals;
 }
 
-int CountOwn(const std::vector<const Line*>& lines) {
-    int n = 0;
-    for (const Line* l : lines) n += l->kind == Kind::Own;
-    return n;
-}
-
 // Standard error of p from the normals; infinite when they leave p loose.
 double ErrorOf(const Normals& normals, bool withOrientation) {
     double a, b, d, u0, u1;
@@ -121,29 +151,24 @@ double ErrorOf(const Normals& normals, bool withOrientation) {
 // observations leave, and the errors of the points they start from, which
 // move it together (a point built on points built on others carries their
 // errors along; averaging over its lines does not remove them).
-double PlaceError(const Normals& observations, bool withOrientation,
-                  const std::vector<const Line*>& lines) {
+double PlaceError(const Normals& observations, bool withOrientation, const LineSet& lines) {
     double bases = 0.0;
     for (const Line* l : lines) bases += l->baseError * l->baseError;
-    if (!lines.empty()) bases /= static_cast<double>(lines.size());
+    if (lines.count > 0) bases /= lines.count;
     return std::sqrt(Square(ErrorOf(observations, withOrientation)) + bases);
 }
 
-double SubsetError(PlanePoint p, const std::vector<const Line*>& lines) {
-    const bool withOrientation = CountOwn(lines) >= 2;
-    std::vector<const Line*> used;
-    for (const Line* l : lines)
-        if (l->kind != Kind::Own || withOrientation) used.push_back(l);
+double SubsetError(PlanePoint p, const LineSet& lines) {
+    bool withOrientation = false;
+    const LineSet used = FitLines(lines, withOrientation);
     return PlaceError(NormalsAt(used, p, OwnOrientation(used, p), false), withOrientation, used);
 }
 
 // Least squares from p over the lines; false when they do not fix a place.
 // misfit: the weighted square sum of what the lines still miss by.
-bool Fit(const std::vector<const Line*>& lines, PlanePoint& p, double& error, double& misfit) {
-    const bool withOrientation = CountOwn(lines) >= 2;
-    std::vector<const Line*> used;
-    for (const Line* l : lines)
-        if (l->kind != Kind::Own || withOrientation) used.push_back(l);
+bool Fit(const LineSet& lines, PlanePoint& p, double& error, double& misfit) {
+    bool withOrientation = false;
+    const LineSet used = FitLines(lines, withOrientation);
     PlanePoint at = p;
     double z = OwnOrientation(used, at);
     for (int pass = 0; pass < 8; ++pass) {
@@ -169,12 +194,12 @@ bool Fit(const std::vector<const Line*>& lines, PlanePoint& p, double& error, do
             return std::isfinite(error);
         }
         const double dx = (d * u0 - b * u1) / det, dy = (a * u1 - b * u0) / det;
-        const double dz = withOrientation
-                              ? (normals.u[2] - normals.n[2] * dx - normals.n[4] * dy) / normals.n[5]
-                              : 0.0;
+        const double dz =
+            withOrientation ? (normals.u[2] - normals.n[2] * dx - normals.n[4] * dy) / normals.n[5]
+                            : 0.0;
         at.x += dx, at.y += dy, z += dz;
         if (!std::isfinite(at.x) || !std::isfinite(at.y)) return false;
-        if (std::hypot(dx, dy) < 1e-7) break;
+        if (dx * dx + dy * dy < 1e-14) break;
     }
     p = at;
     error = PlaceError(NormalsAt(used, at, z, false), withOrientation, used);
@@ -182,32 +207,15 @@ bool Fit(const std::vector<const Line*>& lines, PlanePoint& p, double& error, do
     return std::isfinite(error);
 }
 
-// A place the point may have, from the lines it was made of.
-struct Candidate {
-    PlanePoint at;
-    double error;   // metres: of the lines it was made of
-    bool fromFile;  // the user's triangle file chose its side
-    int pair;       // the construction it came from: its two places share it
-    const Line* from[3];  // the lines it was made of (null where fewer)
-};
-
-// How far (metres, across the line) line l may miss the point at p, whose
-// standard error is e, and still agree with it.
-double Reach(const Line& l, PlanePoint p, double e) {
-    const double places = 3.0 * (l.baseError + e);
-    if (l.kind == Kind::Circle) return 10.0 * l.sigma + 1e-4 * l.value + 0.001 + places;
-    return (10.0 * l.sigma + kTwentySeconds) * PlaneDistance(l.at, p) + places;
-}
-
 // Which lines agree with the point at p (standard error e): rays and circles
 // one by one, own directions as the largest group whose zero bearings agree
 // (counted less one, which only fixes the orientation). Returns the number
 // of conditions met.
-int Agreement(const std::vector<Line>& lines, PlanePoint p, double e, std::vector<char>& agrees) {
+int Agreement(const std::vector<Line>& lines, PlanePoint p, double e, Agrees& agrees) {
     static std::vector<ZeroBearing> own;  // its room is reused
     static std::vector<int> ownLine;
     static std::vector<char> member;
-    agrees.assign(lines.size(), 0);
+    agrees = 0;
     own.clear();
     ownLine.clear();
     int met = 0;
@@ -216,12 +224,13 @@ int Agreement(const std::vector<Line>& lines, PlanePoint p, double e, std::vecto
         const double d = PlaneDistance(l.at, p);
         if (!(d > 0.0)) continue;
         const double reach = Reach(l, p, e);
+        bool agreeing = false;
         switch (l.kind) {
             case Kind::Ray:
-                agrees[i] = std::fabs(WrapAngle(Bearing(l.at, p) - l.value)) * d <= reach;
+                agreeing = std::fabs(WrapAngle(Bearing(l.at, p) - l.value)) * d <= reach;
                 break;
             case Kind::Circle:
-                agrees[i] = std::fabs(d - l.value) <= reach;
+                agreeing = std::fabs(d - l.value) <= reach;
                 break;
             case Kind::Own: {
                 const double s = RaySigma(l, d);
@@ -230,14 +239,15 @@ int Agreement(const std::vector<Line>& lines, PlanePoint p, double e, std::vecto
                 break;
             }
         }
-        met += agrees[i];
+        if (agreeing) agrees |= Agrees{1} << i, ++met;
     }
     if (own.size() == 1) {
-        agrees[ownLine[0]] = 1;  // one direction sets no condition: it cannot disagree
+        agrees |= Agrees{1} << ownLine[0];  // one direction sets no condition: it cannot disagree
     } else if (own.size() >= 2) {
         const Consensus c = FindConsensus(own, &member);
         if (c.members >= 2) {
-            for (size_t k = 0; k < own.size(); ++k) agrees[ownLine[k]] = member[k];
+            for (size_t k = 0; k < own.size(); ++k)
+                if (member[k]) agrees |= Agrees{1} << ownLine[k];
             met += c.members - 1;
         }
     }
@@ -252,16 +262,25 @@ int Conditions(const std::vector<Line>& lines) {
     return n + std::max(own - 1, 0);
 }
 
+// A place the point may have, from the lines it was made of.
+struct Candidate {
+    PlanePoint at;
+    double error;   // metres: of the lines it was made of
+    bool fromFile;  // the user's triangle file chose its side
+    int pair;       // the construction it came from: its two places share it
+    LineSet from;   // the lines it was made of
+};
+
 // A candidate judged: the place fitted to the lines that agree with it.
 struct Judged {
     PlanePoint at;
     double error = kInfinite;
+    double misfit = 0.0;  // weighted square sum of what the agreeing lines miss by
     int met = 0;
     bool fromFile = false;
     int pair = -1;
-    const Line* from[3] = {};
-    double misfit = 0.0;  // weighted square sum of what the agreeing lines miss by
-    std::vector<char> agrees;
+    LineSet from;
+    Agrees agrees = 0;
 };
 
 Judged Judge(const std::vector<Line>& lines, const Candidate& c) {
@@ -269,25 +288,29 @@ Judged Judge(const std::vector<Line>& lines, const Candidate& c) {
     j.at = c.at;
     j.fromFile = c.fromFile;
     j.pair = c.pair;
-    std::copy(c.from, c.from + 3, j.from);
+    j.from = c.from;
     j.met = Agreement(lines, c.at, c.error, j.agrees);
-    if (j.met < 2) return j;
-    static std::vector<const Line*> used;
-    std::vector<char> agrees;
+    // Made of the only two lines that agree with it: nothing to fit.
+    Agrees made = 0;
+    for (const Line* l : c.from) made |= Agrees{1} << (l - lines.data());
+    if (j.met == 2 && j.agrees == made && c.from.count == 2 && std::isfinite(c.error)) {
+        j.error = c.error;
+        return j;
+    }
     // Fitted to the lines that agree, then judged again from the fitted place.
-    for (int round = 0; round < 2; ++round) {
-        used.clear();
+    for (int round = 0; round < 2 && j.met >= 2; ++round) {
+        LineSet used;
         for (size_t i = 0; i < lines.size(); ++i)
-            if (j.agrees[i]) used.push_back(&lines[i]);
+            if (Agreeing(j.agrees, i)) used.Add(&lines[i]);
         if (!Fit(used, j.at, j.error, j.misfit)) {
             j.met = 0;
-            return j;
+            break;
         }
+        Agrees agrees = 0;
         const int met = Agreement(lines, j.at, j.error, agrees);
         if (agrees == j.agrees) break;
-        j.agrees.swap(agrees);
+        j.agrees = agrees;
         j.met = met;
-        if (met < 2) break;
     }
     return j;
 }
@@ -298,34 +321,31 @@ class Candidates {
 public:
     Candidates(const std::vector<Line>& lines, const std::vector<TriangleBase>& triangles,
                const FixOptions& options)
-        : m_lines(lines), m_triangles(triangles), m_options(options) {
+        : m_triangles(triangles), m_options(options) {
         for (const Line& l : lines) {
-            if (l.kind == Kind::Own)
-                m_own.push_back(&l);
-            else
-                m_fixed.push_back(&l);
+            (l.kind == Kind::Own ? m_own : m_fixed).Add(&l);
             m_circles += l.kind == Kind::Circle;
         }
         // Lines from the best-placed points first; the gathering order otherwise.
         auto byBase = [](const Line* a, const Line* b) { return a->baseError < b->baseError; };
-        std::stable_sort(m_fixed.begin(), m_fixed.end(), byBase);
-        std::stable_sort(m_own.begin(), m_own.end(), byBase);
+        std::stable_sort(m_fixed.line, m_fixed.line + m_fixed.count, byBase);
+        std::stable_sort(m_own.line, m_own.line + m_own.count, byBase);
     }
 
     template <class Judge>
     void Each(Judge&& judge) {
         if (FromFile(judge)) return;
-        const size_t fixed = std::min<size_t>(m_fixed.size(), 6);
-        for (size_t a = 0; a < fixed; ++a)
-            for (size_t b = a + 1; b < fixed; ++b)
-                if (Pair(*m_fixed[a], *m_fixed[b], judge)) return;
-        if (m_own.size() < 2) return;
+        const int fixed = std::min(m_fixed.count, 6);
+        for (int a = 0; a < fixed; ++a)
+            for (int b = a + 1; b < fixed; ++b)
+                if (Pair(*m_fixed.line[a], *m_fixed.line[b], judge)) return;
+        if (m_own.count < 2) return;
         if (Transferred(judge) || WithDistance(judge)) return;
-        const size_t own = std::min<size_t>(m_own.size(), 4);
-        for (size_t a = 0; a < own; ++a)
-            for (size_t b = a + 1; b < own; ++b)
-                for (size_t c = b + 1; c < own; ++c)
-                    if (Resection(*m_own[a], *m_own[b], *m_own[c], judge)) return;
+        const int own = std::min(m_own.count, 4);
+        for (int a = 0; a < own; ++a)
+            for (int b = a + 1; b < own; ++b)
+                for (int c = b + 1; c < own; ++c)
+                    if (Resection(*m_own.line[a], *m_own.line[b], *m_own.line[c], judge)) return;
     }
 
 private:
@@ -333,12 +353,11 @@ private:
     bool Offer(const PlanePoint* places, int count, std::initializer_list<const Line*> from,
                Judge&& judge, bool fromFile = false) {
         if (count == 0) return false;
-        const std::vector<const Line*> lines(from);
+        LineSet lines;
+        for (const Line* l : from) lines.Add(l);
         Candidate found[2];
-        for (int i = 0; i < count; ++i) {
-            found[i] = {places[i], SubsetError(places[i], lines), fromFile, m_pairs, {}};
-            std::copy(lines.begin(), lines.end(), found[i].from);
-        }
+        for (int i = 0; i < count; ++i)
+            found[i] = {places[i], SubsetError(places[i], lines), fromFile, m_pairs, lines};
         ++m_pairs;
         return judge(found, count);
     }
@@ -390,17 +409,18 @@ private:
     // Two own directions and the distance to one of their targets.
     template <class Judge>
     bool WithDistance(Judge&& judge) {
-        const size_t own = std::min<size_t>(m_own.size(), 4);
-        for (size_t a = 0; a < own; ++a)
-            for (size_t b = 0; b < own; ++b) {
-                if (a == b || m_own[a]->base == m_own[b]->base) continue;
+        const int own = std::min(m_own.count, 4);
+        for (int a = 0; a < own; ++a)
+            for (int b = 0; b < own; ++b) {
+                const Line& from = *m_own.line[a];
+                const Line& to = *m_own.line[b];
+                if (a == b || from.base == to.base) continue;
                 for (const Line* circle : m_fixed) {
-                    if (circle->kind != Kind::Circle || circle->base != m_own[a]->base) continue;
+                    if (circle->kind != Kind::Circle || circle->base != from.base) continue;
                     PlanePoint places[2];
-                    const int count =
-                        AngleAndDistance(m_own[a]->at, m_own[b]->at,
-                                         m_own[b]->value - m_own[a]->value, circle->value, places);
-                    if (Offer(places, count, {m_own[a], m_own[b], circle}, judge)) return true;
+                    const int count = AngleAndDistance(from.at, to.at, to.value - from.value,
+                                                       circle->value, places);
+                    if (Offer(places, count, {&from, &to, circle}, judge)) return true;
                     break;
                 }
             }
@@ -433,10 +453,9 @@ private:
         return false;
     }
 
-    const std::vector<Line>& m_lines;
     const std::vector<TriangleBase>& m_triangles;
     const FixOptions& m_options;
-    std::vector<const Line*> m_fixed, m_own;
+    LineSet m_fixed, m_own;
     int m_circles = 0;
     int m_pairs = 0;
 };
@@ -451,10 +470,8 @@ bool SamePlace(const Judged& a, const Judged& b, const std::vector<Line>& lines)
     if (a.pair != b.pair && apart <= 3.0 * (a.error + b.error)) return true;
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line* l = &lines[i];
-        if (!a.agrees[i] || !b.agrees[i] || l->kind == Kind::Own) continue;
-        if (std::find(std::begin(a.from), std::end(a.from), l) != std::end(a.from) ||
-            std::find(std::begin(b.from), std::end(b.from), l) != std::end(b.from))
-            continue;
+        if (!Agreeing(a.agrees, i) || !Agreeing(b.agrees, i) || l->kind == Kind::Own) continue;
+        if (a.from.Holds(l) || b.from.Holds(l)) continue;
         if (apart <= std::min(Reach(*l, a.at, a.error), Reach(*l, b.at, b.error))) return true;
     }
     return false;
@@ -470,86 +487,98 @@ bool Better(const Judged& a, const Judged& b) {
     return a.error < b.error;
 }
 
+// The best place found so far, and the best one elsewhere.
+struct Places {
+    Judged best, rival;
+    bool haveBest = false, haveRival = false;
+
+    void Consider(Judged& j, const std::vector<Line>& lines) {
+        if (j.met < 2 || !std::isfinite(j.error)) return;
+        if (!haveBest) {
+            best = j;
+            haveBest = true;
+        } else if (SamePlace(j, best, lines)) {
+            // One place: the better-founded fit, chosen by the file if either was.
+            const bool file = j.fromFile || best.fromFile;
+            if (Better(j, best)) best = j;
+            best.fromFile = file;
+        } else if (haveRival && SamePlace(j, rival, lines)) {
+            const bool file = j.fromFile || rival.fromFile;
+            if (Better(j, rival)) rival = j;
+            rival.fromFile = file;
+            if (Better(rival, best)) std::swap(best, rival);
+        } else if (Better(j, best)) {
+            rival = best;
+            haveRival = true;
+            best = j;
+        } else if (!haveRival || Better(j, rival)) {
+            rival = j;
+            haveRival = true;
+        }
+    }
+    // A rival as good as the best: as many conditions met, no plainly better fit.
+    bool Even() const {
+        return haveRival && rival.met == best.met && !(rival.misfit - best.misfit > kPlainlyBetter);
+    }
+};
+
 }  // namespace
 
 double FitError(PlanePoint p, const std::vector<Line>& lines) {
-    std::vector<const Line*> all;
-    for (const Line& l : lines) all.push_back(&l);
+    LineSet all;
+    for (const Line& l : lines)
+        if (all.count < kMostLinesFixed) all.Add(&l);
     return SubsetError(p, all);
 }
 
 PointFix FixPoint(const std::vector<Line>& lines, const std::vector<TriangleBase>& triangles,
                   const FixOptions& options) {
-    const int conditions = Conditions(lines);
-    // The best place, and the best one elsewhere that is as good.
-    Judged best, rival;
-    bool haveBest = false, haveRival = false;
-    auto consider = [&](Judged&& j) {
-        if (j.met < 2 || !std::isfinite(j.error)) return;
-        if (!haveBest) {
-            best = std::move(j);
-            haveBest = true;
-        } else if (SamePlace(j, best, lines)) {
-            // One place: the better-founded fit, chosen by the file if either was.
-            const bool file = j.fromFile || best.fromFile;
-            if (Better(j, best)) best = std::move(j);
-            best.fromFile = file;
-        } else if (haveRival && SamePlace(j, rival, lines)) {
-            const bool file = j.fromFile || rival.fromFile;
-            if (Better(j, rival)) rival = std::move(j);
-            rival.fromFile = file;
-            if (Better(rival, best)) std::swap(best, rival);
-        } else if (Better(j, best)) {
-            rival = std::move(best);
-            haveRival = true;
-            best = std::move(j);
-        } else if (!haveRival || Better(j, rival)) {
-            rival = std::move(j);
-            haveRival = true;
-        }
-    };
-    Candidates(lines, triangles, options).Each([&](const Candidate* found, int count) {
-        for (int i = 0; i < count; ++i) { Judged jj = Judge(lines, found[i]); if (getenv("FIXDEBUG2")) fprintf(stderr, "cand lines=%zu cond=%d ", lines.size(), conditions), getenv("FIXDEBUG2") && fprintf(stderr, "%.3f %.3f e=%.4f -> %.3f %.3f met=%d err=%.4f\n", found[i].at.x, found[i].at.y, found[i].error, jj.at.x, jj.at.y, jj.met, jj.error); consider(std::move(jj)); }
-        // Every condition met, by a place nothing rivals: no other can do better.
-        return haveBest && best.met == conditions && conditions >= 3 &&
-               !(haveRival && rival.met == best.met);
-    });
     PointFix fix;
-    if (!haveBest) return fix;
+    if (lines.size() > static_cast<size_t>(kMostLinesFixed)) return fix;
+    const int conditions = Conditions(lines);
+    Places places;
+    Candidates(lines, triangles, options).Each([&](const Candidate* found, int count) {
+        for (int i = 0; i < count; ++i) {
+            Judged j = Judge(lines, found[i]);
+            places.Consider(j, lines);
+        }
+        // Every condition met, by a place nothing rivals: no other can do better.
+        return places.haveBest && places.best.met == conditions && conditions >= 3 &&
+               !(places.haveRival && places.rival.met == places.best.met);
+    });
+    if (!places.haveBest) return fix;
+    Judged& best = places.best;
+    Judged& rival = places.rival;
     // The user's triangle file chooses between two places as good.
-    if (haveRival && rival.met == best.met && rival.fromFile && !best.fromFile)
-        std::swap(best, rival);
+    if (places.Even() && rival.fromFile && !best.fromFile) std::swap(best, rival);
     // Two places as good as each other: undecided when each meets every
     // condition, or when they are the two places of one construction that
     // the other lines both disagree with; otherwise the lines conflict.
-    const bool tied = haveRival && rival.met == best.met && !(best.fromFile && !rival.fromFile) &&
-                      (best.met == conditions || best.pair == rival.pair) &&
-                      !(rival.misfit - best.misfit > kPlainlyBetter);
+    const bool tied = places.Even() && !(best.fromFile && !rival.fromFile) &&
+                      (best.met == conditions || best.pair == rival.pair);
     if (tied) {
-        const bool firstIsBest = best.at.x != rival.at.x ? best.at.x < rival.at.x
-                                                          : best.at.y < rival.at.y;
-        const Judged& first = firstIsBest ? best : rival;
-        const Judged& second = firstIsBest ? rival : best;
+        const bool firstIsBest =
+            best.at.x != rival.at.x ? best.at.x < rival.at.x : best.at.y < rival.at.y;
         if (options.side < 0) {
-            if (getenv("FIXDEBUG")) fprintf(stderr, "MIRROR best %.4f %.4f met %d err %.4f  rival %.4f %.4f met %d err %.4f cond %d lines %zu\n", best.at.x, best.at.y, best.met, best.error, rival.at.x, rival.at.y, rival.met, rival.error, conditions, lines.size());
-            if (getenv("FIXDEBUG")) for (auto& l : lines) fprintf(stderr, "  line kind %d base %d at %.3f %.3f value %.6f sigma %g be %g\n", (int)l.kind, l.base, l.at.x, l.at.y, l.value, l.sigma, l.baseError);
             fix.kind = PointFix::Kind::Mirror;
-            fix.at = first.at;
-            fix.other = second.at;
-            fix.error = first.error;
+            fix.at = firstIsBest ? best.at : rival.at;
+            fix.other = firstIsBest ? rival.at : best.at;
+            fix.error = firstIsBest ? best.error : rival.error;
             return fix;
         }
         if ((options.side == 0) != firstIsBest) std::swap(best, rival);
-    } else if ((best.met < 3 && conditions > best.met) ||
-               (haveRival && rival.met == best.met && !(rival.misfit - best.misfit > kPlainlyBetter))) {
-        fix.kind = PointFix::Kind::Conflict;
     }
-    if (fix.kind == PointFix::Kind::None) fix.kind = PointFix::Kind::Ready;
+    const bool conflict = !tied && ((best.met < 3 && conditions > best.met) || places.Even());
+    fix.kind = conflict ? PointFix::Kind::Conflict : PointFix::Kind::Ready;
     fix.at = best.at;
     fix.error = best.error;
     fix.checked = best.met >= 3;
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (!best.agrees[i]) fix.disagreeing.push_back(lines[i].obs);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!Agreeing(best.agrees, i))
+            fix.disagreeing.push_back(lines[i].obs);
+        else
+            fix.chained = fix.chained || lines[i].baseError > 0.0;
+    }
     return fix;
 }
 

@@ -14,6 +14,9 @@
 
 namespace vemo::approx {
 
+// The most lines a point is fixed from (those of its best-placed points).
+inline constexpr int kMostLinesFixed = 64;
+
 struct FixOptions {
     bool twoDistances = true;  // two circles alone may place the point
     int side = -1;             // a decided choice between two places: 0 or 1, -1 none
@@ -26,16 +29,18 @@ struct PointFix {
         Conflict,  // three or more lines and no place that more than two agree with
         Mirror     // two places that fit equally well, and nothing to choose between them
     } kind = Kind::None;
-    PlanePoint at;               // Ready, Conflict: the place; Mirror: the first of the two
-    PlanePoint other;            // Mirror: the second, (x, y) after the first
-    double error = 0.0;          // metres: standard error of `at`
-    bool checked = false;        // Ready: lines beyond the two that fix it agree with it
+    PlanePoint at;                 // Ready, Conflict: the place; Mirror: the first of the two
+    PlanePoint other;              // Mirror: the second, (x, y) after the first
+    double error = 0.0;            // metres: standard error of `at`
+    bool checked = false;          // Ready: lines beyond the two that fix it agree with it
+    bool chained = false;          // it rests on points that were themselves placed
     std::vector<int> disagreeing;  // observations whose lines miss `at`
 };
 
-// Fixes the point from its lines and the triangles of the user's file that
-// hold it (lines: in an order that does not depend on the file's station
-// order; their circles about a triangle's corners are its distances).
+// Fixes the point from its lines (at most kMostLinesFixed) and the triangles
+// of the user's file that hold it (lines: in an order that does not depend
+// on the file's station order; their circles about a triangle's corners are
+// its distances).
 PointFix FixPoint(const std::vector<Line>& lines, const std::vector<TriangleBase>& triangles,
                   const FixOptions& options);
 

@@ -9,6 +9,8 @@ namespace vemo::approx {
 
 namespace {
 
+constexpr int kDeepestGroup = 9;
+
 // A point of group k and an unplaced point with a measured distance between
 // them (t over i's own targets, or over the unplaced stations observing i).
 bool FindMeasuredStart(int k, const std::function<bool(int)>& waiting, int& i, int& t, double& d) {
@@ -19,7 +21,8 @@ bool FindMeasuredStart(int k, const std::function<bool(int)>& waiting, int& i, i
         if (r.IsStation(i)) {
             for (int j = FirstObs(i); j < EndObs(i); ++j) {
                 t = r.m_nTarget[j];
-                if (nPointStatus[t] < 0 && !waiting(t) && (d = GetDistance(i, t)) > 0.0) return true;
+                if (nPointStatus[t] < 0 && !waiting(t) && (d = GetDistance(i, t)) > 0.0)
+                    return true;
             }
             continue;
         }
@@ -86,6 +89,7 @@ bool CLocalGroups::Placeable(int p) const {
 }
 
 bool CLocalGroups::Open(const std::function<bool(int)>& waiting) {
+    if (Current() >= kDeepestGroup) return false;
     return OpenFromFrame(waiting) || (Current() == 0 && OpenAmongUnplaced(waiting));
 }
 

@@ -62,6 +62,8 @@ public:
     // or else (k = 0) between two unplaced points; false when neither exists.
     // Points for which `waiting` is true (their place is known but for a
     // choice a local frame cannot make) are not started from or towards.
+    // Groups nest nine deep at most: one opened inside nine others that
+    // could not reach their frames is not going to.
     bool Open(const std::function<bool(int)>& waiting);
     // Carries the current group into the one below with scale s about its
     // anchor and rotation r (radians); the anchor keeps its coordinates.

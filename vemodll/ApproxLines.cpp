@@ -17,8 +17,8 @@ bool CrossRays(PlanePoint a, double bearingA, PlanePoint b, double bearingB, Pla
     return std::isfinite(at.x) && std::isfinite(at.y);
 }
 
-int RayMeetsCircle(PlanePoint from, double bearing, PlanePoint centre, double radius,
-                   double slack, PlanePoint places[2]) {
+int RayMeetsCircle(PlanePoint from, double bearing, PlanePoint centre, double radius, double slack,
+                   PlanePoint places[2]) {
     // Along the ray, s² − 2·b·s + (D² − r²) = 0, with b the projection of
     // from → centre on the ray and D their distance.
     const double ux = std::cos(bearing), uy = std::sin(bearing);

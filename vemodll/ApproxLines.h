@@ -35,8 +35,8 @@ bool CrossRays(PlanePoint a, double bearingA, PlanePoint b, double bearingB, Pla
 // Where a ray from `from` on `bearing` meets the circle of `radius` about
 // `centre` ahead of its start: 0, 1 or 2 places, the nearer first. A ray
 // that passes the circle by no more than `slack` metres touches it.
-int RayMeetsCircle(PlanePoint from, double bearing, PlanePoint centre, double radius,
-                   double slack, PlanePoint places[2]);
+int RayMeetsCircle(PlanePoint from, double bearing, PlanePoint centre, double radius, double slack,
+                   PlanePoint places[2]);
 // Where the circles of radius rA about A and rB about B meet: 0 or 2
 // places (touching circles give the same place twice).
 int CirclesMeet(PlanePoint a, double rA, PlanePoint b, double rB, PlanePoint places[2]);
@@ -45,7 +45,6 @@ int CirclesMeet(PlanePoint a, double rA, PlanePoint b, double rB, PlanePoint pla
 int AngleAndDistance(PlanePoint a, PlanePoint b, double angle, double d, PlanePoint places[2]);
 // The place from which T1 is seen at alpha clockwise from T0, and T2 at beta
 // from T1 (radians); false on or near the circle through the three points.
-bool Resect(PlanePoint t0, PlanePoint t1, PlanePoint t2, double alpha, double beta,
-            PlanePoint& at);
+bool Resect(PlanePoint t0, PlanePoint t1, PlanePoint t2, double alpha, double beta, PlanePoint& at);
 
 }  // namespace vemo::approx

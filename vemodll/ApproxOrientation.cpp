@@ -203,8 +203,7 @@ void CStationOrientations::ObserversOf(int p, std::vector<int>& changed) {
     int grouped = kNoPoint;  // a station grouped here holds all its directions to p
     for (int j : in.byTarget[p]) {
         const int s = in.station[j];
-        if (s == p || s == grouped || r.m_cObsType[j] != 'L' || nPointStatus[s] != frame)
-            continue;
+        if (s == p || s == grouped || r.m_cObsType[j] != 'L' || nPointStatus[s] != frame) continue;
         if (m_kept.size() < static_cast<size_t>(r.m_nPoint))
             m_kept.resize(static_cast<size_t>(r.m_nPoint));
         Kept& kept = m_kept[static_cast<size_t>(s)];

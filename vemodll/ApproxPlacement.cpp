@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 
 #include "vemodll/ApproxSigma.h"
 #include "vemodll/ApproxSmooth.h"
@@ -18,11 +15,9 @@ namespace {
 // only when its lines have doubled: a point tied to thousands of placed
 // points is judged a few times, not once for each of them.
 constexpr int kJudgedEveryTime = 16;
-// The lines a point is fixed from at most: those from its best-placed
-// points.
-constexpr size_t kMostLines = 64;
-// The known frame is fitted together once this many points joined it since
-// the last fit, and a quarter of what it holds.
+// A frame is fitted together once this many points joined it resting on
+// points placed before them since the last fit, and a quarter of what it
+// holds.
 constexpr int kRefitAfter = 100;
 constexpr double kRefitShare = 0.25;
 
@@ -32,15 +27,15 @@ double Reverse(double bearing) {
 
 }  // namespace
 
-CPlacement::CPlacement(const std::vector<std::array<int, 3>>& triangles,
-                       const SideChoices& choices)
+CPlacement::CPlacement(const std::vector<std::array<int, 3>>& triangles, const SideChoices& choices)
     : m_triangles(triangles), m_choices(choices) {
     const size_t n = static_cast<size_t>(Record().m_nPoint);
     m_trianglesOf.resize(n);
     for (size_t t = 0; t < triangles.size(); ++t) {
         const std::array<int, 3>& corners = triangles[t];
         if (corners[0] < 0 || corners[1] < 0 || corners[2] < 0) continue;
-        for (const int p : corners) m_trianglesOf[static_cast<size_t>(p)].push_back(static_cast<int>(t));
+        for (const int p : corners)
+            m_trianglesOf[static_cast<size_t>(p)].push_back(static_cast<int>(t));
     }
     m_error.assign(n, 0.0);
     m_fix.resize(n);
@@ -93,11 +88,10 @@ void CPlacement::Gather(int c, std::vector<Line>& lines, std::vector<TriangleBas
             add(Line::Kind::Ray, j, s, r.m_dObs[j], ObservationSigma(j));
         }
     }
-    if (lines.size() > kMostLines) {
-        std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
-            return a.baseError < b.baseError;
-        });
-        lines.resize(kMostLines);
+    if (lines.size() > static_cast<size_t>(kMostLinesFixed)) {  // those from its best-placed points
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const Line& a, const Line& b) { return a.baseError < b.baseError; });
+        lines.resize(kMostLinesFixed);
     }
     if (!scaleKnown) return;
     for (const int t : m_trianglesOf[static_cast<size_t>(c)]) {
@@ -123,10 +117,6 @@ void CPlacement::Judge(int c) {
     const auto chosen = m_choices.find(c);
     if (chosen != m_choices.end()) options.side = chosen->second;
     m_fix[i] = FixPoint(lines, triangles, options);
-    if (getenv("PLACEPOINT") && Record().m_strNames[c] == getenv("PLACEPOINT")) {
-        fprintf(stderr, "JUDGE %s kind %d at %.6f %.6f err %.5f\n", getenv("PLACEPOINT"), (int)m_fix[i].kind, m_fix[i].at.x, m_fix[i].at.y, m_fix[i].error);
-        for (auto& l : lines) fprintf(stderr, "  line kind %d base %s at %.4f %.4f value %.9f sigma %g be %g\n", (int)l.kind, Record().m_strNames[l.base].c_str(), l.at.x, l.at.y, l.value, l.sigma, l.baseError);
-    }
     const Entry entry{!m_fix[i].checked, m_fix[i].error, NameRank()[i], c, m_version[i]};
     if (m_fix[i].kind == PointFix::Kind::Ready) m_ready.push(entry);
     if (m_fix[i].kind == PointFix::Kind::Conflict) m_lastResort.push(entry);
@@ -195,15 +185,10 @@ void CPlacement::Place(int c) {
         return;
     }
     PutPoint(c, fix.at);
-    if (getenv("PLACEDEBUG")) {
-        fprintf(stderr, "PLACE %s %.6f %.6f err %.5f frame %d dis %zu :", Record().m_strNames[c].c_str(), fix.at.x, fix.at.y, fix.error, m_groups.Current(), fix.disagreeing.size());
-        std::vector<Line> ls; std::vector<TriangleBase> ts; Gather(c, ls, ts);
-        for (auto& l : ls) fprintf(stderr, " %d%s%s", (int)l.kind, Record().m_strNames[l.base].c_str(), std::find(fix.disagreeing.begin(), fix.disagreeing.end(), l.obs) != fix.disagreeing.end() ? "!" : "");
-        fprintf(stderr, "\n");
-    }
     nPointStatus[c] = m_groups.Current();
     m_error[static_cast<size_t>(c)] = fix.error;
     ++m_frameSize;
+    m_chained += fix.chained;
     Joined(c);
 }
 
@@ -273,18 +258,18 @@ void CPlacement::LinkThrough(int c) {
         } else {
             const double reach = PlaneDistance(PointAt(anchor), PointAt(p)) /
                                  std::max(PlaneDistance(PointAt(anchor), PointAt(c)), 1e-9);
-            e = std::sqrt(e * e + anchorError * anchorError + linkError * linkError * reach * reach);
+            e = std::sqrt(e * e + anchorError * anchorError +
+                          linkError * linkError * reach * reach);
         }
     }
     ResetFrame();
 }
 
 void CPlacement::RefitWhenGrown() {
-    const int grown = m_frameSize - m_sizeAtRefit;
-    if (grown < kRefitAfter || grown < (getenv("RS") ? atof(getenv("RS")) : kRefitShare) * m_frameSize) return;
+    if (m_chained < kRefitAfter || m_chained < kRefitShare * m_frameSize) return;
     const LocalGroup& group = m_groups.Top();
     if (!group.ScaleKnown()) return;
-    m_sizeAtRefit = m_frameSize;
+    m_chained = 0;
     // The known points hold the known frame; a local group is held by its
     // first side.
     std::vector<char> held(static_cast<size_t>(Record().m_nPoint), 0);
@@ -295,19 +280,8 @@ void CPlacement::RefitWhenGrown() {
     }
     // Enough to take out what the fronts carried along, not to finish the fit.
     SmoothOptions options;
-    options.passes = getenv("RP") ? atoi(getenv("RP")) : 1;
-    options.firstReduction = getenv("RR") ? atof(getenv("RR")) : 1e-4;
-    static int dumps = 0;
-    auto dump = [&](const char* tag) {
-        if (!getenv("REFITDUMP")) return;
-        FILE* f = fopen((std::string("/tmp/refit_") + std::to_string(dumps) + tag).c_str(), "w");
-        for (int p = 0; p < Record().m_nPoint; ++p) if (Placed(p)) fprintf(f, "%s %.6f %.6f\n", Record().m_strNames[p].c_str(), PointAt(p).x, PointAt(p).y);
-        fclose(f);
-    };
-    dump("a");
+    options.passes = 1;
     SmoothFrame(m_groups.Current(), held, options);
-    dump("b");
-    ++dumps;
     ResetFrame();
 }
 
@@ -316,7 +290,6 @@ void CPlacement::RefitWhenGrown() {
 void CPlacement::ResetFrame() {
     m_frameSize = 0;
     for (int p = 0; p < Record().m_nPoint; ++p) m_frameSize += Placed(p);
-    m_sizeAtRefit = std::min(m_sizeAtRefit, m_frameSize);
     m_orientations.Reset();
     m_ready = Queue();
     m_lastResort = Queue();
@@ -378,7 +351,8 @@ int CPlacement::OpenChoice() const {
         bool open = false;
         for (int j = FirstObs(p); j < EndObs(p) && !open; ++j)
             open = r.m_nTarget[j] != p && !Placed(r.m_nTarget[j]);
-        for (const int j : in.byTarget[p]) open = open || (in.station[j] != p && !Placed(in.station[j]));
+        for (const int j : in.byTarget[p])
+            open = open || (in.station[j] != p && !Placed(in.station[j]));
         if (open) return p;
     }
     return kNoPoint;

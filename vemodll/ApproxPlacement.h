@@ -10,9 +10,10 @@
 // Points placed one after another each rest on the points placed before
 // them, and the small errors of every step add up along the way (a front
 // marched across a large network turns and bends a little as it goes).
-// Whenever the known frame has grown by a part, what is placed there is
-// fitted together by least squares (ApproxSmooth), so that fronts grown from
-// different known points meet where they should.
+// Whenever a frame has grown by a part through points resting on points
+// placed before, what is placed there is fitted together by least squares
+// (ApproxSmooth), so that fronts grown from different known points meet
+// where they should.
 //
 // A point that only two lines fix, so that nothing checks them, waits
 // while points that more lines agree on can be placed: more of its
@@ -97,7 +98,7 @@ private:
     const SideChoices& m_choices;
     std::vector<std::vector<int>> m_trianglesOf;  // per point: the triangles holding it
     CLocalGroups m_groups;
-    std::vector<double> m_error;  // per point: standard error of its place, metres
+    std::vector<double> m_error;        // per point: standard error of its place, metres
     std::vector<double> m_anchorError;  // per open group: its anchor's, in the frame below
     CStationOrientations m_orientations{m_error};
     std::vector<PointFix> m_fix;  // per point: its latest fix
@@ -108,7 +109,8 @@ private:
     std::vector<int> m_touched, m_pending;
     Queue m_ready, m_lastResort;
     std::vector<int> m_disagreed;
-    int m_frameSize = 0, m_sizeAtRefit = 0;  // points in the current frame
+    int m_frameSize = 0;  // points in the current frame
+    int m_chained = 0;    // of them, placed since the last fit resting on placed points
     std::vector<std::vector<int>> m_undecided;
 };
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstdio>
 #include <vector>
 
 #include "vemodll/ApproxSigma.h"
@@ -72,12 +70,12 @@ private:
     std::vector<int> m_first;  // per point: its first unknown, -1 for a fixed point
     int m_unknowns = 0;
     std::vector<Line> m_lines;
-    std::vector<int> m_obs;    // per line: its observation
-    std::vector<char> m_type;  // per line: 'L', 'S' or 'A'
+    std::vector<int> m_obs;        // per line: its observation
+    std::vector<char> m_type;      // per line: 'L', 'S' or 'A'
     std::vector<double> m_weight;  // per line: 1 / sigma²; the line's own holds it times its factor
     std::vector<DirectionSet> m_sets;
-    double m_trace = 0.0;   // of the normal matrix, before the orientations are eliminated
-    Vector m_block;         // per point: inverse of its 2 × 2 diagonal block, xx xy yy
+    double m_trace = 0.0;  // of the normal matrix, before the orientations are eliminated
+    Vector m_block;        // per point: inverse of its 2 × 2 diagonal block, xx xy yy
     // The passes' vectors, kept from pass to pass: a network's worth of
     // fresh memory every pass costs more than the arithmetic on it.
     mutable Vector m_scratch;             // one value per line
@@ -251,8 +249,7 @@ void FrameFit::Solve(const Vector& b, double floor) {
     p = z;
     double rz = Dot(r, z);
     const int limit = 200 + 20 * static_cast<int>(std::sqrt(static_cast<double>(b.size())));
-    int pass = 0;
-    for (; pass < limit && rz > floor; ++pass) {
+    for (int pass = 0; pass < limit && rz > floor; ++pass) {
         Apply(p, q);
         const double pq = Dot(p, q);
         if (!(pq > 0.0)) break;
@@ -263,14 +260,12 @@ void FrameFit::Solve(const Vector& b, double floor) {
             largest = std::max(largest, std::fabs(alpha * p[i]));
         }
         // No point moves a hundredth of a millimetre: the rest is the adjustment's.
-        if (largest < 1e-5 && !getenv("NOLARGEST")) break;
+        if (largest < 1e-5) break;
         Precondition(r, z);
         const double next = Dot(r, z);
         for (size_t i = 0; i < p.size(); ++i) p[i] = z[i] + next / rz * p[i];
         rz = next;
-        if (getenv("CGDEBUG") && pass + 1 >= limit) fprintf(stderr, "CG hit limit %d\n", limit);
     }
-    if (getenv("CGDEBUG")) fprintf(stderr, "CG done %d its rz %g floor %g unknowns %zu\n", pass, rz, floor, b.size());
 }
 
 double FrameFit::Objective() const {
@@ -337,8 +332,7 @@ void SmoothFrame(int frame, const std::vector<char>& held, const SmoothOptions& 
     // linearisation to matter.
     for (int pass = 0; pass < options.passes; ++pass) {
         fit.Reweight(pass == 0 ? 100.0 : 3.0);
-        const double moved =
-            fit.Step(pass == 0 ? options.firstReduction : options.laterReduction);
+        const double moved = fit.Step(pass == 0 ? options.firstReduction : options.laterReduction);
         if (!(moved > 1e-3)) break;
     }
     // Kept only when the observations, so weighed, agree better than before.

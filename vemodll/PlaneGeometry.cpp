@@ -28,7 +28,9 @@ double Bearing(PlanePoint a, PlanePoint b) {
 }
 
 double PlaneDistance(PlanePoint a, PlanePoint b) {
-    return std::hypot(b.x - a.x, b.y - a.y);
+    // Coordinate differences of a network are far from overflowing a square.
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 PlanePoint PolarPoint(PlanePoint a, double bearing, double distance) {
