@@ -551,11 +551,11 @@ PointFix FixPoint(const std::vector<Line>& lines, const std::vector<TriangleBase
     Judged& rival = places.rival;
     // The user's triangle file chooses between two places as good.
     if (places.Even() && rival.fromFile && !best.fromFile) std::swap(best, rival);
+    const bool even = places.Even() && !(best.fromFile && !rival.fromFile);
     // Two places as good as each other: undecided when each meets every
     // condition, or when they are the two places of one construction that
     // the other lines both disagree with; otherwise the lines conflict.
-    const bool tied = places.Even() && !(best.fromFile && !rival.fromFile) &&
-                      (best.met == conditions || best.pair == rival.pair);
+    const bool tied = even && (best.met == conditions || best.pair == rival.pair);
     if (tied) {
         const bool firstIsBest =
             best.at.x != rival.at.x ? best.at.x < rival.at.x : best.at.y < rival.at.y;
@@ -568,7 +568,7 @@ PointFix FixPoint(const std::vector<Line>& lines, const std::vector<TriangleBase
         }
         if ((options.side == 0) != firstIsBest) std::swap(best, rival);
     }
-    const bool conflict = !tied && ((best.met < 3 && conditions > best.met) || places.Even());
+    const bool conflict = !tied && ((best.met < 3 && conditions > best.met) || even);
     fix.kind = conflict ? PointFix::Kind::Conflict : PointFix::Kind::Ready;
     fix.at = best.at;
     fix.error = best.error;
