@@ -59,11 +59,37 @@ std::string ObservationLines(const std::vector<Disagreement>& found) {
     return list;
 }
 
+// A listed observation between points placed without a check may owe its
+// disagreement to an observation they rest on: those follow, through the
+// points placed so, up to some tens.
+void AddUnchecked(const CPlacement& placement, std::vector<Disagreement>& found) {
+    const CPlaneRecord& r = Record();
+    const IncomingObservations& in = Incoming();
+    const std::vector<std::vector<int>>& unchecked = placement.Unchecked();
+    std::vector<char> listed(static_cast<size_t>(r.m_nObs), 0), visited(unchecked.size(), 0);
+    std::vector<int> points;
+    auto reach = [&](int j) {
+        for (const int p : {in.station[j], r.m_nTarget[j]})
+            if (!visited[static_cast<size_t>(p)]) {
+                visited[static_cast<size_t>(p)] = 1;
+                points.push_back(p);
+            }
+    };
+    for (const Disagreement& d : found) listed[static_cast<size_t>(d.observation)] = 1;
+    for (const Disagreement& d : found) reach(d.observation);
+    size_t added = 0;
+    for (size_t next = 0; next < points.size() && added < 30; ++next)
+        for (const int j : unchecked[static_cast<size_t>(points[next])]) {
+            if (listed[static_cast<size_t>(j)]) continue;
+            listed[static_cast<size_t>(j)] = 1;
+            found.push_back({j, 0.0, ObservationText(j)});
+            ++added;
+            reach(j);
+        }
+}
+
 // Coordinates that still contradict the observations far beyond their
 // sigmas are not passed off as computed: the worst observations are listed.
-// Where a point was placed from two of its lines that agreed with nothing
-// else and one of its observations is among them, every observation of
-// those lines follows: any of them may be the wrong one.
 Ending Disagreements(const CPlacement& placement) {
     std::vector<Disagreement> found = FindDisagreements(Tolerance::Final);
     if (found.empty()) {
@@ -71,18 +97,7 @@ Ending Disagreements(const CPlacement& placement) {
         placed.strained = FindDisagreements(Tolerance::Construction).size();
         return placed;
     }
-    std::vector<int> listed;
-    for (const Disagreement& d : found) listed.push_back(d.observation);
-    std::sort(listed.begin(), listed.end());
-    for (const std::vector<int>& observations : placement.Undecided()) {
-        const bool concerned = std::any_of(observations.begin(), observations.end(), [&](int j) {
-            return std::binary_search(listed.begin(), listed.end(), j);
-        });
-        if (!concerned) continue;
-        for (const int j : observations)
-            if (!std::binary_search(listed.begin(), listed.end(), j))
-                found.push_back({j, 0.0, ObservationText(j)});
-    }
+    AddUnchecked(placement, found);
     return Ending::Failed(kDisagreeText, ObservationLines(found));
 }
 
@@ -94,8 +109,9 @@ Ending Unplaced(CPlacement& placement) {
     std::string points;
     for (int i = 0; i < r.m_nPoint; ++i)
         if (!placement.Groups().InKnownFrame(i)) points += "点名:" + r.m_strNames[i] + "\n";
-    const std::vector<Disagreement> found = FindDisagreements(Tolerance::Final, true);
+    std::vector<Disagreement> found = FindDisagreements(Tolerance::Final, true);
     if (found.empty()) return Ending::Failed("计算以下点的近似坐标失败", points);
+    AddUnchecked(placement, found);
     return Ending::Failed(kDisagreeText, ObservationLines(found) + points);
 }
 
@@ -126,15 +142,12 @@ Ending RunWith(Runs& runs, const SideChoices& choices) {
     CPlacement placement(runs.triangles, choices);
     placement.Run();
     CLocalGroups& groups = placement.Groups();
-    const bool everyPoint = EveryPointIn(groups.Current());
-    if (everyPoint && groups.Top().orientation == GroupOrientation::Arbitrary)
-        OrientByFirstAzimuth(groups);
-    // What is placed in the known frame is fitted together before it is
-    // judged: the errors its placing carried along are not the observations'.
-    SmoothKnownFrame();
-    if (everyPoint) {
-        Ending e = Disagreements(placement);
-        return e;
+    if (EveryPointIn(groups.Current())) {
+        if (groups.Top().orientation == GroupOrientation::Arbitrary) OrientByFirstAzimuth(groups);
+        // Fitted together before they are judged: the errors their placing
+        // carried along are not the observations'.
+        if (groups.Current() == 0) SmoothKnownFrame();
+        return Disagreements(placement);
     }
     const int open = placement.OpenChoice();
     if (open == kNoPoint) {

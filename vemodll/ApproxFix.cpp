@@ -574,10 +574,10 @@ PointFix FixPoint(const std::vector<Line>& lines, const std::vector<TriangleBase
     fix.error = best.error;
     fix.checked = best.met >= 3;
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (!Agreeing(best.agrees, i))
-            fix.disagreeing.push_back(lines[i].obs);
-        else
-            fix.chained = fix.chained || lines[i].baseError > 0.0;
+        const bool agreeing = Agreeing(best.agrees, i);
+        if (!agreeing) fix.disagreeing.push_back(lines[i].obs);
+        fix.chained = fix.chained || (agreeing && lines[i].baseError > 0.0);
+        if (conflict || (agreeing && !fix.checked)) fix.resting.push_back(lines[i].obs);
     }
     return fix;
 }

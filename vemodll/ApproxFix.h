@@ -35,6 +35,9 @@ struct PointFix {
     bool checked = false;          // Ready: lines beyond the two that fix it agree with it
     bool chained = false;          // it rests on points that were themselves placed
     std::vector<int> disagreeing;  // observations whose lines miss `at`
+    // Ready but not checked: the observations of the lines that fix it;
+    // Conflict: those of all its lines. What it rests on unchecked.
+    std::vector<int> resting;
 };
 
 // Fixes the point from its lines (at most kMostLinesFixed) and the triangles

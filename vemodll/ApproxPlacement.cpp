@@ -43,6 +43,7 @@ CPlacement::CPlacement(const std::vector<std::array<int, 3>>& triangles, const S
     m_arrivals.assign(n, 0);
     m_judgedAt.assign(n, 0);
     m_touchedIn.assign(n, 0);
+    m_unchecked.resize(n);
 }
 
 bool CPlacement::Placed(int q) const {
@@ -180,6 +181,7 @@ bool CPlacement::Pop(Queue& queue, int& c) {
 void CPlacement::Place(int c) {
     const PointFix& fix = m_fix[static_cast<size_t>(c)];
     m_disagreed.insert(m_disagreed.end(), fix.disagreeing.begin(), fix.disagreeing.end());
+    m_unchecked[static_cast<size_t>(c)] = fix.resting;
     if (nPointStatus[c] >= 0) {
         LinkThrough(c);
         return;
@@ -318,12 +320,6 @@ void CPlacement::Run() {
         if (Pop(m_lastResort, c)) {
             // Its lines agree on no place: the best-determined pair places it,
             // and its observations are told if the result disagrees with them.
-            static std::vector<Line> lines;
-            static std::vector<TriangleBase> triangles;
-            Gather(c, lines, triangles);
-            std::vector<int> observations;
-            for (const Line& l : lines) observations.push_back(l.obs);
-            m_undecided.push_back(std::move(observations));
             Place(c);
             continue;
         }

@@ -59,9 +59,9 @@ public:
     // Observations that disagreed with the place the other observations of
     // their point, or of their station's orientation, agreed on.
     std::vector<int> Disagreed();
-    // For every point placed although its lines agreed on no place, the
-    // observations of those lines.
-    const std::vector<std::vector<int>>& Undecided() const { return m_undecided; }
+    // Per point: the observations it was placed from without any other to
+    // check them (its lines agreed on no place, or only two fixed it).
+    const std::vector<std::vector<int>>& Unchecked() const { return m_unchecked; }
 
 private:
     struct Entry {
@@ -111,7 +111,7 @@ private:
     std::vector<int> m_disagreed;
     int m_frameSize = 0;  // points in the current frame
     int m_chained = 0;    // of them, placed since the last fit resting on placed points
-    std::vector<std::vector<int>> m_undecided;
+    std::vector<std::vector<int>> m_unchecked;
 };
 
 }  // namespace vemo::approx
