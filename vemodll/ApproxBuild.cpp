@@ -144,9 +144,9 @@ Ending RunWith(Runs& runs, const SideChoices& choices) {
     CLocalGroups& groups = placement.Groups();
     if (EveryPointIn(groups.Current())) {
         if (groups.Top().orientation == GroupOrientation::Arbitrary) OrientByFirstAzimuth(groups);
-        // Fitted together before they are judged: the errors their placing
-        // carried along are not the observations'.
-        if (groups.Current() == 0) SmoothKnownFrame();
+        // Fitted together before they are judged: the errors long chains of
+        // placings carried along are not the observations'.
+        if (groups.Current() == 0 && placement.Deep()) SmoothKnownFrame();
         return Disagreements(placement);
     }
     const int open = placement.OpenChoice();

@@ -576,7 +576,7 @@ PointFix FixPoint(const std::vector<Line>& lines, const std::vector<TriangleBase
     for (size_t i = 0; i < lines.size(); ++i) {
         const bool agreeing = Agreeing(best.agrees, i);
         if (!agreeing) fix.disagreeing.push_back(lines[i].obs);
-        fix.chained = fix.chained || (agreeing && lines[i].baseError > 0.0);
+        if (agreeing || conflict) fix.depth = std::max(fix.depth, lines[i].baseDepth + 1);
         if (conflict || (agreeing && !fix.checked)) fix.resting.push_back(lines[i].obs);
     }
     return fix;

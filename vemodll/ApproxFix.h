@@ -33,7 +33,7 @@ struct PointFix {
     PlanePoint other;              // Mirror: the second, (x, y) after the first
     double error = 0.0;            // metres: standard error of `at`
     bool checked = false;          // Ready: lines beyond the two that fix it agree with it
-    bool chained = false;          // it rests on points that were themselves placed
+    int depth = 0;                 // placings its place rests on: one more than its lines' bases
     std::vector<int> disagreeing;  // observations whose lines miss `at`
     // Ready but not checked: the observations of the lines that fix it;
     // Conflict: those of all its lines. What it rests on unchecked.

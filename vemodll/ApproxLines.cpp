@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "vemodll/VemoDll.h"
+
 namespace vemo::approx {
 
 bool CrossRays(PlanePoint a, double bearingA, PlanePoint b, double bearingB, PlanePoint& at) {
@@ -51,7 +53,7 @@ int AngleAndDistance(PlanePoint a, PlanePoint b, double angle, double d, PlanePo
     // the triangle) and the side P–A = d, opposite the angle at B.
     const double side = PlaneDistance(a, b);
     const double atP = std::fabs(WrapAngle(angle));
-    if (!(side > 0.0) || !(d > 0.0) || !(atP > 0.0) || !(atP < 3.14159265358979)) return 0;
+    if (!(side > 0.0) || !(d > 0.0) || !(atP > 0.0) || !(atP < PI)) return 0;
     // A triangle whose observations miss closing by their noise alone still
     // gives the place where the circle touches the angle's arc.
     double sine = d * std::sin(atP) / side;
@@ -59,8 +61,8 @@ int AngleAndDistance(PlanePoint a, PlanePoint b, double angle, double d, PlanePo
     sine = std::min(sine, 1.0);
     const double toB = Bearing(a, b);
     int count = 0;
-    for (const double atB : {std::asin(sine), 3.14159265358979323846 - std::asin(sine)}) {
-        const double atA = 3.14159265358979323846 - atP - atB;
+    for (const double atB : {std::asin(sine), PI - std::asin(sine)}) {
+        const double atA = PI - atP - atB;
         if (!(atA > 0.0)) continue;
         for (const double turn : {atA, -atA}) {
             const PlanePoint p = PolarPoint(a, toB + turn, d);

@@ -6,12 +6,13 @@
 #include "vemodll/ApproxSigma.h"
 #include "vemodll/ApproxState.h"
 #include "vemodll/PlaneGeometry.h"
+#include "vemodll/VemoDll.h"
 
 namespace vemo::approx {
 
 namespace {
 
-constexpr double kTurn = 2.0 * 3.14159265358979323846;
+const double kTurn = 2.0 * PI;
 
 // A value brought into [0, 2π).
 double OnCircle(double radians) {

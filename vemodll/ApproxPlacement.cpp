@@ -15,9 +15,11 @@ namespace {
 // only when its lines have doubled: a point tied to thousands of placed
 // points is judged a few times, not once for each of them.
 constexpr int kJudgedEveryTime = 16;
-// A frame is fitted together once this many points joined it resting on
-// points placed before them since the last fit, and a quarter of what it
-// holds.
+// A frame is fitted together once this many points joined it at the end of
+// chains of kDeepChain placings or more since the last fit, and a quarter
+// of what it holds. Shorter chains (a detail survey from a second set-up)
+// carry too little for a fit to mend.
+constexpr int kDeepChain = 6;
 constexpr int kRefitAfter = 100;
 constexpr double kRefitShare = 0.25;
 
@@ -44,6 +46,11 @@ CPlacement::CPlacement(const std::vector<std::array<int, 3>>& triangles, const S
     m_judgedAt.assign(n, 0);
     m_touchedIn.assign(n, 0);
     m_unchecked.resize(n);
+    m_depth.assign(n, 0);
+}
+
+bool CPlacement::Deep() const {
+    return m_deepest >= kDeepChain;
 }
 
 bool CPlacement::Placed(int q) const {
@@ -57,7 +64,7 @@ void CPlacement::Gather(int c, std::vector<Line>& lines, std::vector<TriangleBas
     lines.clear();
     triangles.clear();
     auto add = [&](Line::Kind kind, int j, int base, double value, double sigma) {
-        lines.push_back({kind, j, base, PointAt(base), value, sigma, m_error[base]});
+        lines.push_back({kind, j, base, PointAt(base), value, sigma, m_error[base], m_depth[base]});
     };
     for (int j = FirstObs(c); j < EndObs(c); ++j) {
         const int t = r.m_nTarget[j];
@@ -190,7 +197,9 @@ void CPlacement::Place(int c) {
     nPointStatus[c] = m_groups.Current();
     m_error[static_cast<size_t>(c)] = fix.error;
     ++m_frameSize;
-    m_chained += fix.chained;
+    m_depth[static_cast<size_t>(c)] = fix.depth;
+    m_deepest = std::max(m_deepest, fix.depth);
+    m_deep += fix.depth >= kDeepChain;
     Joined(c);
 }
 
@@ -268,10 +277,10 @@ void CPlacement::LinkThrough(int c) {
 }
 
 void CPlacement::RefitWhenGrown() {
-    if (m_chained < kRefitAfter || m_chained < kRefitShare * m_frameSize) return;
+    if (m_deep < kRefitAfter || m_deep < kRefitShare * m_frameSize) return;
     const LocalGroup& group = m_groups.Top();
     if (!group.ScaleKnown()) return;
-    m_chained = 0;
+    m_deep = 0;
     // The known points hold the known frame; a local group is held by its
     // first side.
     std::vector<char> held(static_cast<size_t>(Record().m_nPoint), 0);
@@ -334,6 +343,8 @@ void CPlacement::Run() {
         m_anchorError.push_back(anchor == kNoPoint ? 0.0 : m_error[static_cast<size_t>(anchor)]);
         for (int p = 0; p < Record().m_nPoint; ++p)
             if (nPointStatus[p] == k + 1) m_error[static_cast<size_t>(p)] = 0.0;
+        m_depth[static_cast<size_t>(m_groups.Top().second)] =
+            m_depth[static_cast<size_t>(m_groups.Top().origin)] + 1;
         ResetFrame();
     }
 }

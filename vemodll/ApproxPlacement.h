@@ -10,10 +10,10 @@
 // Points placed one after another each rest on the points placed before
 // them, and the small errors of every step add up along the way (a front
 // marched across a large network turns and bends a little as it goes).
-// Whenever a frame has grown by a part through points resting on points
-// placed before, what is placed there is fitted together by least squares
-// (ApproxSmooth), so that fronts grown from different known points meet
-// where they should.
+// Whenever a frame has grown by a part through points at the end of long
+// chains of placings, what is placed there is fitted together by least
+// squares (ApproxSmooth), so that fronts grown from different known points
+// meet where they should.
 //
 // A point that only two lines fix, so that nothing checks them, waits
 // while points that more lines agree on can be placed: more of its
@@ -59,6 +59,9 @@ public:
     // Observations that disagreed with the place the other observations of
     // their point, or of their station's orientation, agreed on.
     std::vector<int> Disagreed();
+    // True when points were placed at the end of long chains of placings,
+    // where what each step carried adds up.
+    bool Deep() const;
     // Per point: the observations it was placed from without any other to
     // check them (its lines agreed on no place, or only two fixed it).
     const std::vector<std::vector<int>>& Unchecked() const { return m_unchecked; }
@@ -109,8 +112,10 @@ private:
     std::vector<int> m_touched, m_pending;
     Queue m_ready, m_lastResort;
     std::vector<int> m_disagreed;
-    int m_frameSize = 0;  // points in the current frame
-    int m_chained = 0;    // of them, placed since the last fit resting on placed points
+    int m_frameSize = 0;       // points in the current frame
+    int m_deep = 0;            // of them, placed deep in chains since the last fit
+    std::vector<int> m_depth;  // per point: placings its place rests on (0: known)
+    int m_deepest = 0;
     std::vector<std::vector<int>> m_unchecked;
 };
 

@@ -78,19 +78,6 @@ const OutgoingObservations* Outgoing() {
     return g_outgoing.record == pReaddataObject && g_outgoing.record ? &g_outgoing : nullptr;
 }
 
-bool OneTargetOnly(int station) {
-    const CPlaneRecord& r = Record();
-    const int first = FirstObs(station), end = EndObs(station);
-    if (end - first <= 1) return true;
-    if (const OutgoingObservations* out = Outgoing()) {
-        const std::span<const int> all = out->Of(station);
-        return r.m_nTarget[all.front()] == r.m_nTarget[all.back()];
-    }
-    for (int j = first + 1; j < end; ++j)
-        if (r.m_nTarget[j] != r.m_nTarget[first]) return false;
-    return true;
-}
-
 bool EveryPointIn(int group) {
     for (int i = 0; i < Record().m_nPoint; ++i)
         if (nPointStatus[i] != group) return false;

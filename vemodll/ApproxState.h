@@ -97,10 +97,6 @@ const OutgoingObservations* Outgoing();
 template <class Accept>
 int FindObservationTo(int station, int target, bool fromLast, Accept&& accept);
 
-// True when every observation of the station aims at one target (or it has
-// at most one).
-bool OneTargetOnly(int station);
-
 // True when every point has the status `group`.
 bool EveryPointIn(int group);
 
