@@ -66,15 +66,19 @@ void CPlacement::Gather(int c, std::vector<Line>& lines, std::vector<TriangleBas
     auto add = [&](Line::Kind kind, int j, int base, double value, double sigma) {
         lines.push_back({kind, j, base, PointAt(base), value, sigma, m_error[base], m_depth[base]});
     };
+    // One own direction per target: the first.
+    static std::vector<unsigned> seenIn;  // per point: the gathering that took its direction
+    static unsigned gathering = 0;
+    seenIn.resize(static_cast<size_t>(r.m_nPoint), 0);
+    ++gathering;
     for (int j = FirstObs(c); j < EndObs(c); ++j) {
         const int t = r.m_nTarget[j];
         if (t == c || !Placed(t)) continue;
         const char type = r.m_cObsType[j];
         if (type == 'L') {
-            const bool seen = std::any_of(lines.begin(), lines.end(), [&](const Line& l) {
-                return l.kind == Line::Kind::Own && l.base == t;
-            });
-            if (!seen) add(Line::Kind::Own, j, t, r.m_dObs[j], ObservationSigma(j));
+            if (seenIn[static_cast<size_t>(t)] == gathering) continue;
+            seenIn[static_cast<size_t>(t)] = gathering;
+            add(Line::Kind::Own, j, t, r.m_dObs[j], ObservationSigma(j));
         } else if (type == 'S' && scaleKnown && r.m_dObs[j] > 0.0) {
             add(Line::Kind::Circle, j, t, r.m_dObs[j], ObservationSigma(j));
         } else if (type == 'A' && azimuths) {
