@@ -2,17 +2,20 @@
 // jittered 71 × 71 grid, every point observing its neighbours within 1.5
 // spacings), and of smaller ones to show how the time grows; and of the
 // radial surveys of RadialNetwork.h, read from their .IN2 text, whose time
-// should grow with the points as a grid's does.
+// should grow with the points as a grid's does; of surveys it refuses; and
+// of grids with nine known points up to 141 × 141 in a shuffled order.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "RadialNetwork.h"
 #include "platform/FakePlatform.h"
 #include "tests/vemodll/ApproximateFaultyNetworks.h"
 #include "tests/vemodll/ApproximateLargeNetworks.h"
+#include "tests/vemodll/ApproximateSurveys.h"
 #include "tests/vemodll/ExactNetworkGrid.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/data/Read.h"
@@ -95,6 +98,27 @@ void BM_ApproximateRadial(benchmark::State& state) {
     state.counters["points"] = record.m_nPoint;
 }
 
+// Times the approximation of net, its record spoiled afresh for every run
+// (noise, blunders); `expected`: the result every run must give.
+void TimeApproximation(benchmark::State& state, const vemo::test::ExactNetwork& net,
+                       const std::function<void(CPlaneRecord&)>& spoil, int expected,
+                       const char* otherwise) {
+    vemo::FakePlatform platform;
+    CPlaneRecord record;
+    int result = expected;
+    for (auto _ : state) {
+        state.PauseTiming();
+        net.Fill(record);
+        spoil(record);
+        SetPathAndReaddataObject("/nonexistent/", "bench", &record);
+        state.ResumeTiming();
+        result = CalculateApproximateXY(true);
+        benchmark::DoNotOptimize(record.m_dX.data());
+    }
+    if (result != expected) state.SkipWithError(otherwise);
+    state.counters["points"] = net.PointCount();
+}
+
 // Detail surveys a first run refuses (first argument): three known stations
 // each observing every point, 1 % of the directions off by degrees (0), and
 // 1 % of the distances off by metres too (1); a known station and a second
@@ -103,26 +127,41 @@ void BM_ApproximateRadial(benchmark::State& state) {
 // about what placing a network of its size costs.
 void BM_ApproximateFaulty(benchmark::State& state) {
     namespace t = vemo::test;
-    vemo::FakePlatform platform;
     const int n = static_cast<int>(state.range(1));
     const long layout = state.range(0);
     const t::ExactNetwork net = layout <= 1   ? t::ThreeStationSurvey(n)
                                 : layout == 2 ? t::SecondSetUpSurvey(n)
                                               : t::ThinPointsSurvey(n, t::EveryHundredth(n));
     const t::Faults faults{layout <= 2 ? 0.01 : 0.0, layout == 1 ? 0.01 : 0.0};
-    CPlaneRecord record;
-    int result = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        net.Fill(record);
-        t::FieldBook(record, faults, 7);
-        SetPathAndReaddataObject("/nonexistent/", "bench", &record);
-        state.ResumeTiming();
-        result = CalculateApproximateXY(true);
-        benchmark::DoNotOptimize(record.m_dX.data());
-    }
-    if (result != 0) state.SkipWithError("the faulty survey was not refused");
-    state.counters["points"] = n;
+    TimeApproximation(
+        state, net, [&](CPlaneRecord& r) { t::FieldBook(r, faults, 7); }, 0,
+        "the faulty survey was not refused");
+}
+
+// A star the approximation cannot place whole (first argument 1: its
+// station oriented, 0: not): one known station sees n points by one
+// direction only, a known point it does not sight measures each. The time
+// should grow with n as placing a network does, not with its square.
+void BM_ApproximateThinStar(benchmark::State& state) {
+    namespace t = vemo::test;
+    const t::ExactNetwork net =
+        t::ThinStarSurvey(static_cast<int>(state.range(1)), state.range(0) != 0);
+    TimeApproximation(
+        state, net, [](CPlaneRecord& r) { t::FieldBook(r, {}, 7); }, 0,
+        "the star was placed whole");
+}
+
+// A side × side grid with nine known points on its border and at its
+// centre (1″ and 2 mm + 2 ppm, printed to 0.1″ and 0.1 mm), its stations
+// in an order drawn at random: every point reached by fronts grown from
+// several known points that must meet where they should.
+void BM_ApproximateNineKnownGrid(benchmark::State& state) {
+    namespace t = vemo::test;
+    const int side = static_cast<int>(state.range(0));
+    const t::ExactNetwork net = t::InStationOrder(t::NineKnownGrid(side, 250.0, 1), 7);
+    TimeApproximation(
+        state, net, [](CPlaneRecord& r) { t::FieldNoiseByName(r, 5); }, -1,
+        "the grid was not placed");
 }
 
 }  // namespace
@@ -149,6 +188,19 @@ BENCHMARK(BM_ApproximateRadial)
 BENCHMARK(BM_ApproximateFaulty)
     ->ArgNames({"layout", "n"})
     ->ArgsProduct({{0, 1, 2, 3}, {20000, 40000}})
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_ApproximateThinStar)
+    ->ArgNames({"oriented", "n"})
+    ->ArgsProduct({{0, 1}, {5000, 10000, 20000, 40000}})
+    ->Unit(benchmark::kMillisecond);
+
+// 45 × 45, 71 × 71 and 141 × 141 (19,881 points).
+BENCHMARK(BM_ApproximateNineKnownGrid)
+    ->ArgNames({"side"})
+    ->Args({45})
+    ->Args({71})
+    ->Args({141})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

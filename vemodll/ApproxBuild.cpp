@@ -1,44 +1,23 @@
 #include "vemodll/ApproxBuild.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 
 #include "platform/TextFormat.h"
-#include "vemodll/ApproxChanges.h"
 #include "vemodll/ApproxCheck.h"
 #include "vemodll/ApproxFiles.h"
-#include "vemodll/ApproxGroups.h"
-#include "vemodll/ApproxMirrors.h"
+#include "vemodll/ApproxPlacement.h"
 #include "vemodll/ApproxSmooth.h"
 #include "vemodll/ApproxState.h"
-#include "vemodll/ApproxSweeps.h"
 
 namespace vemo::approx {
 namespace {
 
-// Points of the known frame with an azimuth and a distance to an unplaced point.
-void PlaceByAzimuths() {
-    const CPlaneRecord& r = Record();
-    for (int b = 0; b < r.m_nPoint; ++b) {
-        if (nPointStatus[b] != 0) continue;
-        for (int j = FirstObs(b); j < EndObs(b); ++j) {
-            const int t = r.m_nTarget[j];
-            if (r.m_cObsType[j] != 'A' || nPointStatus[t] >= 0) continue;
-            const double d = GetDistance(b, t);
-            if (!(d > 0.0)) continue;
-            PutPoint(t, PolarPoint(PointAt(b), r.m_dObs[j], d));
-            nPointStatus[t] = 0;
-        }
-    }
-    FrameChanged();
-}
-
 // A network held entirely by a local group is turned so that its first
-// observed azimuth holds.
+// observed azimuth (stations by name, observations in their order) holds.
 void OrientByFirstAzimuth(CLocalGroups& groups) {
     const CPlaneRecord& r = Record();
-    for (int s = 0; s < r.m_nPoint; ++s)
+    for (const int s : NameOrder())
         for (int j = FirstObs(s); j < EndObs(s); ++j) {
             if (r.m_cObsType[j] != 'A') continue;
             groups.Merge(1.0, r.m_dObs[j] - Bearing(PointAt(s), PointAt(r.m_nTarget[j])));
@@ -46,11 +25,22 @@ void OrientByFirstAzimuth(CLocalGroups& groups) {
         }
 }
 
-// How a run of the passes ends; a failure carries the list it shows.
+void SmoothKnownFrame() {
+    std::vector<char> known(static_cast<size_t>(Record().m_nPoint), 0);
+    for (int p = 0; p < Record().m_nKnown; ++p) known[static_cast<size_t>(p)] = 1;
+    SmoothFrame(0, known, {});
+}
+
+// How a run ends; a failure carries the list it shows.
 struct Ending {
     enum class Kind { Placed, Failed, Mirror } kind = Kind::Placed;
     std::string text, list;  // Failed: the dialog's text and list
     int mirror = kNoPoint;   // Mirror: a point that fits on either side alike
+    // Placed: the observations that disagree beyond the closer tolerance
+    // points are placed with; of two sides that both pass, the one with
+    // fewer is the one the network agrees with.
+    size_t strained = 0;
+    PlanePoint decided;  // Placed in a trial: where the point tried ended
 
     static Ending Failed(std::string text, std::string list) {
         return {Kind::Failed, std::move(text), std::move(list)};
@@ -58,130 +48,154 @@ struct Ending {
     static Ending Mirror(int p) { return {Kind::Mirror, {}, {}, p}; }
 };
 
-// Every point not placed in the known points' frame: unplaced, or held
-// only by a local group (one left stranded below the current one as well).
-Ending UnplacedPoints(const CLocalGroups& groups) {
-    const CPlaneRecord& r = Record();
-    std::string list;
-    for (int i = 0; i < r.m_nPoint; ++i)
-        if (!groups.InKnownFrame(i)) list += "点名:" + r.m_strNames[i] + "\n";
-    return Ending::Failed("计算以下点的近似坐标失败", list);
-}
+constexpr const char* kDisagreeText = "近似坐标与以下观测值严重不符(观测值可能有粗差)";
 
-// Coordinates that still contradict the observations far beyond their
-// sigmas are not passed off as computed: the worst observations are listed.
-Ending Disagreements() {
-    const std::vector<Disagreement> found = FindDisagreements(Tolerance::Final);
-    if (found.empty()) return {};
+// Lines of the list: at most 50 observations, then how many there were.
+std::string ObservationLines(const std::vector<Disagreement>& found) {
     std::string list;
     const size_t shown = std::min<size_t>(found.size(), 50);
     for (size_t i = 0; i < shown; ++i) list += found[i].text + "\n";
     if (shown < found.size()) list += FormatText("…(共 %d 个)\n", static_cast<int>(found.size()));
-    return Ending::Failed("近似坐标与以下观测值严重不符(观测值可能有粗差)", list);
+    return list;
 }
 
-// Everything a run changes, so that a side tried in vain can be undone.
-struct Snapshot {
+// A listed observation between points placed without a check may owe its
+// disagreement to an observation they rest on: those follow, through the
+// points placed so, up to some tens.
+void AddUnchecked(const CPlacement& placement, std::vector<Disagreement>& found) {
+    const CPlaneRecord& r = Record();
+    const IncomingObservations& in = Incoming();
+    const std::vector<std::vector<int>>& unchecked = placement.Unchecked();
+    std::vector<char> listed(static_cast<size_t>(r.m_nObs), 0), visited(unchecked.size(), 0);
+    std::vector<int> points;
+    auto reach = [&](int j) {
+        for (const int p : {in.station[j], r.m_nTarget[j]})
+            if (!visited[static_cast<size_t>(p)]) {
+                visited[static_cast<size_t>(p)] = 1;
+                points.push_back(p);
+            }
+    };
+    for (const Disagreement& d : found) listed[static_cast<size_t>(d.observation)] = 1;
+    for (const Disagreement& d : found) reach(d.observation);
+    size_t added = 0;
+    for (size_t next = 0; next < points.size() && added < 30; ++next)
+        for (const int j : unchecked[static_cast<size_t>(points[next])]) {
+            if (listed[static_cast<size_t>(j)]) continue;
+            listed[static_cast<size_t>(j)] = 1;
+            found.push_back({j, 0.0, ObservationText(j)});
+            ++added;
+            reach(j);
+        }
+}
+
+// Coordinates that still contradict the observations far beyond their
+// sigmas are not passed off as computed: the worst observations are listed.
+Ending Disagreements(const CPlacement& placement) {
+    std::vector<Disagreement> found = FindDisagreements(Tolerance::Final);
+    if (found.empty()) {
+        Ending placed;
+        placed.strained = FindDisagreements(Tolerance::Construction).size();
+        return placed;
+    }
+    AddUnchecked(placement, found);
+    return Ending::Failed(kDisagreeText, ObservationLines(found));
+}
+
+// Every point not placed in the known points' frame (unplaced, or held only
+// by a local group). Observations that the coordinates placed in the known
+// frame plainly contradict come first: they may be why.
+Ending Unplaced(CPlacement& placement) {
+    const CPlaneRecord& r = Record();
+    std::string points;
+    for (int i = 0; i < r.m_nPoint; ++i)
+        if (!placement.Groups().InKnownFrame(i)) points += "点名:" + r.m_strNames[i] + "\n";
+    std::vector<Disagreement> found = FindDisagreements(Tolerance::Final, true);
+    if (found.empty()) return Ending::Failed("计算以下点的近似坐标失败", points);
+    AddUnchecked(placement, found);
+    return Ending::Failed(kDisagreeText, ObservationLines(found) + points);
+}
+
+// The state a run starts from: the known points and the user's approximate
+// coordinates.
+struct Start {
     std::vector<double> x, y;
     std::vector<int> status;
-    CLocalGroups groups;
-    CChangedPoints changed;
-    CMirrorChoices mirrors;
-
-    explicit Snapshot(const CLocalGroups& g)
-        : x(Record().m_dX),
-          y(Record().m_dY),
-          status(nPointStatus),
-          groups(g),
-          changed(ChangedPoints()),
-          mirrors(MirrorChoices()) {}
-    void Restore(CLocalGroups& g) const {
+    Start() : x(Record().m_dX), y(Record().m_dY), status(nPointStatus) {}
+    void Restore() const {
         Record().m_dX = x;
         Record().m_dY = y;
         nPointStatus = status;
-        g = groups;
-        ChangedPoints() = changed;
-        MirrorChoices() = mirrors;
-        FrameChanged();
     }
 };
 
-struct Passes {
+struct Runs {
+    const Start& start;
     const std::vector<std::array<int, 3>>& triangles;
-    bool trianglesInUse;
     // Runs left for trying points on both sides; each undecided point
     // doubles the work below it, so the search is bounded.
     int trials = 64;
 };
 
-Ending Run(CLocalGroups& groups, Passes& passes);
-
-Ending TrySide(CLocalGroups& groups, int c, PlanePoint at, Passes& passes) {
-    if (!PlaceConstructed(groups, c, at)) return UnplacedPoints(groups);
-    return Run(groups, passes);
-}
-
-// Places the point of an undecided distance intersection on each side in
-// turn and runs the passes on from there: the side the rest of the network
-// agrees with is kept; when both fit, the network is ambiguous at that point.
-Ending TryBothSides(CLocalGroups& groups, const MirrorChoice& m, Passes& passes) {
-    PlanePoint sides[2];
-    MirrorChoices().Forget(m.c);
-    if (!MirrorPositions(m, sides[0], sides[1])) return Run(groups, passes);
-    if (passes.trials < 2) return Ending::Mirror(m.c);
-    passes.trials -= 2;
-    const Snapshot before(groups);
-    const Ending first = TrySide(groups, m.c, sides[0], passes);
-    if (first.kind == Ending::Kind::Mirror) return first;
-    std::optional<Snapshot> firstPlaced;
-    if (first.kind == Ending::Kind::Placed) firstPlaced.emplace(groups);
-    before.Restore(groups);
-    const Ending second = TrySide(groups, m.c, sides[1], passes);
-    if (second.kind == Ending::Kind::Mirror) return second;
-    if (firstPlaced && second.kind == Ending::Kind::Placed) return Ending::Mirror(m.c);
-    if (!firstPlaced) return second.kind == Ending::Kind::Placed ? second : first;
-    firstPlaced->Restore(groups);
-    return first;
-}
-
-// Passes until every point is in the current frame or nothing more can be
-// reached. A point that two distances put on either side waits while
-// anything else can be placed.
-Ending Run(CLocalGroups& groups, Passes& passes) {
-    for (;;) {
-        int count = StationSweep(groups);
-        const bool scaleKnown = groups.Top().ScaleKnown();
-        count += FreePointSweep(groups.Current(), scaleKnown);
-        if (passes.trianglesInUse)
-            count += TriangleSweep(groups.Current(), scaleKnown, passes.triangles);
-        if (count > 0) continue;
-        if (EveryPointIn(groups.Current())) {
-            if (groups.Top().orientation == GroupOrientation::Arbitrary)
-                OrientByFirstAzimuth(groups);
-            const Ending disagreements = Disagreements();
-            if (disagreements.kind != Ending::Kind::Placed) return disagreements;
-            if (groups.Current() == 0) SmoothKnownFrame();
-            return {};
-        }
-        MirrorChoice undecided;
-        if (MirrorChoices().FirstOpen(groups, undecided))
-            return TryBothSides(groups, undecided, passes);
-        if (!groups.Open()) return UnplacedPoints(groups);
+// A run of the placement with the given choices, to its end.
+Ending RunWith(Runs& runs, const SideChoices& choices) {
+    runs.start.Restore();
+    CPlacement placement(runs.triangles, choices);
+    placement.Run();
+    CLocalGroups& groups = placement.Groups();
+    if (EveryPointIn(groups.Current())) {
+        if (groups.Top().orientation == GroupOrientation::Arbitrary) OrientByFirstAzimuth(groups);
+        // Fitted together before they are judged: the errors long chains of
+        // placings carried along are not the observations'.
+        if (groups.Current() == 0 && placement.Deep()) SmoothKnownFrame();
+        return Disagreements(placement);
     }
+    const int open = placement.OpenChoice();
+    if (open == kNoPoint) {
+        const int only = placement.OnlyChoices();
+        if (only != kNoPoint && FindDisagreements(Tolerance::Final, true).empty())
+            return Ending::Mirror(only);
+        return Unplaced(placement);
+    }
+    // A point two places fit alike, which points not yet placed may decide:
+    // each place in turn, and the one the rest of the network agrees with
+    // is kept; when both fit, the network is ambiguous at that point.
+    if (runs.trials < 2) return Ending::Mirror(open);
+    runs.trials -= 2;
+    // What this run could not place, told when neither side does better.
+    const Ending stuck = Unplaced(placement);
+    SideChoices tried = choices;
+    tried[open] = 0;
+    Ending first = RunWith(runs, tried);
+    first.decided = PointAt(open);
+    tried[open] = 1;
+    Ending second = RunWith(runs, tried);
+    second.decided = PointAt(open);
+    const bool firstPlaced = first.kind == Ending::Kind::Placed;
+    const bool secondPlaced = second.kind == Ending::Kind::Placed;
+    // Both sides placing the point where the fit of the whole network
+    // brought it back to the same place are one solution.
+    const bool samePlace = PlaneDistance(first.decided, second.decided) < 0.05;
+    if (firstPlaced && secondPlaced && first.strained == second.strained && !samePlace)
+        return Ending::Mirror(open);
+    if (secondPlaced && !(firstPlaced && first.strained < second.strained)) return second;
+    if (firstPlaced) {
+        tried[open] = 0;
+        return RunWith(runs, tried);  // the coordinates of the side that fits
+    }
+    // Neither fits everything: a side still undecided further on makes the
+    // point undecided; otherwise what could not be placed without the
+    // choice is told, not what a side tried in vain made of it.
+    if (first.kind == Ending::Kind::Mirror) return first;
+    if (second.kind == Ending::Kind::Mirror) return second;
+    return stuck;
 }
 
 }  // namespace
 
-bool BuildCoordinates(const std::vector<std::array<int, 3>>& triangles, bool trianglesInUse) {
-    CLocalGroups groups;
-    MirrorChoices().Clear();
-    ForgetStations();
-    PlaceByAzimuths();
-    ChangedPoints().MarkAll();
-    Passes passes{triangles, trianglesInUse};
-    const Ending end = Run(groups, passes);
-    MirrorChoices().Clear();
-    ForgetStations();
+bool BuildCoordinates(const std::vector<std::array<int, 3>>& triangles) {
+    const Start start;
+    Runs runs{start, triangles};
+    const Ending end = RunWith(runs, {});
     switch (end.kind) {
         case Ending::Kind::Placed:
             return true;

@@ -5,10 +5,11 @@
 // point of the known frame reaches an unplaced one (known points that are
 // only sighted), a group is started between two unplaced points instead and
 // carried onto the known points it places in its own frame, once there are
-// two of them.
+// two of them. Where a group starts is chosen by the points' names, never by
+// their order in the file.
 #pragma once
 
-#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "vemodll/ApproxState.h"
@@ -32,13 +33,13 @@ struct GroupLink {
 
 struct LocalGroup {
     int anchor = kNoPoint;  // point of group k - 1 it was started from; none for group 0
-    int link = kNoPoint;    // point of group k - 1 it has placed as well; none until found
     GroupOrientation orientation = GroupOrientation::Fixed;
     GroupScale scale = GroupScale::Measured;
-    int origin = kNoPoint;         // the first point; lengths are rescaled about it
-    std::vector<GroupLink> links;  // a group without an anchor: its links so far
-    // Tells apart the groups opened one after another at the same level.
-    uint64_t serial = 0;
+    int origin = kNoPoint;  // the first point; lengths are rescaled about it
+    int second = kNoPoint;  // the other end of the first side, which turns the frame
+    // Points of the frame below the group has placed (a group without an
+    // anchor keeps them until it has two), or tried to link through in vain.
+    std::vector<GroupLink> links;
 
     bool ScaleKnown() const { return scale == GroupScale::Measured; }
     bool HasLink(int p) const;
@@ -59,7 +60,11 @@ public:
     bool Placeable(int p) const;
     // Opens group k + 1 from a point of group k towards an unplaced point,
     // or else (k = 0) between two unplaced points; false when neither exists.
-    bool Open();
+    // Points for which `waiting` is true (their place is known but for a
+    // choice a local frame cannot make) are not started from or towards.
+    // Groups nest nine deep at most: one opened inside nine others that
+    // could not reach their frames is not going to.
+    bool Open(const std::function<bool(int)>& waiting);
     // Carries the current group into the one below with scale s about its
     // anchor and rotation r (radians); the anchor keeps its coordinates.
     void Merge(double s, double r);
@@ -67,20 +72,18 @@ public:
     // `inGroup`. A group with an anchor merges with the similarity that
     // brings that position onto the link's coordinates; one without keeps
     // the link and merges by the least-squares similarity onto its links
-    // once it has two. False when nothing could be done.
+    // once it has two. True when the group was carried into the one below.
     bool Link(int link, PlanePoint inGroup);
-    // Rescales the current group by a measured distance inside it, when there
-    // is one.
-    void RescaleByMeasuredDistance();
+    // Rescales the current group about its first point by ratio.
+    void Rescale(double ratio);
 
 private:
-    bool OpenFromFrame();
-    bool OpenAmongUnplaced();
+    bool OpenFromFrame(const std::function<bool(int)>& waiting);
+    bool OpenAmongUnplaced(const std::function<bool(int)>& waiting);
     bool MergeThroughLink(int link, PlanePoint inGroup);
     void MergeOntoLinks();
     // Carries the current group into the one below: p → to + s·R(r)·(p − from).
     void Carry(PlanePoint from, PlanePoint to, double s, double r);
-    void Push(const LocalGroup& group);
 
     std::vector<LocalGroup> m_groups;  // grows as needed
 };

@@ -4,8 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "vemodll/ApproxCheck.h"
-#include "vemodll/ApproxRefine.h"
+#include "vemodll/ApproxSigma.h"
 #include "vemodll/ApproxState.h"
 
 namespace vemo::approx {
@@ -38,14 +37,21 @@ double Dot(const Vector& a, const Vector& b) {
 
 class FrameFit {
 public:
-    FrameFit();
+    // The points of `frame` move, except those `held` (per point).
+    FrameFit(int frame, const std::vector<char>& held);
     bool Empty() const { return m_lines.empty() || m_unknowns == 0; }
     // Weighted square sum of the misclosures, orientations eliminated.
     double Objective() const;
-    // One Gauss–Newton pass; returns the largest move of a point (metres).
-    // The first pass sets how closely every pass solves its equations:
-    // later passes only mend what the linearisation left.
-    double Step();
+    // One Gauss–Newton pass, its equations solved until their residual
+    // (squared) is `reduction` of what it started at; returns the largest
+    // move of a point (metres).
+    double Step(double reduction);
+    // Weights each observation by how well it fits now: one whose reduced
+    // residual is far beyond what the others show, and at least `least`
+    // sigmas, counts less, so that a blunder pulls no harder than that.
+    void Reweight(double least);
+    // The coordinates moved outside the fit: linearised afresh.
+    void Relinearise() { Linearise(); }
 
 private:
     void Linearise();
@@ -64,34 +70,37 @@ private:
     std::vector<int> m_first;  // per point: its first unknown, -1 for a fixed point
     int m_unknowns = 0;
     std::vector<Line> m_lines;
-    std::vector<int> m_obs;    // per line: its observation
-    std::vector<char> m_type;  // per line: 'L', 'S' or 'A'
+    std::vector<int> m_obs;        // per line: its observation
+    std::vector<char> m_type;      // per line: 'L', 'S' or 'A'
+    std::vector<double> m_weight;  // per line: 1 / sigma²; the line's own holds it times its factor
     std::vector<DirectionSet> m_sets;
-    double m_floor = -1.0;  // see Step
-    double m_trace = 0.0;   // of the normal matrix, before the orientations are eliminated
-    Vector m_block;         // per point: inverse of its 2 × 2 diagonal block, xx xy yy
+    double m_trace = 0.0;  // of the normal matrix, before the orientations are eliminated
+    Vector m_block;        // per point: inverse of its 2 × 2 diagonal block, xx xy yy
     // The passes' vectors, kept from pass to pass: a network's worth of
     // fresh memory every pass costs more than the arithmetic on it.
     mutable Vector m_scratch;             // one value per line
     Vector m_b, m_z, m_x, m_r, m_q, m_p;  // one value per unknown
 };
 
-FrameFit::FrameFit() {
+FrameFit::FrameFit(int frame, const std::vector<char>& held) {
     const CPlaneRecord& r = Record();
+    // Unknowns and lines in the order of the names: the same network gives
+    // the same sums whatever the order of its stations in the file.
     m_first.assign(r.m_nPoint, -1);
-    for (int p = r.m_nKnown; p < r.m_nPoint; ++p)
-        if (nPointStatus[p] == 0) m_first[p] = 2 * m_unknowns++;
+    for (const int p : NameOrder())
+        if (!held[p] && nPointStatus[p] == frame) m_first[p] = 2 * m_unknowns++;
     m_unknowns *= 2;
     m_lines.reserve(r.m_nObs);
     m_obs.reserve(r.m_nObs);
     m_type.reserve(r.m_nObs);
-    for (int s = 0; s < r.m_nPoint; ++s) {
-        if (nPointStatus[s] != 0) continue;
+    m_weight.reserve(r.m_nObs);
+    for (const int s : NameOrder()) {
+        if (nPointStatus[s] != frame) continue;
         DirectionSet set{static_cast<int>(m_lines.size()), 0};
         for (int j = FirstObs(s); j < EndObs(s); ++j) {
             const int t = r.m_nTarget[j];
             const char type = r.m_cObsType[j];
-            if (t == s || nPointStatus[t] != 0 || type != 'L') continue;
+            if (t == s || nPointStatus[t] != frame || type != 'L') continue;
             AddLine(j, s, t, type);
         }
         set.end = static_cast<int>(m_lines.size());
@@ -99,8 +108,9 @@ FrameFit::FrameFit() {
         for (int j = FirstObs(s); j < EndObs(s); ++j) {
             const int t = r.m_nTarget[j];
             const char type = r.m_cObsType[j];
-            const bool usable = type == 'A' || (type == 'S' && r.m_dObs[j] > 0.0);
-            if (t != s && nPointStatus[t] == 0 && usable) AddLine(j, s, t, type);
+            // Azimuths hold only in the known points' frame.
+            const bool usable = (type == 'A' && frame == 0) || (type == 'S' && r.m_dObs[j] > 0.0);
+            if (t != s && nPointStatus[t] == frame && usable) AddLine(j, s, t, type);
         }
     }
     Linearise();
@@ -111,6 +121,7 @@ void FrameFit::AddLine(int j, int s, int t, char type) {
     line.us = m_first[s];
     line.ut = m_first[t];
     line.weight = ObservationWeight(j);
+    m_weight.push_back(line.weight);
     m_lines.push_back(line);
     m_obs.push_back(j);
     m_type.push_back(type);
@@ -127,8 +138,7 @@ void FrameFit::Linearise() {
         const double d2 = dx * dx + dy * dy;
         const double observed = r.m_dObs[j];
         if (!(d2 > 0.0)) {
-            line.weight = 0.0;  // coinciding points: left out
-            line.a[0] = line.a[1] = 0.0;
+            line.a[0] = line.a[1] = 0.0;  // coinciding points: left out
             line.misclosure = 0.0;
         } else if (m_type[i] == 'S') {
             const double d = std::sqrt(d2);
@@ -268,21 +278,33 @@ double FrameFit::Objective() const {
     return sum;
 }
 
-double FrameFit::Step() {
+void FrameFit::Reweight(double least) {
+    Vector& v = m_scratch;
+    v.resize(m_lines.size());
+    for (size_t i = 0; i < m_lines.size(); ++i) v[i] = m_lines[i].misclosure;
+    Reduce(v);
+    // Residuals in sigmas; their median says what fitting means here.
+    std::vector<double> u(m_lines.size());
+    for (size_t i = 0; i < m_lines.size(); ++i) u[i] = std::fabs(v[i]) * std::sqrt(m_weight[i]);
+    std::vector<double> sorted = u;
+    if (sorted.empty()) return;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    const double limit = std::max(least, 4.5 * sorted[sorted.size() / 2]);
+    for (size_t i = 0; i < m_lines.size(); ++i)
+        m_lines[i].weight = u[i] <= limit ? m_weight[i] : m_weight[i] * limit / u[i];
+    BuildPreconditioner();
+}
+
+double FrameFit::Step(double reduction) {
     Vector& v = m_scratch;
     v.resize(m_lines.size());
     for (size_t i = 0; i < m_lines.size(); ++i) v[i] = m_lines[i].misclosure;
     Reduce(v);
     Vector& b = m_b;
     Scatter(v, b);
-    // A millionth of the first misclosures' pull (micrometres for networks
-    // that start metres off), and no less than what coordinates a tenth of
-    // a micrometre off would leave.
-    if (m_floor < 0.0) {
-        Precondition(b, m_z);
-        m_floor = std::max(1e-4 * Dot(b, m_z), 1e-14 * m_trace);
-    }
-    Solve(b, m_floor);
+    // No closer than what coordinates a tenth of a micrometre off would leave.
+    Precondition(b, m_z);
+    Solve(b, std::max(reduction * Dot(b, m_z), 1e-14 * m_trace));
     const Vector& x = m_x;
     double largest = 0.0;
     for (int p = 0; p < Record().m_nPoint; ++p) {
@@ -298,23 +320,32 @@ double FrameFit::Step() {
 
 }  // namespace
 
-void SmoothKnownFrame() {
-    FrameFit fit;
+void SmoothFrame(int frame, const std::vector<char>& held, const SmoothOptions& options) {
+    FrameFit fit(frame, held);
     if (fit.Empty()) return;
-    const CPlaneRecord& r = Record();
+    CPlaneRecord& r = Record();
     const std::vector<double> x(r.m_dX), y(r.m_dY);
-    const double before = fit.Objective();
-    // A pass that moves no point by a millimetre leaves too little for the
+    // Every pass weighs the observations by how they fit: the first only
+    // holds back those a hundred sigmas off (blunders, not what the points'
+    // placing carried along), the later ones any far beyond the rest. A
+    // pass that moves no point by a millimetre leaves too little for the
     // linearisation to matter.
-    for (int pass = 0; pass < 5; ++pass)
-        if (!(fit.Step() > 1e-3)) break;
-    const double after = fit.Objective();
-    // Kept only when the observations agree better than before.
-    if (!(after <= before) || !std::isfinite(after)) {
-        Record().m_dX = x;
-        Record().m_dY = y;
+    for (int pass = 0; pass < options.passes; ++pass) {
+        fit.Reweight(pass == 0 ? 100.0 : 3.0);
+        const double moved = fit.Step(pass == 0 ? options.firstReduction : options.laterReduction);
+        if (!(moved > 1e-3)) break;
     }
-    FrameChanged();
+    // Kept only when the observations, so weighed, agree better than before.
+    const double after = fit.Objective();
+    const std::vector<double> fittedX(r.m_dX), fittedY(r.m_dY);
+    r.m_dX = x;
+    r.m_dY = y;
+    fit.Relinearise();
+    const double before = fit.Objective();
+    if (after <= before && std::isfinite(after)) {
+        r.m_dX = fittedX;
+        r.m_dY = fittedY;
+    }
 }
 
 }  // namespace vemo::approx

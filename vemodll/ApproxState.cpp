@@ -13,6 +13,20 @@ namespace vemo::approx {
 namespace {
 IncomingObservations g_incoming;
 OutgoingObservations g_outgoing;
+std::vector<int> g_nameOrder, g_nameRank;
+
+void IndexNames() {
+    const CPlaneRecord& r = Record();
+    g_nameOrder.resize(static_cast<size_t>(r.m_nPoint));
+    for (int p = 0; p < r.m_nPoint; ++p) g_nameOrder[static_cast<size_t>(p)] = p;
+    std::sort(g_nameOrder.begin(), g_nameOrder.end(), [&](int a, int b) {
+        const int order = r.m_strNames[a].compare(r.m_strNames[b]);
+        return order != 0 ? order < 0 : a < b;
+    });
+    g_nameRank.resize(g_nameOrder.size());
+    for (size_t k = 0; k < g_nameOrder.size(); ++k)
+        g_nameRank[static_cast<size_t>(g_nameOrder[k])] = static_cast<int>(k);
+}
 
 // Taken from the incoming index, which lists every target's observations by
 // station and then in list order: bucketing them by station, target by
@@ -52,21 +66,16 @@ const IncomingObservations& Incoming() {
     return g_incoming;
 }
 
-const OutgoingObservations* Outgoing() {
-    return g_outgoing.record == pReaddataObject && g_outgoing.record ? &g_outgoing : nullptr;
+const std::vector<int>& NameOrder() {
+    return g_nameOrder;
 }
 
-bool OneTargetOnly(int station) {
-    const CPlaneRecord& r = Record();
-    const int first = FirstObs(station), end = EndObs(station);
-    if (end - first <= 1) return true;
-    if (const OutgoingObservations* out = Outgoing()) {
-        const std::span<const int> all = out->Of(station);
-        return r.m_nTarget[all.front()] == r.m_nTarget[all.back()];
-    }
-    for (int j = first + 1; j < end; ++j)
-        if (r.m_nTarget[j] != r.m_nTarget[first]) return false;
-    return true;
+const std::vector<int>& NameRank() {
+    return g_nameRank;
+}
+
+const OutgoingObservations* Outgoing() {
+    return g_outgoing.record == pReaddataObject && g_outgoing.record ? &g_outgoing : nullptr;
 }
 
 bool EveryPointIn(int group) {
@@ -76,6 +85,7 @@ bool EveryPointIn(int group) {
 }
 
 void IndexIncoming() {
+    IndexNames();
     const CPlaneRecord& r = Record();
     std::vector<int>& first = g_incoming.byTarget.first;
     first.assign(r.m_nPoint + 1, 0);
@@ -86,10 +96,10 @@ void IndexIncoming() {
             g_incoming.station[j] = s;
         }
     for (int p = 0; p < r.m_nPoint; ++p) first[p + 1] += first[p];
-    // Filled in the order of the stations, as the index promises.
+    // Filled in the order of the stations' names, as the index promises.
     std::vector<int> next(first.begin(), first.end() - 1);
     g_incoming.byTarget.index.assign(first.back(), -1);
-    for (int s = 0; s < r.m_nPoint; ++s)
+    for (const int s : g_nameOrder)
         for (int j = FirstObs(s); j < EndObs(s); ++j)
             g_incoming.byTarget.index[next[r.m_nTarget[j]]++] = j;
     IndexOutgoing();
@@ -101,6 +111,8 @@ void ClearIncoming() {
     Free(g_incoming.station);
     Free(g_outgoing.first);
     Free(g_outgoing.index);
+    Free(g_nameOrder);
+    Free(g_nameRank);
     g_outgoing.record = nullptr;
 }
 

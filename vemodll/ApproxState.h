@@ -46,9 +46,10 @@ inline bool PutPoint(int i, PlanePoint p) {
     return true;
 }
 
-// The observations aimed at every point, ordered by station index and then
-// by their order at the station, so a point's observers can be visited
-// without scanning the whole record.
+// The observations aimed at every point, ordered by the station's name and
+// then by their order at the station, so a point's observers can be visited
+// without scanning the whole record, in an order that does not depend on
+// where the stations stand in the file.
 struct IncomingObservations {
     // Per point, its observation indices, all in one array (a list of its
     // own for every point would be as many allocations).
@@ -62,8 +63,14 @@ struct IncomingObservations {
     std::vector<int> station;  // per observation: its station
 };
 const IncomingObservations& Incoming();
-// Builds the index for the record handed over, and the outgoing one below;
-// ClearIncoming frees both.
+// Every point's index, in the order of the names (names are unique): what is
+// decided point by point goes in this order, so the same network gives the
+// same result whatever the order of its stations in the file.
+const std::vector<int>& NameOrder();
+// Per point, its place in NameOrder.
+const std::vector<int>& NameRank();
+// Builds the name order, the index for the record handed over and the
+// outgoing one below; ClearIncoming frees them.
 void IndexIncoming();
 void ClearIncoming();
 
@@ -89,10 +96,6 @@ const OutgoingObservations* Outgoing();
 // target, in the station's order, that accept takes; -1 when none.
 template <class Accept>
 int FindObservationTo(int station, int target, bool fromLast, Accept&& accept);
-
-// True when every observation of the station aims at one target (or it has
-// at most one).
-bool OneTargetOnly(int station);
 
 // True when every point has the status `group`.
 bool EveryPointIn(int group);

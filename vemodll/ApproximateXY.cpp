@@ -8,7 +8,6 @@
 #include "platform/Paths.h"
 #include "platform/TextFormat.h"
 #include "vemodll/ApproxBuild.h"
-#include "vemodll/ApproxChanges.h"
 #include "vemodll/ApproxCheck.h"
 #include "vemodll/ApproxFiles.h"
 #include "vemodll/ApproxState.h"
@@ -80,10 +79,9 @@ Outcome UseApproxFile() {
 }
 
 // The triangles of the user's .net file; the file is optional.
-bool ReadTriangles(std::vector<std::array<int, 3>>& triangles, bool& inUse) {
+bool ReadTriangles(std::vector<std::array<int, 3>>& triangles) {
     const std::string path = vemo::FindFileAnyCase(strReaddataPath + strReaddataName + ".net");
-    inUse = vemo::FileExists(path);
-    if (!inUse) return true;
+    if (!vemo::FileExists(path)) return true;
     int errorLine = 0;
     const FileRead read = ReadTriangleFile(path, IndexPointNames(), triangles, errorLine);
     return ReportFileRead(read, path, errorLine);
@@ -100,9 +98,8 @@ Result CalculateWithStatus() {
             break;
     }
     std::vector<std::array<int, 3>> triangles;
-    bool trianglesInUse = false;
-    if (!ReadTriangles(triangles, trianglesInUse)) return Result::Failed;
-    return BuildCoordinates(triangles, trianglesInUse) ? Result::Computed : Result::Failed;
+    if (!ReadTriangles(triangles)) return Result::Failed;
+    return BuildCoordinates(triangles) ? Result::Computed : Result::Failed;
 }
 
 }  // namespace
@@ -122,14 +119,12 @@ int CalculateApproximateXY(bool useDistanceIntersection) {
     Result result = Result::Failed;
     try {
         IndexIncoming();
-        FrameChanged();
         result = CalculateWithStatus();
     } catch (const std::bad_alloc&) {
         OutOfMemory();
         result = Result::Failed;
     }
     nPointStatus.clear();
-    ChangedPoints().Clear();
     ClearIncoming();
     return static_cast<int>(result);
 }
@@ -143,7 +138,6 @@ std::vector<std::string> ContradictedObservations(CPlaneRecord& record) {
     nPointStatus.swap(status);
     std::vector<std::string> lines;
     IndexIncoming();
-    FrameChanged();
     for (const Disagreement& d : FindDisagreements(Tolerance::Final)) lines.push_back(d.text);
     ClearIncoming();
     nPointStatus.swap(status);

@@ -28,28 +28,13 @@ double Bearing(PlanePoint a, PlanePoint b) {
 }
 
 double PlaneDistance(PlanePoint a, PlanePoint b) {
-    return std::hypot(b.x - a.x, b.y - a.y);
+    // Coordinate differences of a network are far from overflowing a square.
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 PlanePoint PolarPoint(PlanePoint a, double bearing, double distance) {
     return {a.x + distance * std::cos(bearing), a.y + distance * std::sin(bearing)};
-}
-
-bool ForwardIntersect(PlanePoint a, PlanePoint b, double alpha, double beta, PlanePoint& p) {
-    const double tanA = std::tan(alpha);
-    const double tanB = std::tan(beta);
-    if (tanA == 0.0 || tanB == 0.0) return false;
-    const double cotA = 1.0 / tanA;
-    const double cotB = 1.0 / tanB;
-    const double sum = cotA + cotB;
-    // cot α + cot β = sin(α + β) / (sin α sin β): zero for parallel rays.
-    if (!std::isfinite(sum) || std::fabs(sum) <= 1e-12 * (std::fabs(cotA) + std::fabs(cotB)))
-        return false;
-    const PlanePoint q{(a.x * cotB + b.x * cotA - a.y + b.y) / sum,
-                       (a.y * cotB + b.y * cotA + a.x - b.x) / sum};
-    if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
-    p = q;
-    return true;
 }
 
 bool IntersectCircles(PlanePoint a, PlanePoint b, double dA, double dB, PlanePoint& p) {

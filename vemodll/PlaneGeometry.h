@@ -21,10 +21,6 @@ double PlaneDistance(PlanePoint a, PlanePoint b);
 // The point at the given distance (metres) from a along the bearing (radians).
 PlanePoint PolarPoint(PlanePoint a, double bearing, double distance);
 
-// P seen under the interior angles alpha at A and beta at B (radians), on the
-// left of A → B. Fails when an angle has no cotangent or the rays are parallel.
-bool ForwardIntersect(PlanePoint a, PlanePoint b, double alpha, double beta, PlanePoint& p);
-
 // P at distance dA from A and dB from B (metres), on the left of A → B.
 // Fails for a distance that is not positive, coinciding centres or circles
 // that do not meet (beyond rounding, which is taken as touching).

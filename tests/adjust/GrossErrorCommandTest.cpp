@@ -100,6 +100,23 @@ TEST_F(GrossErrorCommandTest, TheExampleNetworkShowsBothBlundersAndIsCleanAfterw
     EXPECT_TRUE(platform.HasMessage("观测值中不存在粗差!")) << platform.MessageLog();
 }
 
+// A control survey whose one blunder, K2's direction to K1 50′ off, kept
+// the approximation from placing its points: the approximation places them
+// now, and the search runs and finds the blunder.
+TEST_F(GrossErrorCommandTest, ABlunderThatOnceBlockedTheApproximationIsFound) {
+    fs::copy_file(std::string(VEMO_FIXTURES) + "/blocked.IN2", folder.Dir() / "blocked.IN2");
+    platform.dialogPaths = {(folder.Dir() / "blocked.IN2").string()};
+    const auto report = RunLocateGrossErrors(vemo::SilentProgress());
+    ASSERT_TRUE(report) << platform.MessageLog();
+    EXPECT_FALSE(platform.HasMessage("计算近似坐标出错！")) << platform.MessageLog();
+    EXPECT_TRUE(platform.HasMessage("观测值中存在粗差!")) << platform.MessageLog();
+    const std::string text = Text(*report);
+    const size_t table = text.find("粗差探测结果");
+    ASSERT_NE(table, std::string::npos) << text;
+    EXPECT_NE(text.substr(table).find("      K2       K1    L"), std::string::npos)
+        << text.substr(table);
+}
+
 TEST_F(GrossErrorCommandTest, ACancelledChoiceOrAFailedReductionStopsWithoutAReport) {
     platform.dialogPaths = {""};
     EXPECT_EQ(RunLocateGrossErrors(vemo::SilentProgress()), std::nullopt);

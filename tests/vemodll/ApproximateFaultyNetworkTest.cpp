@@ -55,11 +55,16 @@ XY OnRay(double s) {
 // A), or a distance from C.
 enum class Decider { None, Direction, Distance };
 
+// Where the ray comes from: a known B, B computed from A (a direction and
+// a distance), or P itself seeing A and B (the angle at P).
+enum class RayFrom { Known, Computed, AngleAtPoint };
+
 struct RayCase {
     const char* name;
     XY p;
     Decider decider;
     bool named;  // the point is named as one with a mirror solution
+    RayFrom ray = RayFrom::Known;
 };
 void PrintTo(const RayCase& c, std::ostream* out) {
     *out << c.name;
@@ -68,11 +73,17 @@ void PrintTo(const RayCase& c, std::ostream* out) {
 ExactNetwork RayAndCircle(const RayCase& c) {
     ExactNetwork net;
     const int a = net.Add("A", kA.x, kA.y, true);
-    const int b = net.Add("B", kB.x, kB.y, true);
     const int known = net.Add("C", 2500.0, 2600.0, true);
+    const int b = net.Add("B", kB.x, kB.y, c.ray != RayFrom::Computed);
     const int p = net.Add("P", c.p.x, c.p.y);
-    net.Station(a, {{b, 'L'}, {p, 'S'}});
-    net.Station(b, {{a, 'L'}, {p, 'L'}});
+    if (c.ray == RayFrom::Computed)
+        net.Station(a, {{known, 'L'}, {b, 'L'}, {b, 'S'}, {p, 'S'}});
+    else
+        net.Station(a, {{b, 'L'}, {p, 'S'}});
+    if (c.ray == RayFrom::AngleAtPoint)
+        net.Station(p, {{a, 'L'}, {b, 'L'}});
+    else
+        net.Station(b, {{a, 'L'}, {p, 'L'}});
     if (c.decider == Decider::Direction) net.Station(known, {{a, 'L'}, {p, 'L'}});
     if (c.decider == Decider::Distance) net.Station(known, {{p, 'S'}});
     return net;
@@ -123,7 +134,23 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"NearTangentAlone", OnRay(kFoot - 2.5), Decider::None, true},
         RayCase{"NearTangentAndADirection", OnRay(kFoot - 2.5), Decider::Direction, false},
         // B inside the circle: the ray meets it once ahead of B.
-        RayCase{"StationInsideTheCircle", {2100.0, 1500.0}, Decider::None, false}),
+        RayCase{"StationInsideTheCircle", {2100.0, 1500.0}, Decider::None, false},
+        // The same from B computed from A, and with the angle at P.
+        RayCase{"NearPointAloneFromAComputedStation", OnRay(220.0), Decider::None, true,
+                RayFrom::Computed},
+        RayCase{"FarPointAndADirectionFromAComputedStation", OnRay(2 * kFoot - 220.0),
+                Decider::Direction, false, RayFrom::Computed},
+        RayCase{"NearPointAndADistanceFromAComputedStation", OnRay(220.0), Decider::Distance, false,
+                RayFrom::Computed},
+        // P 1844 m from A, farther than B: the arc of the angle at P meets
+        // the circle about A again at (2291, 683).
+        RayCase{
+            "AngleAtThePointAlone", {2200.0, 3400.0}, Decider::None, true, RayFrom::AngleAtPoint},
+        RayCase{"AngleAtThePointAndADirection",
+                {2200.0, 3400.0},
+                Decider::Direction,
+                false,
+                RayFrom::AngleAtPoint}),
     [](const testing::TestParamInfo<RayCase>& info) { return std::string(info.param.name); });
 
 // The points a survey's list names when it cannot be placed.

@@ -68,6 +68,27 @@ inline ExactNetwork ThinPointsSurvey(int n, const std::vector<int>& thin) {
     return net;
 }
 
+// Known S sees every one of n new points by one direction only; known K,
+// which S does not sight, measures the distance to each. With `oriented`,
+// S sights known O as well: the ray from S meets the circle about K once
+// (the point is placed) or twice (it is named); without, S has nothing to
+// turn its directions by and no point can be placed.
+inline ExactNetwork ThinStarSurvey(int n, bool oriented) {
+    ExactNetwork net;
+    const int s = net.Add("S", 2500000.0, 400000.0, true);
+    const int o = net.Add("O", 2501000.0, 400400.0, true);
+    const int k = net.Add("K", 2500300.0, 399200.0, true);
+    const std::vector<int> points = AddScatter(net, 2500000.0, 400000.0, n, "P");
+    std::vector<ExactNetwork::Observation> sights;
+    if (oriented) sights.push_back({o, 'L'});
+    for (const int p : points) sights.push_back({p, 'L'});
+    net.Station(s, sights, true);
+    std::vector<ExactNetwork::Observation> distances;
+    for (const int p : points) distances.push_back({p, 'S'});
+    net.Station(k, distances, true);
+    return net;
+}
+
 // Every hundredth new point, from the first given on: the targets a thin
 // survey leaves without a distance.
 inline std::vector<int> EveryHundredth(int n, int first = 37) {

@@ -88,8 +88,13 @@ struct NetworkShape {
     }
 };
 
-// The known points first (in the shape's order), the others at random.
-inline ExactNetwork NumberAtRandom(const NetworkShape& shape, unsigned seed) {
+// The known points first (in the shape's order), the others numbered in an
+// order drawn from the seed; named by `names` (per position) or N and the
+// number. The station blocks follow the points' numbers, or with
+// shuffledBlocks an order drawn as well (known stations among the others).
+inline ExactNetwork NumberAtRandom(const NetworkShape& shape, unsigned seed,
+                                   const std::vector<std::string>& names = {},
+                                   bool shuffledBlocks = false) {
     const int count = static_cast<int>(shape.x.size());
     std::vector<int> positionOf = shape.known;  // point index → position
     for (int i = 0; i < count; ++i)
@@ -102,14 +107,18 @@ inline ExactNetwork NumberAtRandom(const NetworkShape& shape, unsigned seed) {
     for (int p = 0; p < count; ++p) pointOf[positionOf[p]] = p;
     ExactNetwork net;
     for (int p = 0; p < count; ++p)
-        net.Add("N" + std::to_string(p), shape.x[positionOf[p]], shape.y[positionOf[p]],
+        net.Add(names.empty() ? "N" + std::to_string(p) : names[positionOf[p]],
+                shape.x[positionOf[p]], shape.y[positionOf[p]],
                 p < static_cast<int>(shape.known.size()));
     std::vector<std::vector<ExactNetwork::Observation>> obs(count);
     for (const NetworkShape::Sight& s : shape.sights) {
         obs[pointOf[s.from]].push_back({pointOf[s.to], 'L'});
         if (s.distance) obs[pointOf[s.from]].push_back({pointOf[s.to], 'S'});
     }
-    for (int p = 0; p < count; ++p)
+    std::vector<int> stations(count);
+    for (int p = 0; p < count; ++p) stations[p] = p;
+    if (shuffledBlocks) std::shuffle(stations.begin(), stations.end(), random);
+    for (const int p : stations)
         if (!obs[p].empty()) net.Station(p, obs[p]);
     return net;
 }
