@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <stdexcept>
+#include <string>
 
 namespace vemo {
 namespace {
@@ -29,10 +31,17 @@ bool IsAscii(std::string_view text) {
     return SkipAscii(text, 0) == text.size();
 }
 
+// Throws std::bad_alloc when memory is too short for the converter, as every
+// allocation does, so it reads as running out of memory; any other reason (a
+// converter the system lacks) throws std::runtime_error that names the
+// conversion and the system's reason.
 iconv_t OpenConverter(const char* to, const char* from) {
     iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
-    return cd;
+    if (cd != reinterpret_cast<iconv_t>(-1)) return cd;
+    const int error = errno;
+    if (error == ENOMEM) throw std::bad_alloc();
+    throw std::runtime_error(std::string("系统不能打开从") + from + "到" + to +
+                             "的编码转换: " + std::strerror(error));
 }
 
 // Converts with cd, appending to out; an invalid input sequence is replaced

@@ -389,6 +389,7 @@ bool CTextWriter::Open(const std::string& path, TextEncoding encoding, bool crlf
     m_crlf = crlf;
     m_failed = false;
     m_error = 0;
+    m_busy = false;
     m_linesWritten = 0;
     m_nonFiniteLine = 0;
     m_nonFiniteText.clear();
@@ -574,7 +575,8 @@ bool CTextWriter::Close() {
     m_finished = false;
     // Under the lock by which result sets go in place: a set's member is
     // never seen set aside (nothing there) while its attributes are taken.
-    const CFolderLock lock(DirectoryOf(m_path), true);
+    const CFolderLock lock(DirectoryOf(m_path), true, m_wait);
+    m_busy = lock.Busy() && lock.Error() == EWOULDBLOCK;
     const int error = lock.Busy() ? lock.Error() : PutTempOver(m_tempPath, m_path);
     if (error) {
         Fail(error);

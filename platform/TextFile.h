@@ -13,10 +13,12 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Encoding.h"
 #include "platform/LargeAllocation.h"
+#include "platform/TempFiles.h"
 
 namespace vemo {
 
@@ -181,6 +183,12 @@ public:
     // Puts the file in place; false when anything failed (then what stood
     // under the path is left as it was). Closing twice is harmless.
     bool Close();
+    // Told while another process holds the folder's lock, under which Close
+    // puts the file in place (see CFolderLock): false gives the wait up.
+    void SetWait(FolderWait wait) { m_wait = std::move(wait); }
+    // Close gave up because another process held the folder's lock until
+    // the wait ended (Error is then EWOULDBLOCK).
+    bool FolderBusy() const { return m_busy; }
     // Drops what was written; an existing file under the path is untouched.
     void Discard();
 
@@ -235,6 +243,8 @@ private:
     bool m_crlf = true;
     bool m_failed = false;
     int m_error = 0;
+    FolderWait m_wait;                    // see SetWait
+    bool m_busy = false;                  // see FolderBusy
     bool m_lookAtWords = true;            // see TakeTextAsGiven
     unsigned long m_nonFiniteBefore = 0;  // see TextBegunAt
     int m_linesWritten = 0;

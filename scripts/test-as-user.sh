@@ -4,15 +4,19 @@
 # (default: build-asan build-rel) as the unprivileged user vemo-test. Run as
 # root; scripts/test.sh runs it after the whole suite.
 #
-# The machine is left as it was found: no mode, owner or user of it changes.
-# The tests run in a mount and process namespace of their own. There, copies
-# of the sources (fixtures, examples) and of the builds' test programs, owned
-# by the user, stand at the checkout's own path, which the test programs
-# name; a folder on the way to the checkout that the user may not pass is
-# covered there by one that holds only that way. Where vemo-test is no user
-# of the machine, it is one in the namespace alone. The copies live in a
-# temporary folder, removed when the script ends; the namespace, its mounts
-# and every process the user started end with it.
+# The machine is left as it was found, even when the script is killed (kill
+# -9 too) at any moment: no mode, owner or user of it changes, and nothing
+# is written to its disks. The script becomes a mount and process namespace
+# of its own at once, and everything it makes lives there: a memory file
+# system (tmpfs) mounted in the namespace alone holds copies of the sources
+# (fixtures, examples) and of the builds' test programs, owned by the user,
+# and its settings, data and temporary files. The copies stand at the
+# checkout's own path, which the test programs name; a folder on the way to
+# the checkout that the user may not pass is covered there by one that holds
+# only that way. Where vemo-test is no user of the machine, it is one in the
+# namespace alone. When the script ends, or is killed, the namespace ends:
+# every process the user started, every mount and the memory file system
+# with all it holds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 umask 022
@@ -26,21 +30,32 @@ if [ "${1:-}" != --in-namespace ]; then
         echo "$0: cannot make a mount and process namespace (root with CAP_SYS_ADMIN needed)" >&2
         exit 1
     fi
-    tmp="$(mktemp -d)"
-    trap 'rm -rf "$tmp"' EXIT
-    trap 'exit 130' INT
-    trap 'exit 143' TERM
     [ $# -gt 0 ] || set -- build-asan build-rel
-    # --kill-child: should this script be killed, the namespace goes too.
-    unshare --mount --pid --fork --kill-child --mount-proc "$0" --in-namespace "$tmp" "$@"
-    exit
+    # This very process becomes the namespace's keeper, so that killing the
+    # script kills it; --kill-child then ends the namespace with it. The
+    # mounts made in the namespace are its own (unshare makes them private).
+    exec unshare --mount --pid --fork --kill-child --mount-proc \
+        "$PWD/scripts/$(basename "$0")" --in-namespace "$@"
 fi
 
-# In the namespace, as root: its mounts are its own.
-tmp="$2"
-shift 2
+# In the namespace, as root.
+shift
 user=vemo-test
 checkout="$(pwd -P)"
+
+# The memory file system that holds everything the script makes, mounted on
+# a folder of the machine that the checkout is not in (it hides that
+# folder's files in the namespace only).
+tmp=""
+for place in /tmp /mnt /dev/shm; do
+    case "$checkout/" in "$place"/*) continue ;; esac
+    if [ -d "$place" ] && [ ! -L "$place" ]; then
+        tmp="$place"
+        break
+    fi
+done
+[ -n "$tmp" ] || { echo "$0: no folder to mount the test folder on" >&2; exit 1; }
+mount -t tmpfs -o mode=0755 vemo-test "$tmp"
 
 if ! getent passwd "$user" >/dev/null; then
     # A system id that is neither a user's nor a group's.

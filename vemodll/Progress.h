@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -171,6 +172,27 @@ public:
 
 private:
     int m_phases;
+};
+
+// The wait for a folder's lock (CFolderLock of TempFiles.h) while another
+// process holds it: shown in progress's window, with title, from the first
+// try that finds it held until the object goes; cancel there gives the wait
+// up.
+class VEMODLL_API FolderLockWait {
+public:
+    FolderLockWait(Progress& progress, const std::string& folder, std::string title);
+    ~FolderLockWait();
+    FolderLockWait(const FolderLockWait&) = delete;
+    FolderLockWait& operator=(const FolderLockWait&) = delete;
+
+    // The wait to hand to the lock: told between tries, false once cancel
+    // was pressed. Valid while this object lives.
+    std::function<bool()> Wait();
+
+private:
+    Progress& m_progress;
+    std::string m_folder, m_title;
+    std::unique_ptr<ProgressScope> m_window;  // once the lock was found held
 };
 
 }  // namespace vemo

@@ -3,8 +3,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/CommandFailure.h"
 #include "platform/FileAttributes.h"
 #include "platform/ResultSet.h"
 #include "platform/TextFile.h"
@@ -82,13 +84,17 @@ void WriteFileError(const std::string& path, int error) {
 }
 
 bool ResultsMayReplace(const std::vector<std::string>& paths) {
+    // Every file that stops the run is named, so that one fix is enough.
+    std::string foreign;
     for (const std::string& path : paths) {
-        const std::string foreign = vemo::ForeignFileText(path);
-        if (foreign.empty()) continue;
-        Warn(foreign);
-        return false;
+        const std::string text = vemo::ForeignFileText(path);
+        if (text.empty()) continue;
+        if (!foreign.empty()) foreign += "\n";
+        foreign += text;
     }
-    return true;
+    if (foreign.empty()) return true;
+    Warn(foreign);
+    return false;
 }
 
 bool AddResultFile(vemo::CResultSet& results, vemo::CTextWriter& writer) {
@@ -101,33 +107,45 @@ bool PutResultsInPlace(vemo::CResultSet& results) {
     return PutResultsInPlace(results, vemo::SilentProgress());
 }
 
+std::string FolderBusyText(const std::string& folder) {
+    return "文件夹'" + FolderName(folder) + "'的写入锁(" +
+           std::string(vemo::CFolderLock::kLockFileName) + ")一直被另一个能写该文件夹的进程占用";
+}
+
+vemo::FolderLockWait::FolderLockWait(Progress& progress, const std::string& folder,
+                                     std::string title)
+    : m_progress(progress), m_folder(FolderName(folder)), m_title(std::move(title)) {}
+
+vemo::FolderLockWait::~FolderLockWait() = default;
+
+std::function<bool()> vemo::FolderLockWait::Wait() {
+    return [this] {
+        if (!m_window) {
+            m_window = std::make_unique<ProgressScope>(m_progress, m_title, 0, 0);
+            m_window->SetText("文件夹'" + m_folder +
+                              "'的写入锁被另一个能写该文件夹的进程占用, 等它释放...");
+        }
+        return !m_window->Step(0);
+    };
+}
+
 bool PutResultsInPlace(vemo::CResultSet& results, vemo::Progress& progress) {
-    const std::string folder = FolderName(results.Folder());
+    const std::string folder = results.Folder();  // the members go with a failure
     bool placed;
     {
-        // Shown once another run is found holding the folder; cancel ends the wait.
-        std::unique_ptr<vemo::ProgressScope> waiting;
-        results.SetWait([&] {
-            if (!waiting) {
-                waiting = std::make_unique<vemo::ProgressScope>(progress, "等待写入计算结果", 0, 0);
-                waiting->SetText("文件夹'" + folder +
-                                 "'的写入锁被另一个能写该文件夹的进程占用, 等它释放...");
-            }
-            return !waiting->Step(0);
-        });
+        vemo::FolderLockWait wait(progress, folder, "等待写入计算结果");
+        results.SetWait(wait.Wait());
         placed = results.PutInPlace();
         results.SetWait({});
     }
     if (placed) return true;
     if (results.FolderBusy())
-        Warn("文件夹'" + folder + "'的写入锁(" + std::string(vemo::CFolderLock::kLockFileName) +
-             ")一直被另一个能写该文件夹的进程占用, 本次计算的结果没有写入!");
+        Warn(FolderBusyText(folder) + ", 本次计算的结果没有写入!");
     else
         WriteFileError(results.FailedPath(), results.Error());
     return false;
 }
 
 void OutOfMemory() {
-    vemo::ShowMessage("内存不足,请关闭一些应用程序后再试!", vemo::kAppTitle,
-                      vemo::MsgIcon::Warning);
+    vemo::ShowMessage(vemo::kOutOfMemoryText, vemo::kAppTitle, vemo::MsgIcon::Warning);
 }

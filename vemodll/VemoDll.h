@@ -184,11 +184,12 @@ VEMODLL_API void WriteFileError(const vemo::CTextWriter& writer,
 VEMODLL_API void WriteFileError(const std::string& path, int error);
 // Its text, for a program that shows it its own way.
 VEMODLL_API std::string WriteFileErrorText(const std::string& path, int error);
-// False, after saying whose it is, when one of the result files a run will
-// write once it has computed is a file no new file of this program's may
-// take the place of: another user's, or of a group the user is not in
-// (ForeignFileText of FileAttributes.h). The run's report is checked when it
-// is opened (CTextWriter::Open); these are the files that go with it.
+// False, after saying whose each is, when any of the result files a run
+// will write once it has computed is a file no new file of this program's
+// may take the place of: another user's, or of a group the user is not in
+// (ForeignFileText of FileAttributes.h). A run checks all the files of its
+// set (its report included) at once before it opens its report, so that
+// one message names every file that stops it.
 VEMODLL_API bool ResultsMayReplace(const std::vector<std::string>& paths);
 // The result files of a run that go in place together (ResultSet.h): adds
 // the written file of writer to results, or tells the user why it could not
@@ -197,6 +198,9 @@ VEMODLL_API bool ResultsMayReplace(const std::vector<std::string>& paths);
 // to the folder all the while it waited (see the overload in Progress.h).
 VEMODLL_API bool AddResultFile(vemo::CResultSet& results, vemo::CTextWriter& writer);
 VEMODLL_API bool PutResultsInPlace(vemo::CResultSet& results);
+// Why a file was not put in place in folder: "文件夹'…'的写入锁(…)一直被…占用",
+// for a message that goes on to say what was not written.
+VEMODLL_API std::string FolderBusyText(const std::string& folder);
 // "计算结果溢出!" for the result file at path, naming the line (when line is
 // not 0) that held a value that is not finite: the file was not written.
 VEMODLL_API void NonFiniteResultError(const std::string& path, int line,

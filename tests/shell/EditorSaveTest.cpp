@@ -1,6 +1,7 @@
-// The editor's Save as an ordinary user: the file keeps its mode, a
-// read-only file is replaced only when the user says so, and a file that
-// cannot be replaced says why and keeps the edit in the editor.
+// The editor's Save: the file keeps its mode, a read-only file is replaced
+// only when the user says so, a file that cannot be replaced says why and
+// keeps the edit in the editor, and a folder that another process is
+// writing results into shows the wait.
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <optional>
 
 #include "ShellTestSupport.h"
+#include "platform/Paths.h"
+#include "tests/support/OtherRun.h"
 #include "tests/support/ReplacedModes.h"
 #include "vemowin/shell/FileEditDoc.h"
 
@@ -125,6 +128,56 @@ TEST_F(EditorSaveTest, AColleaguesFileStaysAsItWasAndTheEditIsKeptWithTwoUsers) 
         EXPECT_NE(m_fake->messages[0].text.find("另存为"), std::string::npos);
         std::filesystem::remove_all(dir);
     }
+}
+
+// While another process puts its results in place in the folder (it holds
+// the folder's lock), Save shows the wait, as a run does, and the program is
+// busy. When the lock goes, the text as it stood goes in; an edit made while
+// the save waited stays to be saved.
+TEST_F(EditorSaveTest, SaveShowsItsWaitForTheFolderAndKeepsAnEditMadeMeanwhile) {
+    ASSERT_TRUE(Start());
+    const std::string path = m_home->Write("notes.txt", "text\r\n");
+    CFileEditDoc* doc = OpenAndEdit(*m_app, path);
+    ASSERT_NE(doc, nullptr);
+    OtherRun other(m_home->Path(""));
+    bool busy = false;
+    m_fake->onPump = [&] {
+        if (busy) return;
+        busy = m_app->IsBusy();
+        QTextCursor(doc->Document()).insertText("Y");
+        other.Release();
+    };
+    EXPECT_TRUE(doc->DoSave(false)) << m_fake->MessageLog();
+    m_fake->onPump = nullptr;
+    EXPECT_TRUE(busy);
+    EXPECT_FALSE(m_app->IsBusy());
+    EXPECT_EQ(ReadBytes(path), "Xtext\r\n");
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->PlainText(), "YXtext\n");
+    ASSERT_FALSE(m_fake->progressTitles.empty());
+    EXPECT_EQ(m_fake->progressTitles.back(), "等待保存文件");
+    EXPECT_TRUE(m_fake->messages.empty()) << m_fake->MessageLog();
+}
+
+// 取消 in the wait's window gives the save up: the file stays as it was, the
+// edit stays in the window, and the message says in Chinese what happened.
+TEST_F(EditorSaveTest, SaveGivenUpWhileAnotherProcessHoldsTheFolderKeepsTheEdit) {
+    ASSERT_TRUE(Start());
+    const std::string path = m_home->Write("notes.txt", "text\r\n");
+    CFileEditDoc* doc = OpenAndEdit(*m_app, path);
+    ASSERT_NE(doc, nullptr);
+    const OtherRun other(m_home->Path(""));
+    m_fake->cancelPhase = m_fake->progressPhases;
+    EXPECT_FALSE(doc->DoSave(false));
+    EXPECT_EQ(ReadBytes(path), "text\r\n");
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->PathName(), CanonicalPath(path));
+    EXPECT_FALSE(m_app->IsBusy());
+    ASSERT_EQ(m_fake->messages.size(), 1u) << m_fake->MessageLog();
+    EXPECT_EQ(m_fake->messages[0].text,
+              "文件夹'" + m_home->Dir().string() +
+                  "'的写入锁(.vemo-writelock)一直被另一个能写该文件夹的进程占用, 文件'" +
+                  CanonicalPath(path) + "'没有保存。编辑仍在窗口中，可稍后再保存。");
 }
 
 }  // namespace

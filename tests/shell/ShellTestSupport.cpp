@@ -8,6 +8,7 @@
 #include "platform/IniProfile.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "platform/qt/GuardedCommands.h"
 #include "vemowin/data/Read.h"
 #include "vemowin/shell/MainFrame.h"
 
@@ -17,8 +18,9 @@ QApplication& TestApp() {
     static int argc = 1;
     static char name[] = "test_shell";
     static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt objects of other statics may outlive the tests.
-    static QApplication* app = new QApplication(argc, argv);
+    // The program's own application object. Never destroyed: Qt objects of
+    // other statics may outlive the tests.
+    static QApplication* app = new CGuardedApplication(argc, argv, kAppTitle);
     return *app;
 }
 

@@ -9,8 +9,13 @@
 #include <QMenuBar>
 #include <QTimer>
 #include <QToolBar>
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <string>
 
 #include "platform/FakePlatform.h"
+#include "platform/qt/GuardedCommands.h"
 #include "tests/support/CommTempHome.h"
 #include "tests/support/FontconfigLeaks.h"
 #include "vemocomm/core/CommGlobals.h"
@@ -27,7 +32,8 @@ QApplication& TestApp() {
     static int argc = 1;
     static char name[] = "test_vemocomm_shell";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
+    // The program's own application object.
+    static QApplication* app = new CGuardedApplication(argc, argv, kCommTitle);
     return *app;
 }
 
@@ -241,11 +247,34 @@ TEST_F(WindowTest, ResultReportsAreShownInTheTextViewer) {
     }
 }
 
-TEST_F(WindowTest, MemoryExhaustionInACommandIsToldNotFatal) {
+// Whatever a command throws is told and ends it; the program goes on and
+// its next command runs.
+TEST_F(WindowTest, ACommandThatThrowsIsToldNotFatal) {
     Start();
-    Frame().SetHandler(cmd::kReportHeightDifference, [] { throw std::bad_alloc(); });
+    struct Case {
+        std::function<void()> run;
+        std::string message;
+    };
+    const Case cases[] = {
+        {[] { throw std::bad_alloc(); }, "内存不足,请关闭一些应用程序后再试!"},
+        {[] {
+             throw std::runtime_error("系统不能打开从UTF-8到GB18030的编码转换: Invalid argument");
+         },
+         "命令'水准高差表'没有完成: 系统不能打开从UTF-8到GB18030的编码转换: Invalid argument"},
+        {[] { throw 7; }, "命令'水准高差表'没有完成: 出现了未知的错误。"},
+    };
+    for (const Case& c : cases) {
+        m_fake.messages.clear();
+        Frame().SetHandler(cmd::kReportHeightDifference, c.run);
+        Frame().Action(cmd::kReportHeightDifference)->trigger();
+        ASSERT_EQ(m_fake.messages.size(), 1u) << m_fake.MessageLog();
+        EXPECT_EQ(m_fake.messages[0].text, c.message);
+        EXPECT_EQ(m_fake.messages[0].caption, "vemocomm");
+    }
+    bool ran = false;
+    Frame().SetHandler(cmd::kReportHeightDifference, [&ran] { ran = true; });
     Frame().Action(cmd::kReportHeightDifference)->trigger();
-    EXPECT_TRUE(m_fake.HasMessage("内存不足")) << m_fake.MessageLog();
+    EXPECT_TRUE(ran);
 }
 
 // Each field-book record book: the example field book's book opens in the

@@ -3,7 +3,6 @@
 // folder), and a temporary file that cannot be created (the system's reason).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "platform/ResultSet.h"
 #include "platform/TextFile.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/OtherRun.h"
 #include "tests/support/RecordingProgress.h"
 #include "tests/support/ScopedFolder.h"
 #include "vemodll/Progress.h"
@@ -27,38 +27,6 @@ class CancelledProgress : public RecordingProgress {
 public:
     bool TakeCancel() override { return ++asked >= 3; }
     int asked = 0;
-};
-
-// Another process that holds folder's lock until the test ends.
-class OtherRun {
-public:
-    explicit OtherRun(const std::string& folder) {
-        int ready[2], done[2];
-        EXPECT_EQ(pipe(ready), 0);
-        EXPECT_EQ(pipe(done), 0);
-        m_child = fork();
-        if (m_child == 0) {
-            close(done[1]);  // the test's end closes the last writing end
-            const CFolderLock lock(folder, false);
-            char c = lock.Held() ? 'y' : 'n';
-            (void)!write(ready[1], &c, 1);
-            (void)!read(done[0], &c, 1);
-            _exit(0);
-        }
-        char c = 0;
-        EXPECT_EQ(read(ready[0], &c, 1), 1);
-        EXPECT_EQ(c, 'y');
-        m_done = done[1];
-        for (int fd : {ready[0], ready[1], done[0]}) close(fd);
-    }
-    ~OtherRun() {
-        close(m_done);
-        waitpid(m_child, nullptr, 0);
-    }
-
-private:
-    pid_t m_child = -1;
-    int m_done = -1;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/qt/GuardedCommands.h"
 #include "vemocomm/core/CommGlobals.h"
 
 namespace vemo::comm {
@@ -53,7 +54,7 @@ CReceiveDlg::CReceiveDlg(const ReceiveDialogSetup& setup, QWidget* parent, Proto
         ControlsLayout()->addWidget(group);
         connect(m_browse, &QPushButton::clicked, this, &CReceiveDlg::OnBrowse);
     }
-    connect(StartButton(), &QPushButton::clicked, this, &CReceiveDlg::OnStart);
+    ConnectCommand(StartButton(), this, [this] { OnStart(); });
     OpenPort();
 }
 

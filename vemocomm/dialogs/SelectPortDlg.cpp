@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "platform/Platform.h"
+#include "platform/qt/GuardedCommands.h"
 #include "vemocomm/core/CommGlobals.h"
 #include "vemocomm/serial/PortChoice.h"
 
@@ -33,7 +34,7 @@ CSelectPortDlg::CSelectPortDlg(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
     connect(m_com1, &QRadioButton::clicked, this, [this] { m_nPortChoice = 0; });
     connect(m_com2, &QRadioButton::clicked, this, [this] { m_nPortChoice = 1; });
-    connect(confirm, &QPushButton::clicked, this, &CSelectPortDlg::OnConfirm);
+    ConnectCommand(confirm, this, [this] { OnConfirm(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/qt/GuardedCommands.h"
+
 namespace vemo::comm {
 
 namespace {
@@ -35,7 +37,7 @@ CSendDataDlg::CSendDataDlg(int sendKind, QWidget* parent)
     row->addWidget(m_browse);
     ControlsLayout()->addWidget(group);
     connect(m_browse, &QPushButton::clicked, this, &CSendDataDlg::OnBrowse);
-    connect(StartButton(), &QPushButton::clicked, this, &CSendDataDlg::OnStart);
+    ConnectCommand(StartButton(), this, [this] { OnStart(); });
     OpenPort();
     if (!text) StartButton()->setEnabled(false);
 }

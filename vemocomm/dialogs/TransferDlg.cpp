@@ -7,8 +7,10 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <exception>
 
 #include "platform/Paths.h"
+#include "platform/qt/GuardedCommands.h"
 #include "vemocomm/core/CommGlobals.h"
 #include "vemocomm/serial/PortChoice.h"
 
@@ -75,9 +77,17 @@ void CTransferDlg::StartTransfer(std::function<TransferOutcome()> transfer) {
     m_status->setText(QString("正在与手簿通讯（%1）……").arg(Q(m_port.Device())));
     m_stop.Reset();
     m_worker = std::thread([this, transfer = std::move(transfer)] {
-        transfer();
-        Post([this] {
+        // Nothing may leave a thread (the program would end): a transfer that
+        // fails ends here and is told on the window's thread.
+        std::exception_ptr failure;
+        try {
+            transfer();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        Post([this, failure] {
             JoinWorker();
+            if (failure) TellFailure(failure, CommandName(m_start->text()), kCommTitle);
             if (m_closed) return;
             TransferEnded();
             SetControlsEnabled(true);

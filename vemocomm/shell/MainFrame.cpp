@@ -3,9 +3,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <new>
 
-#include "platform/Platform.h"
+#include "platform/qt/GuardedCommands.h"
 #include "vemocomm/core/CommGlobals.h"
 #include "vemocomm/shell/MenuTable.h"
 
@@ -85,14 +84,13 @@ void CMainFrame::SetHandler(int id, std::function<void()> handler) {
 void CMainFrame::OnCommand(int id) {
     auto it = m_handlers.find(id);
     if (it == m_handlers.end()) return;
-    // The handler may replace itself; run a copy.
+    // The handler may replace itself; run a copy. Whatever it throws ends
+    // it here, told: nothing was written (every report is put in place only
+    // when whole) and the program goes on.
     auto handler = it->second;
-    try {
-        handler();
-    } catch (const std::bad_alloc&) {
-        // Nothing was written: every report is put in place only when whole.
-        ShowMessage("内存不足,请关闭一些应用程序后再试!", kCommTitle, MsgIcon::Warning);
-    }
+    const QAction* action = Action(id);
+    RunTellingFailure(handler, action ? CommandName(action->text()) : std::string("命令"),
+                      kCommTitle);
 }
 
 void CMainFrame::CreateHandlers() {

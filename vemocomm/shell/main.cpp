@@ -1,17 +1,16 @@
 // The field-book link program: start-up, the event loop, and the data folder
 // saved at exit.
-#include <QApplication>
-
 #include <clocale>
 
+#include "platform/qt/GuardedCommands.h"
 #include "platform/qt/Translations.h"
+#include "vemocomm/core/CommGlobals.h"
 #include "vemocomm/shell/VemocommApp.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    vemo::CGuardedApplication app(argc, argv, vemo::comm::kCommTitle);
     // Numbers in files and reports are always written and read with a decimal point.
     std::setlocale(LC_NUMERIC, "C");
-    app.setApplicationName("vemocomm");
     vemo::SpeakChinese(app);
     vemo::comm::CVemocommApp theApp;
     if (!theApp.InitInstance()) return 1;

@@ -6,15 +6,18 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/CommandFailure.h"
 #include "platform/FileAttributes.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
 #include "platform/qt/FileDialogLocale.h"
+#include "vemodll/Progress.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/data/Read.h"
 #include "vemowin/shell/FileEditView.h"
+#include "vemowin/shell/VemowinApp.h"
 
 namespace vemo {
 namespace {
@@ -123,7 +126,8 @@ QString CFileEditDoc::PlainText() const {
     return m_lines ? m_lines->Text() : m_text->toPlainText();
 }
 
-bool CFileEditDoc::Write(CTextWriter& writer, const std::string& path) const {
+bool CFileEditDoc::Write(CTextWriter& writer, const std::string& path,
+                         std::optional<CBusyScope>& busy) const {
     writer.TakeTextAsGiven();
     if (m_lines) {
         // A text never edited goes back as the bytes it was read from: its
@@ -138,20 +142,42 @@ bool CFileEditDoc::Write(CTextWriter& writer, const std::string& path) const {
         // The text of a file that ended in a line break holds that break already.
         writer.Write(m_text->toPlainText().toStdString());
     }
+    // A run putting its results in place holds the folder for moments; a
+    // longer wait shows, as a run's does, and 取消 gives it up. Meanwhile
+    // the program is busy, as during a run: no run may write the folder
+    // under the save, nor the program close.
+    const std::unique_ptr<Progress> progress = MakeWindowProgress();
+    FolderLockWait wait(*progress, DirectoryOf(path), "等待保存文件");
+    writer.SetWait([&busy, shown = wait.Wait()] {
+        if (CVemowinApp* app = CVemowinApp::Instance(); app && !busy) busy.emplace(*app);
+        return shown();
+    });
     return writer.Close();
 }
 
 bool CFileEditDoc::OnSaveDocument(const std::string& path) {
     CTextWriter writer;
-    if (!Write(writer, path)) {
+    // Busy while the save waits (Write), until the document has taken the
+    // saved file: the end of busy looks for files written meanwhile.
+    std::optional<CBusyScope> busy;
+    // What the file gets is the text as it stands now; an edit made while
+    // the save waits stays an unsaved edit.
+    const int revision = m_text ? m_text->revision() : -1;
+    // Memory too short for the text, or a converter the system cannot open,
+    // fails the save alone: told, with the edit kept for another try.
+    bool written = false;
+    if (!RunTellingFailure([&] { written = Write(writer, path, busy); }, "保存文件'" + path + "'",
+                           kAppTitle))
+        return false;
+    if (!written) {
         writer.Discard();
-        SaveFailed(path, writer.Error());
+        SaveFailed(path, writer);
         return false;
     }
     m_strPathName = path;
     m_strTitle = path.substr(DirectoryOf(path).size());
     m_diskStamp = StampOf(path);
-    if (m_text) m_text->setModified(false);
+    if (m_text && m_text->revision() == revision) m_text->setModified(false);
     emit titleChanged();
     return true;
 }
@@ -161,8 +187,15 @@ MsgAnswer CFileEditDoc::AskToSave() const {
                        MsgIcon::Question, MsgButtons::YesNoCancel);
 }
 
-void CFileEditDoc::SaveFailed(const std::string& path, int error) {
+void CFileEditDoc::SaveFailed(const std::string& path, const CTextWriter& writer) {
+    const int error = writer.Error();
     if (error == ECANCELED) return;  // the user chose to keep a read-only file as it is
+    if (writer.FolderBusy()) {
+        ShowMessage(FolderBusyText(DirectoryOf(path)) + ", 文件'" + path +
+                        "'没有保存。编辑仍在窗口中，可稍后再保存。",
+                    kAppTitle, MsgIcon::Warning);
+        return;
+    }
     // Another's file is never taken over: the edit stays for a file of the user's own.
     if (const std::string foreign = ForeignFileText(path); !foreign.empty()) {
         ShowMessage("不能保存。" + foreign + "可用“另存为”存到别处。", kAppTitle, MsgIcon::Warning);

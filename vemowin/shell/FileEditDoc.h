@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTextDocument>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 
 namespace vemo {
 
+class CBusyScope;
 class CFileEditView;
 class CTextWriter;
 
@@ -99,11 +101,13 @@ private:
     static DiskStamp StampOf(const std::string& path);
     MsgAnswer AskToSave() const;
     std::unique_ptr<QTextDocument> NewText();
-    // Writes the file through writer; false when it could not.
-    bool Write(CTextWriter& writer, const std::string& path) const;
-    // Says why path was not saved (the writer's error number error); nothing
-    // when the user declined to replace a read-only file.
-    static void SaveFailed(const std::string& path, int error);
+    // Writes the file through writer; false when it could not. While it
+    // waits for the folder (another process puts files in place there) the
+    // wait shows and busy holds the program busy.
+    bool Write(CTextWriter& writer, const std::string& path, std::optional<CBusyScope>& busy) const;
+    // Says why path was not saved (what writer tells of its failure);
+    // nothing when the user declined to replace a read-only file.
+    static void SaveFailed(const std::string& path, const CTextWriter& writer);
 
     std::unique_ptr<CTextLines> m_lines;    // the text until it becomes editable
     std::unique_ptr<QTextDocument> m_text;  // the text once it is editable

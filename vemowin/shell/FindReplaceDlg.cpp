@@ -8,6 +8,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "platform/qt/GuardedCommands.h"
+
 namespace vemo {
 
 CFindReplaceDlg::CFindReplaceDlg(bool replace, const FindSettings& start, QWidget* parent)
@@ -41,14 +43,14 @@ CFindReplaceDlg::CFindReplaceDlg(bool replace, const FindSettings& start, QWidge
     auto* next = new QPushButton("查找下一个");
     next->setDefault(true);
     buttons->addWidget(next);
-    connect(next, &QPushButton::clicked, this, &CFindReplaceDlg::findNext);
+    ConnectCommand(next, this, [this] { emit findNext(); });
     if (replace) {
         auto* one = new QPushButton("替换");
         auto* all = new QPushButton("全部替换");
         buttons->addWidget(one);
         buttons->addWidget(all);
-        connect(one, &QPushButton::clicked, this, &CFindReplaceDlg::replaceOne);
-        connect(all, &QPushButton::clicked, this, &CFindReplaceDlg::replaceAll);
+        ConnectCommand(one, this, [this] { emit replaceOne(); });
+        ConnectCommand(all, this, [this] { emit replaceAll(); });
     }
     auto* cancel = new QPushButton("取消");
     buttons->addWidget(cancel);

@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/TextFormat.h"
+#include "platform/qt/GuardedCommands.h"
 #include "vemowin/data/DataFile.h"
 #include "vemowin/data/Read.h"
 
@@ -48,9 +49,9 @@ CGeometricTransformDlg::CGeometricTransformDlg(QWidget* parent) : QDialog(parent
     QPushButton* compute = button("转换计算", 1078);
     QPushButton* quit = button("退出", 1);
     quit->setDefault(true);
-    connect(first, &QPushButton::clicked, this, &CGeometricTransformDlg::OnLoadFirstPoints);
-    connect(second, &QPushButton::clicked, this, &CGeometricTransformDlg::OnLoadSecondPoints);
-    connect(compute, &QPushButton::clicked, this, &CGeometricTransformDlg::OnCompute);
+    ConnectCommand(first, this, [this] { OnLoadFirstPoints(); });
+    ConnectCommand(second, this, [this] { OnLoadSecondPoints(); });
+    ConnectCommand(compute, this, [this] { OnCompute(); });
     connect(quit, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* grid = new QGridLayout(this);

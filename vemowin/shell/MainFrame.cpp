@@ -11,16 +11,15 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
-#include <QRegularExpression>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
-#include <new>
 
 #include "platform/Paths.h"
+#include "platform/qt/GuardedCommands.h"
 #include "platform/qt/ProgressWindow.h"
 #include "vemodll/VemoDll.h"
 #include "vemowin/data/Read.h"
@@ -40,14 +39,6 @@ namespace vemo {
 using namespace cmd;
 
 namespace {
-
-// A menu text without its mnemonic and trailing dots: "打开...", "工具栏(&T)".
-QString PlainMenuText(QString text) {
-    text.remove(QRegularExpression("\\(&.\\)"));
-    text.remove('&');
-    while (text.endsWith('.')) text.chop(1);
-    return text.trimmed();
-}
 
 // A sub-menu is usable only when one of its items is.
 bool AnyEnabled(const QMenu* menu) {
@@ -373,17 +364,21 @@ void CMainFrame::OnShowCaretLine(int zeroBasedLine) {
 
 void CMainFrame::OnCommand(int id) {
     if (m_app.IsBusy() && CVemowinApp::IsGuardedWhileBusy(id)) return;
-    try {
-        if (IsRecentFileCommand(id)) return m_app.OnOpenRecentFile(id - kFileMru1);
-        if (const CommandInfo* command = FindCommand(id); command && command->run) {
-            CommandContext context{m_app, *this};
-            command->run(context);
-        }
-    } catch (const std::bad_alloc&) {
-        // A file or network too large for memory: the run's results are
-        // discarded and the previous results stay byte for byte.
-        OutOfMemory();
-    }
+    // Whatever a command throws (memory too short for a file or a network, a
+    // converter the system cannot open) ends it here: a run's results are
+    // discarded, the previous results stay byte for byte, and the program
+    // goes on with every window as it was.
+    const QAction* action = IsRecentFileCommand(id) ? Action(kFileOpen) : Action(id);
+    const std::string name = action ? CommandName(action->text()) : std::string("命令");
+    RunTellingFailure(
+        [&] {
+            if (IsRecentFileCommand(id)) return m_app.OnOpenRecentFile(id - kFileMru1);
+            if (const CommandInfo* command = FindCommand(id); command && command->run) {
+                CommandContext context{m_app, *this};
+                command->run(context);
+            }
+        },
+        name, kAppTitle);
     UpdateCommandUI();
 }
 

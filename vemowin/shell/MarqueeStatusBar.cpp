@@ -1,6 +1,7 @@
 #include "vemowin/shell/MarqueeStatusBar.h"
 
 #include <QMouseEvent>
+#include <exception>
 
 #include "platform/Encoding.h"
 #include "platform/TextFormat.h"
@@ -53,11 +54,17 @@ void CMarqueeStatusBar::OnTimer() {
         m_paneMarquee->setText(QString());
         return;
     }
-    int halfBytes = Gb18030Width(m_strMarquee.toStdString()) / 2;
-    if (g_nMarqueeOffset >= halfBytes - 1) g_nMarqueeOffset = 0;
-    m_paneMarquee->setText(FromByteOffset(m_strMarquee, g_nMarqueeOffset));
-    m_paneMarquee->repaint();
-    g_nMarqueeOffset += 2;
+    // A greeting, not a command: a tick that cannot be shown (memory too
+    // short for the text or its converter) is passed over, never told, or
+    // every tick would tell it again.
+    try {
+        int halfBytes = Gb18030Width(m_strMarquee.toStdString()) / 2;
+        if (g_nMarqueeOffset >= halfBytes - 1) g_nMarqueeOffset = 0;
+        m_paneMarquee->setText(FromByteOffset(m_strMarquee, g_nMarqueeOffset));
+        m_paneMarquee->repaint();
+        g_nMarqueeOffset += 2;
+    } catch (const std::exception&) {
+    }
 }
 
 void CMarqueeStatusBar::ShowCaretLine(int zeroBasedLine) {

@@ -18,6 +18,7 @@
 #include "platform/OptionRules.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
+#include "platform/qt/GuardedCommands.h"
 #include "vemowin/shell/MainFrame.h"
 #include "vemowin/shell/ShellCommands.h"
 
@@ -391,8 +392,8 @@ COptionsSheet::COptionsSheet(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addWidget(m_buttons);
-    connect(OkButton(), &QPushButton::clicked, this, &COptionsSheet::OnOK);
-    connect(ApplyButton(), &QPushButton::clicked, this, &COptionsSheet::OnApply);
+    ConnectCommand(OkButton(), this, [this] { OnOK(); });
+    ConnectCommand(ApplyButton(), this, [this] { OnApply(); });
     connect(CancelButton(), &QPushButton::clicked, this, &QDialog::reject);
     connect(m_tabs, &QTabWidget::currentChanged, this, &COptionsSheet::OnTabChanged);
     m_pages[0]->InitOnce();

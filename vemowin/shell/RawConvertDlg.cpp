@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "platform/Platform.h"
+#include "platform/qt/GuardedCommands.h"
 #include "vemowin/data/Read.h"
 #include "vemowin/tools/convert/ConvertCommands.h"
 
@@ -31,7 +32,7 @@ std::vector<int> SelectedRows(QListWidget* list) {
 QPushButton* Button(const char* text, QDialog* dialog, void (CRawConvertDlg::*slot)()) {
     auto* button = new QPushButton(text);
     auto* owner = static_cast<CRawConvertDlg*>(dialog);
-    QObject::connect(button, &QPushButton::clicked, owner, [owner, slot] { (owner->*slot)(); });
+    ConnectCommand(button, owner, [owner, slot] { (owner->*slot)(); });
     return button;
 }
 

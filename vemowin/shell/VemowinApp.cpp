@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <algorithm>
 
+#include "platform/CommandFailure.h"
 #include "platform/IniProfile.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
@@ -251,7 +252,9 @@ void CVemowinApp::BeginBusy() {
 
 void CVemowinApp::EndBusy() {
     if (m_nBusy == 0 || --m_nBusy > 0) return;
-    SettleEditsAfterRun();
+    // Also run as a failed command unwinds (CBusyScope): nothing may be
+    // thrown from here.
+    RunTellingFailure([this] { SettleEditsAfterRun(); }, "重新打开计算写过的文件", kAppTitle);
     emit busyChanged(false);
     if (m_bQuitRequested && m_pMainWnd) {
         m_bQuitRequested = false;

@@ -40,11 +40,12 @@ CGrossErrorAdjust::CGrossErrorAdjust(CPlaneRecord& record, const CNetworkFiles& 
     m_dApproxY = m_record.m_dY;
     m_dReadValues = m_record.m_dObs;
     m_dOriginalSigma = m_record.m_dSigma;
+    // Said before computing, not after, naming every file that stops the run.
+    if (!ResultsMayReplace({m_strReportPath, m_strCleanPath})) return;
     if (!m_report.Open(m_strReportPath)) {
         OpenFileError(m_report);
         return;
     }
-    if (!ResultsMayReplace({m_strCleanPath})) return;  // said before computing, not after
     // The trials run many passes; their phases show no window of their own.
     m_core =
         std::make_unique<CPlaneAdjust>(record, settings, vemo::SilentProgress(), GrossErrorRule());

@@ -48,14 +48,13 @@ CVarianceComponentAdjust::CVarianceComponentAdjust(CPlaneRecord& record, const C
       m_core(record, settings, progress, VarianceRule()) {
     m_strReportPath = files.Path(".ouf");
     m_strTracePath = files.InFolder("XYZ.dat");
+    // Said before computing, not after, naming every file that stops the
+    // run; nothing goes in place.
+    if (!ResultsMayReplace({m_strReportPath, m_strTracePath, m_files.Path("f.in2")})) return;
     m_pReport = OpenWriter(m_strReportPath);
     if (!m_pReport) return;
     m_pTrace = OpenWriter(m_strTracePath);
     if (!m_pTrace) return;
-    if (!ResultsMayReplace({m_files.Path("f.in2")})) {
-        m_pTrace.reset();  // said before computing, not after; nothing goes in place
-        return;
-    }
     m_dKeptX = m_record.m_dX;
     m_dKeptY = m_record.m_dY;
     WriteApproximateCoordinates();

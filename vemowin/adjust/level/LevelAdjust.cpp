@@ -23,10 +23,9 @@ CLevelAdjust::CLevelAdjust(CReadLevel& record, const CNetworkFiles& files,
     : m_progress(progress), m_record(record), m_files(files) {
     m_nDecimal = settings.m_nDecimalH;
     m_strReportPath = m_files.Path(".ou1");
-    if (m_report.Open(m_strReportPath) && !ResultsMayReplace({m_files.Path(".lev")})) {
-        m_report.Discard();  // said before computing, not after
-        m_bRefused = true;
-    }
+    // Said before computing, not after, naming every file that stops the run.
+    m_bRefused = !ResultsMayReplace({m_strReportPath, m_files.Path(".lev")});
+    if (!m_bRefused) m_report.Open(m_strReportPath);
 }
 
 CLevelAdjust::~CLevelAdjust() {

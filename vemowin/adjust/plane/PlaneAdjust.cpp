@@ -32,13 +32,13 @@ CPlaneAdjust::CPlaneAdjust(CPlaneRecord& record, const CNetworkFiles& files,
       m_nMode(nMode) {
     m_nDecimal = settings.m_nDecimalXY;
     const std::string path = files.Path(".ou2");
+    // Said before computing, not after, naming every file that stops the run;
+    // without a report Adjust stops.
+    if (!::ResultsMayReplace({path, files.Path(".cor"), files.Path(".map")})) return;
     m_pReport = std::make_unique<vemo::CTextWriter>();
     if (!m_pReport->Open(path)) {
         ::OpenFileError(*m_pReport);
-        m_pReport.reset();  // Adjust stops; nothing is written to a file that is not open
-    } else if (!::ResultsMayReplace({files.Path(".cor"), files.Path(".map")})) {
-        m_pReport->Discard();  // said before computing, not after
-        m_pReport.reset();
+        m_pReport.reset();  // nothing is written to a file that is not open
     }
 }
 

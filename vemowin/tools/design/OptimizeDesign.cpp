@@ -261,6 +261,8 @@ int EvaluateRedundancy(const std::string& ou2Path, double meanRedundancy, double
     const RemovalCounts counts = CountRemovals(tables.nDir, tables.nDist, tables.r, meanRedundancy);
     RemoveDirections(tables.directions, counts.B);
     RemoveDistances(tables.distances, counts.E);
+    // Both files that stop the design are named at once.
+    if (!ResultsMayReplace({base + ".sc2", base + "y.ob2"})) return -2;
     CTextWriter schemeReport;
     if (!schemeReport.Open(base + ".sc2")) {
         OpenFileError(schemeReport);
