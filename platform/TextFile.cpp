@@ -404,7 +404,10 @@ bool CTextWriter::Open(const std::string& path, TextEncoding encoding, bool crlf
     std::string existing;
     if (append && !ReadBytes(path, existing)) existing.clear();
     const int fd = CreateTempFile(folder, m_tempPath);
-    m_file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    // The file stays live (TempFiles.h) until it is in place or removed,
+    // after the stream is closed too.
+    m_hold = fd >= 0 ? fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    m_file = m_hold >= 0 ? fdopen(fd, "wb") : nullptr;
     if (!m_file) {
         m_error = errno;
         if (fd >= 0) ::close(fd);
@@ -582,6 +585,7 @@ bool CTextWriter::Close() {
         return false;
     }
     m_tempPath.clear();
+    LetGoOfTemp();
     SyncFolder(DirectoryOf(m_path));  // the new name survives a power cut as well
     return true;
 }
@@ -590,6 +594,12 @@ void CTextWriter::RemoveTemp() {
     if (!m_tempPath.empty()) unlink(m_tempPath.c_str());
     m_tempPath.clear();
     m_finished = false;
+    LetGoOfTemp();
+}
+
+void CTextWriter::LetGoOfTemp() {
+    if (m_hold >= 0) ::close(m_hold);
+    m_hold = -1;
 }
 
 void CTextWriter::Discard() {

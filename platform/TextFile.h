@@ -203,6 +203,8 @@ private:
     bool Finish();
     // Removes the temporary file.
     void RemoveTemp();
+    // Lets go of the temporary file, which no longer stays live.
+    void LetGoOfTemp();
     // Marks the writer failed for the system's error number error.
     void Fail(int error);
     // Notes the line of utf8 that shows a value not finite (the first such
@@ -229,6 +231,7 @@ private:
 
     std::string m_path;
     std::string m_tempPath;
+    int m_hold = -1;  // keeps the temporary file live until it is in place or removed
     FILE* m_file = nullptr;
     bool m_finished = false;  // the temporary file is whole, not yet in place
     TextEncoding m_encoding = TextEncoding::Gb18030;

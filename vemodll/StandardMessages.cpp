@@ -105,13 +105,12 @@ bool PutResultsInPlace(vemo::CResultSet& results, vemo::Progress& progress) {
     const std::string folder = FolderName(results.Folder());
     bool placed;
     {
-        // Shown once another run is found holding the folder; cancel ends the wait.
+        // Shown once another process is found holding the folder; cancel ends the wait.
         std::unique_ptr<vemo::ProgressScope> waiting;
         results.SetWait([&] {
             if (!waiting) {
                 waiting = std::make_unique<vemo::ProgressScope>(progress, "等待写入计算结果", 0, 0);
-                waiting->SetText("文件夹'" + folder +
-                                 "'的写入锁被另一个能写该文件夹的进程占用, 等它释放...");
+                waiting->SetText("文件夹'" + folder + "'的写入锁被另一个进程占用, 等它释放...");
             }
             return !waiting->Step(0);
         });
@@ -119,11 +118,19 @@ bool PutResultsInPlace(vemo::CResultSet& results, vemo::Progress& progress) {
         results.SetWait({});
     }
     if (placed) return true;
-    if (results.FolderBusy())
-        Warn("文件夹'" + folder + "'的写入锁(" + std::string(vemo::CFolderLock::kLockFileName) +
-             ")一直被另一个能写该文件夹的进程占用, 本次计算的结果没有写入!");
+    const std::string lock =
+        "文件夹'" + folder + "'的写入锁(" + std::string(vemo::CFolderLock::kLockFileName) + ")";
+    std::string text;
+    if (results.FolderReadLocked())
+        text = lock +
+               "一直被另一个进程以只读方式锁住, 它不是写该文件夹的计算或保存, 本次计算的结果没有"
+               "写入! 请关闭锁住该文件的程序后再试。";
+    else if (results.FolderBusy())
+        text = lock + "一直被另一个能写该文件夹的进程占用, 本次计算的结果没有写入!";
     else
-        WriteFileError(results.FailedPath(), results.Error());
+        text = WriteFileErrorText(results.FailedPath(), results.Error());
+    if (!results.Hidden().empty()) text += "\n" + vemo::HiddenFilesText(results.Hidden());
+    Warn(text);
     return false;
 }
 
