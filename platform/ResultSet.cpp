@@ -78,16 +78,17 @@ bool CResultSet::NameFiles(size_t& failed) {
 }
 
 bool CResultSet::WriteRecord(const std::string& folder) {
-    std::string temp;
+    // What allocates comes first: nothing thrown leaves a file behind.
+    const std::string text = RecordText(m_members);
+    std::string record = OwnName(folder, kRecordSuffix), temp;
     const int fd = CreateTempFile(folder, temp);
     if (fd < 0) return false;
-    const std::string text = RecordText(m_members);
+    // Named before it stands, so that whatever happens from here on knows a
+    // record may stand.
+    m_recordPath.swap(record);
     bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     int error = written ? 0 : (errno ? errno : ENOSPC);
     if (written && fsync(fd) != 0) written = false, error = errno;
-    // Named before it stands, so that whatever happens from here on knows a
-    // record may stand.
-    if (written) m_recordPath = OwnName(folder, kRecordSuffix);
     if (written && !Rename(temp, m_recordPath)) written = false, error = errno;
     close(fd);
     if (!written) {
@@ -132,7 +133,7 @@ bool CResultSet::Fail(size_t member, int error) {
     if (!m_recordPath.empty()) {
         StepFailed failed;
         std::vector<HiddenFile> kept;
-        if (OwnNamesAsRecorded(m_members, failed) && RollBack(Folder(), m_members, failed, kept)) {
+        if (SettleSet(Folder(), m_members, failed, kept)) {
             Unlink(m_recordPath);  // one left behind finds nothing to do
             m_recordPath.clear();
             m_hidden = kept;
@@ -156,13 +157,12 @@ void CResultSet::AfterThrow() noexcept {
         StepFailed failed;
         std::vector<HiddenFile> kept;
         // A set-aside file that has to stay aside is told by the next writer.
-        if (OwnNamesAsRecorded(m_members, failed) && RollBack(Folder(), m_members, failed, kept) &&
-            kept.empty() && Unlink(m_recordPath)) {
+        if (SettleSet(Folder(), m_members, failed, kept) && kept.empty() && Unlink(m_recordPath)) {
             m_recordPath.clear();
             return;
         }
     } catch (...) {
-        // Even putting the set back ran out: the next writer does it.
+        // Even putting the set right ran out: the next writer does it.
     }
     LeaveToNextWriter();
 }

@@ -1,6 +1,5 @@
 #include "platform/SetRecord.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -166,10 +165,7 @@ bool GoingForward(const SetMembers& members) {
 // step failed, the record then staying.
 bool SettleRecord(const std::string& folder, const std::string& record, const SetMembers& members,
                   StepFailed& failed, std::vector<HiddenFile>& kept) {
-    if (!OwnNamesAsRecorded(members, failed)) return false;
-    const bool done = GoingForward(members) ? RollForward(members, failed, kept)
-                                            : RollBack(folder, members, failed, kept);
-    if (!done) return false;
+    if (!SettleSet(folder, members, failed, kept)) return false;
     if (SyncFolder(folder) && Unlink(folder + record)) return true;
     return Failed(members.front(), failed);
 }
@@ -237,6 +233,8 @@ std::string RecordText(const SetMembers& members) {
     return text;
 }
 
+namespace {
+
 bool OwnNamesAsRecorded(const SetMembers& members, StepFailed& failed) {
     // A second name of the file under the member's name is the set's own
     // whatever was written into that file since.
@@ -285,6 +283,8 @@ bool RollBack(const std::string& folder, const SetMembers& members, StepFailed& 
     return true;
 }
 
+}  // namespace
+
 bool RollForward(const SetMembers& members, StepFailed& failed, std::vector<HiddenFile>& kept) {
     for (const SetMember& m : members) {
         if (m.backupPath.empty() || !IsRecorded(m.backupPath, m.backupId) || StillInView(m))
@@ -298,6 +298,13 @@ bool RollForward(const SetMembers& members, StepFailed& failed, std::vector<Hidd
         if (!Unlink(m.backupPath)) return Failed(m, failed);
     }
     return true;
+}
+
+bool SettleSet(const std::string& folder, const SetMembers& members, StepFailed& failed,
+               std::vector<HiddenFile>& kept) {
+    if (!OwnNamesAsRecorded(members, failed)) return false;
+    return GoingForward(members) ? RollForward(members, failed, kept)
+                                 : RollBack(folder, members, failed, kept);
 }
 
 std::vector<HiddenFile> HiddenNow(const SetMembers& members) {
@@ -316,28 +323,16 @@ bool Settled::Unsettled(const std::string& path) const {
 }
 
 bool NeedsTidying(const std::string& folder) {
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return false;
-    bool needs = false;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        needs = IsOwnName(name, kRecordSuffix) || name == CFolderLock::kLockFileName ||
-                IsOwnName(name, kTempSuffix);
-        if (needs) break;
-    }
-    closedir(dir);
-    return needs;
+    return !NamesIn(folder, [](std::string_view name) {
+                return IsOwnName(name, kRecordSuffix) || name == CFolderLock::kLockFileName ||
+                       IsOwnName(name, kTempSuffix);
+            }).empty();
 }
 
 Settled SettleRecords(const std::string& folder) {
     Settled settled;
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return settled;
-    std::vector<std::string> records;
-    while (const dirent* entry = readdir(dir))
-        if (IsOwnName(entry->d_name, kRecordSuffix)) records.push_back(entry->d_name);
-    closedir(dir);
-    for (const std::string& record : records) {
+    for (const std::string& record :
+         NamesIn(folder, [](std::string_view name) { return IsOwnName(name, kRecordSuffix); })) {
         SetMembers members;
         if (!ReadRecord(folder, record, members)) {
             KeepNamed(folder, record, settled.keep);  // not provably this user's: left as it is

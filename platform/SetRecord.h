@@ -51,16 +51,17 @@ struct StepFailed {
     int error = 0;
 };
 
-// Whether the set's own hidden names hold the files recorded or none:
-// otherwise the set is not provably as recorded, and nothing is done to it
-// (failed tells EEXIST).
-bool OwnNamesAsRecorded(const SetMembers& members, StepFailed& failed);
-// Puts the previous set back: the new members that went in go back under
-// their temporary names, the set-aside ones come back under their names
-// (one whose name another file took since stays aside, and goes to kept),
-// and the new files go. Only the very files recorded are moved or removed.
-bool RollBack(const std::string& folder, const SetMembers& members, StepFailed& failed,
-              std::vector<HiddenFile>& kept);
+// Puts a set right from where its files stand, when its own hidden names
+// hold the files recorded or none (otherwise it is not provably as recorded,
+// nothing is done, and failed tells EEXIST). A set that was going forward
+// (every new member went in: the set removes set-aside files only then) is
+// completed; otherwise the previous set is put back: the new members that
+// went in go back under their temporary names, the set-aside ones come back
+// under their names (one that cannot, another file having taken its name,
+// stays aside and goes to kept), and the new files go. Only the very files
+// recorded are moved or removed. False (failed set) when a step failed.
+bool SettleSet(const std::string& folder, const SetMembers& members, StepFailed& failed,
+               std::vector<HiddenFile>& kept);
 // Completes a set whose new members all went in: the set-aside ones go, but
 // for a member whose new file was replaced or removed since (it goes to
 // kept).

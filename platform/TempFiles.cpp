@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 #include "platform/FileAttributes.h"
 #include "platform/Paths.h"
@@ -156,6 +157,17 @@ int CreateTempFile(const std::string& folder, std::string& path) {
     return -1;
 }
 
+std::vector<std::string> NamesIn(const std::string& folder,
+                                 const std::function<bool(std::string_view)>& wanted) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()),
+                                                  closedir);
+    std::vector<std::string> names;
+    if (!dir) return names;
+    while (const dirent* entry = readdir(dir.get()))
+        if (wanted(entry->d_name)) names.emplace_back(entry->d_name);
+    return names;
+}
+
 bool PutFileInPlace(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
@@ -248,15 +260,11 @@ CFolderLock::~CFolderLock() {
 }
 
 void RemoveAbandonedTempFiles(const std::string& folder, const std::vector<std::string>& keep) {
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return;
-    std::vector<std::string> names;
-    while (const dirent* entry = readdir(dir))
-        if (IsOwnName(entry->d_name, kTempSuffix) &&
-            std::find(keep.begin(), keep.end(), entry->d_name) == keep.end())
-            names.emplace_back(entry->d_name);
-    closedir(dir);
-    for (const std::string& name : names) RemoveIfAbandoned(folder + name);
+    for (const std::string& name : NamesIn(folder, [&keep](std::string_view name) {
+             return IsOwnName(name, kTempSuffix) &&
+                    std::find(keep.begin(), keep.end(), name) == keep.end();
+         }))
+        RemoveIfAbandoned(folder + name);
 }
 
 }  // namespace vemo

@@ -48,6 +48,11 @@ int CreateTempFile(const std::string& folder, std::string& path);
 // The same at the name path: -1 with EEXIST when anything stands there.
 int CreateTempFileAt(const std::string& path);
 
+// The names in folder ("" for the working folder) that wanted says are
+// wanted; none when the folder cannot be read.
+std::vector<std::string> NamesIn(const std::string& folder,
+                                 const std::function<bool(std::string_view)>& wanted);
+
 // Puts the whole file at from in place under to (both in one folder): the
 // one step by which any file replaces a target.
 bool PutFileInPlace(const std::string& from, const std::string& to);

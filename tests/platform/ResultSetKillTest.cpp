@@ -27,6 +27,7 @@
 #include "tests/support/KilledAtStep.h"
 #include "tests/support/ResultSetCases.h"
 #include "tests/support/ScopedFolder.h"
+#include "tests/support/UserProcesses.h"
 
 using namespace vemo;
 using namespace setcases;
@@ -88,7 +89,6 @@ TEST(ResultSetKill, AKillAtAnyStepLeavesOneWholeSet) {
     for (const SetAside way : kWays) {
         const ScopedSetAside setAside(way);
         for (const SetCase& c : kSetCases) {
-            const Files before = Before(c), after = After(c);
             int recoveriesKilled = 0;
             bool ranToEnd = false;
             for (int kill = 1; !ranToEnd; ++kill) {
@@ -98,21 +98,13 @@ TEST(ResultSetKill, AKillAtAnyStepLeavesOneWholeSet) {
                                  << NameOf(way) << ", " << c.what << ", killed at step " << kill
                                  << ", the next writer killed at step " << again);
                     ScopedFolder folder;
-                    PutFiles(Dir(folder), before);
+                    PutFiles(Dir(folder), Before(c));
                     ranToEnd = !KilledAtStep(kill, [&] {
                         if (!RunSet(c, Dir(folder))) _exit(1);
                     });
                     tidiedToEnd = !KilledAtStep(again, [&] { TidyFolder(Dir(folder)); });
                     recoveriesKilled += !tidiedToEnd;
-                    FakePlatform fake;
-                    const Files files = AfterTheNextWriter(Dir(folder));
-                    if (ranToEnd) {
-                        EXPECT_EQ(files, after);
-                    } else {
-                        EXPECT_TRUE(files == before || files == after)
-                            << testing::PrintToString(files);
-                    }
-                    EXPECT_TRUE(fake.messages.empty()) << fake.MessageLog();
+                    ExpectOneWholeSetAfterTheNextWriter(c, Dir(folder), ranToEnd);
                 }
             }
             EXPECT_GT(recoveriesKilled, 0) << c.what;
@@ -345,5 +337,69 @@ TEST(ResultSetKill, ARecordNotProvablyTheRunsOwnIsLeftAsItStands) {
             ++recordsLeft;
         }
         EXPECT_GT(recordsLeft, 0);
+    }
+}
+
+// In a shared sticky folder (1777) a run of one user is killed at any step,
+// then a colleague writes a file of their own under a member's name where
+// the name stands empty: the user's next writer keeps the colleague's file,
+// puts back the rest of the user's previous set, and keeps the user's
+// previous file of that name under its hidden name, byte for byte, saying
+// where. Set aside by a second name, a member's name never stands empty.
+TEST(ResultSetKill, AColleaguesFileUnderAMembersNameKeepsTheSetAsideFile) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs two users of its own: runs as root";
+    const User user{60511, 60511}, colleague{60512, 60512};
+    const SetCase& c = kSetCases[0];
+    const std::string theirs = "the colleague's\r\n";
+    for (const SetAside way : kWays) {
+        int taken = 0;
+        bool ranToEnd = false;
+        for (int kill = 1; !ranToEnd; ++kill) {
+            SCOPED_TRACE(testing::Message() << NameOf(way) << ", killed at step " << kill);
+            char made[] = "/tmp/vemo-sticky-XXXXXX";  // a folder every user can reach
+            ASSERT_NE(mkdtemp(made), nullptr);
+            chmod(made, 01777);
+            const std::string dir = std::string(made) + "/";
+            const int run = RunAs(&user, [&] {
+                const ScopedSetAside setAside(way);
+                PutFiles(dir, Before(c));
+                return KilledAtStep(kill,
+                                    [&] {
+                                        if (!RunSet(c, dir)) _exit(1);
+                                    })
+                           ? 1
+                           : 0;
+            });
+            ASSERT_GE(run, 0);
+            ranToEnd = run == 0;
+            const bool wrote = RunAs(&colleague, [&] {
+                                   CTextWriter w;
+                                   if (!w.Open(dir + "net.cor")) return 1;
+                                   w.Write("the colleague's\n");
+                                   return w.Close() ? 0 : 1;
+                               }) == 0;
+            taken += wrote;
+            const int wrong = RunAs(&user, [&] {
+                const ScopedSetAside setAside(way);
+                FakePlatform fake;
+                Files files = AfterTheNextWriter(dir), before = Before(c), after = After(c);
+                int wrong = 0;
+                if (wrote) {
+                    wrong |= files["net.cor"] == theirs ? 0 : 1;
+                    files.erase("net.cor"), before.erase("net.cor"), after.erase("net.cor");
+                    bool kept = false;
+                    for (const std::string& aside : NamesEndingIn(dir, ".vemo-old")) {
+                        kept = kept || (ReadBytes(aside) == Previous("net.cor") &&
+                                        fake.HasMessage("保存在隐藏文件'" + aside + "'中"));
+                        files.erase(fs::path(aside).filename().string());
+                    }
+                    wrong |= kept ? 0 : 2;
+                }
+                return wrong | (files == before || files == after ? 0 : 4);
+            });
+            EXPECT_EQ(wrong, 0) << (wrote ? "the colleague wrote net.cor" : "");
+            fs::remove_all(made);
+        }
+        EXPECT_EQ(taken > 0, way == SetAside::kByRename) << taken;
     }
 }

@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -361,6 +362,39 @@ TEST(ResultSet, AWriterClearsOnlyTheTemporaryFilesNoProcessHolds) {
     std::sort(left.begin(), left.end());
     EXPECT_EQ(Names(dir), left);
     EXPECT_EQ(Names(dir / "sub").size(), 1u);
+}
+
+// Another process sweeps the folder over and over, with and without its
+// lock, while a writer makes, writes and puts in place one file after
+// another: no file being written is ever taken for abandoned, so every one
+// goes in place whole.
+TEST(ResultSet, ASweepNeverTakesAFileBeingWritten) {
+    ScopedFolder folder;
+    const std::string dir = folder.File("");
+    const pid_t sweeper = fork();
+    ASSERT_GE(sweeper, 0);
+    if (sweeper == 0) {
+        for (int round = 0;; ++round) {
+            RemoveAbandonedTempFiles(dir, {});
+            if (round % 64 == 0) TidyFolder(dir);
+        }
+    }
+    int failed = 0, wrong = 0;
+    for (int i = 0; i < 400; ++i) {
+        const std::string text = "file " + std::to_string(i) + "\n";
+        CTextWriter w;
+        if (!w.Open(folder.File("net.ou2"))) {
+            ++failed;
+            continue;
+        }
+        w.Write(text);
+        failed += !w.Close();
+        wrong += ReadBytes(folder.File("net.ou2")) != "file " + std::to_string(i) + "\r\n";
+    }
+    kill(sweeper, SIGKILL);
+    waitpid(sweeper, nullptr, 0);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(wrong, 0);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FakePlatform.h"
 #include "platform/ResultSet.h"
 #include "platform/TextFile.h"
 #include "tests/support/FileBytes.h"
@@ -87,6 +88,21 @@ inline Files AfterTheNextWriter(const std::string& dir) {
     EXPECT_EQ(files["notes.txt"], "notes\r\n");
     files.erase("notes.txt");
     return files;
+}
+
+// The next writer has been in dir, after a run of c that either went in
+// (placed) or ended somewhere on the way: the folder shows the whole new
+// set, or the whole previous one, and nothing needed saying.
+inline void ExpectOneWholeSetAfterTheNextWriter(const SetCase& c, const std::string& dir,
+                                                bool placed) {
+    vemo::FakePlatform fake;
+    const Files files = AfterTheNextWriter(dir);
+    if (placed) {
+        EXPECT_EQ(files, After(c));
+    } else {
+        EXPECT_TRUE(files == Before(c) || files == After(c)) << testing::PrintToString(files);
+    }
+    EXPECT_TRUE(fake.messages.empty()) << fake.MessageLog();
 }
 
 // The names in dir that end in suffix (".vemo-set", ".vemo-old", ".vemo-tmp").
