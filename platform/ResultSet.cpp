@@ -133,7 +133,7 @@ bool CResultSet::Fail(size_t member, int error) {
     if (!m_recordPath.empty()) {
         StepFailed failed;
         std::vector<HiddenFile> kept;
-        if (SettleSet(Folder(), m_members, failed, kept)) {
+        if (SettleSet(Folder(), m_members, true, failed, kept)) {
             Unlink(m_recordPath);  // one left behind finds nothing to do
             m_recordPath.clear();
             m_hidden = kept;
@@ -157,7 +157,8 @@ void CResultSet::AfterThrow() noexcept {
         StepFailed failed;
         std::vector<HiddenFile> kept;
         // A set-aside file that has to stay aside is told by the next writer.
-        if (SettleSet(Folder(), m_members, failed, kept) && kept.empty() && Unlink(m_recordPath)) {
+        if (SettleSet(Folder(), m_members, true, failed, kept) && kept.empty() &&
+            Unlink(m_recordPath)) {
             m_recordPath.clear();
             return;
         }
@@ -185,8 +186,8 @@ bool CResultSet::Place() {
     // A killed run's set is whole again before this one goes; one that
     // could not be put right keeps its names.
     if (lock.Held()) {
-        const Settled settled = SettleRecords(folder);
-        TellSettled(settled);
+        Settled settled = SettleRecords(folder);
+        m_messages = std::move(settled.messages);
         for (size_t i = 0; i < m_members.size(); ++i)
             if (settled.Unsettled(m_members[i].path)) return Fail(i, settled.error);
     }
@@ -225,12 +226,16 @@ bool CResultSet::Place() {
 bool CResultSet::PutInPlace() {
     if (m_members.empty()) return true;
     m_hidden.clear();
+    bool placed;
     try {
-        return Place();
+        placed = Place();
     } catch (...) {
         AfterThrow();
         throw;
     }
+    Tell(m_messages);  // what the folder's other sets left, the lock let go
+    m_messages.clear();
+    return placed;
 }
 
 void CResultSet::LetGo() noexcept {
@@ -250,11 +255,14 @@ void CResultSet::Discard() {
 
 bool TidyFolder(const std::string& folder, const std::string& path) {
     if (!NeedsTidying(folder)) return true;
-    const CFolderLock lock(folder, false);
-    if (!lock.Held()) return true;
-    const Settled settled = SettleRecords(folder);
-    RemoveAbandonedTempFiles(folder, settled.keep);
-    TellSettled(settled);
+    Settled settled;
+    {
+        const CFolderLock lock(folder, false);
+        if (!lock.Held()) return true;
+        settled = SettleRecords(folder);
+        RemoveAbandonedTempFiles(folder, settled.keep);
+    }
+    Tell(settled.messages);
     if (path.empty() || !settled.Unsettled(path)) return true;
     errno = settled.error;
     return false;

@@ -125,6 +125,7 @@ private:
     std::string m_failedPath;
     int m_error = 0;
     std::vector<HiddenFile> m_hidden;
+    std::vector<std::string> m_messages;  // about the folder's other sets, told when placed
     bool m_busy = false;
     bool m_readLocked = false;
 };

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/TextFormat.h"
 
@@ -144,28 +145,33 @@ bool PreviousGone(const SetMember& m) {
            !IsRecorded(m.path, m.backupId);
 }
 
-// The set was going forward when it was left: no new file waits under its
-// temporary name, and every new member is in, or a previous file is gone
-// (the set removes the set-aside files only once every new member is in; a
-// new member missing then was replaced or removed since). Known only from
-// where the files stand, never from a temporary file missing alone.
-bool GoingForward(const SetMembers& members) {
-    bool allIn = true, previousGone = false;
+// Whether the set had begun to complete: no new file waits under its
+// temporary name, and a previous file is gone (the set removes set-aside
+// files only once every new member is in).
+bool Completing(const SetMembers& members) {
+    bool previousGone = false;
     for (const SetMember& m : members) {
-        if (!m.tempPath.empty()) {
-            if (IsRecorded(m.tempPath, m.tempId)) return false;
-            allIn = allIn && NewIn(m);
-        }
+        if (!m.tempPath.empty() && IsRecorded(m.tempPath, m.tempId)) return false;
         previousGone = previousGone || PreviousGone(m);
     }
-    return allIn || previousGone;
+    return previousGone;
+}
+
+// The set was going forward when it was left: it had begun to complete, or
+// every new member is in (a new member missing once it had begun was
+// replaced or removed since). Known only from where the files stand, never
+// from a temporary file missing alone.
+bool GoingForward(const SetMembers& members) {
+    return Completing(members) ||
+           std::all_of(members.begin(), members.end(),
+                       [](const SetMember& m) { return m.tempPath.empty() || NewIn(m); });
 }
 
 // Puts the record named record in folder right; false (failed set) when a
 // step failed, the record then staying.
 bool SettleRecord(const std::string& folder, const std::string& record, const SetMembers& members,
                   StepFailed& failed, std::vector<HiddenFile>& kept) {
-    if (!SettleSet(folder, members, failed, kept)) return false;
+    if (!SettleSet(folder, members, false, failed, kept)) return false;
     if (SyncFolder(folder) && Unlink(folder + record)) return true;
     return Failed(members.front(), failed);
 }
@@ -175,7 +181,7 @@ std::string UnsettledText(const std::string& folder, const StepFailed& failed,
                           const std::vector<HiddenFile>& hidden) {
     std::string text =
         FormatText("文件夹'%s'中有一组计算结果没有放好, 这次仍没能放好(文件'%s': %s)。",
-                   folder.c_str(), failed.path.c_str(), std::strerror(failed.error));
+                   FolderName(folder).c_str(), failed.path.c_str(), std::strerror(failed.error));
     if (hidden.empty()) return text + "以后在该文件夹写文件时会再试。";
     return text + "\n" + HiddenFilesText(hidden);
 }
@@ -300,11 +306,11 @@ bool RollForward(const SetMembers& members, StepFailed& failed, std::vector<Hidd
     return true;
 }
 
-bool SettleSet(const std::string& folder, const SetMembers& members, StepFailed& failed,
-               std::vector<HiddenFile>& kept) {
+bool SettleSet(const std::string& folder, const SetMembers& members, bool failedRun,
+               StepFailed& failed, std::vector<HiddenFile>& kept) {
     if (!OwnNamesAsRecorded(members, failed)) return false;
-    return GoingForward(members) ? RollForward(members, failed, kept)
-                                 : RollBack(folder, members, failed, kept);
+    const bool forward = failedRun ? Completing(members) : GoingForward(members);
+    return forward ? RollForward(members, failed, kept) : RollBack(folder, members, failed, kept);
 }
 
 std::vector<HiddenFile> HiddenNow(const SetMembers& members) {
@@ -331,6 +337,7 @@ bool NeedsTidying(const std::string& folder) {
 
 Settled SettleRecords(const std::string& folder) {
     Settled settled;
+    std::vector<HiddenFile> kept;
     for (const std::string& record :
          NamesIn(folder, [](std::string_view name) { return IsOwnName(name, kRecordSuffix); })) {
         SetMembers members;
@@ -339,22 +346,21 @@ Settled SettleRecords(const std::string& folder) {
             continue;
         }
         StepFailed failed;
-        if (SettleRecord(folder, record, members, failed, settled.kept)) continue;
+        if (SettleRecord(folder, record, members, failed, kept)) continue;
         // It stays, with its files, for a later writer.
         for (const SetMember& m : members) {
             settled.unsettled.push_back(m.path);
             if (!m.tempPath.empty()) settled.keep.push_back(NameOf(m.tempPath));
         }
         settled.error = failed.error;
-        settled.failures.push_back(UnsettledText(folder, failed, HiddenNow(members)));
+        settled.messages.push_back(UnsettledText(folder, failed, HiddenNow(members)));
     }
+    if (!kept.empty()) settled.messages.insert(settled.messages.begin(), HiddenFilesText(kept));
     return settled;
 }
 
-void TellSettled(const Settled& settled) {
-    if (!settled.kept.empty())
-        ShowMessage(HiddenFilesText(settled.kept), kAppTitle, MsgIcon::Warning);
-    for (const std::string& text : settled.failures) ShowMessage(text, kAppTitle, MsgIcon::Warning);
+void Tell(const std::vector<std::string>& messages) {
+    for (const std::string& text : messages) ShowMessage(text, kAppTitle, MsgIcon::Warning);
 }
 
 std::string HiddenFilesText(const std::vector<HiddenFile>& files) {

@@ -51,17 +51,19 @@ struct StepFailed {
     int error = 0;
 };
 
-// Puts a set right from where its files stand, when its own hidden names
-// hold the files recorded or none (otherwise it is not provably as recorded,
-// nothing is done, and failed tells EEXIST). A set that was going forward
-// (every new member went in: the set removes set-aside files only then) is
-// completed; otherwise the previous set is put back: the new members that
-// went in go back under their temporary names, the set-aside ones come back
-// under their names (one that cannot, another file having taken its name,
-// stays aside and goes to kept), and the new files go. Only the very files
-// recorded are moved or removed. False (failed set) when a step failed.
-bool SettleSet(const std::string& folder, const SetMembers& members, StepFailed& failed,
-               std::vector<HiddenFile>& kept);
+// Puts a set right, when its own hidden names hold the files recorded or
+// none (otherwise it is not provably as recorded, nothing is done, and
+// failed tells EEXIST). A set is completed when it had begun to complete (a
+// previous file removed: the set removes them only once every new member is
+// in), and a set left by a killed run (not failedRun) also when every new
+// member is in; otherwise the previous set is put back: the new members
+// that went in go back under their temporary names, the set-aside ones come
+// back under their names (one that cannot, another file having taken its
+// name, stays aside and goes to kept), and the new files go. Only the very
+// files recorded are moved or removed. False (failed set) when a step
+// failed.
+bool SettleSet(const std::string& folder, const SetMembers& members, bool failedRun,
+               StepFailed& failed, std::vector<HiddenFile>& kept);
 // Completes a set whose new members all went in: the set-aside ones go, but
 // for a member whose new file was replaced or removed since (it goes to
 // kept).
@@ -73,13 +75,13 @@ std::vector<HiddenFile> HiddenNow(const SetMembers& members);
 struct Settled {
     // The temporary files the records that stay name.
     std::vector<std::string> keep;
-    // The members of the records that a failed step left, its error, and
-    // the files each left under hidden names.
+    // The members of the records that a failed step left, and its error.
     std::vector<std::string> unsettled;
     int error = 0;
-    std::vector<std::string> failures;  // the message for each record left
-    // Set-aside files whose names another file took: they stay.
-    std::vector<HiddenFile> kept;
+    // What is to be told: set-aside files that stay aside for good (another
+    // file took their names), and each record left with the files it left
+    // under hidden names.
+    std::vector<std::string> messages;
 
     bool Unsettled(const std::string& path) const;
 };
@@ -91,7 +93,8 @@ bool NeedsTidying(const std::string& folder);
 // recorded: completes its set when every new member went in, otherwise puts
 // the previous set back. Runs under the folder's lock.
 Settled SettleRecords(const std::string& folder);
-// Says what settling left undone or kept aside.
-void TellSettled(const Settled& settled);
+// Shows messages (Settled::messages), once the folder's lock is let go: a
+// message waits for the user.
+void Tell(const std::vector<std::string>& messages);
 
 }  // namespace vemo

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/FileAttributes.h"
+#include "platform/Paths.h"
 #include "platform/ResultSet.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
@@ -23,11 +24,6 @@ std::string FileErrorText(const char* doing, const std::string& path, int error)
     }
     const std::string reason = error ? std::string(":") + std::strerror(error) : std::string();
     return doing + ("'" + path + "'出错" + reason + "!");
-}
-
-// A folder as the user names it: without the '/' that ends it.
-std::string FolderName(const std::string& folder) {
-    return folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
 }
 
 void Warn(const std::string& text) {
@@ -102,7 +98,7 @@ bool PutResultsInPlace(vemo::CResultSet& results) {
 }
 
 bool PutResultsInPlace(vemo::CResultSet& results, vemo::Progress& progress) {
-    const std::string folder = FolderName(results.Folder());
+    const std::string folder = vemo::FolderName(results.Folder());
     bool placed;
     {
         // Shown once another process is found holding the folder; cancel ends the wait.

@@ -504,22 +504,28 @@ TEST(ResultSet, OnlyAWriterOfTheFolderMakesARunWait) {
 
 namespace {
 
-// Runs body in a process of its own process namespace (a sandboxed desktop
-// program's, on the same host and boot), as this user; what it returns, or
-// -1 when no such namespace can be made here.
+// Runs body in the first process of a process namespace of its own, with
+// its own /proc as a sandboxed desktop program has (on the same host and
+// boot), as this user; what it returns, or 255 when no such namespace can
+// be made here.
 int RunInProcessNamespace(const std::function<int()>& body) {
     return RunAs(nullptr, [&] {
         const uid_t uid = geteuid();
         const gid_t gid = getegid();
-        if (unshare(CLONE_NEWPID) != 0) {
-            // An ordinary user makes one in a user namespace of its own.
-            if (unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0) return 255;
+        if (unshare(CLONE_NEWPID | CLONE_NEWNS) != 0) {
+            // An ordinary user makes them in a user namespace of its own.
+            if (unshare(CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWNS) != 0) return 255;
             std::ofstream("/proc/self/setgroups") << "deny";
             std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
             std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
         }
-        const pid_t first = fork();  // the namespace's first process
-        if (first == 0) _exit(body());
+        const pid_t first = fork();
+        if (first == 0) {
+            if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount("proc", "/proc", "proc", 0, nullptr) != 0)
+                _exit(255);
+            _exit(body());
+        }
         int status = 0;
         waitpid(first, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : 254;
@@ -567,7 +573,7 @@ TEST(ResultSet, ARunInAProcessNamespaceOfItsOwnKeepsItsTemporaryFiles) {
     close(ready[0]);
     int status = 0;
     waitpid(run, &status, 0);
-    if (!started) GTEST_SKIP() << "no process namespace can be made here";
+    if (!started) GTEST_SKIP() << "no process and mount namespace can be made here";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(ReadBytes(folder.File("sandboxed.ou2")), "the sandboxed run's\r\n");
     EXPECT_EQ(ReadBytes(folder.File("net.ou2")), "mine\r\n");
