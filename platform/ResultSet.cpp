@@ -12,17 +12,6 @@
 #include "platform/TextFile.h"
 
 namespace vemo {
-namespace {
-
-// Errors of a link that say the file system gives no file a second name
-// (FAT, exFAT, some shares), or not this one any more.
-bool NoLinks(int error) {
-    return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS ||
-           error == EMLINK;
-}
-
-}  // namespace
-
 CResultSet::~CResultSet() {
     Discard();
 }
@@ -108,12 +97,13 @@ bool CResultSet::WriteRecord(const std::string& folder) {
 bool CResultSet::SetAside(size_t i) {
     const Member& m = m_members[i];
     // A member with a new file keeps the previous one in view under its name
-    // until the new one replaces it; one without is taken out of view.
+    // until the new one replaces it; one without is taken out of view, and
+    // so is one whose file cannot get a second name (a file system without
+    // them: FAT, exFAT, some shares; or any other reason: the rename says).
     bool linked = false;
     if (!m.tempPath.empty()) {
         linked = Link(m.path, m.backupPath);
         if (!linked && errno == ENOENT) return true;  // gone since: nothing to set aside
-        if (!linked && !NoLinks(errno)) return false;
     }
     if (!linked && !Rename(m.path, m.backupPath)) return errno == ENOENT;
     if (IsRecorded(m.backupPath, m.backupId)) return true;
