@@ -124,7 +124,10 @@ bool CResultSet::Fail(size_t member, int error) {
         StepFailed failed;
         std::vector<HiddenFile> kept;
         if (SettleSet(Folder(), m_members, true, failed, kept)) {
-            Unlink(m_recordPath);  // one left behind finds nothing to do
+            // One left behind finds nothing to do; one whose set keeps a file
+            // aside stays, so that the next writer tells it too should this
+            // run end before it does.
+            if (kept.empty()) Unlink(m_recordPath);
             m_recordPath.clear();
             m_hidden = kept;
         } else {
@@ -177,7 +180,7 @@ bool CResultSet::Place() {
     // could not be put right keeps its names.
     if (lock.Held()) {
         Settled settled = SettleRecords(folder);
-        m_messages = std::move(settled.messages);
+        m_told = std::move(settled.told);
         for (size_t i = 0; i < m_members.size(); ++i)
             if (settled.Unsettled(m_members[i].path)) return Fail(i, settled.error);
     }
@@ -223,8 +226,8 @@ bool CResultSet::PutInPlace() {
         AfterThrow();
         throw;
     }
-    Tell(m_messages);  // what the folder's other sets left, the lock let go
-    m_messages.clear();
+    Tell(m_told);  // what the folder's other sets left, the lock let go
+    m_told = {};
     return placed;
 }
 
@@ -252,7 +255,7 @@ bool TidyFolder(const std::string& folder, const std::string& path) {
         settled = SettleRecords(folder);
         RemoveAbandonedTempFiles(folder, settled.keep);
     }
-    Tell(settled.messages);
+    Tell(settled.told);
     if (path.empty() || !settled.Unsettled(path)) return true;
     errno = settled.error;
     return false;

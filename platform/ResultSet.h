@@ -37,6 +37,12 @@ namespace vemo {
 
 class CTextWriter;
 
+// What settling other sets left to tell (SetRecord.h): messages, and the
+// records that go once they are told.
+struct Tidings {
+    std::vector<std::string> messages, records;
+};
+
 // A file of a set under a hidden name of the set's own.
 struct HiddenFile {
     std::string member;    // the member's path, where it belongs
@@ -125,7 +131,7 @@ private:
     std::string m_failedPath;
     int m_error = 0;
     std::vector<HiddenFile> m_hidden;
-    std::vector<std::string> m_messages;  // about the folder's other sets, told when placed
+    Tidings m_told;  // about the folder's other sets, told when placed
     bool m_busy = false;
     bool m_readLocked = false;
 };

@@ -168,11 +168,13 @@ bool GoingForward(const SetMembers& members) {
 }
 
 // Puts the record named record in folder right; false (failed set) when a
-// step failed, the record then staying.
+// step failed, the record then staying. One whose set keeps a file aside
+// (kept) stays until that is told (Tell): whatever ends the writer before,
+// the next one tells it again.
 bool SettleRecord(const std::string& folder, const std::string& record, const SetMembers& members,
                   StepFailed& failed, std::vector<HiddenFile>& kept) {
     if (!SettleSet(folder, members, false, failed, kept)) return false;
-    if (SyncFolder(folder) && Unlink(folder + record)) return true;
+    if (SyncFolder(folder) && (!kept.empty() || Unlink(folder + record))) return true;
     return Failed(members.front(), failed);
 }
 
@@ -337,7 +339,6 @@ bool NeedsTidying(const std::string& folder) {
 
 Settled SettleRecords(const std::string& folder) {
     Settled settled;
-    std::vector<HiddenFile> kept;
     for (const std::string& record :
          NamesIn(folder, [](std::string_view name) { return IsOwnName(name, kRecordSuffix); })) {
         SetMembers members;
@@ -346,21 +347,27 @@ Settled SettleRecords(const std::string& folder) {
             continue;
         }
         StepFailed failed;
-        if (SettleRecord(folder, record, members, failed, kept)) continue;
+        std::vector<HiddenFile> kept;
+        if (SettleRecord(folder, record, members, failed, kept)) {
+            if (kept.empty()) continue;
+            settled.told.messages.push_back(HiddenFilesText(kept));
+            settled.told.records.push_back(folder + record);
+            continue;
+        }
         // It stays, with its files, for a later writer.
         for (const SetMember& m : members) {
             settled.unsettled.push_back(m.path);
             if (!m.tempPath.empty()) settled.keep.push_back(NameOf(m.tempPath));
         }
         settled.error = failed.error;
-        settled.messages.push_back(UnsettledText(folder, failed, HiddenNow(members)));
+        settled.told.messages.push_back(UnsettledText(folder, failed, HiddenNow(members)));
     }
-    if (!kept.empty()) settled.messages.insert(settled.messages.begin(), HiddenFilesText(kept));
     return settled;
 }
 
-void Tell(const std::vector<std::string>& messages) {
-    for (const std::string& text : messages) ShowMessage(text, kAppTitle, MsgIcon::Warning);
+void Tell(const Tidings& tidings) {
+    for (const std::string& text : tidings.messages) ShowMessage(text, kAppTitle, MsgIcon::Warning);
+    for (const std::string& record : tidings.records) unlink(record.c_str());
 }
 
 std::string HiddenFilesText(const std::vector<HiddenFile>& files) {

@@ -79,9 +79,9 @@ struct Settled {
     std::vector<std::string> unsettled;
     int error = 0;
     // What is to be told: set-aside files that stay aside for good (another
-    // file took their names), and each record left with the files it left
-    // under hidden names.
-    std::vector<std::string> messages;
+    // file took their names), with their records, and each record left with
+    // the files it left under hidden names.
+    Tidings told;
 
     bool Unsettled(const std::string& path) const;
 };
@@ -93,8 +93,8 @@ bool NeedsTidying(const std::string& folder);
 // recorded: completes its set when every new member went in, otherwise puts
 // the previous set back. Runs under the folder's lock.
 Settled SettleRecords(const std::string& folder);
-// Shows messages (Settled::messages), once the folder's lock is let go: a
-// message waits for the user.
-void Tell(const std::vector<std::string>& messages);
+// Shows the messages, once the folder's lock is let go (a message waits for
+// the user), then removes the records whose files it told were kept aside.
+void Tell(const Tidings& tidings);
 
 }  // namespace vemo
