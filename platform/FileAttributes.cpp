@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <vector>
 
 #include "platform/Paths.h"
@@ -29,7 +30,10 @@ constexpr mode_t kPermissionBits = 0777;
 constexpr char kAccessList[] = "system.posix_acl_access";
 constexpr char kDefaultList[] = "system.posix_acl_default";
 constexpr size_t kListHeaderBytes = 4, kListEntryBytes = 8;
-constexpr uint16_t kOwnerEntry = 0x01, kGroupEntry = 0x04, kMaskEntry = 0x10, kOtherEntry = 0x20;
+constexpr uint16_t kOwnerEntry = 0x01, kUserEntry = 0x02, kGroupEntry = 0x04,
+                   kNamedGroupEntry = 0x08, kMaskEntry = 0x10, kOtherEntry = 0x20;
+constexpr uint32_t kNoId = 0xFFFFFFFF;  // the id of an entry that names nobody
+constexpr uint16_t kWrite = 2, kReadWrite = 6;
 // Writers create new files for reading and writing by all, less what the
 // folder's list or the file-creation mask takes away.
 constexpr mode_t kNewFileMode = 0666;
@@ -84,6 +88,10 @@ bool ReadAttribute(const std::string& path, const char* name, std::string& value
     }
 }
 
+bool SetAccessList(int fd, const std::string& list) {
+    return fsetxattr(fd, kAccessList, list.data(), list.size(), 0) == 0;
+}
+
 // What stands under a target, all of it seen on one file through one
 // descriptor, so that a rename by another process between two looks never
 // mixes two files' attributes.
@@ -114,32 +122,67 @@ bool SeeTarget(const std::string& path, Target& target) {
     return seen;
 }
 
+// An access list's entry as the kernel keeps it.
+struct ListEntry {
+    uint16_t tag = 0, perm = 0;
+    uint32_t id = kNoId;
+};
+
+// The entries of a raw list; false (errno EINVAL) for a list that is not as
+// the kernel keeps one.
+bool ParseList(const std::string& list, std::vector<ListEntry>& entries) {
+    if (list.size() < kListHeaderBytes || (list.size() - kListHeaderBytes) % kListEntryBytes != 0) {
+        errno = EINVAL;
+        return false;
+    }
+    const auto byteAt = [&list](size_t at, int shift) {
+        return static_cast<uint32_t>(static_cast<unsigned char>(list[at])) << shift;
+    };
+    entries.clear();
+    for (size_t at = kListHeaderBytes; at < list.size(); at += kListEntryBytes)
+        entries.push_back(ListEntry{
+            static_cast<uint16_t>(byteAt(at, 0) | byteAt(at + 1, 8)),
+            static_cast<uint16_t>(byteAt(at + 2, 0) | byteAt(at + 3, 8)),
+            byteAt(at + 4, 0) | byteAt(at + 5, 8) | byteAt(at + 6, 16) | byteAt(at + 7, 24)});
+    return true;
+}
+
+// The raw list of header (a raw list's first bytes, its version) and
+// entries, in the order the kernel wants them: by tag, then by id.
+std::string ListBytes(const std::string& header, std::vector<ListEntry> entries) {
+    std::sort(entries.begin(), entries.end(), [](const ListEntry& a, const ListEntry& b) {
+        return a.tag != b.tag ? a.tag < b.tag : a.id < b.id;
+    });
+    std::string list = header.substr(0, kListHeaderBytes);
+    const auto put = [&list](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) list += static_cast<char>(value >> (8 * i));
+    };
+    for (const ListEntry& e : entries) {
+        put(e.tag, 2);
+        put(e.perm, 2);
+        put(e.id, 4);
+    }
+    return list;
+}
+
 // The folder's list for new files as the access list of a file created in
 // it with kNewFileMode: the owner's, the mask's (the group's where there is
 // no mask) and the others' permissions lose what that mode does not grant,
 // as the kernel does at a create. False (errno EINVAL) for a list that is
 // not as the kernel keeps one.
 bool ListForNewFile(std::string& list) {
-    if (list.size() < kListHeaderBytes || (list.size() - kListHeaderBytes) % kListEntryBytes != 0) {
-        errno = EINVAL;
-        return false;
-    }
-    const auto tagAt = [&list](size_t at) {
-        return static_cast<uint16_t>(static_cast<unsigned char>(list[at]) |
-                                     static_cast<unsigned char>(list[at + 1]) << 8);
-    };
-    bool hasMask = false;
-    for (size_t at = kListHeaderBytes; at < list.size(); at += kListEntryBytes)
-        hasMask = hasMask || tagAt(at) == kMaskEntry;
-    for (size_t at = kListHeaderBytes; at < list.size(); at += kListEntryBytes) {
-        const uint16_t tag = tagAt(at);
+    std::vector<ListEntry> entries;
+    if (!ParseList(list, entries)) return false;
+    const bool hasMask = std::any_of(entries.begin(), entries.end(),
+                                     [](const ListEntry& e) { return e.tag == kMaskEntry; });
+    for (ListEntry& e : entries) {
         int shift = -1;
-        if (tag == kOwnerEntry) shift = 6;
-        if (tag == (hasMask ? kMaskEntry : kGroupEntry)) shift = 3;
-        if (tag == kOtherEntry) shift = 0;
-        if (shift >= 0)
-            list[at + 2] = static_cast<char>(list[at + 2] & (kNewFileMode >> shift) & 7);
+        if (e.tag == kOwnerEntry) shift = 6;
+        if (e.tag == (hasMask ? kMaskEntry : kGroupEntry)) shift = 3;
+        if (e.tag == kOtherEntry) shift = 0;
+        if (shift >= 0) e.perm = static_cast<uint16_t>(e.perm & (kNewFileMode >> shift) & 7);
     }
+    list = ListBytes(list, entries);
     return true;
 }
 
@@ -149,7 +192,53 @@ bool GiveNewFileAttributes(int fd, const std::string& folder) {
     std::string list;
     if (!ReadAttribute(folder.empty() ? "." : folder, kDefaultList, list)) return false;
     if (list.empty()) return fchmod(fd, kNewFileMode & ~CreationMask()) == 0;
-    return ListForNewFile(list) && fsetxattr(fd, kAccessList, list.data(), list.size(), 0) == 0;
+    return ListForNewFile(list) && SetAccessList(fd, list);
+}
+
+// Read and write for those whom perm lets write a folder, nothing for others.
+uint16_t WritersPerm(uint32_t perm) {
+    return (perm & kWrite) ? kReadWrite : 0;
+}
+
+// The access list for a file of file's owner and group in folder that lets
+// open it those, and only those, whom the folder's list lets write the
+// folder: each entry of the folder's (within the mask) becomes read and write
+// where it grants writing, nothing where not. The file's owner made it in the
+// folder, so may write there. Where the file's owner or group is not the
+// folder's, the folder's owner or group keeps its rights by a named entry (the
+// file's own group then gets nothing by its entry).
+std::vector<ListEntry> WritersList(const std::vector<ListEntry>& folderList,
+                                   const struct stat& folder, const struct stat& file) {
+    uint16_t mask = 7, owner = 0, group = 0, other = 0;
+    std::map<uint32_t, uint16_t> users, groups;
+    for (const ListEntry& e : folderList) {
+        if (e.tag == kOwnerEntry) owner = e.perm;
+        if (e.tag == kGroupEntry) group = e.perm;
+        if (e.tag == kOtherEntry) other = e.perm;
+        if (e.tag == kMaskEntry) mask = e.perm;
+        // A named entry for the folder's owner never counts: the owner's does.
+        if (e.tag == kUserEntry && e.id != folder.st_uid) users[e.id] = e.perm;
+        if (e.tag == kNamedGroupEntry) groups[e.id] = e.perm;
+    }
+    for (auto* named : {&users, &groups})
+        for (auto& entry : *named) entry.second &= mask;
+    group &= mask;
+    if (file.st_uid != folder.st_uid) {
+        users.erase(file.st_uid);  // the file's owner entry stands for it
+        users[folder.st_uid] = owner;
+    }
+    if (file.st_gid != folder.st_gid) groups[folder.st_gid] |= group;
+    std::vector<ListEntry> list;
+    list.push_back({kOwnerEntry, file.st_uid == folder.st_uid ? WritersPerm(owner) : kReadWrite});
+    list.push_back({kGroupEntry, file.st_gid == folder.st_gid ? WritersPerm(group) : uint16_t{0}});
+    uint16_t groupClass = list.back().perm;
+    for (const auto& [id, perm] : users) list.push_back({kUserEntry, WritersPerm(perm), id});
+    for (const auto& [id, perm] : groups) list.push_back({kNamedGroupEntry, WritersPerm(perm), id});
+    for (const ListEntry& e : list)
+        if (e.tag != kOwnerEntry) groupClass |= e.perm;
+    list.push_back({kMaskEntry, groupClass});
+    list.push_back({kOtherEntry, WritersPerm(other)});
+    return list;
 }
 
 // The target's owner, group, mode and access list (or its lack of one: a
@@ -169,8 +258,7 @@ bool GiveAttributes(int fd, const Target& target, const Writer& writer) {
     if (target.accessList.empty() && fremovexattr(fd, kAccessList) != 0 && !NoAttribute(errno))
         return false;
     if (fchmod(fd, status.st_mode & kPermissionBits) != 0) return false;
-    return target.accessList.empty() ||
-           fsetxattr(fd, kAccessList, target.accessList.data(), target.accessList.size(), 0) == 0;
+    return target.accessList.empty() || SetAccessList(fd, target.accessList);
 }
 
 // The finished temporary file, opened again by its name (never through a
@@ -283,6 +371,26 @@ int PutTempOver(const std::string& temp, const std::string& target) {
 
 bool FolderWritable(const std::string& folder) {
     return faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+bool GiveFolderWritersAccess(int fd, const std::string& folder) {
+    const std::string dir = folder.empty() ? "." : folder;
+    struct stat status {
+    }, own{};
+    if (stat(dir.c_str(), &status) != 0) return false;
+    if (fchown(fd, status.st_uid, status.st_gid) != 0) (void)!fchown(fd, -1, status.st_gid);
+    std::string list;
+    std::vector<ListEntry> entries;
+    if (fstat(fd, &own) != 0 || !ReadAttribute(dir, kAccessList, list)) return false;
+    if (!list.empty())
+        return ParseList(list, entries) &&
+               SetAccessList(fd, ListBytes(list, WritersList(entries, status, own)));
+    // The mode alone: what the folder's list for new files gave the file goes.
+    if (fremovexattr(fd, kAccessList) != 0 && !NoAttribute(errno)) return false;
+    mode_t mode = S_IRUSR | S_IWUSR;
+    if (status.st_mode & S_IWGRP) mode |= S_IRGRP | S_IWGRP;
+    if (status.st_mode & S_IWOTH) mode |= S_IROTH | S_IWOTH;
+    return fchmod(fd, mode) == 0;
 }
 
 }  // namespace vemo

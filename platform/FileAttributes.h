@@ -69,4 +69,11 @@ int PutTempOver(const std::string& temp, const std::string& target);
 // folder).
 bool FolderWritable(const std::string& folder);
 
+// Gives a file just made in folder (open as fd; the folder's lock file) the
+// folder's owner and group where the system lets it, and lets open it those,
+// and only those, who may write the folder: by the folder's mode, or by its
+// access list where it has one (entry by entry). Whatever the folder's list
+// for new files gave the file goes. False (errno set) when that failed.
+bool GiveFolderWritersAccess(int fd, const std::string& folder);
+
 }  // namespace vemo

@@ -7,6 +7,8 @@ namespace vemo {
 
 // Directory part of a path, ending in '/'; empty when the path has none.
 std::string DirectoryOf(const std::string& path);
+// A folder as the user names it: without the '/' that ends it.
+std::string FolderName(const std::string& folder);
 // File name without directory and without its last extension.
 std::string TitleOf(const std::string& path);
 // Extension without the dot ("IN2"); empty when none.

@@ -4,24 +4,27 @@
 // (TempFiles.h), so two runs' sets never go in place at once and the one
 // that goes last stands whole.
 //
-// Going in place, the set first writes a record of itself (".<owner>~<random>
-// .vemo-set": each member's name, its new file's temporary name and the
-// name the previous member is set aside under, with those two files'
-// device, inode, size and modification time) and makes it durable; then the
-// previous members are set aside (".vemo-old"), the new ones renamed in where
-// no other file took the name meanwhile, the folder made durable, and the
-// set-aside members and the record removed. When a step fails, the previous
-// members go back and no new one stays. A run killed at any step leaves the
-// record; the next writer in the folder (TidyFolder) puts the previous set
-// back, or, when every new member was already in, removes what was set
-// aside: the folder shows one whole set, old or new.
+// Going in place, the set first writes a record of itself (".vemo~<random>
+// .vemo-set", SetRecord.h) and makes it durable; then each previous member
+// is set aside under a hidden name of the set's own (".vemo-old"): by a
+// second name of the same file, so that it stays in view until the new one
+// replaces it in one step, or, where the file system has no such names, by a
+// rename. Then the new members go in, the folder is made durable, and the
+// set-aside members and the record are removed. When a step fails, the
+// previous members go back and no new one stays. A run killed at any step,
+// or one that cannot put the previous set back, leaves the record; the next
+// writer of this user in the folder (TidyFolder) completes the set when
+// every new member is in under its name, and otherwise puts the previous set
+// back: the folder shows one whole set, old or new.
 //
-// A record is acted on only when it is provably this user's run's own (see
-// ReadOwnRecord), and then only on the very files it recorded: a name that
-// holds another file since (another program's newer result) keeps it. A
-// record stays, with its files, until its set is put right; a step that
-// fails (an I/O error) is told by the next writer of one of its members.
-// Set-aside members are never taken for abandoned temporary files.
+// Once the record stands, nothing removes a file it names but the settling
+// it drives: not the run's own clean-up, whatever ended the run (an
+// exception too), nor the sweep of abandoned temporary files. A record is
+// acted on only when it is provably this user's own, and then only on the
+// very files it recorded: a name that holds another file since keeps it, and
+// a set-aside file that cannot go back under its name stays under its hidden
+// name. Whoever settles a set and cannot finish says so, naming the files
+// left under hidden names.
 #pragma once
 
 #include <functional>
@@ -33,6 +36,21 @@
 namespace vemo {
 
 class CTextWriter;
+
+// What settling other sets left to tell (SetRecord.h): messages, and the
+// records that go once they are told.
+struct Tidings {
+    std::vector<std::string> messages, records;
+};
+
+// A file of a set under a hidden name of the set's own.
+struct HiddenFile {
+    std::string member;    // the member's path, where it belongs
+    std::string path;      // where it stands
+    bool previous = true;  // the previous run's file, not the new one
+    // Stays there for good: another file took the member's name.
+    bool kept = false;
+};
 
 class CResultSet {
 public:
@@ -47,13 +65,15 @@ public:
     // A member this run has none of: what the previous run left under path
     // goes together with the rest of the previous set.
     void AddAbsent(const std::string& path);
-    // Told while another run holds the folder (see CFolderLock).
+    // Told while another process holds the folder (see CFolderLock).
     void SetWait(FolderWait wait) { m_wait = std::move(wait); }
     // Puts every member in place; false when one could not be (FailedPath,
     // Error): the previous set then stands as it was, and the members are
     // dropped. When even putting it back failed, FailedPath and Error tell
-    // that failure, and the next writer there puts it right. Members are in
-    // one folder.
+    // that failure, Hidden the files left under hidden names, and the next
+    // writer there puts it right. Members are in one folder. What is thrown
+    // meanwhile (out of memory) goes on to the caller once the previous set
+    // is back, or once the record is left for the next writer.
     bool PutInPlace();
     // Drops the members: what stood under their names stays.
     void Discard();
@@ -61,11 +81,15 @@ public:
     const std::string& FailedPath() const { return m_failedPath; }
     // The system's error number of what failed.
     int Error() const { return m_error; }
+    // The files a failed PutInPlace left under hidden names.
+    const std::vector<HiddenFile>& Hidden() const { return m_hidden; }
     // The members' folder (empty before the first member).
     std::string Folder() const;
-    // Another process that may write the folder held its lock until the
-    // wait ended (CFolderLock).
+    // Another process held the folder's lock until the wait ended
+    // (CFolderLock); FolderReadLocked: with a read lock, which no writer of
+    // this program takes.
     bool FolderBusy() const { return m_busy; }
+    bool FolderReadLocked() const { return m_readLocked; }
 
     // A member as its record holds it.
     struct Member {
@@ -73,11 +97,12 @@ public:
         std::string tempPath;    // empty for a member the run has none of
         std::string backupPath;  // where the previous run's file is set aside
         // The new file and the previous one as they were when the set went
-        // in (device, inode, size and modification time).
+        // in (SetRecord.h).
         std::string tempId, backupId;
     };
 
 private:
+    bool Place();
     // Notes each new file as it is, and names where each member that stands
     // now is set aside; false (errno set, the member's index in failed) when
     // one is a folder or cannot be looked at.
@@ -85,30 +110,51 @@ private:
     // Writes the record of the set and makes it durable; false (errno set)
     // when that failed.
     bool WriteRecord(const std::string& folder);
+    // Sets member m's previous file aside; false (errno set) when that failed.
+    bool SetAside(size_t m);
     // Notes that member failed with error, puts the previous set back (when
     // that fails, the failure told is that one, and the record stays) and
     // drops the members; false.
     bool Fail(size_t member, int error);
+    // After a throw: puts the previous set back, or leaves the record and
+    // its files to the next writer. Never throws.
+    void AfterThrow() noexcept;
+    // Leaves the record and the files it names as they stand.
+    void LeaveToNextWriter() noexcept;
+    // Lets go of the members' temporary files.
+    void LetGo() noexcept;
 
     std::vector<Member> m_members;
-    std::string m_recordPath;
+    std::vector<int> m_holds;  // each member's temporary file held live (-1: none)
+    std::string m_recordPath;  // while the set's record stands
     FolderWait m_wait;
     std::string m_failedPath;
     int m_error = 0;
+    std::vector<HiddenFile> m_hidden;
+    Tidings m_told;  // about the folder's other sets, told when placed
     bool m_busy = false;
+    bool m_readLocked = false;
 };
 
 // Before a writer writes path in folder (DirectoryOf(path)): puts back, or
-// completes, the sets that runs of this host left half in place there, then
-// removes their temporary files. Nothing is done while another run holds the
-// folder. False (errno set) when a set that path belongs to could not be put
-// right (a rename failed): path then stands as that set left it, and its
-// record stays for the next writer.
+// completes, the sets that this user's runs left half in place there, then
+// removes this user's abandoned temporary files. Nothing is done while
+// another process holds the folder, nor where the folder has no locks. What
+// could not be finished is told (a message naming the files left under
+// hidden names). False (errno set) when a set that path belongs to could not
+// be put right (a rename failed): path then stands as that set left it, and
+// its record stays for the next writer.
 bool TidyFolder(const std::string& folder, const std::string& path = {});
 
-// For tests: step is called before every rename and unlink by which a set
-// goes in place or a half-placed set is put right (none: nothing is
+// The message for files of a set left under hidden names: where each stands
+// and whose it is, those kept for good first.
+std::string HiddenFilesText(const std::vector<HiddenFile>& files);
+
+// For tests: step is called before every rename, link and unlink by which a
+// set goes in place or a half-placed set is put right (none: nothing is
 // called); a result other than 0 fails that call with that error number.
 void SetResultStepForTests(std::function<int()> step);
+// For tests: sets go in place as on a file system without hard links.
+void SetNoHardLinksForTests(bool none);
 
 }  // namespace vemo

@@ -4,6 +4,7 @@
 #include <exception>
 #include <new>
 
+#include "platform/Platform.h"
 #include "platform/ResultSet.h"
 #include "platform/TextFile.h"
 
@@ -31,6 +32,8 @@ bool SettleRun(RunEnd end, const std::vector<CTextWriter*>& reports,
             placed = std::all_of(reports.begin(), reports.end(),
                                  [&](CTextWriter* report) { return results.Add(*report); }) &&
                      results.PutInPlace();
+            if (!results.Hidden().empty())
+                ShowMessage(HiddenFilesText(results.Hidden()), kAppTitle, MsgIcon::Warning);
         } catch (const std::bad_alloc&) {
             placed = false;  // run from a destructor: the previous results stay
         }

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,99 +12,29 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
+#include <memory>
 
+#include "platform/FileAttributes.h"
 #include "platform/Paths.h"
 
 namespace vemo {
 namespace {
 
-// Names tried before giving up: a clash among 62^10 names means another
+// Names tried before giving up: a clash among 62^12 names means another
 // file holds the name, never that the folder is full of them.
 constexpr int kNameAttempts = 100;
-constexpr int kRandomChars = 10;
+constexpr int kRandomChars = 12;
+// Every name of this program's own begins so. Earlier versions' names began
+// with a host name or the random part and held no "vemo~" there, so none of
+// theirs is taken for one of these.
+constexpr std::string_view kOwnPrefix = ".vemo~";
 // How long a run waits for another to finish putting its set in place, in
 // steps of kLockStepMs milliseconds: seconds, where a set takes moments.
 constexpr int kLockSteps = 1000;
 constexpr long kLockStepMs = 10;
-// The owner's fields are parted by this; a host name never holds it.
-constexpr char kField = '~';
-constexpr size_t kMaxHostChars = 32;
 // Tries at once, without a pause, when the lock's file changed under a try
 // (made or removed by another run just then).
 constexpr int kLockRaces = 100;
-
-std::string FirstLine(const char* path) {
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
-
-// A short hexadecimal key of text (FNV-1a).
-std::string Key(const std::string& text) {
-    uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const unsigned char c : text) hash = (hash ^ c) * 0x100000001b3ULL;
-    char key[17];
-    std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(hash));
-    return std::string(key, 12);
-}
-
-// The start time of process pid in clock ticks since boot; empty when it
-// cannot be read (no such process, or no /proc).
-std::string StartTime(pid_t pid) {
-    const std::string stat = FirstLine(("/proc/" + std::to_string(pid) + "/stat").c_str());
-    // The fields after the command name, which may hold blanks and ')'.
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos) return {};
-    size_t at = close + 2;
-    for (int field = 3; field < 22 && at != std::string::npos; ++field) {
-        at = stat.find(' ', at);
-        if (at != std::string::npos) ++at;
-    }
-    if (at == std::string::npos) return {};
-    return stat.substr(at, stat.find(' ', at) - at);
-}
-
-struct Owner {
-    std::string host, hostKey, boot;
-    std::string pid, start;
-};
-
-// This host: its name (as names allow) and a key of its name and machine id,
-// so two hosts of one name differ; a key of this boot; and this process.
-Owner ReadThisOwner(pid_t pid) {
-    Owner owner;
-    char name[256] = {};
-    gethostname(name, sizeof name - 1);
-    for (const char* c = name; *c && owner.host.size() < kMaxHostChars; ++c)
-        if (std::isalnum(static_cast<unsigned char>(*c)) || *c == '-') owner.host += *c;
-    if (owner.host.empty()) owner.host = "host";
-    owner.hostKey = Key(std::string(name) + "\n" + FirstLine("/etc/machine-id"));
-    owner.boot = Key(FirstLine("/proc/sys/kernel/random/boot_id"));
-    owner.pid = std::to_string(pid);
-    owner.start = StartTime(pid);
-    if (owner.start.empty()) owner.start = "0";
-    return owner;
-}
-
-// This process; read anew in a child after a fork (which may have been given
-// a host name of its own).
-const Owner& ThisOwner() {
-    static pid_t cachedPid = 0;
-    static Owner cached;
-    const pid_t pid = getpid();
-    if (pid != cachedPid) {
-        cached = ReadThisOwner(pid);
-        cachedPid = pid;
-    }
-    return cached;
-}
-
-std::string ThisOwnerTag() {
-    const Owner& o = ThisOwner();
-    return o.host + kField + o.hostKey + kField + o.boot + kField + o.pid + kField + o.start;
-}
 
 // Random bits for a name; the kernel's, else the clock's and the process's.
 uint64_t RandomBits() {
@@ -128,19 +57,63 @@ std::string RandomPart() {
     return part;
 }
 
-// The owner's fields of a name OwnName made; false for any other name.
-bool ParseOwner(std::string_view name, Owner& owner) {
-    const std::string_view tag = OwnerOf(name);
-    if (tag.empty()) return false;
-    std::string* fields[] = {&owner.host, &owner.hostKey, &owner.boot, &owner.pid, &owner.start};
-    size_t at = 0;
-    for (std::string* field : fields) {
-        const size_t end = std::min(tag.find(kField, at), tag.size());
-        *field = std::string(tag.substr(at, end - at));
-        at = end + 1;
+// A file system that keeps no locks.
+bool NoLocks(int error) {
+    return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL ||
+           error == ENOSYS;
+}
+
+// A lock over the whole file of type (F_RDLCK or F_WRLCK).
+struct flock WholeFile(short type) {
+    struct flock whole {};
+    whole.l_type = type;
+    whole.l_whence = SEEK_SET;
+    return whole;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The file open as fd still stands under path (it was not removed, nor the
+// name made anew, since it was opened).
+bool StillUnder(int fd, const std::string& path) {
+    struct stat open {
+    }, named{};
+    return fstat(fd, &open) == 0 && lstat(path.c_str(), &named) == 0 && SameFile(open, named);
+}
+
+// Takes the lock that keeps the file just created as fd live. A sweep
+// removes only a file it holds locked itself, and holds it while it removes
+// it: so the file is the maker's once the maker holds the lock and the file
+// still has its name. False (errno EEXIST) when a sweep took it first.
+bool HoldNewFile(int fd) {
+    struct flock whole = WholeFile(F_WRLCK);
+    while (fcntl(fd, F_OFD_SETLKW, &whole) != 0) {
+        if (errno == EINTR) continue;
+        if (NoLocks(errno)) return true;  // nor does any sweep lock it here
+        return false;
     }
-    return at == tag.size() + 1 && !owner.pid.empty() &&
-           owner.pid.find_first_not_of("0123456789") == std::string::npos && owner.pid.size() < 10;
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return false;
+    if (info.st_nlink > 0) return true;
+    errno = EEXIST;
+    return false;
+}
+
+// Removes the temporary file at path when no process holds it live: it is
+// this user's, a regular file, and the sweep gets a lock on it. The lock is
+// held until the name is gone, so a maker that is just taking its lock finds
+// its file removed and makes another (HoldNewFile).
+void RemoveIfAbandoned(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat info {};
+    struct flock whole = WholeFile(F_RDLCK);
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+        fcntl(fd, F_OFD_SETLK, &whole) == 0 && StillUnder(fd, path))
+        unlink(path.c_str());
+    close(fd);  // lets the lock go
 }
 
 }  // namespace
@@ -150,46 +123,25 @@ bool EndsWith(std::string_view name, std::string_view suffix) {
 }
 
 std::string OwnName(const std::string& folder, std::string_view suffix) {
-    return folder + "." + ThisOwnerTag() + kField + RandomPart() + std::string(suffix);
+    return folder + std::string(kOwnPrefix) + RandomPart() + std::string(suffix);
 }
 
-std::string_view OwnerOf(std::string_view name) {
-    // "." owner "~" random suffix; the suffix starts at the last '.'.
-    const size_t dot = name.rfind('.');
-    if (name.size() < 2 || name[0] != '.' || dot == 0 || dot == std::string_view::npos) return {};
-    const size_t random = name.rfind(kField, dot);
-    if (random == std::string_view::npos || dot - random - 1 != kRandomChars) return {};
-    return name.substr(1, random - 1);
-}
-
-bool OwnerOnThisHost(std::string_view name) {
-    Owner owner;
-    const Owner& self = ThisOwner();
-    return ParseOwner(name, owner) && owner.host == self.host && owner.hostKey == self.hostKey;
-}
-
-bool OwnerIsThisProcess(std::string_view name) {
-    return OwnerOf(name) == ThisOwnerTag();
-}
-
-bool OwnerEnded(std::string_view name) {
-    Owner owner;
-    const Owner& self = ThisOwner();
-    // Another host's, or another boot's (an earlier one, or a clone's running
-    // now): not provable.
-    if (!ParseOwner(name, owner) || owner.host != self.host || owner.hostKey != self.hostKey ||
-        owner.boot != self.boot)
+bool IsOwnName(std::string_view name, std::string_view suffix) {
+    if (name.size() != kOwnPrefix.size() + kRandomChars + suffix.size() ||
+        name.substr(0, kOwnPrefix.size()) != kOwnPrefix || !EndsWith(name, suffix))
         return false;
-    const pid_t pid = static_cast<pid_t>(std::stol(owner.pid));
-    if (pid <= 0) return false;
-    if (kill(pid, 0) != 0 && errno == ESRCH) return true;
-    // A process under that id: the owner only when it started when the owner did.
-    const std::string start = StartTime(pid);
-    return !start.empty() && start != owner.start;
+    const std::string_view random = name.substr(kOwnPrefix.size(), kRandomChars);
+    return std::all_of(random.begin(), random.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
 int CreateTempFileAt(const std::string& path) {
-    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 || HoldNewFile(fd)) return fd;
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
 }
 
 int CreateTempFile(const std::string& folder, std::string& path) {
@@ -203,6 +155,17 @@ int CreateTempFile(const std::string& folder, std::string& path) {
     path.clear();
     errno = error;
     return -1;
+}
+
+std::vector<std::string> NamesIn(const std::string& folder,
+                                 const std::function<bool(std::string_view)>& wanted) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()),
+                                                  closedir);
+    std::vector<std::string> names;
+    if (!dir) return names;
+    while (const dirent* entry = readdir(dir.get()))
+        if (wanted(entry->d_name)) names.emplace_back(entry->d_name);
+    return names;
 }
 
 bool PutFileInPlace(const std::string& from, const std::string& to) {
@@ -230,55 +193,39 @@ bool SyncFolder(const std::string& folder) {
     return synced;
 }
 
-namespace {
-
-// Gives a lock file just made the folder's owner and group where the system
-// lets it, and lets those open it who may write the folder: its owner, its
-// group when the group may write it, everyone when everyone may.
-void GiveWritersAccess(int fd, const struct stat& folder) {
-    if (fchown(fd, folder.st_uid, folder.st_gid) != 0) (void)!fchown(fd, -1, folder.st_gid);
-    mode_t mode = S_IRUSR | S_IWUSR;
-    if (folder.st_mode & S_IWGRP) mode |= S_IRGRP | S_IWGRP;
-    if (folder.st_mode & S_IWOTH) mode |= S_IROTH | S_IWOTH;
-    (void)!fchmod(fd, mode);
-}
-
-bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-}  // namespace
-
 int CFolderLock::TryLock() {
-    const std::string dir = DirectoryOf(m_path);
-    const std::string folder = dir.empty() ? "." : dir;
+    const std::string folder = DirectoryOf(m_path);
     for (int race = 0; race < kLockRaces; ++race) {
         int fd = open(m_path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0 && errno == ENOENT) {
-            struct stat dir {};
-            if (stat(folder.c_str(), &dir) != 0) return errno;
             fd = open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (fd < 0 && errno == EEXIST) continue;  // another run made it just now
-            if (fd >= 0) GiveWritersAccess(fd, dir);
+            // Nobody else may open it yet (0600): its access is set before
+            // anybody could take it.
+            if (fd >= 0) (void)GiveFolderWritersAccess(fd, folder);
         }
         if (fd < 0) return errno == EACCES || errno == EPERM ? EACCES : errno;
-        struct flock range {};
-        range.l_type = F_WRLCK;
-        range.l_whence = SEEK_SET;
-        struct stat held {
-        }, named{};
+        struct flock range = WholeFile(F_WRLCK);
+        struct stat held {};
         if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
             close(fd);
             return EINVAL;  // no lock file: this folder has no lock
         }
         if (fcntl(fd, F_OFD_SETLK, &range) != 0) {
-            const int error = errno;
+            int error = errno;
+            if (error == EAGAIN || error == EACCES || error == EINTR) {
+                // Which kind of lock stands in the way: a writer's, or a
+                // reader's, which no writer of this program takes.
+                struct flock holder = WholeFile(F_WRLCK);
+                m_readLocked = fcntl(fd, F_OFD_GETLK, &holder) == 0 && holder.l_type == F_RDLCK;
+                error = EWOULDBLOCK;
+            }
             close(fd);
-            return error == EAGAIN || error == EACCES || error == EINTR ? EWOULDBLOCK : error;
+            return error;
         }
         // The holder before removed the file as it let go: the lock is on
         // the file that stands under the name, or on none.
-        if (lstat(m_path.c_str(), &named) == 0 && SameFile(held, named)) {
+        if (StillUnder(fd, m_path)) {
             m_fd = fd;
             return 0;
         }
@@ -293,6 +240,7 @@ CFolderLock::CFolderLock(const std::string& folder, bool wait, const FolderWait&
         m_error = TryLock();
         if (m_error == 0) {
             m_held = true;
+            m_readLocked = false;
             return;
         }
         if (m_error != EWOULDBLOCK && m_error != EACCES) return;  // no locks here
@@ -311,18 +259,12 @@ CFolderLock::~CFolderLock() {
     close(m_fd);  // drops the lock
 }
 
-void RemoveStaleTempFiles(const std::string& folder, const std::vector<std::string>& keep) {
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (!EndsWith(name, kTempSuffix) || !OwnerEnded(name)) continue;
-        if (std::find(keep.begin(), keep.end(), OwnerOf(name)) != keep.end()) continue;
-        struct stat info {};
-        const std::string path = folder + entry->d_name;
-        if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) unlink(path.c_str());
-    }
-    closedir(dir);
+void RemoveAbandonedTempFiles(const std::string& folder, const std::vector<std::string>& keep) {
+    for (const std::string& name : NamesIn(folder, [&keep](std::string_view name) {
+             return IsOwnName(name, kTempSuffix) &&
+                    std::find(keep.begin(), keep.end(), name) == keep.end();
+         }))
+        RemoveIfAbandoned(folder + name);
 }
 
 }  // namespace vemo

@@ -4,17 +4,19 @@
 //
 // A file of a run's own (a temporary file, a result set's set-aside member
 // or its record, ResultSet.h) gets a new hidden name in the target's folder,
-// whatever the target's name: "." + the owner + "~" + random + a suffix that
-// says what it is. The owner is the host (its name and a key of its machine
-// id), the boot, the process id and the process's start time. That a name is
-// abandoned is then provable on any file system, shared ones too, without
-// locks: only a name of this host's own and of this boot whose process ended
-// (no such process, or another process under the same id) is abandoned. A
-// name of another boot is never taken for abandoned: a copy of this machine
-// (a cloned virtual machine, the same host name and machine id) running now
-// cannot be told apart from this machine's earlier boot. Files are created
-// exclusively, so no existing name of any kind, a symbolic link too, is ever
-// opened, truncated or followed.
+// whatever the target's name: ".vemo~" + random + a suffix that says what it
+// is. Files are created exclusively, so no existing name of any kind, a
+// symbolic link too, is ever opened, truncated or followed.
+//
+// A temporary file is live while the process that made it holds a lock on
+// it: a lock of its open file, which the kernel lets go when the last
+// descriptor of it closes, however the process ends and wherever it runs (in
+// a namespace of its own, on another host of a share). The maker takes the
+// lock before anything is written and keeps it until the file is put in place
+// or removed. A file that no process holds is abandoned, whoever made it and
+// whenever (an earlier boot, a crash, a power cut), and its user's next
+// writer in the folder removes it. Where the file system has no locks nothing
+// is provably abandoned, and nothing is removed.
 //
 // A temporary file is readable by its owner alone: it takes the mode of the
 // file it replaces only as it goes in place (FileAttributes.h).
@@ -31,24 +33,25 @@ inline constexpr std::string_view kTempSuffix = ".vemo-tmp";
 
 // A name that ends in suffix after at least one character of its own.
 bool EndsWith(std::string_view name, std::string_view suffix);
-// A new name of this process's own in folder (ending in "/"; "" for the
+// A new name of this program's own in folder (ending in "/"; "" for the
 // working folder), ending in suffix.
 std::string OwnName(const std::string& folder, std::string_view suffix);
-// The owner part of a name OwnName made (empty for any other name).
-std::string_view OwnerOf(std::string_view name);
-// A name OwnName made in a process of this host and boot that has ended:
-// nothing will ever take up the file again.
-bool OwnerEnded(std::string_view name);
-// A name OwnName made on this host (by its name and machine id), in any boot.
-bool OwnerOnThisHost(std::string_view name);
-// A name OwnName made by this very process.
-bool OwnerIsThisProcess(std::string_view name);
+// Whether name (without its folder) is one OwnName makes with suffix. Names
+// earlier versions made are not.
+bool IsOwnName(std::string_view name, std::string_view suffix);
 
-// Creates a temporary file in folder, write-only and close-on-exec; its
-// path goes to path. -1 (errno set, path empty) when none could be made.
+// Creates a temporary file in folder, write-only and close-on-exec, and holds
+// it live (see above) until the descriptor and every duplicate of it are
+// closed; its path goes to path. -1 (errno set, path empty) when none could
+// be made.
 int CreateTempFile(const std::string& folder, std::string& path);
 // The same at the name path: -1 with EEXIST when anything stands there.
 int CreateTempFileAt(const std::string& path);
+
+// The names in folder ("" for the working folder) that wanted says are
+// wanted; none when the folder cannot be read.
+std::vector<std::string> NamesIn(const std::string& folder,
+                                 const std::function<bool(std::string_view)>& wanted);
 
 // Puts the whole file at from in place under to (both in one folder): the
 // one step by which any file replaces a target.
@@ -60,17 +63,18 @@ bool PutFileWhereNoneStands(const std::string& from, const std::string& to);
 // Makes the folder's names as they stand now durable.
 bool SyncFolder(const std::string& folder);
 
-// Told between tries while another run holds a folder's lock: false gives
-// up the wait at once.
+// Told between tries while another process holds a folder's lock: false
+// gives up the wait at once.
 using FolderWait = std::function<bool()>;
 
 // The lock under which result sets go in place in a folder: one run's set
 // at a time, and never while the folder is put right. It is a lock on a
 // hidden file in the folder (kLockFileName) that only those who may write the
-// folder can open: a user who may only read the folder can never hold it, so
-// never make a run wait. The holder removes the file before letting it go, so
-// it stands only while a run holds it (or after a run was killed holding it).
-// Held from construction until it goes.
+// folder can open, by its mode and its access list (FileAttributes.h): a user
+// who may only read the folder can never hold it, so never make a run wait.
+// The holder removes the file before letting it go, so it stands only while
+// a run holds it (or after a run was killed holding it). Held from
+// construction until it goes.
 class CFolderLock {
 public:
     static constexpr std::string_view kLockFileName = ".vemo-writelock";
@@ -90,6 +94,10 @@ public:
     // While busy: EWOULDBLOCK when the lock was held, else the system's
     // error number of opening its file (EACCES: not for this user).
     int Error() const { return m_error; }
+    // While busy with EWOULDBLOCK: the holder seen last held the file with a
+    // read lock, which no writer of this program takes (a process that only
+    // reads the file, of another program), not with a writer's lock.
+    bool ReadLocked() const { return m_readLocked; }
     // The lock's file in the folder.
     const std::string& Path() const { return m_path; }
 
@@ -103,12 +111,14 @@ private:
     int m_fd = -1;
     bool m_held = false;
     bool m_busy = false;  // neither held nor busy: the file system has no locks
+    bool m_readLocked = false;
     int m_error = 0;
 };
 
-// Removes the temporary files of folder that are provably abandoned (see
-// OwnerEnded), in that folder only, regular files only, except those of an
-// owner in keep. Runs under the folder's lock, which the caller holds.
-void RemoveStaleTempFiles(const std::string& folder, const std::vector<std::string>& keep);
+// Removes the temporary files of folder that no process holds live (see
+// above): of this user's own, regular files, in that folder only, except
+// those named in keep (a standing record's, ResultSet.h). Runs under the
+// folder's lock, which the caller holds.
+void RemoveAbandonedTempFiles(const std::string& folder, const std::vector<std::string>& keep);
 
 }  // namespace vemo

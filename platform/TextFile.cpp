@@ -389,7 +389,7 @@ bool CTextWriter::Open(const std::string& path, TextEncoding encoding, bool crlf
     m_crlf = crlf;
     m_failed = false;
     m_error = 0;
-    m_busy = false;
+    m_busy = m_readLocked = false;
     m_linesWritten = 0;
     m_nonFiniteLine = 0;
     m_nonFiniteText.clear();
@@ -405,7 +405,10 @@ bool CTextWriter::Open(const std::string& path, TextEncoding encoding, bool crlf
     std::string existing;
     if (append && !ReadBytes(path, existing)) existing.clear();
     const int fd = CreateTempFile(folder, m_tempPath);
-    m_file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    // The file stays live (TempFiles.h) until it is in place or removed,
+    // after the stream is closed too.
+    m_hold = fd >= 0 ? fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    m_file = m_hold >= 0 ? fdopen(fd, "wb") : nullptr;
     if (!m_file) {
         m_error = errno;
         if (fd >= 0) ::close(fd);
@@ -577,6 +580,7 @@ bool CTextWriter::Close() {
     // never seen set aside (nothing there) while its attributes are taken.
     const CFolderLock lock(DirectoryOf(m_path), true, m_wait);
     m_busy = lock.Busy() && lock.Error() == EWOULDBLOCK;
+    m_readLocked = m_busy && lock.ReadLocked();
     const int error = lock.Busy() ? lock.Error() : PutTempOver(m_tempPath, m_path);
     if (error) {
         Fail(error);
@@ -584,6 +588,7 @@ bool CTextWriter::Close() {
         return false;
     }
     m_tempPath.clear();
+    LetGoOfTemp();
     SyncFolder(DirectoryOf(m_path));  // the new name survives a power cut as well
     return true;
 }
@@ -592,6 +597,12 @@ void CTextWriter::RemoveTemp() {
     if (!m_tempPath.empty()) unlink(m_tempPath.c_str());
     m_tempPath.clear();
     m_finished = false;
+    LetGoOfTemp();
+}
+
+void CTextWriter::LetGoOfTemp() {
+    if (m_hold >= 0) ::close(m_hold);
+    m_hold = -1;
 }
 
 void CTextWriter::Discard() {

@@ -189,6 +189,8 @@ public:
     // Close gave up because another process held the folder's lock until
     // the wait ended (Error is then EWOULDBLOCK).
     bool FolderBusy() const { return m_busy; }
+    // While busy: the lock was held as a read lock, which no writer takes.
+    bool FolderReadLocked() const { return m_readLocked; }
     // Drops what was written; an existing file under the path is untouched.
     void Discard();
 
@@ -211,6 +213,8 @@ private:
     bool Finish();
     // Removes the temporary file.
     void RemoveTemp();
+    // Lets go of the temporary file, which no longer stays live.
+    void LetGoOfTemp();
     // Marks the writer failed for the system's error number error.
     void Fail(int error);
     // Notes the line of utf8 that shows a value not finite (the first such
@@ -237,6 +241,7 @@ private:
 
     std::string m_path;
     std::string m_tempPath;
+    int m_hold = -1;  // keeps the temporary file live until it is in place or removed
     FILE* m_file = nullptr;
     bool m_finished = false;  // the temporary file is whole, not yet in place
     TextEncoding m_encoding = TextEncoding::Gb18030;
@@ -245,6 +250,7 @@ private:
     int m_error = 0;
     FolderWait m_wait;                    // see SetWait
     bool m_busy = false;                  // see FolderBusy
+    bool m_readLocked = false;            // see FolderReadLocked
     bool m_lookAtWords = true;            // see TakeTextAsGiven
     unsigned long m_nonFiniteBefore = 0;  // see TextBegunAt
     int m_linesWritten = 0;

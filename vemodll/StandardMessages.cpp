@@ -8,6 +8,7 @@
 
 #include "platform/CommandFailure.h"
 #include "platform/FileAttributes.h"
+#include "platform/Paths.h"
 #include "platform/ResultSet.h"
 #include "platform/TextFile.h"
 #include "platform/TextFormat.h"
@@ -25,11 +26,6 @@ std::string FileErrorText(const char* doing, const std::string& path, int error)
     }
     const std::string reason = error ? std::string(":") + std::strerror(error) : std::string();
     return doing + ("'" + path + "'出错" + reason + "!");
-}
-
-// A folder as the user names it: without the '/' that ends it.
-std::string FolderName(const std::string& folder) {
-    return folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
 }
 
 void Warn(const std::string& text) {
@@ -107,23 +103,26 @@ bool PutResultsInPlace(vemo::CResultSet& results) {
     return PutResultsInPlace(results, vemo::SilentProgress());
 }
 
-std::string FolderBusyText(const std::string& folder) {
-    return "文件夹'" + FolderName(folder) + "'的写入锁(" +
-           std::string(vemo::CFolderLock::kLockFileName) + ")一直被另一个能写该文件夹的进程占用";
+std::string FolderBusyText(const std::string& folder, bool readLocked) {
+    const std::string lock = "文件夹'" + vemo::FolderName(folder) + "'的写入锁(" +
+                             std::string(vemo::CFolderLock::kLockFileName) + ")";
+    // A read lock is never a writer's: whoever holds it is named as what it is.
+    if (readLocked) return lock + "一直被另一个进程以只读方式锁住, 它不是写该文件夹的计算或保存";
+    return lock + "一直被另一个能写该文件夹的进程占用";
 }
 
 vemo::FolderLockWait::FolderLockWait(Progress& progress, const std::string& folder,
                                      std::string title)
-    : m_progress(progress), m_folder(FolderName(folder)), m_title(std::move(title)) {}
+    : m_progress(progress), m_folder(vemo::FolderName(folder)), m_title(std::move(title)) {}
 
 vemo::FolderLockWait::~FolderLockWait() = default;
 
 std::function<bool()> vemo::FolderLockWait::Wait() {
     return [this] {
         if (!m_window) {
+            // Who holds the lock is not known yet: a writer, or a reader's lock.
             m_window = std::make_unique<ProgressScope>(m_progress, m_title, 0, 0);
-            m_window->SetText("文件夹'" + m_folder +
-                              "'的写入锁被另一个能写该文件夹的进程占用, 等它释放...");
+            m_window->SetText("文件夹'" + m_folder + "'的写入锁被另一个进程占用, 等它释放...");
         }
         return !m_window->Step(0);
     };
@@ -139,10 +138,16 @@ bool PutResultsInPlace(vemo::CResultSet& results, vemo::Progress& progress) {
         results.SetWait({});
     }
     if (placed) return true;
-    if (results.FolderBusy())
-        Warn(FolderBusyText(folder) + ", 本次计算的结果没有写入!");
+    std::string text;
+    if (results.FolderReadLocked())
+        text = FolderBusyText(folder, true) +
+               ", 本次计算的结果没有写入! 请关闭锁住该文件的程序后再试。";
+    else if (results.FolderBusy())
+        text = FolderBusyText(folder, false) + ", 本次计算的结果没有写入!";
     else
-        WriteFileError(results.FailedPath(), results.Error());
+        text = WriteFileErrorText(results.FailedPath(), results.Error());
+    if (!results.Hidden().empty()) text += "\n" + vemo::HiddenFilesText(results.Hidden());
+    Warn(text);
     return false;
 }
 

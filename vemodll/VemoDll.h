@@ -199,8 +199,9 @@ VEMODLL_API bool ResultsMayReplace(const std::vector<std::string>& paths);
 VEMODLL_API bool AddResultFile(vemo::CResultSet& results, vemo::CTextWriter& writer);
 VEMODLL_API bool PutResultsInPlace(vemo::CResultSet& results);
 // Why a file was not put in place in folder: "文件夹'…'的写入锁(…)一直被…占用",
-// for a message that goes on to say what was not written.
-VEMODLL_API std::string FolderBusyText(const std::string& folder);
+// for a message that goes on to say what was not written; readLocked: the
+// lock was held as a read lock, which is no writer's.
+VEMODLL_API std::string FolderBusyText(const std::string& folder, bool readLocked);
 // "计算结果溢出!" for the result file at path, naming the line (when line is
 // not 0) that held a value that is not finite: the file was not written.
 VEMODLL_API void NonFiniteResultError(const std::string& path, int line,

@@ -2,44 +2,44 @@
 // killed again at any step while it puts the folder right, or a call that
 // fails at any step of either: once a writer has finished in the folder, it
 // shows the whole previous set or the whole new one, byte for byte, and no
-// file of the runs. A file another program wrote under a member's name
-// after the kill is kept, and a record that is not provably the run's own
-// is not acted on.
+// file of the runs; whoever cannot finish says so, naming the files left
+// under hidden names. A file another program wrote under a member's name
+// after the kill is kept, and so is the set-aside file it stands in the way
+// of; a record that is not provably the run's own is not acted on. Both ways
+// of setting the previous members aside: by a second name, and by a rename.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "platform/FakePlatform.h"
 #include "platform/ResultSet.h"
 #include "platform/TextFile.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/KilledAtStep.h"
+#include "tests/support/ResultSetCases.h"
 #include "tests/support/ScopedFolder.h"
+#include "tests/support/UserProcesses.h"
 
 using namespace vemo;
+using namespace setcases;
 namespace fs = std::filesystem;
 
 namespace {
 
-using Files = std::map<std::string, std::string>;
+constexpr SetAside kWays[] = {SetAside::kByLink, SetAside::kByRename};
 
-Files FilesOf(const fs::path& dir) {
-    Files files;
-    for (const auto& entry : fs::directory_iterator(dir))
-        files[entry.path().filename().string()] = ReadBytes(entry.path().string());
-    return files;
-}
-
-// While it lives, the step-th rename or unlink of a set fails with error, and
-// with every step after it (from on: as on a device gone bad) or alone;
-// Failed tells whether it came.
+// While it lives, the step-th rename, link or unlink of a set fails with
+// error, and with every step after it (from on: as on a device gone bad) or
+// alone; Failed tells whether it came.
 class FailingSteps {
 public:
     FailingSteps(int step, int error, bool fromOn) : m_step(step) {
@@ -56,137 +56,116 @@ private:
     int m_step = 0;
 };
 
-struct KillCase {
-    const char* what;
-    std::vector<std::string> previous;  // the members that stand before the run
-    std::vector<std::string> written;   // the members the run writes
-    std::vector<std::string> absent;    // the members it has none of
-};
-
-const KillCase kCases[] = {
-    {"every member replaced",
-     {"net.ou2", "net.cor", "net.map"},
-     {"net.ou2", "net.cor", "net.map"},
-     {}},
-    {"a member where none stood", {"net.ou2", "net.cor"}, {"net.ou2", "net.cor", "net.map"}, {}},
-    {"a report alone", {"net.ou2", "net.cor", "net.map"}, {"net.ou2"}, {"net.cor", "net.map"}},
-};
-
-std::string Previous(const std::string& name) {
-    return "previous " + name + "\r\n";
+std::string Dir(const ScopedFolder& folder) {
+    return folder.File("");
 }
 
-Files Before(const KillCase& c) {
-    Files files;
-    for (const std::string& name : c.previous) files[name] = Previous(name);
-    return files;
+// Whether every file of hidden stands where it says and the message text
+// names it.
+bool NamedAndThere(const std::vector<HiddenFile>& hidden, const std::string& text) {
+    for (const HiddenFile& f : hidden)
+        if (!fs::exists(f.path) || text.find(f.path) == std::string::npos) return false;
+    return true;
 }
 
-Files After(const KillCase& c) {
-    Files files;
-    for (const std::string& name : c.written) files[name] = "written " + name + "\r\n";
-    return files;
-}
-
-void PutFiles(const ScopedFolder& folder, const Files& files) {
-    for (const auto& [name, bytes] : files) std::ofstream(folder.File(name)) << bytes;
-}
-
-// The run: writes the case's set into folder; true when it went in place.
-bool RunSet(const KillCase& c, const ScopedFolder& folder) {
-    CResultSet results;
-    for (const std::string& name : c.absent) results.AddAbsent(folder.File(name));
-    for (const std::string& name : c.written) {
-        CTextWriter w;
-        if (!w.Open(folder.File(name))) return false;
-        w.Write("written " + name + "\n");
-        if (!results.Add(w)) return false;
-    }
-    return results.PutInPlace();
-}
-
-// The next writer in the folder (an editor's save, say) puts it right; what
-// the folder shows then, without the writer's own file.
-Files AfterTheNextWriter(const ScopedFolder& folder) {
-    CTextWriter next;
-    EXPECT_TRUE(next.Open(folder.File("notes.txt")));
-    next.Write("notes\n");
-    EXPECT_TRUE(next.Close());
-    Files files = FilesOf(folder.Dir());
-    EXPECT_EQ(files["notes.txt"], "notes\r\n");
-    files.erase("notes.txt");
-    return files;
-}
-
-// The names of the records in folder.
-std::vector<std::string> Records(const ScopedFolder& folder) {
-    std::vector<std::string> records;
-    for (const auto& entry : fs::directory_iterator(folder.Dir()))
-        if (entry.path().extension() == ".vemo-set") records.push_back(entry.path().string());
-    return records;
+// The files of the runs' own in dir that are out of view: no name of the
+// folder's own stands for the same file.
+std::vector<std::string> OutOfView(const std::string& dir) {
+    std::vector<std::string> hidden;
+    for (const char* suffix : {".vemo-old", ".vemo-tmp"})
+        for (const std::string& path : NamesEndingIn(dir, suffix)) {
+            bool inView = false;
+            for (const auto& entry : fs::directory_iterator(dir))
+                inView = inView || (entry.path().filename().string()[0] != '.' &&
+                                    fs::equivalent(entry.path(), path));
+            if (!inView) hidden.push_back(path);
+        }
+    return hidden;
 }
 
 }  // namespace
 
 TEST(ResultSetKill, AKillAtAnyStepLeavesOneWholeSet) {
-    for (const KillCase& c : kCases) {
-        const Files before = Before(c), after = After(c);
-        int recoveriesKilled = 0;
-        bool ranToEnd = false;
-        for (int kill = 1; !ranToEnd; ++kill) {
-            bool tidiedToEnd = false;
-            for (int again = 1; !tidiedToEnd; ++again) {
-                SCOPED_TRACE(testing::Message() << c.what << ", killed at step " << kill
-                                                << ", the next writer killed at step " << again);
-                ScopedFolder folder;
-                PutFiles(folder, before);
-                ranToEnd = !KilledAtStep(kill, [&] {
-                    if (!RunSet(c, folder)) _exit(1);
-                });
-                tidiedToEnd = !KilledAtStep(again, [&] { TidyFolder(folder.File("")); });
-                recoveriesKilled += !tidiedToEnd;
-                const Files files = AfterTheNextWriter(folder);
-                if (ranToEnd) {
-                    EXPECT_EQ(files, after);
-                } else {
-                    EXPECT_TRUE(files == before || files == after) << testing::PrintToString(files);
+    for (const SetAside way : kWays) {
+        const ScopedSetAside setAside(way);
+        for (const SetCase& c : kSetCases) {
+            int recoveriesKilled = 0;
+            bool ranToEnd = false;
+            for (int kill = 1; !ranToEnd; ++kill) {
+                bool tidiedToEnd = false;
+                for (int again = 1; !tidiedToEnd; ++again) {
+                    SCOPED_TRACE(testing::Message()
+                                 << NameOf(way) << ", " << c.what << ", killed at step " << kill
+                                 << ", the next writer killed at step " << again);
+                    ScopedFolder folder;
+                    PutFiles(Dir(folder), Before(c));
+                    ranToEnd = !KilledAtStep(kill, [&] {
+                        if (!RunSet(c, Dir(folder))) _exit(1);
+                    });
+                    tidiedToEnd = !KilledAtStep(again, [&] { TidyFolder(Dir(folder)); });
+                    recoveriesKilled += !tidiedToEnd;
+                    ExpectOneWholeSetAfterTheNextWriter(c, Dir(folder), ranToEnd);
                 }
             }
+            EXPECT_GT(recoveriesKilled, 0) << c.what;
         }
-        EXPECT_GT(recoveriesKilled, 0) << c.what;
     }
 }
 
-// A rename or unlink fails (EIO) at any step: of the set going in (that one
-// and every one after it, or that one alone), or of the next writer that
-// puts a killed run's set right. A set that did not go in says so; when the
-// previous set could not be put back, its record stays and the failure told
-// names a member. The writer of a member whose set could not be put right
-// fails with the error, the record stays, and a later writer puts the folder
-// right.
+// A rename, link or unlink fails (EIO) at any step: of the set going in
+// (that one and every one after it, or that one alone), or of the next
+// writer that puts a killed run's set right. A set that did not go in says
+// so; what is in view then is the whole previous set, or the failure names
+// the files it left under hidden names, which stand there; a later writer
+// puts the folder right. A writer that meets a settling it cannot finish
+// says so, naming the hidden files: the writer of a member fails with the
+// error, a writer of another file (an editor's save) writes its file.
 TEST(ResultSetKill, AFailingStepLeavesOneWholeSetAndIsTold) {
-    const KillCase& c = kCases[0];
+    const SetCase& c = kSetCases[0];
     const Files before = Before(c), after = After(c);
-    for (const bool fromOn : {true, false}) {
-        bool noneFailed = false;
-        for (int fail = 1; !noneFailed; ++fail) {
-            SCOPED_TRACE(testing::Message() << "the set going in fails at step " << fail
-                                            << (fromOn ? " and on" : " alone"));
-            ScopedFolder folder;
-            PutFiles(folder, before);
-            bool placed;
-            {
-                const FailingSteps failing(fail, EIO, fromOn);
-                placed = RunSet(c, folder);
-                noneFailed = !failing.Failed();
+    for (const SetAside way : kWays) {
+        const ScopedSetAside setAside(way);
+        for (const bool fromOn : {true, false}) {
+            bool noneFailed = false;
+            for (int fail = 1; !noneFailed; ++fail) {
+                SCOPED_TRACE(testing::Message()
+                             << NameOf(way) << ", the set going in fails at step " << fail
+                             << (fromOn ? " and on" : " alone"));
+                ScopedFolder folder;
+                PutFiles(Dir(folder), before);
+                CResultSet results;
+                bool placed = false;
+                {
+                    const FailingSteps failing(fail, EIO, fromOn);
+                    for (const std::string& name : c.written) {
+                        CTextWriter w;
+                        ASSERT_TRUE(w.Open(folder.File(name)));
+                        w.Write("written " + name + "\n");
+                        ASSERT_TRUE(results.Add(w));
+                    }
+                    placed = results.PutInPlace();
+                    noneFailed = !failing.Failed();
+                }
+                Files inView = FilesOf(Dir(folder));
+                std::erase_if(inView, [](const auto& f) { return f.first[0] == '.'; });
+                if (!placed && inView != before) {
+                    EXPECT_FALSE(results.Hidden().empty()) << testing::PrintToString(inView);
+                    EXPECT_TRUE(NamedAndThere(results.Hidden(), HiddenFilesText(results.Hidden())));
+                }
+                if (!fromOn) {
+                    EXPECT_EQ(inView, placed ? after : before);
+                }
+                EXPECT_EQ(AfterTheNextWriter(Dir(folder)), placed ? after : before);
             }
-            EXPECT_EQ(AfterTheNextWriter(folder), placed ? after : before);
         }
     }
-    // The failure a set tells when its previous set cannot be put back.
-    {
+    // The failure a set tells when its previous set cannot be put back: the
+    // second new member fails to go in and every step after it.
+    for (const SetAside way : kWays) {
+        SCOPED_TRACE(NameOf(way));
+        const ScopedSetAside setAside(way);
         ScopedFolder folder;
-        PutFiles(folder, before);
+        PutFiles(Dir(folder), before);
         CResultSet results;
         std::vector<CTextWriter> writers(c.written.size());
         for (size_t i = 0; i < c.written.size(); ++i) {
@@ -194,43 +173,70 @@ TEST(ResultSetKill, AFailingStepLeavesOneWholeSetAndIsTold) {
             writers[i].Write("written\n");
             ASSERT_TRUE(results.Add(writers[i]));
         }
-        // The record's rename, a set-aside for each previous member, two placed.
-        const int thirdPlaced = 1 + static_cast<int>(c.previous.size()) + 3;
+        // The record's rename, a step to set each previous member aside, one placed.
+        const int secondPlaced = 1 + static_cast<int>(c.previous.size()) + 2;
         {
-            const FailingSteps failing(thirdPlaced, EIO, true);
+            const FailingSteps failing(secondPlaced, EIO, true);
             EXPECT_FALSE(results.PutInPlace());
         }
         EXPECT_EQ(results.Error(), EIO);
         EXPECT_EQ(results.FailedPath(), folder.File(c.written[0]));
-        EXPECT_EQ(Records(folder).size(), 1u);
-        EXPECT_EQ(AfterTheNextWriter(folder), before);
+        EXPECT_EQ(NamesEndingIn(Dir(folder), ".vemo-set").size(), 1u);
+        // The previous files out of view (the first member's, or all by a
+        // rename), and the new files not in.
+        EXPECT_EQ(results.Hidden().size(), way == SetAside::kByLink ? 3u : 5u);
+        EXPECT_TRUE(NamedAndThere(results.Hidden(), HiddenFilesText(results.Hidden())));
+        EXPECT_EQ(AfterTheNextWriter(Dir(folder)), before);
     }
-    bool ranToEnd = false;
-    for (int kill = 1; !ranToEnd; ++kill) {
-        bool tidiedToEnd = false;
-        for (int fail = 1; !tidiedToEnd; ++fail) {
-            SCOPED_TRACE(testing::Message()
-                         << "killed at step " << kill << ", putting right fails at step " << fail);
-            ScopedFolder folder;
-            PutFiles(folder, before);
-            ranToEnd = !KilledAtStep(kill, [&] {
-                if (!RunSet(c, folder)) _exit(1);
-            });
-            CTextWriter w;
-            bool opened;
-            {
-                const FailingSteps failing(fail, EIO, false);
-                opened = w.Open(folder.File(c.written[0]));
-                tidiedToEnd = !failing.Failed();
+    for (const SetAside way : kWays) {
+        const ScopedSetAside setAside(way);
+        for (const bool member : {true, false}) {
+            bool ranToEnd = false;
+            for (int kill = 1; !ranToEnd; ++kill) {
+                bool tidiedToEnd = false;
+                for (int fail = 1; !tidiedToEnd; ++fail) {
+                    SCOPED_TRACE(testing::Message()
+                                 << NameOf(way) << ", killed at step " << kill
+                                 << ", putting right fails at step " << fail << " for a writer of "
+                                 << (member ? "a member" : "another file"));
+                    ScopedFolder folder;
+                    PutFiles(Dir(folder), before);
+                    ranToEnd = !KilledAtStep(kill, [&] {
+                        if (!RunSet(c, Dir(folder))) _exit(1);
+                    });
+                    const std::string path = folder.File(member ? c.written[0] : "saved.txt");
+                    FakePlatform fake;
+                    CTextWriter w;
+                    bool opened;
+                    {
+                        const FailingSteps failing(fail, EIO, false);
+                        opened = w.Open(path);
+                        tidiedToEnd = !failing.Failed();
+                    }
+                    EXPECT_EQ(opened, tidiedToEnd || !member);
+                    EXPECT_EQ(fake.messages.size(), tidiedToEnd ? 0u : 1u) << fake.MessageLog();
+                    if (!member && opened) {
+                        w.Write("saved\n");
+                        EXPECT_TRUE(w.Close());
+                        EXPECT_EQ(ReadBytes(path), "saved\r\n");
+                        fs::remove(path);
+                    }
+                    if (member && !opened) {
+                        EXPECT_EQ(w.Error(), EIO);
+                    }
+                    w.Discard();
+                    if (!tidiedToEnd) {
+                        EXPECT_EQ(NamesEndingIn(Dir(folder), ".vemo-set").size(), 1u);
+                        EXPECT_TRUE(fake.HasMessage("没能放好")) << fake.MessageLog();
+                        EXPECT_TRUE(fake.HasMessage(std::strerror(EIO))) << fake.MessageLog();
+                        // Every file of the set out of view is named.
+                        for (const std::string& hidden : OutOfView(Dir(folder)))
+                            EXPECT_TRUE(fake.HasMessage(hidden)) << fake.MessageLog();
+                    }
+                    const Files files = AfterTheNextWriter(Dir(folder));
+                    EXPECT_TRUE(files == before || files == after) << testing::PrintToString(files);
+                }
             }
-            w.Discard();
-            EXPECT_EQ(opened, tidiedToEnd);
-            if (!opened) {
-                EXPECT_EQ(w.Error(), EIO);
-                EXPECT_EQ(Records(folder).size(), 1u);
-            }
-            const Files files = AfterTheNextWriter(folder);
-            EXPECT_TRUE(files == before || files == after) << testing::PrintToString(files);
         }
     }
 }
@@ -238,40 +244,56 @@ TEST(ResultSetKill, AFailingStepLeavesOneWholeSetAndIsTold) {
 // A kill at any step, then another program writes every member's name anew
 // (into the file that stands there, or by renaming a file of its own over
 // it), or the report's alone: the next writer keeps every file the program
-// wrote, and leaves the rest of one whole set and no file of the run.
+// wrote, and leaves the rest of one whole set and no file of the run but the
+// previous files whose names the program took: those stay under their hidden
+// names, byte for byte, and the writer says where.
 TEST(ResultSetKill, FilesAnotherProgramWroteAfterAKillAreKept) {
-    const KillCase& c = kCases[1];
+    const SetCase& c = kSetCases[1];
     const Files before = Before(c), after = After(c);
-    for (const bool byRename : {false, true}) {
-        for (const size_t rewritten : {c.written.size(), size_t{1}}) {
-            bool ranToEnd = false;
-            for (int kill = 1; !ranToEnd; ++kill) {
-                SCOPED_TRACE(testing::Message()
-                             << "killed at step " << kill << ", " << rewritten << " names rewritten"
-                             << (byRename ? " by rename" : " in place"));
-                ScopedFolder folder;
-                PutFiles(folder, before);
-                ranToEnd = !KilledAtStep(kill, [&] {
-                    if (!RunSet(c, folder)) _exit(1);
-                });
-                Files newer;
-                for (size_t i = 0; i < rewritten; ++i)
-                    newer[c.written[i]] = "newer, from another program: " + c.written[i] + "\n";
-                for (const auto& [name, bytes] : newer) {
-                    const std::string path = folder.File(name), own = folder.File("own.tmp");
-                    std::ofstream(byRename ? own : path) << bytes;
-                    if (byRename) fs::rename(own, path);
+    for (const SetAside way : kWays) {
+        const ScopedSetAside setAside(way);
+        for (const bool byRename : {false, true}) {
+            for (const size_t rewritten : {c.written.size(), size_t{1}}) {
+                bool ranToEnd = false;
+                for (int kill = 1; !ranToEnd; ++kill) {
+                    SCOPED_TRACE(testing::Message()
+                                 << NameOf(way) << ", killed at step " << kill << ", " << rewritten
+                                 << " names rewritten" << (byRename ? " by rename" : " in place"));
+                    ScopedFolder folder;
+                    PutFiles(Dir(folder), before);
+                    ranToEnd = !KilledAtStep(kill, [&] {
+                        if (!RunSet(c, Dir(folder))) _exit(1);
+                    });
+                    Files newer;
+                    for (size_t i = 0; i < rewritten; ++i)
+                        newer[c.written[i]] = "newer, from another program: " + c.written[i] + "\n";
+                    for (const auto& [name, bytes] : newer) {
+                        const std::string path = folder.File(name), own = folder.File("own.tmp");
+                        std::ofstream(byRename ? own : path) << bytes;
+                        if (byRename) fs::rename(own, path);
+                    }
+                    FakePlatform fake;
+                    Files files = AfterTheNextWriter(Dir(folder));
+                    for (const auto& [name, bytes] : newer) {
+                        EXPECT_EQ(files[name], bytes) << name;
+                        files.erase(name);
+                    }
+                    // A previous file kept aside: one of a rewritten name's.
+                    for (const std::string& kept : NamesEndingIn(Dir(folder), ".vemo-old")) {
+                        const std::string bytes = ReadBytes(kept);
+                        EXPECT_TRUE(std::any_of(newer.begin(), newer.end(), [&](const auto& n) {
+                            return before.count(n.first) && bytes == Previous(n.first);
+                        })) << bytes;
+                        EXPECT_TRUE(fake.HasMessage("保存在隐藏文件'" + kept + "'中"))
+                            << fake.MessageLog();
+                        files.erase(fs::path(kept).filename().string());
+                    }
+                    Files wholeBefore = before, wholeAfter = after;
+                    for (const auto& [name, bytes] : newer)
+                        wholeBefore.erase(name), wholeAfter.erase(name);
+                    EXPECT_TRUE(files == wholeBefore || files == wholeAfter)
+                        << testing::PrintToString(files);
                 }
-                Files files = AfterTheNextWriter(folder);
-                for (const auto& [name, bytes] : newer) {
-                    EXPECT_EQ(files[name], bytes) << name;
-                    files.erase(name);
-                }
-                Files wholeBefore = before, wholeAfter = after;
-                for (const auto& [name, bytes] : newer)
-                    wholeBefore.erase(name), wholeAfter.erase(name);
-                EXPECT_TRUE(files == wholeBefore || files == wholeAfter)
-                    << testing::PrintToString(files);
             }
         }
     }
@@ -279,37 +301,105 @@ TEST(ResultSetKill, FilesAnotherProgramWroteAfterAKillAreKept) {
 
 // A record that is not provably the run's own is not acted on, whatever
 // step the run was killed at: one with a second link (as a file another
-// user may write, linked under a record's name), one that others may open,
-// and a copy of the run's record in its place. The folder stays as the kill
-// left it, byte for byte.
+// user may write, linked under a record's name), and one that others may
+// write. The folder stays as the kill left it, byte for byte. One that
+// others may only read (as every file of a FAT disk or a share may look) is
+// the run's own, and settled.
 TEST(ResultSetKill, ARecordNotProvablyTheRunsOwnIsLeftAsItStands) {
-    const KillCase& c = kCases[0];
-    enum Change { kLinked, kOpenToOthers, kCopied };
-    for (const Change change : {kLinked, kOpenToOthers, kCopied}) {
+    const SetCase& c = kSetCases[0];
+    enum Change { kLinked, kWritableByOthers, kReadableByOthers };
+    for (const Change change : {kLinked, kWritableByOthers, kReadableByOthers}) {
         bool ranToEnd = false;
         int recordsLeft = 0;
         for (int kill = 1; !ranToEnd; ++kill) {
             SCOPED_TRACE(testing::Message() << "killed at step " << kill << ", change " << change);
             ScopedFolder folder, elsewhere;
-            PutFiles(folder, Before(c));
+            PutFiles(Dir(folder), Before(c));
             ranToEnd = !KilledAtStep(kill, [&] {
-                if (!RunSet(c, folder)) _exit(1);
+                if (!RunSet(c, Dir(folder))) _exit(1);
             });
-            const std::vector<std::string> records = Records(folder);
+            const std::vector<std::string> records = NamesEndingIn(Dir(folder), ".vemo-set");
             if (records.empty()) continue;
             const std::string& record = records[0];
             if (change == kLinked) fs::create_hard_link(record, elsewhere.File("link"));
-            if (change == kOpenToOthers) chmod(record.c_str(), 0640);
-            if (change == kCopied) {
-                fs::copy_file(record, elsewhere.File("copy"));
-                fs::rename(elsewhere.File("copy"), record);
-            }
-            Files left = FilesOf(folder.Dir());
+            if (change == kWritableByOthers) chmod(record.c_str(), 0620);
+            if (change == kReadableByOthers) chmod(record.c_str(), 0644);
+            Files left = FilesOf(Dir(folder));
             left.erase(std::string(CFolderLock::kLockFileName));  // the killed run's lock goes
-            TidyFolder(folder.File(""));
-            EXPECT_EQ(FilesOf(folder.Dir()), left);
+            TidyFolder(Dir(folder));
+            if (change == kReadableByOthers) {
+                const Files files = FilesOf(Dir(folder));
+                EXPECT_TRUE(files == Before(c) || files == After(c))
+                    << testing::PrintToString(files);
+            } else {
+                EXPECT_EQ(FilesOf(Dir(folder)), left);
+            }
             ++recordsLeft;
         }
         EXPECT_GT(recordsLeft, 0);
+    }
+}
+
+// In a shared sticky folder (1777) a run of one user is killed at any step,
+// then a colleague writes a file of their own under a member's name where
+// the name stands empty: the user's next writer keeps the colleague's file,
+// puts back the rest of the user's previous set, and keeps the user's
+// previous file of that name under its hidden name, byte for byte, saying
+// where. Set aside by a second name, a member's name never stands empty.
+TEST(ResultSetKill, AColleaguesFileUnderAMembersNameKeepsTheSetAsideFile) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs two users of its own: runs as root";
+    const User user{60511, 60511}, colleague{60512, 60512};
+    const SetCase& c = kSetCases[0];
+    const std::string theirs = "the colleague's\r\n";
+    for (const SetAside way : kWays) {
+        int taken = 0;
+        bool ranToEnd = false;
+        for (int kill = 1; !ranToEnd; ++kill) {
+            SCOPED_TRACE(testing::Message() << NameOf(way) << ", killed at step " << kill);
+            char made[] = "/tmp/vemo-sticky-XXXXXX";  // a folder every user can reach
+            ASSERT_NE(mkdtemp(made), nullptr);
+            chmod(made, 01777);
+            const std::string dir = std::string(made) + "/";
+            const int run = RunAs(&user, [&] {
+                const ScopedSetAside setAside(way);
+                PutFiles(dir, Before(c));
+                return KilledAtStep(kill,
+                                    [&] {
+                                        if (!RunSet(c, dir)) _exit(1);
+                                    })
+                           ? 1
+                           : 0;
+            });
+            ASSERT_GE(run, 0);
+            ranToEnd = run == 0;
+            const bool wrote = RunAs(&colleague, [&] {
+                                   CTextWriter w;
+                                   if (!w.Open(dir + "net.cor")) return 1;
+                                   w.Write("the colleague's\n");
+                                   return w.Close() ? 0 : 1;
+                               }) == 0;
+            taken += wrote;
+            const int wrong = RunAs(&user, [&] {
+                const ScopedSetAside setAside(way);
+                FakePlatform fake;
+                Files files = AfterTheNextWriter(dir), before = Before(c), after = After(c);
+                int wrong = 0;
+                if (wrote) {
+                    wrong |= files["net.cor"] == theirs ? 0 : 1;
+                    files.erase("net.cor"), before.erase("net.cor"), after.erase("net.cor");
+                    bool kept = false;
+                    for (const std::string& aside : NamesEndingIn(dir, ".vemo-old")) {
+                        kept = kept || (ReadBytes(aside) == Previous("net.cor") &&
+                                        fake.HasMessage("保存在隐藏文件'" + aside + "'中"));
+                        files.erase(fs::path(aside).filename().string());
+                    }
+                    wrong |= kept ? 0 : 2;
+                }
+                return wrong | (files == before || files == after ? 0 : 4);
+            });
+            EXPECT_EQ(wrong, 0) << (wrote ? "the colleague wrote net.cor" : "");
+            fs::remove_all(made);
+        }
+        EXPECT_EQ(taken > 0, way == SetAside::kByRename) << taken;
     }
 }

@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -27,6 +28,7 @@
 #include "tests/support/FailingWrites.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScopedFolder.h"
+#include "tests/support/UserProcesses.h"
 
 using namespace vemo;
 namespace fs = std::filesystem;
@@ -290,74 +292,65 @@ TEST(ResultSet, ALongTargetNameGetsItsFile) {
 
 namespace {
 
-// The name of a file of this process's own (OwnName), its owner's fields
-// (host, host key, boot, process id, start time) changed as given ("" keeps
-// a field).
-std::string OwnNameWith(const std::string& folder, const std::vector<std::string>& fields,
-                        std::string_view suffix = kTempSuffix) {
-    const std::string name = OwnName("", suffix).substr(1);
-    std::vector<std::string> parts;
-    for (size_t at = 0;;) {
-        const size_t end = name.find('~', at);
-        parts.push_back(name.substr(at, end == std::string::npos ? end : end - at));
-        if (end == std::string::npos) break;
-        at = end + 1;
-    }
-    for (size_t i = 0; i < fields.size(); ++i)
-        if (!fields[i].empty()) parts[i] = fields[i];
-    std::string joined = folder + ".";
-    for (size_t i = 0; i < parts.size(); ++i) joined += (i ? "~" : "") + parts[i];
-    return joined;
-}
-
-// A process id no process has: a child that has ended and been reaped.
-std::string EndedPid() {
-    const pid_t child = fork();
-    if (child == 0) _exit(0);
-    waitpid(child, nullptr, 0);
-    return std::to_string(child);
+// A temporary file made as a writer makes one, left as a run killed while
+// writing leaves it: the process that made it ended without a word. Its name.
+std::string AbandonedTempFile(const ScopedFolder& folder) {
+    const std::vector<std::string> before = Names(folder.Dir());
+    const int status = RunAs(nullptr, [&] {
+        auto* w = new CTextWriter;  // never closed nor dropped
+        if (!w->Open(folder.File("killed.ou2"))) return 1;
+        w->Write("cut short\n");
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    for (const std::string& name : Names(folder.Dir()))
+        if (std::find(before.begin(), before.end(), name) == before.end()) return name;
+    return {};
 }
 
 }  // namespace
 
-// Opening a writer removes the temporary files it can prove abandoned on any
-// file system: those of this host's processes of this boot that ended (no
-// such process, the id now another process's). A live process's, another
-// boot's (which may be a clone of this machine's, running now), another
-// host's (even one of the same name), names it did not make, set-aside
-// members, a sub-folder's and a folder named like one stay.
-TEST(ResultSet, AWriterClearsOnlyTheTemporaryFilesProvablyAbandoned) {
-    struct Case {
-        const char* what;
-        std::vector<std::string> fields;  // host, host key, boot, pid, start
-        std::string_view suffix;
-        bool removed;
-    };
-    const std::string ended = EndedPid();
-    const Case cases[] = {
-        {"this process's", {}, kTempSuffix, false},
-        {"an ended process's", {"", "", "", ended}, kTempSuffix, true},
-        {"a process id now another process's", {"", "", "", "", "1"}, kTempSuffix, true},
-        {"another boot's", {"", "", "0123456789ab", ended}, kTempSuffix, false},
-        {"another host's", {"elsewhere", "0123456789ab", "", ended}, kTempSuffix, false},
-        {"another host's of the same name", {"", "0123456789ab", "", ended}, kTempSuffix, false},
-        {"an ended process's set-aside member", {"", "", "", ended}, ".vemo-old", false},
-    };
+// Opening a writer removes the temporary files that no process holds live:
+// those a killed run left, this user's own. A file a live writer holds, open
+// or handed to a result set not yet in place, stays; so do another user's
+// abandoned file, names earlier versions made (their writers took no locks),
+// names this program did not make, set-aside members, a sub-folder's and a
+// folder named like one.
+TEST(ResultSet, AWriterClearsOnlyTheTemporaryFilesNoProcessHolds) {
     ScopedFolder folder;
     const fs::path& dir = folder.Dir();
     std::vector<std::string> left;
-    for (const Case& c : cases) {
-        const std::string path = OwnNameWith(folder.File(""), c.fields, c.suffix);
-        Put(path, c.what);
-        if (!c.removed) left.push_back(fs::path(path).filename().string());
+    const Holder open([&] {
+        auto* w = new CTextWriter;
+        if (w->Open(folder.File("open.ou2"))) w->Write("being written\n");
+    });
+    const Holder inSet([&] {
+        auto* w = new CTextWriter;
+        auto* results = new CResultSet;
+        if (w->Open(folder.File("set.ou2"))) w->Write("written, not in place yet\n");
+        results->Add(*w);
+    });
+    left = Names(dir);
+    ASSERT_EQ(left.size(), 2u);
+    const std::string killed = AbandonedTempFile(folder);
+    ASSERT_FALSE(killed.empty());
+    Put(OwnName(folder.File(""), kTempSuffix), "a crash's, made before any lock");
+    if (geteuid() == 0) {
+        const std::string other = AbandonedTempFile(folder);
+        ASSERT_EQ(chown(folder.File(other).c_str(), 60501, 60501), 0);
+        left.push_back(other);
     }
-    for (const char* name : {".a1b2c3d4e5.vemo-tmp", "net.ou2.vemo-tmp", "net.IN2"}) {
+    for (const char* name : {".host~0123456789ab~0123456789ab~99999~12345~a1B2c3D4e5.vemo-tmp",
+                             ".a1b2c3d4e5.vemo-tmp", "net.ou2.vemo-tmp", "net.IN2"}) {
         Put(folder.File(name), "left");
         left.push_back(name);
     }
+    const std::string aside = OwnName(folder.File(""), ".vemo-old");
+    Put(aside, "set aside");
+    left.push_back(fs::path(aside).filename().string());
     fs::create_directory(dir / "sub");
-    Put(OwnNameWith(folder.File("sub/"), {"", "", "", ended}), "left");
-    const std::string folderLike = OwnNameWith(folder.File(""), {"", "", "", ended});
+    Put(OwnName(folder.File("sub/"), kTempSuffix), "left");
+    const std::string folderLike = OwnName(folder.File(""), kTempSuffix);
     fs::create_directory(folderLike);
     left.push_back("sub");
     left.push_back(fs::path(folderLike).filename().string());
@@ -371,79 +364,69 @@ TEST(ResultSet, AWriterClearsOnlyTheTemporaryFilesProvablyAbandoned) {
     EXPECT_EQ(Names(dir / "sub").size(), 1u);
 }
 
-namespace {
+// Another process sweeps the folder over and over, with and without its
+// lock, while a writer makes, writes and puts in place one file after
+// another: no file being written is ever taken for abandoned, so every one
+// goes in place whole.
+TEST(ResultSet, ASweepNeverTakesAFileBeingWritten) {
+    ScopedFolder folder;
+    const std::string dir = folder.File("");
+    const pid_t sweeper = fork();
+    ASSERT_GE(sweeper, 0);
+    if (sweeper == 0) {
+        for (int round = 0;; ++round) {
+            RemoveAbandonedTempFiles(dir, {});
+            if (round % 64 == 0) TidyFolder(dir);
+        }
+    }
+    int failed = 0, wrong = 0;
+    for (int i = 0; i < 400; ++i) {
+        const std::string text = "file " + std::to_string(i) + "\n";
+        CTextWriter w;
+        if (!w.Open(folder.File("net.ou2"))) {
+            ++failed;
+            continue;
+        }
+        w.Write(text);
+        failed += !w.Close();
+        wrong += ReadBytes(folder.File("net.ou2")) != "file " + std::to_string(i) + "\r\n";
+    }
+    kill(sweeper, SIGKILL);
+    waitpid(sweeper, nullptr, 0);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(wrong, 0);
+}
 
-// A user of the machine, by number: none needs a name.
-struct User {
-    uid_t uid;
-    gid_t gid;  // its group, and the one other group it is in
-};
+namespace {
 
 constexpr gid_t kSharedGroup = 60500;
 const User kWriter{60501, kSharedGroup}, kOtherWriter{60503, kSharedGroup}, kReader{60502, 60502};
 
-void BecomeOrExit(const User& user) {
-    const gid_t groups[] = {user.gid};
-    if (setgroups(1, groups) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0) _exit(9);
-}
-
-// A process of user's that does hold, tells the test, and then keeps what
-// it holds until the test lets it go (or ends).
-class Holder {
-public:
-    Holder(const User& user, const std::function<void()>& hold) {
-        int ready[2], done[2];
-        EXPECT_EQ(pipe(ready), 0);
-        EXPECT_EQ(pipe(done), 0);
-        m_child = fork();
-        if (m_child == 0) {
-            close(done[1]);
-            BecomeOrExit(user);
-            hold();
-            char c = 'y';
-            (void)!write(ready[1], &c, 1);
-            (void)!read(done[0], &c, 1);
-            _exit(0);
-        }
-        char c = 0;
-        EXPECT_EQ(read(ready[0], &c, 1), 1);
-        m_done = done[1];
-        for (int fd : {ready[0], ready[1], done[0]}) close(fd);
-    }
-    ~Holder() {
-        close(m_done);
-        waitpid(m_child, nullptr, 0);
-    }
-
-private:
-    pid_t m_child = -1;
-    int m_done = -1;
-};
-
 // Runs a set into folder as user, giving up a wait after a few tries: 0 when
 // it went in, 2 when another held the folder, 1 otherwise.
 int RunSetAs(const User& user, const std::string& folder) {
-    const pid_t child = fork();
-    if (child == 0) {
-        BecomeOrExit(user);
+    return RunAs(&user, [&] {
         CResultSet results;
         int tries = 0;
         results.SetWait([&] { return ++tries < 5; });
         if (WriteSet(results, {folder + "net.ou2", folder + "net.cor"}, {"report\n", "points\n"}))
-            _exit(0);
-        _exit(results.FolderBusy() ? 2 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return 0;
+        return results.FolderBusy() ? 2 : 1;
+    });
+}
+
+bool SetFacl(const std::string& arguments) {
+    return std::system(("setfacl " + arguments + " 2>/dev/null").c_str()) == 0;
 }
 
 }  // namespace
 
 // A user who may only read a folder never makes a run there wait, however it
-// locks the folder or its lock file (even one a killed run left); a user who
-// may write it does. In a group folder (2775) the group writes; in a sticky
-// shared folder (1777) everyone; in a user's own folder (755) its owner.
+// locks the folder or its lock file (even one a killed writer left, and
+// whatever the folder's list for new files lets it read); a user who may
+// write it does, by the folder's mode or by its access list. In a group
+// folder (2775) the group writes; in a sticky shared folder (1777) everyone;
+// in a user's own folder (755) its owner, and whom its list names.
 TEST(ResultSet, OnlyAWriterOfTheFolderMakesARunWait) {
     if (geteuid() != 0) GTEST_SKIP() << "needs users of its own: runs as root";
     enum Hold { kSharedFlock, kFlock, kLockItsFile };
@@ -451,77 +434,128 @@ TEST(ResultSet, OnlyAWriterOfTheFolderMakesARunWait) {
         const char* what;
         mode_t mode;
         uid_t owner;
+        const char* list;  // setfacl -m for the folder, or null; "d:" entries are for new files
         User holder;
         Hold hold;
         bool waits;
     };
     const Case cases[] = {
-        {"a reader's shared lock on a group folder", 02775, 0, kReader, kSharedFlock, false},
-        {"a reader's lock on a group folder", 02775, 0, kReader, kFlock, false},
-        {"a reader's try at a group folder's lock file", 02775, 0, kReader, kLockItsFile, false},
-        {"a reader's shared lock on a user's folder", 0755, kWriter.uid, kReader, kSharedFlock,
+        {"a reader's shared lock on a group folder", 02775, 0, nullptr, kReader, kSharedFlock,
          false},
-        {"another writer of a group folder", 02775, 0, kOtherWriter, kLockItsFile, true},
-        {"another user of a sticky shared folder", 01777, 0, kReader, kLockItsFile, true},
+        {"a reader's lock on a group folder", 02775, 0, nullptr, kReader, kFlock, false},
+        {"a reader's try at a group folder's lock file", 02775, 0, nullptr, kReader, kLockItsFile,
+         false},
+        {"a reader's shared lock on a user's folder", 0755, kWriter.uid, nullptr, kReader,
+         kSharedFlock, false},
+        {"a reader the folder's list for new files lets read", 02775, 0, "d:u:60502:r-x", kReader,
+         kLockItsFile, false},
+        {"a reader the folder's list names", 02775, 0, "u:60502:r-x,d:u:60502:rwx", kReader,
+         kLockItsFile, false},
+        {"another writer of a group folder", 02775, 0, nullptr, kOtherWriter, kLockItsFile, true},
+        {"another user of a sticky shared folder", 01777, 0, nullptr, kReader, kLockItsFile, true},
+        {"a writer the folder's list names", 0755, kWriter.uid, "u:60502:rwx", kReader,
+         kLockItsFile, true},
     };
+    ScopedFolder probe;
+    const bool lists = SetFacl("-m u:60502:r " + probe.Dir().string());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.list && !lists) continue;
         ScopedFolder top;
         const std::string folder = top.File("shared") + "/";
         chmod(top.Dir().c_str(), 0755);
         ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
         ASSERT_EQ(chown(folder.c_str(), c.owner, kSharedGroup), 0);
         ASSERT_EQ(chmod(folder.c_str(), c.mode), 0);
+        if (c.list) {
+            ASSERT_TRUE(SetFacl("-m " + std::string(c.list) + " " + folder));
+        }
         if (c.hold == kLockItsFile && !c.waits) {
             // A lock file left by a writer killed while holding it.
             const pid_t killed = fork();
             if (killed == 0) {
-                BecomeOrExit(kOtherWriter);
+                BecomeOrExit(c.owner == kWriter.uid ? kWriter : kOtherWriter);
                 new CFolderLock(folder, false);  // never let go
                 _exit(0);
             }
             waitpid(killed, nullptr, 0);
             ASSERT_TRUE(fs::exists(folder + std::string(CFolderLock::kLockFileName)));
         }
-        const Holder holder(c.holder, [&] {
-            const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-            if (c.hold == kSharedFlock) flock(fd, LOCK_SH);
-            if (c.hold == kFlock) flock(fd, LOCK_EX);
-            if (c.hold == kLockItsFile) {
-                new CFolderLock(folder, false);  // held, when it may be
-                const std::string file = folder + std::string(CFolderLock::kLockFileName);
-                const int lockFd = open(file.c_str(), O_RDONLY);
-                if (lockFd >= 0) flock(lockFd, LOCK_SH);
-            }
-        });
+        const Holder holder(
+            [&] {
+                const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+                if (c.hold == kSharedFlock) flock(fd, LOCK_SH);
+                if (c.hold == kFlock) flock(fd, LOCK_EX);
+                if (c.hold == kLockItsFile) {
+                    new CFolderLock(folder, false);  // held, when it may be
+                    // Or a read lock, as any program may take on a file it can read.
+                    const std::string file = folder + std::string(CFolderLock::kLockFileName);
+                    struct flock whole {};
+                    whole.l_type = F_RDLCK;
+                    const int lockFd = open(file.c_str(), O_RDONLY);
+                    if (lockFd >= 0) fcntl(lockFd, F_OFD_SETLK, &whole);
+                }
+            },
+            &c.holder);
         EXPECT_EQ(RunSetAs(kWriter, folder), c.waits ? 2 : 0);
     }
+    if (!lists) GTEST_SKIP() << "no setfacl, or a file system without access lists";
 }
 
-// A clone of this machine (the same host name and machine id, another boot)
-// writing in the same folder: neither takes the other's live temporary files
-// for abandoned, and both writers put their files in place.
-TEST(ResultSet, AClonedMachinesLiveTemporaryFilesStay) {
-    if (geteuid() != 0) GTEST_SKIP() << "a boot of its own needs root";
-    ScopedFolder folder, boot;
-    Put(boot.File("boot_id"), "00000000-1111-2222-3333-444444444444\n");
+namespace {
+
+// Runs body in the first process of a process namespace of its own, with
+// its own /proc as a sandboxed desktop program has (on the same host and
+// boot), as this user; what it returns, or 255 when no such namespace can
+// be made here.
+int RunInProcessNamespace(const std::function<int()>& body) {
+    return RunAs(nullptr, [&] {
+        const uid_t uid = geteuid();
+        const gid_t gid = getegid();
+        if (unshare(CLONE_NEWPID | CLONE_NEWNS) != 0) {
+            // An ordinary user makes them in a user namespace of its own.
+            if (unshare(CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWNS) != 0) return 255;
+            std::ofstream("/proc/self/setgroups") << "deny";
+            std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+            std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+        }
+        const pid_t first = fork();
+        if (first == 0) {
+            if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount("proc", "/proc", "proc", 0, nullptr) != 0)
+                _exit(255);
+            _exit(body());
+        }
+        int status = 0;
+        waitpid(first, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 254;
+    });
+}
+
+}  // namespace
+
+// A run in a process namespace of its own writes its files while a writer
+// outside it (an editor's save, another network's run) writes in the same
+// folder: the outside writer leaves the run's live temporary file alone, and
+// the run puts its file in place.
+TEST(ResultSet, ARunInAProcessNamespaceOfItsOwnKeepsItsTemporaryFiles) {
+    ScopedFolder folder;
     int ready[2], done[2];
     ASSERT_EQ(pipe(ready), 0);
     ASSERT_EQ(pipe(done), 0);
-    const pid_t clone = fork();
-    if (clone == 0) {
+    const pid_t run = fork();
+    if (run == 0) {
+        close(ready[0]);
         close(done[1]);
-        if (unshare(CLONE_NEWNS) != 0 ||
-            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount(boot.File("boot_id").c_str(), "/proc/sys/kernel/random/boot_id", nullptr, MS_BIND,
-                  nullptr) != 0)
-            _exit(3);
-        CTextWriter w;
-        char c = w.Open(folder.File("clone.ou2")) ? 'y' : 'n';
-        w.Write("the clone's\n");
-        (void)!write(ready[1], &c, 1);
-        (void)!read(done[0], &c, 1);
-        _exit(w.Close() ? 0 : 1);
+        _exit(RunInProcessNamespace([&] {
+            if (getpid() != 1) return 3;
+            CTextWriter w;
+            char c = w.Open(folder.File("sandboxed.ou2")) ? 'y' : 'n';
+            w.Write("the sandboxed run's\n");
+            (void)!write(ready[1], &c, 1);
+            (void)!read(done[0], &c, 1);
+            return w.Close() ? 0 : 1;
+        }));
     }
     close(ready[1]);
     close(done[0]);
@@ -533,13 +567,14 @@ TEST(ResultSet, AClonedMachinesLiveTemporaryFilesStay) {
         ASSERT_TRUE(mine.Open(folder.File("net.ou2")));
         mine.Write("mine\n");
         EXPECT_TRUE(mine.Close());
+        TidyFolder(folder.File(""));
     }
     close(done[1]);
     close(ready[0]);
     int status = 0;
-    waitpid(clone, &status, 0);
-    if (!started) GTEST_SKIP() << "no mount namespace here";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(ReadBytes(folder.File("clone.ou2")), "the clone's\r\n");
+    waitpid(run, &status, 0);
+    if (!started) GTEST_SKIP() << "no process and mount namespace can be made here";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(ReadBytes(folder.File("sandboxed.ou2")), "the sandboxed run's\r\n");
     EXPECT_EQ(ReadBytes(folder.File("net.ou2")), "mine\r\n");
 }

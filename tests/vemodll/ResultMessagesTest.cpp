@@ -1,12 +1,14 @@
 // What a run says when its results cannot go in: another run holds the
 // folder (the wait shows and can be given up; the message names the
 // folder), and a temporary file that cannot be created (the system's reason).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "platform/FakePlatform.h"
@@ -34,13 +36,16 @@ public:
 // The wait shows in the progress window, 取消 gives it up, the previous file
 // stays, and the message says what was seen: the folder's lock held by
 // another process that may write the folder (it names the folder and its
-// lock file, not a result file).
+// lock file, not a result file). A lock file an earlier version left open to
+// others, held by a read lock (which no writer takes), is not blamed on a
+// writer.
 TEST(ResultMessages, AnotherRunHoldingTheFolderIsNamedAndItsWaitCancellable) {
-    FakePlatform fake;
-    ScopedFolder folder;
-    std::ofstream(folder.File("net.cor")) << "previous";
-    {
-        const OtherRun other(folder.File(""));
+    for (const bool reader : {false, true}) {
+        SCOPED_TRACE(reader ? "a reader's lock" : "a writer's lock");
+        FakePlatform fake;
+        ScopedFolder folder;
+        std::ofstream(folder.File("net.cor")) << "previous";
+        const OtherRun other(folder.File(""), reader);
         CTextWriter w;
         ASSERT_TRUE(w.Open(folder.File("net.cor")));
         w.Write("new\n");
@@ -52,15 +57,17 @@ TEST(ResultMessages, AnotherRunHoldingTheFolderIsNamedAndItsWaitCancellable) {
         EXPECT_EQ(progress.asked, 3);
         EXPECT_NE(std::find(progress.log.begin(), progress.log.end(),
                             "text 文件夹'" + folder.Dir().string() +
-                                "'的写入锁被另一个能写该文件夹的进程占用, 等它释放..."),
+                                "'的写入锁被另一个进程占用, 等它释放..."),
                   progress.log.end());
-        EXPECT_TRUE(fake.HasMessage("文件夹'" + folder.Dir().string() +
-                                    "'的写入锁(.vemo-writelock)一直被另一个能写该文件夹的进程"
-                                    "占用, 本次计算的结果没有写入!"))
+        const std::string lock = "文件夹'" + folder.Dir().string() + "'的写入锁(.vemo-writelock)";
+        EXPECT_TRUE(fake.HasMessage(
+            lock + (reader ? "一直被另一个进程以只读方式锁住, 它不是写该文件夹的计算或保存"
+                           : "一直被另一个能写该文件夹的进程占用, 本次计算的结果没有写入!")))
             << fake.MessageLog();
+        EXPECT_EQ(fake.HasMessage("能写该文件夹的进程"), !reader) << fake.MessageLog();
         EXPECT_FALSE(fake.HasMessage("net.cor")) << fake.MessageLog();
+        EXPECT_EQ(ReadBytes(folder.File("net.cor")), "previous");
     }
-    EXPECT_EQ(ReadBytes(folder.File("net.cor")), "previous");
 }
 
 // A folder the user may not write: the message says why.

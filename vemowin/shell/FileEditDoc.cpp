@@ -191,8 +191,8 @@ void CFileEditDoc::SaveFailed(const std::string& path, const CTextWriter& writer
     const int error = writer.Error();
     if (error == ECANCELED) return;  // the user chose to keep a read-only file as it is
     if (writer.FolderBusy()) {
-        ShowMessage(FolderBusyText(DirectoryOf(path)) + ", 文件'" + path +
-                        "'没有保存。编辑仍在窗口中，可稍后再保存。",
+        ShowMessage(FolderBusyText(DirectoryOf(path), writer.FolderReadLocked()) + ", 文件'" +
+                        path + "'没有保存。编辑仍在窗口中，可稍后再保存。",
                     kAppTitle, MsgIcon::Warning);
         return;
     }

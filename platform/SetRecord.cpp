@@ -1,0 +1,400 @@
+#include "platform/SetRecord.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+#include "platform/Paths.h"
+#include "platform/Platform.h"
+#include "platform/TextFormat.h"
+
+namespace vemo {
+namespace {
+
+// Records of earlier versions named files by device and inode, which a
+// remount changes: they are left as they stand, with their files.
+constexpr std::string_view kRecordHeader = "vemo-set 3";
+constexpr size_t kMemberFields = 5;
+constexpr off_t kMaxRecordBytes = off_t{1} << 20;
+
+std::function<int()> g_step;
+bool g_noLinks = false;
+
+// False (errno set, the call not made) where a test fails this step.
+bool Step() {
+    const int error = g_step ? g_step() : 0;
+    errno = error;
+    return error == 0;
+}
+
+std::string NameOf(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
+}
+
+// What stands under a path of the set.
+enum class Holds { kNothing, kRecorded, kOther };
+
+Holds WhatHolds(const std::string& path, const std::string& id) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) return errno == ENOENT ? Holds::kNothing : Holds::kOther;
+    return IdOf(info) == id ? Holds::kRecorded : Holds::kOther;
+}
+
+// The text of a file at path that may be a record: a regular file of a
+// record's size; false when it is none or cannot be read.
+bool ReadRecordText(const std::string& path, std::string& text, struct stat& info) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    // A record is a few hundred bytes; a larger file is no record.
+    bool read = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size < kMaxRecordBytes;
+    if (read) {
+        text.resize(static_cast<size_t>(info.st_size));
+        ssize_t got = 0;
+        for (size_t at = 0; at < text.size(); at += static_cast<size_t>(got))
+            if ((got = ::read(fd, text.data() + at, text.size() - at)) <= 0) break;
+        read = got >= 0;
+    }
+    close(fd);
+    return read;
+}
+
+// The record's text, when the file at path is provably this user's own: a
+// regular file of this user's, that nobody else may write (by its mode, or
+// its access list's mask), and with no other name (a file another user may
+// write, linked under a record's name, would hold their text).
+bool ReadOwnRecord(const std::string& path, std::string& text) {
+    struct stat info {};
+    const std::string header = std::string(kRecordHeader) + '\0';
+    return ReadRecordText(path, text, info) && info.st_uid == geteuid() && info.st_nlink == 1 &&
+           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 && text.compare(0, header.size(), header) == 0;
+}
+
+// The temporary files named in the file record of folder, whatever it is:
+// they stay (the sweep leaves them) while it stands.
+void KeepNamed(const std::string& folder, const std::string& record,
+               std::vector<std::string>& keep) {
+    std::string text;
+    struct stat info {};
+    if (!ReadRecordText(folder + record, text, info)) return;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\0', at), text.size());
+        const std::string field = text.substr(at, end - at);
+        if (IsOwnName(field, kTempSuffix)) keep.push_back(field);
+        at = end + 1;
+    }
+}
+
+// A name of the set's own with suffix, or empty.
+bool OwnOrNone(const std::string& name, std::string_view suffix) {
+    return name.empty() || IsOwnName(name, suffix);
+}
+
+// Reads the record named record in folder; false when it is no record this
+// process may act on (ReadOwnRecord), or names anything but plain names in
+// its folder and the set's own temporary and set-aside files.
+bool ReadRecord(const std::string& folder, const std::string& record, SetMembers& members) {
+    std::string text;
+    if (!ReadOwnRecord(folder + record, text)) return false;
+    std::vector<std::string> fields;
+    for (size_t at = kRecordHeader.size() + 1; at < text.size();) {
+        const size_t end = text.find('\0', at);
+        if (end == std::string::npos) return false;
+        fields.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    if (fields.empty() || fields.size() % kMemberFields != 0) return false;
+    for (size_t i = 0; i < fields.size(); i += kMemberFields) {
+        const std::string &name = fields[i], &temp = fields[i + 1], &backup = fields[i + 2];
+        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+            !OwnOrNone(temp, kTempSuffix) || !OwnOrNone(backup, kSetAsideSuffix))
+            return false;
+        members.push_back(SetMember{folder + name, temp.empty() ? temp : folder + temp,
+                                    backup.empty() ? backup : folder + backup, fields[i + 3],
+                                    fields[i + 4]});
+    }
+    return true;
+}
+
+bool Failed(const SetMember& m, StepFailed& failed) {
+    failed = StepFailed{m.path, errno ? errno : EIO};
+    return false;
+}
+
+// The previous file of m still stands under its name too: set aside by a
+// second name, and not replaced yet.
+bool StillInView(const SetMember& m) {
+    return !m.backupPath.empty() && SameFileNow(m.path, m.backupPath);
+}
+
+// The new file of m went in under its name: its temporary name holds
+// nothing, and the name holds it (not the previous file, however alike).
+bool NewIn(const SetMember& m) {
+    return !m.tempPath.empty() && WhatHolds(m.tempPath, m.tempId) == Holds::kNothing &&
+           IsRecorded(m.path, m.tempId) && !StillInView(m);
+}
+
+// The previous file of m is nowhere: not under its set-aside name, nor back
+// under its own.
+bool PreviousGone(const SetMember& m) {
+    return !m.backupPath.empty() && WhatHolds(m.backupPath, m.backupId) == Holds::kNothing &&
+           !IsRecorded(m.path, m.backupId);
+}
+
+// Whether the set had begun to complete: no new file waits under its
+// temporary name, and a previous file is gone (the set removes set-aside
+// files only once every new member is in).
+bool Completing(const SetMembers& members) {
+    bool previousGone = false;
+    for (const SetMember& m : members) {
+        if (!m.tempPath.empty() && IsRecorded(m.tempPath, m.tempId)) return false;
+        previousGone = previousGone || PreviousGone(m);
+    }
+    return previousGone;
+}
+
+// The set was going forward when it was left: it had begun to complete, or
+// every new member is in (a new member missing once it had begun was
+// replaced or removed since). Known only from where the files stand, never
+// from a temporary file missing alone.
+bool GoingForward(const SetMembers& members) {
+    return Completing(members) ||
+           std::all_of(members.begin(), members.end(),
+                       [](const SetMember& m) { return m.tempPath.empty() || NewIn(m); });
+}
+
+// Puts the record named record in folder right; false (failed set) when a
+// step failed, the record then staying. One whose set keeps a file aside
+// (kept) stays until that is told (Tell): whatever ends the writer before,
+// the next one tells it again.
+bool SettleRecord(const std::string& folder, const std::string& record, const SetMembers& members,
+                  StepFailed& failed, std::vector<HiddenFile>& kept) {
+    if (!SettleSet(folder, members, false, failed, kept)) return false;
+    if (SyncFolder(folder) && (!kept.empty() || Unlink(folder + record))) return true;
+    return Failed(members.front(), failed);
+}
+
+// The message for a record that stays: why, and what it left out of view.
+std::string UnsettledText(const std::string& folder, const StepFailed& failed,
+                          const std::vector<HiddenFile>& hidden) {
+    std::string text =
+        FormatText("文件夹'%s'中有一组计算结果没有放好, 这次仍没能放好(文件'%s': %s)。",
+                   FolderName(folder).c_str(), failed.path.c_str(), std::strerror(failed.error));
+    if (hidden.empty()) return text + "以后在该文件夹写文件时会再试。";
+    return text + "\n" + HiddenFilesText(hidden);
+}
+
+}  // namespace
+
+std::string IdOf(const struct stat& info) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%llu:%lld:%lld.%09ld",
+                  static_cast<unsigned long long>(info.st_uid),
+                  static_cast<long long>(info.st_size), static_cast<long long>(info.st_mtim.tv_sec),
+                  info.st_mtim.tv_nsec);
+    return text;
+}
+
+bool SameFileNow(const std::string& a, const std::string& b) {
+    struct stat one {
+    }, other{};
+    return lstat(a.c_str(), &one) == 0 && lstat(b.c_str(), &other) == 0 &&
+           one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+bool IsRecorded(const std::string& path, const std::string& id) {
+    return WhatHolds(path, id) == Holds::kRecorded;
+}
+
+bool Rename(const std::string& from, const std::string& to) {
+    return Step() && PutFileInPlace(from, to);
+}
+
+bool RenameWhereNoneStands(const std::string& from, const std::string& to) {
+    return Step() && PutFileWhereNoneStands(from, to);
+}
+
+bool Link(const std::string& from, const std::string& to) {
+    if (g_noLinks) {
+        errno = EPERM;
+        return false;
+    }
+    return Step() && link(from.c_str(), to.c_str()) == 0;
+}
+
+bool Unlink(const std::string& path) {
+    return Step() && (unlink(path.c_str()) == 0 || errno == ENOENT);
+}
+
+std::string RecordText(const SetMembers& members) {
+    // Each field ends in a NUL byte, the one byte no name holds.
+    std::string text = std::string(kRecordHeader) + '\0';
+    auto nameOf = [](const std::string& path) { return path.empty() ? path : NameOf(path); };
+    for (const SetMember& m : members)
+        for (const std::string& field :
+             {NameOf(m.path), nameOf(m.tempPath), nameOf(m.backupPath), m.tempId, m.backupId})
+            text += field + '\0';
+    return text;
+}
+
+namespace {
+
+bool OwnNamesAsRecorded(const SetMembers& members, StepFailed& failed) {
+    // A second name of the file under the member's name is the set's own
+    // whatever was written into that file since.
+    for (const SetMember& m : members)
+        if ((!m.tempPath.empty() && WhatHolds(m.tempPath, m.tempId) == Holds::kOther) ||
+            (!m.backupPath.empty() && WhatHolds(m.backupPath, m.backupId) == Holds::kOther &&
+             !StillInView(m))) {
+            errno = EEXIST;
+            return Failed(m, failed);
+        }
+    return true;
+}
+
+// Each step is one that a repeat after a kill or a failure finds done or
+// does: a new file goes back under its temporary name, where it no longer
+// counts as in, before anything else, and the new files are removed last,
+// so a repeat decides as the first did (GoingForward).
+bool RollBack(const std::string& folder, const SetMembers& members, StepFailed& failed,
+              std::vector<HiddenFile>& kept) {
+    for (const SetMember& m : members) {
+        if (!NewIn(m)) continue;
+        if (!RenameWhereNoneStands(m.path, m.tempPath)) {
+            if (errno == ENOENT) continue;  // gone from the name just now
+            return Failed(m, failed);
+        }
+        // Another file took the name just before the rename: it goes back.
+        if (!IsRecorded(m.tempPath, m.tempId) && !RenameWhereNoneStands(m.tempPath, m.path))
+            return Failed(m, failed);
+    }
+    for (const SetMember& m : members) {
+        if (StillInView(m)) {  // the second name alone goes
+            if (!Unlink(m.backupPath)) return Failed(m, failed);
+            continue;
+        }
+        if (m.backupPath.empty() || !IsRecorded(m.backupPath, m.backupId)) continue;
+        if (RenameWhereNoneStands(m.backupPath, m.path)) continue;
+        if (errno != EEXIST) return Failed(m, failed);
+        // The name holds another file now: the previous one stays aside,
+        // never removed, and is told.
+        kept.push_back(HiddenFile{m.path, m.backupPath, true, true});
+    }
+    if (!SyncFolder(folder)) return Failed(members.front(), failed);
+    for (const SetMember& m : members)
+        if (!m.tempPath.empty() && IsRecorded(m.tempPath, m.tempId) && !Unlink(m.tempPath))
+            return Failed(m, failed);
+    return true;
+}
+
+}  // namespace
+
+bool RollForward(const SetMembers& members, StepFailed& failed, std::vector<HiddenFile>& kept) {
+    for (const SetMember& m : members) {
+        if (m.backupPath.empty() || !IsRecorded(m.backupPath, m.backupId) || StillInView(m))
+            continue;
+        // A new member that was replaced or removed since takes nothing of
+        // the previous set with it.
+        if (!m.tempPath.empty() && !NewIn(m)) {
+            kept.push_back(HiddenFile{m.path, m.backupPath, true, true});
+            continue;
+        }
+        if (!Unlink(m.backupPath)) return Failed(m, failed);
+    }
+    return true;
+}
+
+bool SettleSet(const std::string& folder, const SetMembers& members, bool failedRun,
+               StepFailed& failed, std::vector<HiddenFile>& kept) {
+    if (!OwnNamesAsRecorded(members, failed)) return false;
+    const bool forward = failedRun ? Completing(members) : GoingForward(members);
+    return forward ? RollForward(members, failed, kept) : RollBack(folder, members, failed, kept);
+}
+
+std::vector<HiddenFile> HiddenNow(const SetMembers& members) {
+    std::vector<HiddenFile> hidden;
+    for (const SetMember& m : members) {
+        if (!m.backupPath.empty() && IsRecorded(m.backupPath, m.backupId) && !StillInView(m))
+            hidden.push_back(HiddenFile{m.path, m.backupPath, true, false});
+        if (!m.tempPath.empty() && IsRecorded(m.tempPath, m.tempId))
+            hidden.push_back(HiddenFile{m.path, m.tempPath, false, false});
+    }
+    return hidden;
+}
+
+bool Settled::Unsettled(const std::string& path) const {
+    return std::find(unsettled.begin(), unsettled.end(), path) != unsettled.end();
+}
+
+bool NeedsTidying(const std::string& folder) {
+    return !NamesIn(folder, [](std::string_view name) {
+                return IsOwnName(name, kRecordSuffix) || name == CFolderLock::kLockFileName ||
+                       IsOwnName(name, kTempSuffix);
+            }).empty();
+}
+
+Settled SettleRecords(const std::string& folder) {
+    Settled settled;
+    for (const std::string& record :
+         NamesIn(folder, [](std::string_view name) { return IsOwnName(name, kRecordSuffix); })) {
+        SetMembers members;
+        if (!ReadRecord(folder, record, members)) {
+            KeepNamed(folder, record, settled.keep);  // not provably this user's: left as it is
+            continue;
+        }
+        StepFailed failed;
+        std::vector<HiddenFile> kept;
+        if (SettleRecord(folder, record, members, failed, kept)) {
+            if (kept.empty()) continue;
+            settled.told.messages.push_back(HiddenFilesText(kept));
+            settled.told.records.push_back(folder + record);
+            continue;
+        }
+        // It stays, with its files, for a later writer.
+        for (const SetMember& m : members) {
+            settled.unsettled.push_back(m.path);
+            if (!m.tempPath.empty()) settled.keep.push_back(NameOf(m.tempPath));
+        }
+        settled.error = failed.error;
+        settled.told.messages.push_back(UnsettledText(folder, failed, HiddenNow(members)));
+    }
+    return settled;
+}
+
+void Tell(const Tidings& tidings) {
+    for (const std::string& text : tidings.messages) ShowMessage(text, kAppTitle, MsgIcon::Warning);
+    for (const std::string& record : tidings.records) unlink(record.c_str());
+}
+
+std::string HiddenFilesText(const std::vector<HiddenFile>& files) {
+    std::string kept, left;
+    for (const HiddenFile& f : files) {
+        if (f.kept)
+            kept += FormatText(
+                "'%s'没有恢复为上次计算的文件: 那里现在是另一个文件, 或已没有文件。"
+                "上次计算的文件保存在隐藏文件'%s'中, 没有删除。\n",
+                f.member.c_str(), f.path.c_str());
+        else
+            left += FormatText("'%s'的%s: '%s'\n", f.member.c_str(),
+                               f.previous ? "上次计算结果" : "本次计算结果", f.path.c_str());
+    }
+    if (!left.empty())
+        left = "以下文件现在在隐藏文件中, 以后在该文件夹写文件时会再把它们放好:\n" + left;
+    std::string text = kept + left;
+    if (!text.empty()) text.pop_back();  // the last line's end
+    return text;
+}
+
+void SetResultStepForTests(std::function<int()> step) {
+    g_step = std::move(step);
+}
+
+void SetNoHardLinksForTests(bool none) {
+    g_noLinks = none;
+}
+
+}  // namespace vemo
