@@ -160,24 +160,32 @@ TEST_F(EditorSaveTest, SaveShowsItsWaitForTheFolderAndKeepsAnEditMadeMeanwhile) 
 }
 
 // 取消 in the wait's window gives the save up: the file stays as it was, the
-// edit stays in the window, and the message says in Chinese what happened.
+// edit stays in the window, and the message says in Chinese what happened:
+// who held the lock, a writer of the folder or a reader's read lock.
 TEST_F(EditorSaveTest, SaveGivenUpWhileAnotherProcessHoldsTheFolderKeepsTheEdit) {
     ASSERT_TRUE(Start());
     const std::string path = m_home->Write("notes.txt", "text\r\n");
     CFileEditDoc* doc = OpenAndEdit(*m_app, path);
     ASSERT_NE(doc, nullptr);
-    const OtherRun other(m_home->Path(""));
-    m_fake->cancelPhase = m_fake->progressPhases;
-    EXPECT_FALSE(doc->DoSave(false));
-    EXPECT_EQ(ReadBytes(path), "text\r\n");
-    EXPECT_TRUE(doc->IsModified());
-    EXPECT_EQ(doc->PathName(), CanonicalPath(path));
-    EXPECT_FALSE(m_app->IsBusy());
-    ASSERT_EQ(m_fake->messages.size(), 1u) << m_fake->MessageLog();
-    EXPECT_EQ(m_fake->messages[0].text,
-              "文件夹'" + m_home->Dir().string() +
-                  "'的写入锁(.vemo-writelock)一直被另一个能写该文件夹的进程占用, 文件'" +
-                  CanonicalPath(path) + "'没有保存。编辑仍在窗口中，可稍后再保存。");
+    const std::pair<bool, const char*> holders[] = {
+        {false, "一直被另一个能写该文件夹的进程占用"},
+        {true, "一直被另一个进程以只读方式锁住, 它不是写该文件夹的计算或保存"}};
+    for (const auto& [reader, held] : holders) {
+        SCOPED_TRACE(reader ? "a reader's read lock" : "a writer");
+        m_fake->messages.clear();
+        const OtherRun other(m_home->Path(""), reader);
+        m_fake->cancelPhase = m_fake->progressPhases;
+        EXPECT_FALSE(doc->DoSave(false));
+        EXPECT_EQ(ReadBytes(path), "text\r\n");
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_EQ(doc->PathName(), CanonicalPath(path));
+        EXPECT_FALSE(m_app->IsBusy());
+        ASSERT_EQ(m_fake->messages.size(), 1u) << m_fake->MessageLog();
+        EXPECT_EQ(m_fake->messages[0].text, "文件夹'" + m_home->Dir().string() +
+                                                "'的写入锁(.vemo-writelock)" + held + ", 文件'" +
+                                                CanonicalPath(path) +
+                                                "'没有保存。编辑仍在窗口中，可稍后再保存。");
+    }
 }
 
 }  // namespace
