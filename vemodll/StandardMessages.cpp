@@ -1,9 +1,7 @@
 // The standard message boxes that many commands show.
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/CommandFailure.h"
@@ -109,23 +107,6 @@ std::string FolderBusyText(const std::string& folder, bool readLocked) {
     // A read lock is never a writer's: whoever holds it is named as what it is.
     if (readLocked) return lock + "一直被另一个进程以只读方式锁住, 它不是写该文件夹的计算或保存";
     return lock + "一直被另一个能写该文件夹的进程占用";
-}
-
-vemo::FolderLockWait::FolderLockWait(Progress& progress, const std::string& folder,
-                                     std::string title)
-    : m_progress(progress), m_folder(vemo::FolderName(folder)), m_title(std::move(title)) {}
-
-vemo::FolderLockWait::~FolderLockWait() = default;
-
-std::function<bool()> vemo::FolderLockWait::Wait() {
-    return [this] {
-        if (!m_window) {
-            // Who holds the lock is not known yet: a writer, or a reader's lock.
-            m_window = std::make_unique<ProgressScope>(m_progress, m_title, 0, 0);
-            m_window->SetText("文件夹'" + m_folder + "'的写入锁被另一个进程占用, 等它释放...");
-        }
-        return !m_window->Step(0);
-    };
 }
 
 bool PutResultsInPlace(vemo::CResultSet& results, vemo::Progress& progress) {
