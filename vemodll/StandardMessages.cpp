@@ -120,13 +120,12 @@ bool PutResultsInPlace(vemo::CResultSet& results, vemo::Progress& progress) {
     }
     if (placed) return true;
     std::string text;
-    if (results.FolderReadLocked())
-        text = FolderBusyText(folder, true) +
-               ", 本次计算的结果没有写入! 请关闭锁住该文件的程序后再试。";
-    else if (results.FolderBusy())
-        text = FolderBusyText(folder, false) + ", 本次计算的结果没有写入!";
-    else
+    if (results.FolderBusy()) {
+        text = FolderBusyText(folder, results.FolderReadLocked()) + ", 本次计算的结果没有写入!";
+        if (results.FolderReadLocked()) text += " 请关闭锁住该文件的程序后再试。";
+    } else {
         text = WriteFileErrorText(results.FailedPath(), results.Error());
+    }
     if (!results.Hidden().empty()) text += "\n" + vemo::HiddenFilesText(results.Hidden());
     Warn(text);
     return false;
