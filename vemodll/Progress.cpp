@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/Paths.h"
 #include "platform/Platform.h"
 
 namespace vemo {
@@ -256,6 +257,20 @@ bool ProgressRun::FinishOrStop(const std::string& question, const std::string& c
     if (StepOrStop(m_phases, question, caption)) return true;
     ShowEnd();
     return false;
+}
+
+FolderLockWait::FolderLockWait(Progress& progress, const std::string& folder, std::string title)
+    : m_progress(progress), m_folder(FolderName(folder)), m_title(std::move(title)) {}
+
+std::function<bool()> FolderLockWait::Wait() {
+    return [this] {
+        if (!m_window) {
+            // Who holds the lock is not known yet: a writer, or a reader's lock.
+            m_window = std::make_unique<ProgressScope>(m_progress, m_title, 0, 0);
+            m_window->SetText("文件夹'" + m_folder + "'的写入锁被另一个进程占用, 等它释放...");
+        }
+        return !m_window->Step(0);
+    };
 }
 
 }  // namespace vemo

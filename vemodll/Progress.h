@@ -181,7 +181,6 @@ private:
 class VEMODLL_API FolderLockWait {
 public:
     FolderLockWait(Progress& progress, const std::string& folder, std::string title);
-    ~FolderLockWait();
     FolderLockWait(const FolderLockWait&) = delete;
     FolderLockWait& operator=(const FolderLockWait&) = delete;
 

@@ -1,9 +1,7 @@
 // The standard message boxes that many commands show.
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/CommandFailure.h"
@@ -111,23 +109,6 @@ std::string FolderBusyText(const std::string& folder, bool readLocked) {
     return lock + "一直被另一个能写该文件夹的进程占用";
 }
 
-vemo::FolderLockWait::FolderLockWait(Progress& progress, const std::string& folder,
-                                     std::string title)
-    : m_progress(progress), m_folder(vemo::FolderName(folder)), m_title(std::move(title)) {}
-
-vemo::FolderLockWait::~FolderLockWait() = default;
-
-std::function<bool()> vemo::FolderLockWait::Wait() {
-    return [this] {
-        if (!m_window) {
-            // Who holds the lock is not known yet: a writer, or a reader's lock.
-            m_window = std::make_unique<ProgressScope>(m_progress, m_title, 0, 0);
-            m_window->SetText("文件夹'" + m_folder + "'的写入锁被另一个进程占用, 等它释放...");
-        }
-        return !m_window->Step(0);
-    };
-}
-
 bool PutResultsInPlace(vemo::CResultSet& results, vemo::Progress& progress) {
     const std::string folder = results.Folder();  // the members go with a failure
     bool placed;
@@ -139,13 +120,12 @@ bool PutResultsInPlace(vemo::CResultSet& results, vemo::Progress& progress) {
     }
     if (placed) return true;
     std::string text;
-    if (results.FolderReadLocked())
-        text = FolderBusyText(folder, true) +
-               ", 本次计算的结果没有写入! 请关闭锁住该文件的程序后再试。";
-    else if (results.FolderBusy())
-        text = FolderBusyText(folder, false) + ", 本次计算的结果没有写入!";
-    else
+    if (results.FolderBusy()) {
+        text = FolderBusyText(folder, results.FolderReadLocked()) + ", 本次计算的结果没有写入!";
+        if (results.FolderReadLocked()) text += " 请关闭锁住该文件的程序后再试。";
+    } else {
         text = WriteFileErrorText(results.FailedPath(), results.Error());
+    }
     if (!results.Hidden().empty()) text += "\n" + vemo::HiddenFilesText(results.Hidden());
     Warn(text);
     return false;

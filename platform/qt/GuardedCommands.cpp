@@ -15,6 +15,10 @@ std::string CommandName(const QString& menuText) {
     return "命令'" + PlainMenuText(menuText).toStdString() + "'";
 }
 
+std::string CommandName(const QAction* action) {
+    return action ? CommandName(action->text()) : std::string("命令");
+}
+
 CGuardedApplication::CGuardedApplication(int& argc, char** argv, const char* name)
     : QApplication(argc, argv), m_caption(name) {
     setApplicationName(name);

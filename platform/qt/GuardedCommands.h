@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <string>
 #include <utility>
@@ -19,6 +20,8 @@ namespace vemo {
 QString PlainMenuText(QString text);
 // "命令'<the text>'", naming a command in a failure's message.
 std::string CommandName(const QString& menuText);
+// The same for action's text; "命令" for a command of no action.
+std::string CommandName(const QAction* action);
 
 // The programs' application object. An exception that a window event's
 // handler lets through (Qt's own code throws std::bad_alloc when memory runs

@@ -88,9 +88,7 @@ void CMainFrame::OnCommand(int id) {
     // it here, told: nothing was written (every report is put in place only
     // when whole) and the program goes on.
     auto handler = it->second;
-    const QAction* action = Action(id);
-    RunTellingFailure(handler, action ? CommandName(action->text()) : std::string("命令"),
-                      kCommTitle);
+    RunTellingFailure(handler, CommandName(Action(id)), kCommTitle);
 }
 
 void CMainFrame::CreateHandlers() {

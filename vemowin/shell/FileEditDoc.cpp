@@ -205,10 +205,9 @@ void CFileEditDoc::SaveFailed(const std::string& path, const CTextWriter& writer
     // The file is written beside itself first and then put in its place: a
     // folder that takes no new file takes no save, however writable the file.
     if (!FolderWritable(folder)) {
-        const std::string named = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
         ShowMessage(
             FormatText("不能保存文件'%s'：文件夹'%s'不可写。文件未改动，可用“另存为”存到别处。",
-                       path.c_str(), named.c_str()),
+                       path.c_str(), FolderName(folder).c_str()),
             kAppTitle, MsgIcon::Warning);
         return;
     }

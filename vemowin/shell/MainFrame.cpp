@@ -368,8 +368,7 @@ void CMainFrame::OnCommand(int id) {
     // converter the system cannot open) ends it here: a run's results are
     // discarded, the previous results stay byte for byte, and the program
     // goes on with every window as it was.
-    const QAction* action = IsRecentFileCommand(id) ? Action(kFileOpen) : Action(id);
-    const std::string name = action ? CommandName(action->text()) : std::string("命令");
+    const std::string name = CommandName(IsRecentFileCommand(id) ? Action(kFileOpen) : Action(id));
     RunTellingFailure(
         [&] {
             if (IsRecentFileCommand(id)) return m_app.OnOpenRecentFile(id - kFileMru1);
