@@ -72,6 +72,8 @@ private:
 
         double Centre() const { return reference + sum / weight; }
     };
+    // Station s's entry, as it stands; Current: worked out afresh if stale.
+    Kept& Slot(int s);
     Kept& Current(int s);
     void Group(int s, Kept& kept);
     // Returns true when the orientation appeared or moved beyond its tolerance.
