@@ -31,9 +31,7 @@ void ZeroBearingsOf(int s, std::vector<ZeroBearing>& bearings) {
     for (int j = FirstObs(s); j < EndObs(s); ++j) {
         const int t = r.m_nTarget[j];
         if (r.m_cObsType[j] != 'L' || t == s || nPointStatus[t] != nPointStatus[s]) continue;
-        const double sigma = ObservationSigma(j);
-        bearings.push_back({Bearing(PointAt(s), PointAt(t)) - r.m_dObs[j], 1.0 / (sigma * sigma),
-                            10.0 * sigma + 20.0 / kSecondsPerRadian, j});
+        bearings.push_back(ZeroBearingOf(s, j, ObservationSigma(j), 0.0));
     }
 }
 

@@ -94,15 +94,19 @@ Consensus FindConsensus(const std::vector<ZeroBearing>& bearings, std::vector<ch
     return c;
 }
 
-ZeroBearing CStationOrientations::Of(int s, int j) const {
+ZeroBearing ZeroBearingOf(int s, int j, double sigma, double places) {
     const CPlaneRecord& r = Record();
-    const int t = r.m_nTarget[j];
-    const PlanePoint from = PointAt(s), to = PointAt(t);
-    const double sigma = 1.0 / std::sqrt(ObservationWeight(j));  // radians
-    const double length = PlaneDistance(from, to);
-    const double places = length > 0.0 ? (m_errors[s] + m_errors[t]) / length : 0.0;  // radians
-    return {Bearing(from, to) - r.m_dObs[j], 1.0 / (sigma * sigma + places * places),
+    return {Bearing(PointAt(s), PointAt(r.m_nTarget[j])) - r.m_dObs[j],
+            1.0 / (sigma * sigma + places * places),
             10.0 * sigma + 20.0 / kSecondsPerRadian + 3.0 * places, j};
+}
+
+ZeroBearing CStationOrientations::Of(int s, int j) const {
+    const int t = Record().m_nTarget[j];
+    const double sigma = 1.0 / std::sqrt(ObservationWeight(j));  // radians
+    const double length = PlaneDistance(PointAt(s), PointAt(t));
+    const double places = length > 0.0 ? (m_errors[s] + m_errors[t]) / length : 0.0;  // radians
+    return ZeroBearingOf(s, j, sigma, places);
 }
 
 namespace {
