@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "vemodll/ApproxOrientation.h"
+#include "vemodll/ApproxSigma.h"
 #include "vemodll/VemoDll.h"
 
 namespace vemo::approx {
@@ -13,7 +14,6 @@ namespace vemo::approx {
 namespace {
 
 constexpr double kInfinite = std::numeric_limits<double>::infinity();
-constexpr double kTwentySeconds = 20.0 / kSecondsPerRadian;  // radians
 
 using Kind = Line::Kind;
 
@@ -49,8 +49,8 @@ double CircleSigma(const Line& l) {
 // standard error is e, and still agree with it.
 double Reach(const Line& l, PlanePoint p, double e) {
     const double places = 3.0 * (l.baseError + e);
-    if (l.kind == Kind::Circle) return 10.0 * l.sigma + 1e-4 * l.value + 0.001 + places;
-    return (10.0 * l.sigma + kTwentySeconds) * PlaneDistance(l.at, p) + places;
+    if (l.kind == Kind::Circle) return DistanceReach(l.sigma, l.value) + places;
+    return DirectionReach(l.sigma) * PlaneDistance(l.at, p) + places;
 }
 
 // Normal equations of dx, dy (metres) and, with two or more own

@@ -97,8 +97,7 @@ Consensus FindConsensus(const std::vector<ZeroBearing>& bearings, std::vector<ch
 ZeroBearing ZeroBearingOf(int s, int j, double sigma, double places) {
     const CPlaneRecord& r = Record();
     return {Bearing(PointAt(s), PointAt(r.m_nTarget[j])) - r.m_dObs[j],
-            1.0 / (sigma * sigma + places * places),
-            10.0 * sigma + 20.0 / kSecondsPerRadian + 3.0 * places, j};
+            1.0 / (sigma * sigma + places * places), DirectionReach(sigma) + 3.0 * places, j};
 }
 
 ZeroBearing CStationOrientations::Of(int s, int j) const {
