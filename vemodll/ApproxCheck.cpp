@@ -15,13 +15,12 @@ namespace {
 // carry along a chain of constructions (a part of the length, an angle).
 double DistanceTolerance(int j, double length, Tolerance t) {
     const double sigma = Record().m_dSigma[j] * 0.01;  // centimetres → metres
-    return t == Tolerance::Construction ? 10.0 * sigma + 1e-4 * length + 0.001
+    return t == Tolerance::Construction ? DistanceReach(sigma, length)
                                         : 100.0 * sigma + 0.02 * length + 0.01;
 }
 double DirectionTolerance(int j, Tolerance t) {
     const double sigma = Record().m_dSigma[j] / kSecondsPerRadian;  // arc seconds → radians
-    return t == Tolerance::Construction ? 10.0 * sigma + 20.0 / kSecondsPerRadian
-                                        : 100.0 * sigma + 0.02;
+    return t == Tolerance::Construction ? DirectionReach(sigma) : 100.0 * sigma + 0.02;
 }
 
 // The zero bearings of station s's directions to targets of its frame.
@@ -31,9 +30,7 @@ void ZeroBearingsOf(int s, std::vector<ZeroBearing>& bearings) {
     for (int j = FirstObs(s); j < EndObs(s); ++j) {
         const int t = r.m_nTarget[j];
         if (r.m_cObsType[j] != 'L' || t == s || nPointStatus[t] != nPointStatus[s]) continue;
-        const double sigma = ObservationSigma(j);
-        bearings.push_back({Bearing(PointAt(s), PointAt(t)) - r.m_dObs[j], 1.0 / (sigma * sigma),
-                            10.0 * sigma + 20.0 / kSecondsPerRadian, j});
+        bearings.push_back(ZeroBearingOf(s, j, ObservationSigma(j), 0.0));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "vemodll/ApproxOrientation.h"
+#include "vemodll/ApproxSigma.h"
 #include "vemodll/VemoDll.h"
 
 namespace vemo::approx {
@@ -13,7 +14,6 @@ namespace vemo::approx {
 namespace {
 
 constexpr double kInfinite = std::numeric_limits<double>::infinity();
-constexpr double kTwentySeconds = 20.0 / kSecondsPerRadian;  // radians
 
 using Kind = Line::Kind;
 
@@ -49,8 +49,8 @@ double CircleSigma(const Line& l) {
 // standard error is e, and still agree with it.
 double Reach(const Line& l, PlanePoint p, double e) {
     const double places = 3.0 * (l.baseError + e);
-    if (l.kind == Kind::Circle) return 10.0 * l.sigma + 1e-4 * l.value + 0.001 + places;
-    return (10.0 * l.sigma + kTwentySeconds) * PlaneDistance(l.at, p) + places;
+    if (l.kind == Kind::Circle) return DistanceReach(l.sigma, l.value) + places;
+    return DirectionReach(l.sigma) * PlaneDistance(l.at, p) + places;
 }
 
 // Normal equations of dx, dy (metres) and, with two or more own
@@ -487,25 +487,28 @@ bool Better(const Judged& a, const Judged& b) {
     return a.error < b.error;
 }
 
+// j and `place` are one place: the better-founded fit, chosen by the file
+// if either was.
+void Merge(Judged& place, const Judged& j) {
+    const bool file = j.fromFile || place.fromFile;
+    if (Better(j, place)) place = j;
+    place.fromFile = file;
+}
+
 // The best place found so far, and the best one elsewhere.
 struct Places {
     Judged best, rival;
     bool haveBest = false, haveRival = false;
 
-    void Consider(Judged& j, const std::vector<Line>& lines) {
+    void Consider(const Judged& j, const std::vector<Line>& lines) {
         if (j.met < 2 || !std::isfinite(j.error)) return;
         if (!haveBest) {
             best = j;
             haveBest = true;
         } else if (SamePlace(j, best, lines)) {
-            // One place: the better-founded fit, chosen by the file if either was.
-            const bool file = j.fromFile || best.fromFile;
-            if (Better(j, best)) best = j;
-            best.fromFile = file;
+            Merge(best, j);
         } else if (haveRival && SamePlace(j, rival, lines)) {
-            const bool file = j.fromFile || rival.fromFile;
-            if (Better(j, rival)) rival = j;
-            rival.fromFile = file;
+            Merge(rival, j);
             if (Better(rival, best)) std::swap(best, rival);
         } else if (Better(j, best)) {
             rival = best;
@@ -539,8 +542,7 @@ PointFix FixPoint(const std::vector<Line>& lines, const std::vector<TriangleBase
     Places places;
     Candidates(lines, triangles, options).Each([&](const Candidate* found, int count) {
         for (int i = 0; i < count; ++i) {
-            Judged j = Judge(lines, found[i]);
-            places.Consider(j, lines);
+            places.Consider(Judge(lines, found[i]), lines);
         }
         // Every condition met, by a place nothing rivals: no other can do better.
         return places.haveBest && places.best.met == conditions && conditions >= 3 &&

@@ -76,37 +76,36 @@ Consensus FindConsensus(const std::vector<ZeroBearing>& bearings, std::vector<ch
     const double slack = CentreTolerance(weight);
     Consensus c;
     sum = 0.0;
-    for (size_t i = 0; i < n; ++i) {
-        const double d = WrapAngle(at[i] - windowCentre);
-        if (std::fabs(d) > bearings[i].tolerance + slack) continue;
-        if (member) (*member)[i] = 1;
-        sum += bearings[i].weight * d;
-        c.weight += bearings[i].weight;
-        ++c.members;
-    }
-    if (c.members == 0) {  // none within its own tolerance: the window's
+    // The zero bearings within reach(i) of the window's centre join.
+    auto take = [&](auto&& reach) {
         for (size_t i = 0; i < n; ++i) {
             const double d = WrapAngle(at[i] - windowCentre);
-            if (std::fabs(d) > window) continue;
+            if (std::fabs(d) > reach(i)) continue;
             if (member) (*member)[i] = 1;
             sum += bearings[i].weight * d;
             c.weight += bearings[i].weight;
             ++c.members;
         }
-    }
+    };
+    take([&](size_t i) { return bearings[i].tolerance + slack; });
+    // None within its own tolerance: the window's.
+    if (c.members == 0) take([&](size_t) { return window; });
     c.centre = windowCentre + sum / c.weight;
     return c;
 }
 
-ZeroBearing CStationOrientations::Of(int s, int j) const {
+ZeroBearing ZeroBearingOf(int s, int j, double sigma, double places) {
     const CPlaneRecord& r = Record();
-    const int t = r.m_nTarget[j];
-    const PlanePoint from = PointAt(s), to = PointAt(t);
+    return {Bearing(PointAt(s), PointAt(r.m_nTarget[j])) - r.m_dObs[j],
+            1.0 / (sigma * sigma + places * places), DirectionReach(sigma) + 3.0 * places, j};
+}
+
+ZeroBearing CStationOrientations::Of(int s, int j) const {
+    const int t = Record().m_nTarget[j];
     const double sigma = 1.0 / std::sqrt(ObservationWeight(j));  // radians
-    const double length = PlaneDistance(from, to);
+    const double length = PlaneDistance(PointAt(s), PointAt(t));
     const double places = length > 0.0 ? (m_errors[s] + m_errors[t]) / length : 0.0;  // radians
-    return {Bearing(from, to) - r.m_dObs[j], 1.0 / (sigma * sigma + places * places),
-            10.0 * sigma + 20.0 / kSecondsPerRadian + 3.0 * places, j};
+    return ZeroBearingOf(s, j, sigma, places);
 }
 
 namespace {
@@ -147,10 +146,14 @@ void CStationOrientations::Group(int s, Kept& kept) {
     kept.setAsideWhenGrouped = kept.setAside.size();
 }
 
-CStationOrientations::Kept& CStationOrientations::Current(int s) {
+CStationOrientations::Kept& CStationOrientations::Slot(int s) {
     if (m_kept.size() < static_cast<size_t>(Record().m_nPoint))
         m_kept.resize(static_cast<size_t>(Record().m_nPoint));
-    Kept& kept = m_kept[static_cast<size_t>(s)];
+    return m_kept[static_cast<size_t>(s)];
+}
+
+CStationOrientations::Kept& CStationOrientations::Current(int s) {
+    Kept& kept = Slot(s);
     if (kept.epoch != m_epoch) Group(s, kept);
     return kept;
 }
@@ -205,9 +208,7 @@ void CStationOrientations::ObserversOf(int p, std::vector<int>& changed) {
     for (int j : in.byTarget[p]) {
         const int s = in.station[j];
         if (s == p || s == grouped || r.m_cObsType[j] != 'L' || nPointStatus[s] != frame) continue;
-        if (m_kept.size() < static_cast<size_t>(r.m_nPoint))
-            m_kept.resize(static_cast<size_t>(r.m_nPoint));
-        Kept& kept = m_kept[static_cast<size_t>(s)];
+        Kept& kept = Slot(s);
         if (kept.epoch != m_epoch) {
             // Not asked for since the frame was last worked out: grouped now,
             // p included; it may be p that orients it.

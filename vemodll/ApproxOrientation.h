@@ -20,6 +20,11 @@ struct ZeroBearing {
     int obs;           // the direction
 };
 
+// The zero bearing direction j of station s gives with the present places;
+// sigma: the direction's (radians); places: what the errors of the
+// station's and the target's places add at their distance (radians).
+ZeroBearing ZeroBearingOf(int s, int j, double sigma, double places);
+
 // The largest group of zero bearings that agree (ties: the heavier group):
 // their weighted mean and which of them belong. Empty input: no members.
 struct Consensus {
@@ -53,8 +58,6 @@ public:
     // its directions agree within.
     template <class Changed>
     void Joined(int p, Changed&& changed);
-    // The zero bearing of direction j of station s, with the present places.
-    ZeroBearing Of(int s, int j) const;
     // The directions of station s that disagree with its orientation (the
     // zero bearings set aside).
     const std::vector<int>& SetAside(int s);
@@ -72,7 +75,11 @@ private:
 
         double Centre() const { return reference + sum / weight; }
     };
+    // Station s's entry, as it stands; Current: worked out afresh if stale.
+    Kept& Slot(int s);
     Kept& Current(int s);
+    // The zero bearing of direction j of station s, with the present places.
+    ZeroBearing Of(int s, int j) const;
     void Group(int s, Kept& kept);
     // Returns true when the orientation appeared or moved beyond its tolerance.
     bool Add(int s, int j, Kept& kept);

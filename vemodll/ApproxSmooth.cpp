@@ -58,6 +58,8 @@ private:
     void AddLine(int j, int s, int t, char type);
     // v holds one value per line: each direction set loses its weighted mean.
     void Reduce(Vector& v) const;
+    // The misclosures, reduced; in the scratch vector, valid until its next use.
+    const Vector& ReducedMisclosures() const;
     // y = Aᵀ W (reduced v) over the unknowns.
     void Scatter(const Vector& v, Vector& y) const;
     void Apply(const Vector& x, Vector& y) const;
@@ -268,21 +270,23 @@ void FrameFit::Solve(const Vector& b, double floor) {
     }
 }
 
-double FrameFit::Objective() const {
+const Vector& FrameFit::ReducedMisclosures() const {
     Vector& v = m_scratch;
     v.resize(m_lines.size());
     for (size_t i = 0; i < m_lines.size(); ++i) v[i] = m_lines[i].misclosure;
     Reduce(v);
+    return v;
+}
+
+double FrameFit::Objective() const {
+    const Vector& v = ReducedMisclosures();
     double sum = 0.0;
     for (size_t i = 0; i < m_lines.size(); ++i) sum += m_lines[i].weight * v[i] * v[i];
     return sum;
 }
 
 void FrameFit::Reweight(double least) {
-    Vector& v = m_scratch;
-    v.resize(m_lines.size());
-    for (size_t i = 0; i < m_lines.size(); ++i) v[i] = m_lines[i].misclosure;
-    Reduce(v);
+    const Vector& v = ReducedMisclosures();
     // Residuals in sigmas; their median says what fitting means here.
     std::vector<double> u(m_lines.size());
     for (size_t i = 0; i < m_lines.size(); ++i) u[i] = std::fabs(v[i]) * std::sqrt(m_weight[i]);
@@ -296,12 +300,8 @@ void FrameFit::Reweight(double least) {
 }
 
 double FrameFit::Step(double reduction) {
-    Vector& v = m_scratch;
-    v.resize(m_lines.size());
-    for (size_t i = 0; i < m_lines.size(); ++i) v[i] = m_lines[i].misclosure;
-    Reduce(v);
     Vector& b = m_b;
-    Scatter(v, b);
+    Scatter(ReducedMisclosures(), b);
     // No closer than what coordinates a tenth of a micrometre off would leave.
     Precondition(b, m_z);
     Solve(b, std::max(reduction * Dot(b, m_z), 1e-14 * m_trace));

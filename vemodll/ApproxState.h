@@ -1,6 +1,6 @@
-// State shared by the approximate-coordinate computation and its triangle
-// constructions: the record handed over by SetPathAndReaddataObject and the
-// placement status of every point while CalculateApproximateXY runs.
+// State shared by the parts of the approximate-coordinate computation: the
+// record handed over by SetPathAndReaddataObject and the placement status of
+// every point while CalculateApproximateXY runs.
 #pragma once
 
 #include <span>
@@ -35,15 +35,13 @@ inline CPlaneRecord& Record() {
     return *pReaddataObject;
 }
 
-// Coordinates of point i of the record (or of the scratch slot).
+// Coordinates of point i of the record.
 inline PlanePoint PointAt(int i) {
     return {Record().m_dX[i], Record().m_dY[i]};
 }
-// Gives point i the coordinates p; true, so a construction can end with it.
-inline bool PutPoint(int i, PlanePoint p) {
+inline void PutPoint(int i, PlanePoint p) {
     Record().m_dX[i] = p.x;
     Record().m_dY[i] = p.y;
-    return true;
 }
 
 // The observations aimed at every point, ordered by the station's name and

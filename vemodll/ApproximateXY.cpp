@@ -16,13 +16,12 @@ using namespace vemo::approx;
 
 namespace {
 
-// Sizes X and Y to one element per point plus the scratch slot, and the
-// status to one per point.
+// Sizes X, Y and the status to one element per point.
 int AllocatePointArrays() {
     CPlaneRecord& r = Record();
     try {
-        r.m_dX.resize(r.m_nPoint + 1);
-        r.m_dY.resize(r.m_nPoint + 1);
+        r.m_dX.resize(r.m_nPoint);
+        r.m_dY.resize(r.m_nPoint);
         nPointStatus.resize(r.m_nPoint);
     } catch (const std::bad_alloc&) {
         OutOfMemory();
