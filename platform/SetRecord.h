@@ -12,7 +12,9 @@
 
 #include <sys/stat.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ResultSet.h"
@@ -44,6 +46,12 @@ bool Unlink(const std::string& path);
 
 // The record's text for members.
 std::string RecordText(const SetMembers& members);
+// The members a record's text names, with their paths in folder (ending in
+// '/'; "" for the working folder); none when the text is no whole record of
+// this version's, or names anything but plain names in its folder and the
+// set's own temporary and set-aside files. The files' ids are kept as the
+// text has them: they are only ever compared with IdOf's.
+std::optional<SetMembers> MembersOfRecord(std::string_view text, const std::string& folder);
 
 // Where a step of putting a set right failed: the member's path, and errno.
 struct StepFailed {
