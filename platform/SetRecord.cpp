@@ -118,12 +118,6 @@ bool Failed(const SetMember& m, StepFailed& failed) {
     return false;
 }
 
-// The previous file of m still stands under its name too: set aside by a
-// second name, and not replaced yet.
-bool StillInView(const SetMember& m) {
-    return !m.backupPath.empty() && SameFileNow(m.path, m.backupPath);
-}
-
 // The new file of m went in under its name: its temporary name holds
 // nothing, and the name holds it (not the previous file, however alike).
 bool NewIn(const SetMember& m) {
@@ -192,15 +186,16 @@ std::string IdOf(const struct stat& info) {
     return text;
 }
 
-bool SameFileNow(const std::string& a, const std::string& b) {
-    struct stat one {
-    }, other{};
-    return lstat(a.c_str(), &one) == 0 && lstat(b.c_str(), &other) == 0 &&
-           one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
 bool IsRecorded(const std::string& path, const std::string& id) {
     return WhatHolds(path, id) == Holds::kRecorded;
+}
+
+bool StillInView(const SetMember& m) {
+    struct stat name {
+    }, aside{};
+    return !m.backupPath.empty() && lstat(m.path.c_str(), &name) == 0 &&
+           lstat(m.backupPath.c_str(), &aside) == 0 && name.st_dev == aside.st_dev &&
+           name.st_ino == aside.st_ino;
 }
 
 bool Rename(const std::string& from, const std::string& to) {

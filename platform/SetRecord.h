@@ -29,10 +29,11 @@ inline constexpr std::string_view kRecordSuffix = ".vemo-set";
 
 // A file as a record holds it.
 std::string IdOf(const struct stat& info);
-// Whether the names a and b stand for one file now.
-bool SameFileNow(const std::string& a, const std::string& b);
 // Whether path holds the file recorded as id.
 bool IsRecorded(const std::string& path, const std::string& id);
+// The previous file of m still stands under its name too: set aside by a
+// second name, and not replaced yet.
+bool StillInView(const SetMember& m);
 
 // The steps by which sets go in and are put right, each of which a test may
 // fail (SetResultStepForTests): false with errno set when it failed.
