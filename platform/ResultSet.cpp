@@ -1,6 +1,5 @@
 #include "platform/ResultSet.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -199,8 +198,8 @@ bool CResultSet::Place() {
     for (size_t i = 0; i < m_members.size(); ++i) {
         const Member& m = m_members[i];
         if (m.tempPath.empty()) continue;
-        const bool over = !m.backupPath.empty() && SameFileNow(m.path, m.backupPath);
-        if (!(over ? Rename(m.tempPath, m.path) : RenameWhereNoneStands(m.tempPath, m.path)))
+        if (!(StillInView(m) ? Rename(m.tempPath, m.path)
+                             : RenameWhereNoneStands(m.tempPath, m.path)))
             return Fail(i, errno);
     }
     if (!SyncFolder(folder)) return Fail(0, errno);

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <string_view>
 
 #include "platform/Paths.h"
 #include "platform/Platform.h"
@@ -63,72 +65,57 @@ bool ReadRecordText(const std::string& path, std::string& text, struct stat& inf
     return read;
 }
 
-// The record's text, when the file at path is provably this user's own: a
-// regular file of this user's, that nobody else may write (by its mode, or
-// its access list's mask), and with no other name (a file another user may
-// write, linked under a record's name, would hold their text).
-bool ReadOwnRecord(const std::string& path, std::string& text) {
-    struct stat info {};
-    const std::string header = std::string(kRecordHeader) + '\0';
-    return ReadRecordText(path, text, info) && info.st_uid == geteuid() && info.st_nlink == 1 &&
-           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 && text.compare(0, header.size(), header) == 0;
+// Whether a record's file (info) is provably this user's own: a file of this
+// user's that nobody else may write (by its mode, or its access list's
+// mask), and with no other name (a file another user may write, linked under
+// a record's name, would hold their text).
+bool OwnRecordFile(const struct stat& info) {
+    return info.st_uid == geteuid() && info.st_nlink == 1 &&
+           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-// The temporary files named in the file record of folder, whatever it is:
-// they stay (the sweep leaves them) while it stands.
-void KeepNamed(const std::string& folder, const std::string& record,
-               std::vector<std::string>& keep) {
-    std::string text;
-    struct stat info {};
-    if (!ReadRecordText(folder + record, text, info)) return;
+// The fields of text, each ended by a NUL byte (the one byte no name holds),
+// the last one by the text's end where it has none.
+std::vector<std::string_view> FieldsOf(std::string_view text) {
+    std::vector<std::string_view> fields;
     for (size_t at = 0; at < text.size();) {
         const size_t end = std::min(text.find('\0', at), text.size());
-        const std::string field = text.substr(at, end - at);
-        if (IsOwnName(field, kTempSuffix)) keep.push_back(field);
-        at = end + 1;
-    }
-}
-
-// A name of the set's own with suffix, or empty.
-bool OwnOrNone(const std::string& name, std::string_view suffix) {
-    return name.empty() || IsOwnName(name, suffix);
-}
-
-// Reads the record named record in folder; false when it is no record this
-// process may act on (ReadOwnRecord), or names anything but plain names in
-// its folder and the set's own temporary and set-aside files.
-bool ReadRecord(const std::string& folder, const std::string& record, SetMembers& members) {
-    std::string text;
-    if (!ReadOwnRecord(folder + record, text)) return false;
-    std::vector<std::string> fields;
-    for (size_t at = kRecordHeader.size() + 1; at < text.size();) {
-        const size_t end = text.find('\0', at);
-        if (end == std::string::npos) return false;
         fields.push_back(text.substr(at, end - at));
         at = end + 1;
     }
-    if (fields.empty() || fields.size() % kMemberFields != 0) return false;
-    for (size_t i = 0; i < fields.size(); i += kMemberFields) {
-        const std::string &name = fields[i], &temp = fields[i + 1], &backup = fields[i + 2];
-        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
-            !OwnOrNone(temp, kTempSuffix) || !OwnOrNone(backup, kSetAsideSuffix))
-            return false;
-        members.push_back(SetMember{folder + name, temp.empty() ? temp : folder + temp,
-                                    backup.empty() ? backup : folder + backup, fields[i + 3],
-                                    fields[i + 4]});
-    }
-    return true;
+    return fields;
+}
+
+// A name of the set's own with suffix, or empty.
+bool OwnOrNone(std::string_view name, std::string_view suffix) {
+    return name.empty() || IsOwnName(name, suffix);
+}
+
+// A path of folder's for name, or empty for none.
+std::string PathOrNone(const std::string& folder, std::string_view name) {
+    return name.empty() ? std::string() : folder + std::string(name);
+}
+
+// The members of the record named record in folder, when it is provably this
+// user's own (OwnRecordFile) and a record (MembersOfRecord). Otherwise it is
+// left as it stands, and so are the temporary files it names, whatever it
+// is: their names go to keep (the sweep leaves them).
+std::optional<SetMembers> ReadRecord(const std::string& folder, const std::string& record,
+                                     std::vector<std::string>& keep) {
+    std::string text;
+    struct stat info {};
+    if (!ReadRecordText(folder + record, text, info)) return std::nullopt;
+    std::optional<SetMembers> members;
+    if (OwnRecordFile(info)) members = MembersOfRecord(text, folder);
+    if (!members)
+        for (const std::string_view field : FieldsOf(text))
+            if (IsOwnName(field, kTempSuffix)) keep.emplace_back(field);
+    return members;
 }
 
 bool Failed(const SetMember& m, StepFailed& failed) {
     failed = StepFailed{m.path, errno ? errno : EIO};
     return false;
-}
-
-// The previous file of m still stands under its name too: set aside by a
-// second name, and not replaced yet.
-bool StillInView(const SetMember& m) {
-    return !m.backupPath.empty() && SameFileNow(m.path, m.backupPath);
 }
 
 // The new file of m went in under its name: its temporary name holds
@@ -199,15 +186,16 @@ std::string IdOf(const struct stat& info) {
     return text;
 }
 
-bool SameFileNow(const std::string& a, const std::string& b) {
-    struct stat one {
-    }, other{};
-    return lstat(a.c_str(), &one) == 0 && lstat(b.c_str(), &other) == 0 &&
-           one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
 bool IsRecorded(const std::string& path, const std::string& id) {
     return WhatHolds(path, id) == Holds::kRecorded;
+}
+
+bool StillInView(const SetMember& m) {
+    struct stat name {
+    }, aside{};
+    return !m.backupPath.empty() && lstat(m.path.c_str(), &name) == 0 &&
+           lstat(m.backupPath.c_str(), &aside) == 0 && name.st_dev == aside.st_dev &&
+           name.st_ino == aside.st_ino;
 }
 
 bool Rename(const std::string& from, const std::string& to) {
@@ -239,6 +227,25 @@ std::string RecordText(const SetMembers& members) {
              {NameOf(m.path), nameOf(m.tempPath), nameOf(m.backupPath), m.tempId, m.backupId})
             text += field + '\0';
     return text;
+}
+
+std::optional<SetMembers> MembersOfRecord(std::string_view text, const std::string& folder) {
+    if (text.empty() || text.back() != '\0') return std::nullopt;  // cut short
+    const std::vector<std::string_view> fields = FieldsOf(text);
+    if (fields.front() != kRecordHeader || fields.size() == 1 ||
+        (fields.size() - 1) % kMemberFields != 0)
+        return std::nullopt;
+    SetMembers members;
+    for (size_t i = 1; i < fields.size(); i += kMemberFields) {
+        const std::string_view name = fields[i], temp = fields[i + 1], backup = fields[i + 2];
+        if (name.empty() || name == "." || name == ".." || name.find('/') != name.npos ||
+            !OwnOrNone(temp, kTempSuffix) || !OwnOrNone(backup, kSetAsideSuffix))
+            return std::nullopt;
+        members.push_back(SetMember{folder + std::string(name), PathOrNone(folder, temp),
+                                    PathOrNone(folder, backup), std::string(fields[i + 3]),
+                                    std::string(fields[i + 4])});
+    }
+    return members;
 }
 
 namespace {
@@ -341,11 +348,9 @@ Settled SettleRecords(const std::string& folder) {
     Settled settled;
     for (const std::string& record :
          NamesIn(folder, [](std::string_view name) { return IsOwnName(name, kRecordSuffix); })) {
-        SetMembers members;
-        if (!ReadRecord(folder, record, members)) {
-            KeepNamed(folder, record, settled.keep);  // not provably this user's: left as it is
-            continue;
-        }
+        const std::optional<SetMembers> read = ReadRecord(folder, record, settled.keep);
+        if (!read) continue;
+        const SetMembers& members = *read;
         StepFailed failed;
         std::vector<HiddenFile> kept;
         if (SettleRecord(folder, record, members, failed, kept)) {

@@ -12,7 +12,9 @@
 
 #include <sys/stat.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ResultSet.h"
@@ -27,10 +29,11 @@ inline constexpr std::string_view kRecordSuffix = ".vemo-set";
 
 // A file as a record holds it.
 std::string IdOf(const struct stat& info);
-// Whether the names a and b stand for one file now.
-bool SameFileNow(const std::string& a, const std::string& b);
 // Whether path holds the file recorded as id.
 bool IsRecorded(const std::string& path, const std::string& id);
+// The previous file of m still stands under its name too: set aside by a
+// second name, and not replaced yet.
+bool StillInView(const SetMember& m);
 
 // The steps by which sets go in and are put right, each of which a test may
 // fail (SetResultStepForTests): false with errno set when it failed.
@@ -44,6 +47,12 @@ bool Unlink(const std::string& path);
 
 // The record's text for members.
 std::string RecordText(const SetMembers& members);
+// The members a record's text names, with their paths in folder (ending in
+// '/'; "" for the working folder); none when the text is no whole record of
+// this version's, or names anything but plain names in its folder and the
+// set's own temporary and set-aside files. The files' ids are kept as the
+// text has them: they are only ever compared with IdOf's.
+std::optional<SetMembers> MembersOfRecord(std::string_view text, const std::string& folder);
 
 // Where a step of putting a set right failed: the member's path, and errno.
 struct StepFailed {

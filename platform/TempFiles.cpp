@@ -118,17 +118,13 @@ void RemoveIfAbandoned(const std::string& path) {
 
 }  // namespace
 
-bool EndsWith(std::string_view name, std::string_view suffix) {
-    return name.size() > suffix.size() && name.substr(name.size() - suffix.size()) == suffix;
-}
-
 std::string OwnName(const std::string& folder, std::string_view suffix) {
     return folder + std::string(kOwnPrefix) + RandomPart() + std::string(suffix);
 }
 
 bool IsOwnName(std::string_view name, std::string_view suffix) {
     if (name.size() != kOwnPrefix.size() + kRandomChars + suffix.size() ||
-        name.substr(0, kOwnPrefix.size()) != kOwnPrefix || !EndsWith(name, suffix))
+        !name.starts_with(kOwnPrefix) || !name.ends_with(suffix))
         return false;
     const std::string_view random = name.substr(kOwnPrefix.size(), kRandomChars);
     return std::all_of(random.begin(), random.end(),

@@ -31,8 +31,6 @@ namespace vemo {
 
 inline constexpr std::string_view kTempSuffix = ".vemo-tmp";
 
-// A name that ends in suffix after at least one character of its own.
-bool EndsWith(std::string_view name, std::string_view suffix);
 // A new name of this program's own in folder (ending in "/"; "" for the
 // working folder), ending in suffix.
 std::string OwnName(const std::string& folder, std::string_view suffix);
