@@ -195,12 +195,13 @@ BENCHMARK(BM_ApproximateThinStar)
     ->ArgsProduct({{0, 1}, {5000, 10000, 20000, 40000}})
     ->Unit(benchmark::kMillisecond);
 
-// 45 × 45, 71 × 71 and 141 × 141 (19,881 points).
+// 45 × 45, 71 × 71, 141 × 141 (19,881 points) and 200 × 200 (40,000).
 BENCHMARK(BM_ApproximateNineKnownGrid)
     ->ArgNames({"side"})
     ->Args({45})
     ->Args({71})
     ->Args({141})
+    ->Args({200})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
