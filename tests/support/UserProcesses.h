@@ -53,10 +53,13 @@ public:
             (void)!read(done[0], &c, 1);
             _exit(0);
         }
+        // Only the child may write ready: a child that ends before it holds
+        // (a user it cannot become, a hold that fails) ends this read too.
+        close(ready[1]);
         char c = 0;
-        EXPECT_EQ(read(ready[0], &c, 1), 1);
+        EXPECT_EQ(read(ready[0], &c, 1), 1) << "the holding process ended before it held";
         m_done = done[1];
-        for (int fd : {ready[0], ready[1], done[0]}) close(fd);
+        for (int fd : {ready[0], done[0]}) close(fd);
     }
     ~Holder() {
         close(m_done);
