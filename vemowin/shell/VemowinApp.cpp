@@ -250,16 +250,20 @@ void CVemowinApp::BeginBusy() {
     if (m_nBusy++ == 0) emit busyChanged(true);
 }
 
-void CVemowinApp::EndBusy() {
+void CVemowinApp::EndBusy() noexcept {
     if (m_nBusy == 0 || --m_nBusy > 0) return;
     // Also run as a failed command unwinds (CBusyScope): nothing may be
-    // thrown from here.
+    // thrown from here, and what fails is told.
     RunTellingFailure([this] { SettleEditsAfterRun(); }, "重新打开计算写过的文件", kAppTitle);
-    emit busyChanged(false);
-    if (m_bQuitRequested && m_pMainWnd) {
-        m_bQuitRequested = false;
-        m_pMainWnd->close();
-    }
+    RunTellingFailure(
+        [this] {
+            emit busyChanged(false);
+            if (m_bQuitRequested && m_pMainWnd) {
+                m_bQuitRequested = false;
+                m_pMainWnd->close();
+            }
+        },
+        "操作", kAppTitle);
 }
 
 void CVemowinApp::SettleEditsAfterRun() {

@@ -72,7 +72,10 @@ public:
     // The busy state.
     bool IsBusy() const { return m_nBusy > 0; }
     void BeginBusy();
-    void EndBusy();
+    // Never throws (CBusyScope ends with it): a failure of what follows the
+    // end of a computation (the windows on the files it wrote shown anew) is
+    // told and goes no further.
+    void EndBusy() noexcept;
     // A quit request while busy is kept and carried out by EndBusy.
     void RequestQuit();
     bool QuitRequested() const { return m_bQuitRequested; }
