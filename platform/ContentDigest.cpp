@@ -56,8 +56,8 @@ std::uint64_t CContentDigest::Value() const {
 }
 
 std::optional<std::uint64_t> DigestOfFile(const std::string& path) {
-    std::vector<char> piece(size_t{1}
-                            << 20);  // before the descriptor, which a throw would leave open
+    // Had before the descriptor, which a throw would leave open.
+    std::vector<char> piece(size_t{1} << 20);
     const int fd = OpenRegularFile(path);
     if (fd < 0) return std::nullopt;
     CContentDigest digest;
