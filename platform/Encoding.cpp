@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -145,10 +146,10 @@ bool ConvertNonAsciiRuns(iconv_t cd, std::string_view gb, String& out) {
 
 std::string Convert(std::string_view in, const char* to, const char* from,
                     std::string_view replacement, size_t skip) {
-    iconv_t cd = OpenConverter(to, from);
+    // Closed however the conversion ends: memory for the text may run out.
+    const std::unique_ptr<void, int (*)(iconv_t)> cd(OpenConverter(to, from), iconv_close);
     std::string out;
-    ConvertWith(cd, in, replacement, skip, out);
-    iconv_close(cd);
+    ConvertWith(cd.get(), in, replacement, skip, out);
     return out;
 }
 

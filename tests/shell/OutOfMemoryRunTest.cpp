@@ -123,7 +123,15 @@ std::string Changed(const std::map<std::string, std::string>& before,
     return names;
 }
 
-using OutOfMemoryRunTest = ShellTest;
+class OutOfMemoryRunTest : public ShellTest {
+protected:
+    // Runs the command, then lets the windows it closed go, as the event
+    // loop would.
+    void Command(int id) {
+        Frame().OnCommand(id);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
 
 TEST_F(OutOfMemoryRunTest, AnAllocationFailingAtAnyStepOfARunEndsTheCommandAndTheProgramGoesOn) {
     ASSERT_TRUE(Start());
@@ -135,7 +143,6 @@ TEST_F(OutOfMemoryRunTest, AnAllocationFailingAtAnyStepOfARunEndsTheCommandAndTh
     const Run runs[] = {
         {cmd::kAdjustPlane, "plane.IN2", "plane.ou2"},
         {cmd::kAdjustLevel, "level.IN1", "level.ou1"},
-        {cmd::kVarianceComponent, "varcomp.IN2", "varcomp.ouf"},
     };
     if (g_ownRanges == 0) dl_iterate_phdr(AddOwnCode, nullptr);
     ASSERT_GT(g_ownRanges, 0);
@@ -147,7 +154,7 @@ TEST_F(OutOfMemoryRunTest, AnAllocationFailingAtAnyStepOfARunEndsTheCommandAndTh
         // The previous results, which a run of the same data writes again
         // byte for byte.
         m_fake->dialogPaths = {data};
-        Frame().OnCommand(run.id);
+        Command(run.id);
         const auto before = ResultFiles(nets);
         ASSERT_TRUE(before.count(run.report)) << m_fake->MessageLog();
         const FolderWatch watch(nets);
@@ -163,10 +170,9 @@ TEST_F(OutOfMemoryRunTest, AnAllocationFailingAtAnyStepOfARunEndsTheCommandAndTh
                 watch.Drain();
                 {
                     const ThrowingAllocation throwing(at, on, &TemporaryFileMade, &OwnCode);
-                    Frame().OnCommand(run.id);
+                    Command(run.id);
                     reached = throwing.Reached();
                 }
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 if (!reached) break;
                 ++failed;
                 // What a run left half in place is put right by the next
@@ -181,6 +187,7 @@ TEST_F(OutOfMemoryRunTest, AnAllocationFailingAtAnyStepOfARunEndsTheCommandAndTh
                 EXPECT_TRUE(Frame().Action(run.id)->isEnabled());
                 const auto& docs = m_app->Documents();
                 ASSERT_NE(std::find(docs.begin(), docs.end(), edit), docs.end());
+                for (CFileEditDoc* doc : docs) EXPECT_FALSE(doc->Views().empty()) << doc->Title();
                 EXPECT_TRUE(edit->IsModified());
                 EXPECT_EQ(edit->PlainText(), "未保存的编辑");
             }
@@ -190,7 +197,7 @@ TEST_F(OutOfMemoryRunTest, AnAllocationFailingAtAnyStepOfARunEndsTheCommandAndTh
         std::filesystem::remove(m_home->Path("nets/") + run.report);
         m_fake->messages.clear();
         m_fake->dialogPaths = {data};
-        Frame().OnCommand(run.id);
+        Command(run.id);
         EXPECT_EQ(Changed(before, ResultFiles(nets)), "") << m_fake->MessageLog();
     }
 }

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -97,6 +98,9 @@ protected:
 
 private:
     CFileEditDoc* NewDocument();
+    // Fills the new document doc (fill: false when it could not be) and
+    // shows it in a window; one not filled or not shown goes again.
+    void ShowNewDocument(CFileEditDoc* doc, const std::function<bool()>& fill);
     void ShowDocument(CFileEditDoc* doc);
     void CloseDocument(CFileEditDoc* doc);
     void OnLastViewClosed(CFileEditDoc* doc);
