@@ -1,11 +1,13 @@
 #include "platform/Encoding.h"
 
 #include <iconv.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -31,6 +33,19 @@ bool IsAscii(std::string_view text) {
     return SkipAscii(text, 0) == text.size();
 }
 
+// True when the process cannot map a block well above what loading a
+// converter's module takes (the GB18030 module maps under 200 KB): the
+// system's converter library says only EINVAL when it cannot map a module,
+// as for a converter that does not exist.
+bool AddressSpaceShort() {
+    constexpr size_t kProbeBytes = size_t{1} << 20;
+    void* block =
+        mmap(nullptr, kProbeBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) return errno == ENOMEM;
+    munmap(block, kProbeBytes);
+    return false;
+}
+
 // Throws std::bad_alloc when memory is too short for the converter, as every
 // allocation does, so it reads as running out of memory; any other reason (a
 // converter the system lacks) throws std::runtime_error that names the
@@ -39,7 +54,7 @@ iconv_t OpenConverter(const char* to, const char* from) {
     iconv_t cd = iconv_open(to, from);
     if (cd != reinterpret_cast<iconv_t>(-1)) return cd;
     const int error = errno;
-    if (error == ENOMEM) throw std::bad_alloc();
+    if (error == ENOMEM || (error == EINVAL && AddressSpaceShort())) throw std::bad_alloc();
     throw std::runtime_error(std::string("系统不能打开从") + from + "到" + to +
                              "的编码转换: " + std::strerror(error));
 }
@@ -131,10 +146,10 @@ bool ConvertNonAsciiRuns(iconv_t cd, std::string_view gb, String& out) {
 
 std::string Convert(std::string_view in, const char* to, const char* from,
                     std::string_view replacement, size_t skip) {
-    iconv_t cd = OpenConverter(to, from);
+    // Closed however the conversion ends: memory for the text may run out.
+    const std::unique_ptr<void, int (*)(iconv_t)> cd(OpenConverter(to, from), iconv_close);
     std::string out;
-    ConvertWith(cd, in, replacement, skip, out);
-    iconv_close(cd);
+    ConvertWith(cd.get(), in, replacement, skip, out);
     return out;
 }
 

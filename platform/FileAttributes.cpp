@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -330,6 +331,10 @@ bool MayReplace(const std::string& path) {
         case TargetCheck::kReplace:
             return true;
         case TargetCheck::kAsk:
+            if (OnReadOnlyDisk(path)) {
+                errno = EROFS;
+                return false;
+            }
             if (ShowMessage(FormatText("文件'%s'是只读的，是否覆盖？", path.c_str()), kAppTitle,
                             MsgIcon::Question, MsgButtons::YesNoDefaultNo) == MsgAnswer::Yes)
                 return true;
@@ -340,6 +345,17 @@ bool MayReplace(const std::string& path) {
     }
     errno = EPERM;
     return false;
+}
+
+bool OnReadOnlyDisk(const std::string& path) {
+    struct statvfs disk {};
+    return statvfs(path.empty() ? "." : path.c_str(), &disk) == 0 && (disk.f_flag & ST_RDONLY);
+}
+
+std::string ReadOnlyDiskText(const std::string& path) {
+    const std::string folder = DirectoryOf(path);
+    return "文件夹'" + (folder.empty() ? std::string(".") : FolderName(folder)) +
+           "'所在的磁盘是只读的";
 }
 
 std::string ForeignFileText(const std::string& path) {

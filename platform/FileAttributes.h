@@ -45,8 +45,16 @@ Writer WriterOf(const struct stat& target);
 // and the decision are those of one file, whatever another process renames
 // meanwhile; a file that is gone is no file. False when the file may not be
 // replaced: errno is ECANCELED when the user said no, EPERM when a new file
-// could not take its owner or group (ForeignFileText says whose it is).
+// could not take its owner or group (ForeignFileText says whose it is),
+// EROFS when the file is on a disk mounted read-only (nothing is asked then:
+// no answer could make it writable).
 bool MayReplace(const std::string& path);
+
+// True when path (a file or a folder) is on a file system mounted read-only.
+bool OnReadOnlyDisk(const std::string& path);
+// "文件夹'<path's folder>'所在的磁盘是只读的", for the message of a file
+// that such a disk keeps from being written.
+std::string ReadOnlyDiskText(const std::string& path);
 
 // The message for a file under path that a new file of the writer's cannot
 // take the owner or group of, naming both; empty when path holds no such

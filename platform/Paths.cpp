@@ -1,9 +1,14 @@
 #include "platform/Paths.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
+#include "platform/TempFiles.h"
 #include "platform/TextFormat.h"
 
 namespace fs = std::filesystem;
@@ -69,17 +74,21 @@ bool FileExists(const std::string& path) {
 
 std::string FindFileAnyCase(const std::string& path) {
     if (FileExists(path)) return path;
-    std::string dir = DirectoryOf(path);
-    std::string name = path.substr(dir.size());
-    std::string stem = TitleOf(name);
-    std::string ext = ToUpperAscii(ExtensionOf(name));
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(dir.empty() ? "." : dir, ec)) {
-        std::string candidate = entry.path().filename().string();
-        if (candidate.size() != name.size() || TitleOf(candidate) != stem) continue;
-        if (ToUpperAscii(ExtensionOf(candidate)) == ext && entry.is_regular_file(ec))
-            return dir + candidate;
-    }
+    const std::string dir = DirectoryOf(path);
+    const std::string name = path.substr(dir.size());
+    const std::string stem = TitleOf(name);
+    const std::string ext = ToUpperAscii(ExtensionOf(name));
+    // Listed by the C library, not std::filesystem's directory iterator:
+    // that one steps from code that may not throw, so memory running out
+    // there would end the program instead of the command.
+    errno = 0;
+    const std::vector<std::string> names = NamesIn(dir, [&](std::string_view candidate) {
+        return candidate.size() == name.size() && TitleOf(std::string(candidate)) == stem &&
+               ToUpperAscii(ExtensionOf(std::string(candidate))) == ext;
+    });
+    if (names.empty() && errno == ENOMEM) throw std::bad_alloc();
+    for (const std::string& candidate : names)
+        if (FileExists(dir + candidate)) return dir + candidate;
     return path;
 }
 

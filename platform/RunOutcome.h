@@ -1,6 +1,7 @@
-// What becomes of a run's result files, for every engine alike. A run ends
-// in one of four ways; the engine says which (RunEndOf), and SettleRun does
-// what that way means:
+// What becomes of a run's result files, for every engine alike. A run that
+// comes to its end (whatever it returns) settles its files by an explicit
+// call on its way out: the engine says how it ended (RunEndOf), and
+// SettleRun does what that way means:
 //
 //   Finished       the run put its whole set in place (CResultSet), or
 //                  stopped for any reason it did not state as a short report
@@ -17,11 +18,12 @@
 //                  beside another run's files. Never taken from a writer
 //                  left open: a run that ran out of memory leaves its
 //                  report open too.
-//   Abandoned      an exception: nothing goes in place, the previous results
-//                  stay byte for byte.
 //
-// A writer never closed drops its file when it goes (TextFile.h), so a run
-// that an exception ends leaves nothing of its own, whatever it had written.
+// A run that an exception ends never gets there: a writer never closed drops
+// its file when it goes (TextFile.h), so such a run leaves nothing of its
+// own, whatever it had written, and the previous results stay byte for byte.
+// No destructor settles anything: settling takes memory and may fail, and a
+// failure must reach the user as any other does.
 #pragma once
 
 #include <string>
@@ -33,27 +35,18 @@ namespace vemo {
 
 class CTextWriter;
 
-enum class RunEnd { Finished, StoppedByUser, ShortReport, Abandoned };
-
-// Made when a run starts: tells at its end whether an exception is ending it.
-class CRunWatch {
-public:
-    CRunWatch();
-    bool Unwinding() const;
-
-private:
-    int m_exceptions;  // uncaught when the run started
-};
+enum class RunEnd { Finished, StoppedByUser, ShortReport };
 
 // How a run ended, from what its engine stated: stoppedByUser when the user
 // confirmed a stop, shortReport when it stopped on a network that cannot be
 // adjusted and its report says why.
-RunEnd RunEndOf(const CRunWatch& watch, bool stoppedByUser, bool shortReport);
+RunEnd RunEndOf(bool stoppedByUser, bool shortReport);
 
 // Does with a run's open report writers what end means; companions are the
 // files of the previous run that go with its report. True when a short
 // report went in place (when it could not, the previous results stay).
+// Memory too short throws std::bad_alloc, as anywhere else in a run.
 bool SettleRun(RunEnd end, const std::vector<CTextWriter*>& reports,
-               const std::vector<std::string>& companions) noexcept;
+               const std::vector<std::string>& companions);
 
 }  // namespace vemo

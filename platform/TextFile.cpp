@@ -389,7 +389,9 @@ bool CTextWriter::Open(const std::string& path, TextEncoding encoding, bool crlf
     m_crlf = crlf;
     m_failed = false;
     m_error = 0;
-    m_busy = m_readLocked = false;
+    m_busy = m_readLocked = m_refused = false;
+    m_syncError = 0;
+    if (m_digest) m_digest.emplace();
     m_linesWritten = 0;
     m_nonFiniteLine = 0;
     m_nonFiniteText.clear();
@@ -449,6 +451,7 @@ void CTextWriter::FlushPending(bool all) {
         return;
     }
     if (m_pending.empty() || (!all && m_pending.size() < kPieceBytes)) return;
+    if (m_digest) m_digest->Add(m_pending);
     if (std::fwrite(m_pending.data(), 1, m_pending.size(), m_file) != m_pending.size()) Fail(errno);
     m_pending.clear();
 }
@@ -575,21 +578,29 @@ bool CTextWriter::Finish() {
 bool CTextWriter::Close() {
     if (!Finish()) return false;
     if (!m_finished) return true;  // closed before, or never opened
-    m_finished = false;
+    // Finished until the file is in place or removed: what throws on the way
+    // (memory, the wait, the check) leaves the temporary file to Discard.
+    const std::string folder = DirectoryOf(m_path);
     // Under the lock by which result sets go in place: a set's member is
     // never seen set aside (nothing there) while its attributes are taken.
-    const CFolderLock lock(DirectoryOf(m_path), true, m_wait);
+    const CFolderLock lock(folder, true, m_wait);
     m_busy = lock.Busy() && lock.Error() == EWOULDBLOCK;
     m_readLocked = m_busy && lock.ReadLocked();
-    const int error = lock.Busy() ? lock.Error() : PutTempOver(m_tempPath, m_path);
+    m_refused = !lock.Busy() && m_replaceCheck && !m_replaceCheck();
+    const int error = lock.Busy() ? lock.Error()
+                      : m_refused ? ECANCELED
+                                  : PutTempOver(m_tempPath, m_path);
     if (error) {
         Fail(error);
         RemoveTemp();
         return false;
     }
+    m_finished = false;
     m_tempPath.clear();
     LetGoOfTemp();
-    SyncFolder(DirectoryOf(m_path));  // the new name survives a power cut as well
+    // The new name survives a power cut as well; when the folder cannot be
+    // synced the file is in place all the same, and the caller says so.
+    if (!SyncFolder(folder)) m_syncError = errno ? errno : EIO;
     return true;
 }
 

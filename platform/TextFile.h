@@ -10,12 +10,16 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/ContentDigest.h"
 #include "platform/Encoding.h"
 #include "platform/LargeAllocation.h"
 #include "platform/TempFiles.h"
@@ -186,6 +190,20 @@ public:
     // Told while another process holds the folder's lock, under which Close
     // puts the file in place (see CFolderLock): false gives the wait up.
     void SetWait(FolderWait wait) { m_wait = std::move(wait); }
+    // Asked by Close under the folder's lock, just before the file goes in
+    // place: false keeps what stands under the path, and Close fails with
+    // Refused() set. A writer that another process's writer may have
+    // overtaken looks there whether the file is still as it saw it.
+    void SetReplaceCheck(std::function<bool()> check) { m_replaceCheck = std::move(check); }
+    bool Refused() const { return m_refused; }
+    // The folder could not be synced once the file was in place (Close
+    // succeeded): the system's error number, else 0. The file holds the
+    // text; whether its name survives a power cut is in doubt.
+    int FolderSyncError() const { return m_syncError; }
+    // From the next Open on, keeps the digest of the bytes the file gets
+    // (ContentDigest.h): what it holds once closed.
+    void KeepDigest() { m_digest.emplace(); }
+    std::uint64_t Digest() const { return m_digest ? m_digest->Value() : 0; }
     // Close gave up because another process held the folder's lock until
     // the wait ended (Error is then EWOULDBLOCK).
     bool FolderBusy() const { return m_busy; }
@@ -248,11 +266,15 @@ private:
     bool m_crlf = true;
     bool m_failed = false;
     int m_error = 0;
-    FolderWait m_wait;                    // see SetWait
-    bool m_busy = false;                  // see FolderBusy
-    bool m_readLocked = false;            // see FolderReadLocked
-    bool m_lookAtWords = true;            // see TakeTextAsGiven
-    unsigned long m_nonFiniteBefore = 0;  // see TextBegunAt
+    FolderWait m_wait;                       // see SetWait
+    std::function<bool()> m_replaceCheck;    // see SetReplaceCheck
+    bool m_refused = false;                  // see Refused
+    int m_syncError = 0;                     // see FolderSyncError
+    std::optional<CContentDigest> m_digest;  // see KeepDigest
+    bool m_busy = false;                     // see FolderBusy
+    bool m_readLocked = false;               // see FolderReadLocked
+    bool m_lookAtWords = true;               // see TakeTextAsGiven
+    unsigned long m_nonFiniteBefore = 0;     // see TextBegunAt
     int m_linesWritten = 0;
     int m_nonFiniteLine = 0;
     std::string m_nonFiniteText;

@@ -32,11 +32,12 @@ std::string_view FitPrefix(std::string_view text, int budget) {
 
 // The text of one formatting call, gathered in a buffer on the stack and
 // handed to the string in few appends (most lines fit the buffer whole): the
-// appends of std::string cost more than the bytes they copy.
+// appends of std::string cost more than the bytes they copy. The call hands
+// over what is left by Flush; a call that throws leaves it behind (handing
+// it over takes memory, which a destructor could not report).
 class CTextSink {
 public:
     explicit CTextSink(std::string& out) : m_out(out) {}
-    ~CTextSink() { Flush(); }
     CTextSink(const CTextSink&) = delete;
     CTextSink& operator=(const CTextSink&) = delete;
 
@@ -69,12 +70,12 @@ public:
         }
     }
 
-private:
     void Flush() {
         m_out.append(m_buffer, m_used);
         m_used = 0;
     }
 
+private:
     static constexpr size_t kBytes = 1024;
     std::string& m_out;
     size_t m_used = 0;
@@ -431,6 +432,7 @@ int AppendFormatTextV(std::string& text, const char* format, va_list args) {
                 break;
         }
     }
+    out.Flush();
     t_nonFiniteFormatted += static_cast<unsigned long>(nonFinite);
     return nonFinite;
 }

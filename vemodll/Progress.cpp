@@ -126,7 +126,13 @@ ProgressScope::~ProgressScope() {
     if (m_outer) {
         m_outer->m_filled = m_base + m_width;
         m_outer->m_filledAt = m_outer->m_pos;
-        m_outer->Resume();
+        // A frame shows nothing between its phases. Any other outer phase is
+        // shown again at its next step: showing takes memory, and what runs
+        // out here could reach no one.
+        if (m_outer->m_frame)
+            m_progress.Close();
+        else
+            m_outer->m_resumeDue = true;
     } else {
         m_progress.Close();
         m_progress.m_rangeOf = nullptr;
@@ -188,10 +194,7 @@ int ProgressScope::WindowPos(double pos) const {
 }
 
 void ProgressScope::Resume() {
-    if (m_frame) {  // shows nothing between its phases
-        m_progress.Close();
-        return;
-    }
+    m_resumeDue = false;
     OpenWindow();
     if (m_text) m_progress.SetText(*m_text);
     m_progress.Show(WindowPos(m_pos + m_filled));
@@ -209,6 +212,7 @@ void ProgressScope::LetEventsIn() {
 }
 
 void ProgressScope::Advance(int pos) {
+    if (m_resumeDue) Resume();  // from where the phases inside it left it
     m_pos = pos;
     if (m_frame) return;  // lets no events through of its own
     const bool resumed = std::exchange(m_resumed, false);
@@ -231,7 +235,10 @@ bool ProgressScope::StepOrStop(int pos, const std::string& question, const std::
 
 void ProgressScope::SetText(const std::string& text) {
     m_text = text;
-    m_progress.SetText(text);
+    if (m_resumeDue)
+        Resume();  // with the text
+    else
+        m_progress.SetText(text);
 }
 
 void ProgressScope::ShowEnd() {

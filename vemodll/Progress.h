@@ -85,8 +85,9 @@ enum class Cancel { Inherit, Offer, Withhold };
 // phase's, moved on within the outer phase's current step: the bar of an
 // estimation's cycles only goes forward while each cycle forms and solves.
 // When the inner phase ends the outer phase's title, text and the position
-// the inner phase reached are shown again, and its next step is painted at
-// once.
+// the inner phase reached are shown again at the outer phase's next step (or
+// text), which is painted at once; a destructor shows nothing, since what
+// runs out of memory there could reach no one.
 class VEMODLL_API ProgressScope {
 public:
     ProgressScope(Progress& progress, const std::string& title, int lower, int upper,
@@ -123,7 +124,7 @@ private:
     void Flush(int pos);
     // Lets events through and keeps a press of cancel for the next step.
     void LetEventsIn();
-    // Shows this phase again after a phase inside it ended.
+    // Shows this phase again after a phase inside it ended (m_resumeDue).
     void Resume();
     // The range the window is opened with, and where pos stands in it.
     void OpenWindow();
@@ -142,7 +143,8 @@ private:
     int m_lower, m_upper;
     int m_pos;
     std::optional<std::string> m_text;
-    bool m_resumed = false;  // the next step is painted whether due or not
+    bool m_resumed = false;    // the next step is painted whether due or not
+    bool m_resumeDue = false;  // a phase inside this one ended: shown again at the next step
     // The share of step m_filledAt that phases inside this one took: each
     // inner phase takes half of what is left, so the ones of a step follow
     // one another forward without reaching the next step.

@@ -16,8 +16,11 @@
 namespace {
 
 // "<doing>'<path>'出错:<the system's reason>!", without the reason when error is 0;
-// for a file refused because it is another's, whose it is.
+// for a file refused because it is another's, whose it is; for a disk mounted
+// read-only, that it is.
 std::string FileErrorText(const char* doing, const std::string& path, int error) {
+    if (error == EROFS)
+        return doing + ("'" + path + "'出错: " + vemo::ReadOnlyDiskText(path) + "!");
     if (error == EPERM || error == EACCES) {
         std::string foreign = vemo::ForeignFileText(path);
         if (!foreign.empty()) return foreign;

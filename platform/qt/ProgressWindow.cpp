@@ -77,6 +77,11 @@ CProgressWindow::CProgressWindow(QWidget* parent) : m_dlg(new CProgressDialog(pa
     QObject::connect(cancel, &QPushButton::clicked, [cancelled] { *cancelled = true; });
     static_cast<CProgressDialog*>(m_dlg.data())->cancel = cancel;
     m_cancel = cancel;
+    // Made with the window: hiding it when idle is asked for where nothing
+    // may be allocated (a phase that ends, in its destructor).
+    m_hideTimer = new QTimer(m_dlg);
+    m_hideTimer->setSingleShot(true);
+    QObject::connect(m_hideTimer, &QTimer::timeout, m_dlg, &QWidget::hide);
     m_dlg->resize(320, 140);
     m_dlg->show();
     LiveWindows().push_back(this);
@@ -117,13 +122,7 @@ void CProgressWindow::KeepOpen() {
 // computation lets none through between its phases. The window is hidden
 // then, not deleted: a message box showing at that moment may be its child.
 void CProgressWindow::HideWhenIdle() {
-    if (!m_dlg) return;
-    if (!m_hideTimer) {
-        m_hideTimer = new QTimer(m_dlg);
-        m_hideTimer->setSingleShot(true);
-        QObject::connect(m_hideTimer, &QTimer::timeout, m_dlg, &QWidget::hide);
-    }
-    m_hideTimer->start(0);
+    if (m_dlg && m_hideTimer) m_hideTimer->start(0);
 }
 
 void CProgressWindow::Close() {

@@ -16,6 +16,7 @@
 #include "platform/TextFile.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/NonRegularFiles.h"
+#include "tests/support/ReadOnlyMount.h"
 #include "tests/support/ScopedDataFolder.h"
 #include "tests/support/ScopedEnv.h"
 #include "vemodll/Progress.h"
@@ -168,6 +169,42 @@ TEST_F(AdjustCommandsTest, TheBreakthroughCommandWithoutAnIntermediateFileReturn
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].icon, vemo::MsgIcon::Warning);
     EXPECT_TRUE(platform.openedDocuments.empty());
+}
+
+// On a disk mounted read-only, a run whose results stand there as files of
+// the user's (mode 0644) asks nothing about replacing them: it says that the
+// disk is read-only, naming the file and its folder, and stops.
+TEST_F(AdjustCommandsTest, ARunOnADiskMountedReadOnlySaysSoAndAsksNothing) {
+    struct Case {
+        const char* name;
+        Command run;
+        const char* data;
+        const char* report;
+    } cases[] = {
+        {"plane", RunPlaneAdjustment, "plane.IN2", "plane.ou2"},
+        {"levelling", RunLevelAdjustment, "level.IN1", "level.ou1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string data = CopyExamples({c.data});
+        platform.dialogPaths = {data};
+        ASSERT_TRUE(c.run(vemo::SilentProgress())) << platform.MessageLog();
+        const std::string dir = folder.Dir().string();
+        const std::string report = dir + "/" + c.report;
+        const int outcome = WithFolderReadOnly(dir, [&] {
+            platform.messages.clear();
+            platform.dialogPaths = {data};
+            EXPECT_EQ(c.run(vemo::SilentProgress()), std::nullopt);
+            EXPECT_FALSE(platform.HasMessage("是否覆盖")) << platform.MessageLog();
+            EXPECT_TRUE(platform.HasMessage("打开文件'" + report + "'出错: 文件夹'" + dir +
+                                            "'所在的磁盘是只读的!"))
+                << platform.MessageLog();
+            return testing::Test::HasFailure() ? 1 : 0;
+        });
+        if (outcome == 2) GTEST_SKIP() << "only the administrator can mount a folder read-only";
+        EXPECT_EQ(outcome, 0);
+        fs::remove(folder.Dir() / c.data);
+    }
 }
 
 }  // namespace

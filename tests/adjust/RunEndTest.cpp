@@ -45,14 +45,14 @@ Files FilesOf(const fs::path& dir) {
 }
 
 // Throws std::bad_alloc at its throwAt-th step (0: never), as an allocation
-// anywhere in a phase would, and counts the steps. Every step of every phase
-// lets events through. (A phase's opening is also called from a destructor,
-// when an inner phase ends; a throw there ends the program.)
+// anywhere in a phase would, and counts the steps: every opening of a phase,
+// every text and every step shown or letting events through. (No destructor
+// opens or shows a phase, so a throw never ends the program.)
 class ThrowingProgress : public vemo::Progress {
 public:
-    void Open(const std::string&, int, int) override {}
-    void SetText(const std::string&) override {}
-    void Show(int) override {}
+    void Open(const std::string&, int, int) override { Hit(); }
+    void SetText(const std::string&) override { Hit(); }
+    void Show(int) override { Hit(); }
     void Pump() override { Hit(); }
     bool TakeCancel() override { return false; }
     void Close() override {}

@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -24,59 +23,14 @@
 #include "tests/support/KilledAtStep.h"
 #include "tests/support/ResultSetCases.h"
 #include "tests/support/ScopedFolder.h"
+#include "tests/support/ThrowingAllocation.h"
 
 using namespace vemo;
 using namespace setcases;
 
 namespace {
 
-// Allocations counted since the test armed the count, and the one that
-// throws first (0: none); with g_throwOn every one after it throws too.
-long g_allocations = 0;
-long g_throwAt = 0;
-bool g_throwOn = false;
-
-}  // namespace
-
-// Every allocation of this test program goes through here.
-void* operator new(std::size_t size) {
-    if (g_throwAt > 0 && (++g_allocations == g_throwAt || (g_throwOn && g_allocations > g_throwAt)))
-        throw std::bad_alloc();
-    if (void* block = std::malloc(size ? size : 1)) return block;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void operator delete(void* block) noexcept {
-    std::free(block);
-}
-void operator delete[](void* block) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-    std::free(block);
-}
-
-namespace {
-
 constexpr SetAside kWays[] = {SetAside::kByLink, SetAside::kByRename};
-
-// While it lives, the at-th allocation from now on throws std::bad_alloc
-// (and with on every one after it); Reached tells whether it came.
-class ThrowingAllocation {
-public:
-    ThrowingAllocation(long at, bool on) {
-        g_allocations = 0;
-        g_throwOn = on;
-        g_throwAt = at;
-    }
-    ~ThrowingAllocation() { g_throwAt = 0; }
-    bool Reached() const { return g_allocations >= g_throwAt; }
-};
 
 // The case's new set, written and ready to go in.
 void WriteSet(const SetCase& c, const std::string& dir, CResultSet& results) {

@@ -64,13 +64,6 @@ QDialog* ShownProgressWindow() {
     return nullptr;
 }
 
-std::map<std::string, std::string> FolderBytes(const fs::path& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::directory_iterator(dir))
-        files[e.path().filename().string()] = ReadBytes(e.path().string());
-    return files;
-}
-
 enum class Press { Button, Escape, Close };
 
 void PressCancel(QDialog* window, Press how) {

@@ -26,14 +26,6 @@ namespace {
 using namespace cmd;
 using CommandFailureTest = ShellTest;
 
-// Every file of folder with its bytes.
-std::map<std::string, std::string> FolderBytes(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder))
-        files[entry.path().filename().string()] = ReadBytes(entry.path().string());
-    return files;
-}
-
 // The three runs that met a converter that could not be opened, as a memory
 // limit makes it fail: the message says so, the previous results stay byte
 // for byte, the unsaved edit stays in its window, and the next run goes.

@@ -65,6 +65,13 @@ std::string CopyExample(const TempHome& home, const std::string& name) {
     return to.string();
 }
 
+std::map<std::string, std::string> FolderBytes(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().filename().string()] = ReadBytes(entry.path().string());
+    return files;
+}
+
 Coordinates ReportCoordinates(const std::string& text) {
     Coordinates rows;
     size_t at = text.find("平差坐标及其精度");

@@ -56,6 +56,9 @@ private:
 // Copies the example file name into the home's folder "nets"; its path.
 std::string CopyExample(const TempHome& home, const std::string& name);
 
+// Every file of folder with its bytes.
+std::map<std::string, std::string> FolderBytes(const std::filesystem::path& folder);
+
 // Point name to X and Y (metres).
 using Coordinates = std::map<std::string, std::pair<double, double>>;
 // The coordinate rows of a plane report's text.

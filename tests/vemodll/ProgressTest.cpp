@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -207,9 +208,10 @@ TEST(ProgressScope, OneWindowServesEveryPhase) {
 }
 
 // An estimation's cycle forms and solves the normal equations in phases of
-// their own, in the estimation's range: when they end, the estimation's
-// title and text come back with the position they reached (never its step's
-// start again), and its next step is shown although no repaint is due.
+// their own, in the estimation's range: once they have ended, the
+// estimation's next step brings its title and text back with the position
+// they reached (never its step's start again), and is shown although no
+// repaint is due. A phase that ends shows nothing itself.
 TEST(ProgressScope, AnOuterPhaseIsShownAgainWhenThePhasesInsideItEnd) {
     RecordingProgress progress;
     {
@@ -229,12 +231,44 @@ TEST(ProgressScope, AnOuterPhaseIsShownAgainWhenThePhasesInsideItEnd) {
         outer.Advance(3);  // due again only an hour later
     }
     // Which phases were shown and when; the positions only move forward.
-    EXPECT_EQ(PhasesShown(progress.log),
-              (std::vector<std::string>{
-                  "open 方差分量估计", "show", "text 第一周期", "show", "open 组成法方程", "show",
-                  "open 方差分量估计", "text 第一周期", "show", "open 正在解算法方程", "show",
-                  "open 方差分量估计", "text 第一周期", "show", "show", "close"}));
+    EXPECT_EQ(
+        PhasesShown(progress.log),
+        (std::vector<std::string>{"open 方差分量估计", "show", "text 第一周期", "show",
+                                  "open 组成法方程", "show", "open 正在解算法方程", "show",
+                                  "open 方差分量估计", "text 第一周期", "show", "show", "close"}));
     EXPECT_TRUE(OnlyForward(progress.bar));
+}
+
+// Memory that runs out as a phase inside another ends: the phase that ends
+// shows nothing (what a destructor throws would end the program), and the
+// outer phase's next step, which shows it again, lets the failure out as any
+// step does.
+TEST(ProgressScope, APhaseThatEndsShowsNothingAndTheOuterPhasesNextStepShowsIt) {
+    struct RunningOut : RecordingProgress {
+        bool out = false;
+        void Open(const std::string& title, int lower, int upper) override {
+            if (out) throw std::bad_alloc();
+            RecordingProgress::Open(title, lower, upper);
+        }
+        void SetText(const std::string& text) override {
+            if (out) throw std::bad_alloc();
+            RecordingProgress::SetText(text);
+        }
+        void Show(int pos) override {
+            if (out) throw std::bad_alloc();
+            RecordingProgress::Show(pos);
+        }
+    } progress;
+    vemo::ProgressScope outer(progress, "方差分量估计", 0, 9);
+    {
+        vemo::ProgressScope formation(progress, "组成法方程", 0, 4);
+        progress.out = true;
+    }
+    EXPECT_THROW(outer.Advance(1), std::bad_alloc);
+    progress.out = false;
+    outer.Advance(2);
+    ASSERT_FALSE(progress.log.empty());
+    EXPECT_EQ(PhasesShown(progress.log).back(), "show");
 }
 
 // Work that cannot stop where the press came (forming the equations) keeps
@@ -389,7 +423,6 @@ TEST(ProgressScope, CancelIsOfferedWhereACheckWillTakeThePress) {
         std::vector<std::string> offers;
         for (const std::string& line : progress.log)
             if (line == "offer" || line == "withhold") offers.push_back(line);
-        offers.pop_back();  // the outer phase's, when it is shown again
         EXPECT_EQ(offers, c.offers) << static_cast<int>(c.outer) << static_cast<int>(c.inner);
     }
 }

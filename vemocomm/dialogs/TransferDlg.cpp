@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "platform/CommandFailure.h"
 #include "platform/Paths.h"
 #include "platform/qt/GuardedCommands.h"
 #include "vemocomm/core/CommGlobals.h"
@@ -121,13 +122,19 @@ void CTransferDlg::JoinWorker() {
     if (m_worker.joinable()) m_worker.join();
 }
 
-void CTransferDlg::CloseRoutine() {
+void CTransferDlg::CloseRoutine() noexcept {
     if (m_closed) return;
     m_closed = true;
     m_stop.Stop();
     JoinWorker();  // the transfer lets go of its files before anything is closed
-    CloseFiles();
-    if (!m_port.Close()) ShowMessage(m_port.Error(), kCommTitle, MsgIcon::Warning);
+    // Run from the destructors too: what fails here (memory for the message)
+    // is told and goes no further.
+    RunTellingFailure(
+        [this] {
+            CloseFiles();
+            if (!m_port.Close()) ShowMessage(m_port.Error(), kCommTitle, MsgIcon::Warning);
+        },
+        "关闭串行口", kCommTitle);
 }
 
 void CTransferDlg::done(int result) {

@@ -53,7 +53,8 @@ protected:
     CSerialPort& PortToUse() { return m_port; }
     // The close routine. A derived dialog runs it in its own destructor, while
     // the session the worker uses still exists; running it again does nothing.
-    void CloseRoutine();
+    // Nothing leaves it: a failure is told.
+    void CloseRoutine() noexcept;
 
     // ITransferObserver, called from the worker thread: handed to the window's thread.
     void ShowLine(const std::string& text) override;

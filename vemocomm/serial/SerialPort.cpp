@@ -188,13 +188,17 @@ bool CSerialPort::Write(const void* data, size_t count, const CStopSignal* stop)
     return true;
 }
 
-bool CSerialPort::Close() {
-    if (m_fd < 0) return true;
-    int fd = m_fd;
+int CSerialPort::Release() noexcept {
+    if (m_fd < 0) return 0;
+    const int fd = m_fd;
     m_fd = -1;
     m_begin = m_end = 0;
     ::ioctl(fd, TIOCNXCL);
-    if (::close(fd) != 0) return Fail("关闭出错", errno);
+    return ::close(fd);
+}
+
+bool CSerialPort::Close() {
+    if (Release() != 0) return Fail("关闭出错", errno);
     return true;
 }
 

@@ -18,7 +18,8 @@ enum class WaitResult { Byte, Stopped, Failed };
 class CSerialPort {
 public:
     CSerialPort() = default;
-    ~CSerialPort() { Close(); }
+    // Lets the device go; a failure then has no one to be told to.
+    ~CSerialPort() { Release(); }
     CSerialPort(const CSerialPort&) = delete;
     CSerialPort& operator=(const CSerialPort&) = delete;
 
@@ -51,6 +52,8 @@ public:
     bool Close();
 
 private:
+    // Lets the device go: the result of close(2), 0 when none was open.
+    int Release() noexcept;
     bool Fail(const std::string& what, int error);
     bool SetLine(int baud);
 

@@ -58,7 +58,7 @@ int CReadLevel::ReportRepeatedSections() {
     std::string listPath = vemo::DirectoryOf(m_strPath) + "ErrorList.txt";
     vemo::CTextWriter list;
     bool listOpen = list.Open(listPath);
-    if (!listOpen) OpenFileError(listPath);
+    if (!listOpen) OpenFileError(list);
     auto byEnds = SectionsByEnds(*this);
     int repeated = 0;
     for (int i = 0; i < m_nObs; ++i) {

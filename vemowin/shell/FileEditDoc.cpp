@@ -5,8 +5,10 @@
 #include <QPlainTextDocumentLayout>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/CommandFailure.h"
+#include "platform/ContentDigest.h"
 #include "platform/FileAttributes.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
@@ -67,6 +69,7 @@ void CFileEditDoc::OnNewDocument(const std::string& title) {
     m_encoding = TextEncoding::Gb18030;
     m_bCrLf = true;
     m_bFinalNewline = true;
+    m_diskDigest.reset();
     m_lines.reset();  // a new document is for typing into
     m_text = NewText();
     emit titleChanged();
@@ -80,6 +83,9 @@ bool CFileEditDoc::OnOpenDocument(const std::string& path) {
         ShowMessage(FormatText("打开文件'%s'出错!", path.c_str()), kAppTitle, MsgIcon::Warning);
         return false;
     }
+    CContentDigest digest;
+    digest.Add(file.bytes);
+    m_diskDigest = digest.Value();
     m_encoding = file.encoding;
     m_bCrLf = file.crlf;
     m_bFinalNewline = file.finalNewline;
@@ -100,6 +106,24 @@ CFileEditDoc::DiskStamp CFileEditDoc::StampOf(const std::string& path) {
             static_cast<long long>(info.st_mtim.tv_sec) * 1'000'000'000LL + info.st_mtim.tv_nsec};
 }
 
+CFileEditDoc::DiskContent CFileEditDoc::ContentOf(const std::string& path) {
+    DiskContent content;
+    content.digest = DigestOfFile(path);
+    struct stat info {};
+    content.present = content.digest || ::stat(path.c_str(), &info) == 0 || errno != ENOENT;
+    return content;
+}
+
+bool CFileEditDoc::MayOverwrite(const std::string& path, DiskContent& seen) const {
+    seen = ContentOf(path);
+    const bool own = m_diskDigest && !m_strPathName.empty() &&
+                     CanonicalPath(path) == CanonicalPath(m_strPathName);
+    // A file deleted meanwhile loses nothing by being written again.
+    if (!own || !seen.present || seen.digest == m_diskDigest) return true;
+    return ShowMessage(FormatText("文件'%s'已被其他程序修改。是否覆盖?", path.c_str()), kAppTitle,
+                       MsgIcon::Question, MsgButtons::YesNoDefaultNo) == MsgAnswer::Yes;
+}
+
 bool CFileEditDoc::ChangedOnDisk() const {
     return !m_strPathName.empty() && StampOf(m_strPathName) != m_diskStamp;
 }
@@ -107,6 +131,7 @@ bool CFileEditDoc::ChangedOnDisk() const {
 void CFileEditDoc::KeepApartFromFile() {
     m_strPathName.clear();
     m_diskStamp = {};
+    m_diskDigest.reset();
     emit titleChanged();
 }
 
@@ -155,6 +180,25 @@ bool CFileEditDoc::Write(CTextWriter& writer, const std::string& path,
     return writer.Close();
 }
 
+bool CFileEditDoc::WriteAsked(CTextWriter& writer, const std::string& path,
+                              std::optional<CBusyScope>& busy, bool& kept) const {
+    writer.KeepDigest();
+    DiskContent seen;
+    for (;;) {
+        if (!MayOverwrite(path, seen)) {
+            kept = true;
+            return false;
+        }
+        // Under the folder's lock, which every save and run of the program
+        // takes to put a file in place: another copy's save in the meantime
+        // (while this one was written, or waited for the folder) is asked
+        // about again rather than overwritten.
+        writer.SetReplaceCheck([&path, &seen] { return ContentOf(path) == seen; });
+        if (Write(writer, path, busy)) return true;
+        if (!writer.Refused()) return false;
+    }
+}
+
 bool CFileEditDoc::OnSaveDocument(const std::string& path) {
     CTextWriter writer;
     // Busy while the save waits (Write), until the document has taken the
@@ -165,20 +209,29 @@ bool CFileEditDoc::OnSaveDocument(const std::string& path) {
     const int revision = m_text ? m_text->revision() : -1;
     // Memory too short for the text, or a converter the system cannot open,
     // fails the save alone: told, with the edit kept for another try.
-    bool written = false;
-    if (!RunTellingFailure([&] { written = Write(writer, path, busy); }, "保存文件'" + path + "'",
-                           kAppTitle))
+    bool written = false, kept = false;
+    if (!RunTellingFailure([&] { written = WriteAsked(writer, path, busy, kept); },
+                           "保存文件'" + path + "'", kAppTitle))
         return false;
     if (!written) {
         writer.Discard();
-        SaveFailed(path, writer);
+        if (!kept) SaveFailed(path, writer);
         return false;
     }
     m_strPathName = path;
     m_strTitle = path.substr(DirectoryOf(path).size());
     m_diskStamp = StampOf(path);
+    m_diskDigest = writer.Digest();
+    // The file holds the text, which every program reading it now sees: the
+    // save is done, and said to be in doubt only as far as a power cut goes.
     if (m_text && m_text->revision() == revision) m_text->setModified(false);
     emit titleChanged();
+    if (const int error = writer.FolderSyncError())
+        ShowMessage(
+            FormatText("文件'%s'已保存, 但文件夹'%s'没能同步到磁盘: %s。"
+                       "断电或系统崩溃后, 该文件可能回到保存前的样子。",
+                       path.c_str(), FolderName(DirectoryOf(path)).c_str(), std::strerror(error)),
+            kAppTitle, MsgIcon::Warning);
     return true;
 }
 
@@ -202,6 +255,12 @@ void CFileEditDoc::SaveFailed(const std::string& path, const CTextWriter& writer
         return;
     }
     const std::string folder = DirectoryOf(path);
+    if (error == EROFS) {
+        ShowMessage(FormatText("不能保存文件'%s'：%s。文件未改动，可用“另存为”存到别处。",
+                               path.c_str(), ReadOnlyDiskText(path).c_str()),
+                    kAppTitle, MsgIcon::Warning);
+        return;
+    }
     // The file is written beside itself first and then put in its place: a
     // folder that takes no new file takes no save, however writable the file.
     if (!FolderWritable(folder)) {

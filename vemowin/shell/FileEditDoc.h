@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTextDocument>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,7 +42,10 @@ public:
     // edited as the very bytes it was read from; false (after a message) when
     // the file cannot be written, or is read-only and the user keeps it. The
     // file keeps its mode, owner and group (FileAttributes.h). The document
-    // then takes the new path.
+    // then takes the new path. Its own file, when another program has
+    // changed what it holds since the document read or last saved it, is
+    // overwritten only when the user says so (No keeps the edit unsaved); a
+    // file deleted meanwhile is written again without a question.
     bool OnSaveDocument(const std::string& path);
 
     // The text as lines while it has not been edited; null once it has.
@@ -99,12 +103,29 @@ private:
         bool operator==(const DiskStamp&) const = default;
     };
     static DiskStamp StampOf(const std::string& path);
+    // What stands under a path: whether anything does, and the digest of its
+    // bytes (ContentDigest.h) when it can be read.
+    struct DiskContent {
+        bool present = false;
+        std::optional<std::uint64_t> digest;
+        bool operator==(const DiskContent&) const = default;
+    };
+    static DiskContent ContentOf(const std::string& path);
+    // False when the user keeps a file another program changed (the edit then
+    // stays unsaved); seen gets what stands under path now, which Write may
+    // replace.
+    bool MayOverwrite(const std::string& path, DiskContent& seen) const;
     MsgAnswer AskToSave() const;
     std::unique_ptr<QTextDocument> NewText();
     // Writes the file through writer; false when it could not. While it
     // waits for the folder (another process puts files in place there) the
     // wait shows and busy holds the program busy.
     bool Write(CTextWriter& writer, const std::string& path, std::optional<CBusyScope>& busy) const;
+    // Writes path (asking first when another program changed it) until it
+    // is written or the user keeps the other program's file; false when not
+    // written: kept when the user kept it, else writer tells why.
+    bool WriteAsked(CTextWriter& writer, const std::string& path, std::optional<CBusyScope>& busy,
+                    bool& kept) const;
     // Says why path was not saved (what writer tells of its failure);
     // nothing when the user declined to replace a read-only file.
     static void SaveFailed(const std::string& path, const CTextWriter& writer);
@@ -118,6 +139,9 @@ private:
     bool m_bFinalNewline = true;  // the file's last line ended in a line break
     bool m_bEditsGivenUp = false;
     DiskStamp m_diskStamp;  // of the file when read or last saved
+    // The digest of what the file held when read or last saved by this
+    // document; nothing while the document has no file of its own.
+    std::optional<std::uint64_t> m_diskDigest;
     std::vector<QPointer<CFileEditView>> m_views;
 };
 

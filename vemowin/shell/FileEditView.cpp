@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/CommandFailure.h"
+#include "platform/Platform.h"
 #include "vemowin/shell/FileEditDoc.h"
 #include "vemowin/shell/TextEditPane.h"
 #include "vemowin/shell/TextPane.h"
@@ -75,7 +77,9 @@ CFileEditView::CFileEditView(CFileEditDoc* doc, QWidget* parent) : QWidget(paren
 
 CFileEditView::~CFileEditView() {
     QPointer<CFileEditDoc> doc = m_doc;
-    if (doc) doc->RemoveView(this);
+    // The document's other windows are retitled, which takes memory: what
+    // fails is told and goes no further.
+    if (doc) RunTellingFailure([&] { doc->RemoveView(this); }, "关闭窗口", kAppTitle);
 }
 
 QFont CFileEditView::EditorFont() {

@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QMdiArea>
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 #include "platform/CommandFailure.h"
 #include "platform/IniProfile.h"
@@ -107,10 +109,22 @@ bool CVemowinApp::eventFilter(QObject* watched, QEvent* event) {
 }
 
 CFileEditDoc* CVemowinApp::NewDocument() {
-    auto* doc = new CFileEditDoc;
-    connect(doc, &CFileEditDoc::lastViewClosed, this, &CVemowinApp::OnLastViewClosed);
-    m_docs.push_back(doc);
-    return doc;
+    auto doc = std::make_unique<CFileEditDoc>();  // goes again when it cannot be listed
+    connect(doc.get(), &CFileEditDoc::lastViewClosed, this, &CVemowinApp::OnLastViewClosed);
+    m_docs.push_back(doc.get());
+    return doc.release();
+}
+
+void CVemowinApp::ShowNewDocument(CFileEditDoc* doc, const std::function<bool()>& fill) {
+    // What throws on the way (memory for the text or the window) leaves no
+    // document without a window behind it.
+    try {
+        if (fill()) return ShowDocument(doc);
+    } catch (...) {
+        CloseDocument(doc);
+        throw;
+    }
+    CloseDocument(doc);
 }
 
 void CVemowinApp::ShowDocument(CFileEditDoc* doc) {
@@ -130,8 +144,10 @@ void CVemowinApp::ShowDocument(CFileEditDoc* doc) {
 
 CFileEditDoc* CVemowinApp::OnFileNew() {
     CFileEditDoc* doc = NewDocument();
-    doc->OnNewDocument("Vemowi" + std::to_string(++m_nUntitled));
-    ShowDocument(doc);
+    ShowNewDocument(doc, [&] {
+        doc->OnNewDocument("Vemowi" + std::to_string(++m_nUntitled));
+        return true;
+    });
     return doc;
 }
 
@@ -158,20 +174,21 @@ CFileEditDoc* CVemowinApp::OpenDocumentFile(const std::string& path) {
         CloseDocument(doc);
     }
     CFileEditDoc* doc = NewDocument();
-    if (!doc->OnOpenDocument(canonical)) {
-        CloseDocument(doc);
-        return nullptr;
-    }
-    ShowDocument(doc);
+    bool opened = false;
+    ShowNewDocument(doc, [&] { return opened = doc->OnOpenDocument(canonical); });
+    if (!opened) return nullptr;
     m_recentFiles.Add(canonical);
     emit recentFilesChanged();
     return doc;
 }
 
 void CVemowinApp::CloseDocument(CFileEditDoc* doc) {
+    // What takes memory comes first: a document is never dropped from the
+    // list without going.
+    const std::vector<CFileEditView*> views = doc->Views();
     std::erase(m_docs, doc);
     disconnect(doc, nullptr, this, nullptr);
-    for (CFileEditView* view : doc->Views()) {
+    for (CFileEditView* view : views) {
         auto* child = qobject_cast<CChildFrame*>(view->parentWidget());
         if (child) {
             m_pMainWnd->MdiArea()->removeSubWindow(child);
@@ -250,16 +267,20 @@ void CVemowinApp::BeginBusy() {
     if (m_nBusy++ == 0) emit busyChanged(true);
 }
 
-void CVemowinApp::EndBusy() {
+void CVemowinApp::EndBusy() noexcept {
     if (m_nBusy == 0 || --m_nBusy > 0) return;
     // Also run as a failed command unwinds (CBusyScope): nothing may be
-    // thrown from here.
+    // thrown from here, and what fails is told.
     RunTellingFailure([this] { SettleEditsAfterRun(); }, "重新打开计算写过的文件", kAppTitle);
-    emit busyChanged(false);
-    if (m_bQuitRequested && m_pMainWnd) {
-        m_bQuitRequested = false;
-        m_pMainWnd->close();
-    }
+    RunTellingFailure(
+        [this] {
+            emit busyChanged(false);
+            if (m_bQuitRequested && m_pMainWnd) {
+                m_bQuitRequested = false;
+                m_pMainWnd->close();
+            }
+        },
+        "操作", kAppTitle);
 }
 
 void CVemowinApp::SettleEditsAfterRun() {

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -72,7 +73,10 @@ public:
     // The busy state.
     bool IsBusy() const { return m_nBusy > 0; }
     void BeginBusy();
-    void EndBusy();
+    // Never throws (CBusyScope ends with it): a failure of what follows the
+    // end of a computation (the windows on the files it wrote shown anew) is
+    // told and goes no further.
+    void EndBusy() noexcept;
     // A quit request while busy is kept and carried out by EndBusy.
     void RequestQuit();
     bool QuitRequested() const { return m_bQuitRequested; }
@@ -94,6 +98,9 @@ protected:
 
 private:
     CFileEditDoc* NewDocument();
+    // Fills the new document doc (fill: false when it could not be) and
+    // shows it in a window; one not filled or not shown goes again.
+    void ShowNewDocument(CFileEditDoc* doc, const std::function<bool()>& fill);
     void ShowDocument(CFileEditDoc* doc);
     void CloseDocument(CFileEditDoc* doc);
     void OnLastViewClosed(CFileEditDoc* doc);

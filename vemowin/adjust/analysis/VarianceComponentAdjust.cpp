@@ -75,11 +75,17 @@ CVarianceComponentAdjust::CVarianceComponentAdjust(CPlaneRecord& record, const C
     m_bReady = 1;
 }
 
-CVarianceComponentAdjust::~CVarianceComponentAdjust() {
+CVarianceComponentAdjust::~CVarianceComponentAdjust() = default;
+
+int CVarianceComponentAdjust::EstimateVarianceComponents() {
+    const int done = Estimate();
+    SettleResultFiles();
+    return done;
+}
+
+void CVarianceComponentAdjust::SettleResultFiles() {
     if (!m_pReport || !m_pTrace) return;
-    // A short report goes with the trace of how far it came, together or
-    // neither, and never beside another run's re-weighted observations.
-    vemo::SettleRun(vemo::RunEndOf(m_watch, m_core.StoppedByUser(), m_core.EndsWithShortReport()),
+    vemo::SettleRun(vemo::RunEndOf(m_core.StoppedByUser(), m_core.EndsWithShortReport()),
                     {m_pReport.get(), m_pTrace.get()}, {m_files.Path("f.in2")});
 }
 
@@ -133,7 +139,7 @@ bool CVarianceComponentAdjust::TellWhenNothingEstimated() const {
     return true;
 }
 
-int CVarianceComponentAdjust::EstimateVarianceComponents() {
+int CVarianceComponentAdjust::Estimate() {
     if (!m_bReady) return 0;
     const auto stop = [this] {
         m_pReport->Discard();  // the previous results stay

@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/RunOutcome.h"
 #include "platform/TextFile.h"
 #include "vemowin/adjust/plane/PlaneAdjust.h"
 
@@ -66,7 +65,9 @@ public:
     CVarianceComponentAdjust(const CVarianceComponentAdjust&) = delete;
     CVarianceComponentAdjust& operator=(const CVarianceComponentAdjust&) = delete;
 
-    // The whole run; 1 when the report was written, 0 when it stopped.
+    // The whole run (Estimate), then its result files settled on the way
+    // out (SettleResultFiles); 1 when the report was written, 0 when it
+    // stopped. What it throws leaves the previous results as they were.
     int EstimateVarianceComponents();
 
     // --- steps (VarianceComponentAdjust.cpp) ---
@@ -114,6 +115,12 @@ public:
     // When no component could be estimated, tells the user why (the report
     // marks each one) and returns true.
     bool TellWhenNothingEstimated() const;
+    // The run up to its result files; 1 when they were written.
+    int Estimate();
+    // A short report goes in place with the trace of how far it came,
+    // together or neither, and never beside another run's re-weighted
+    // observations; anything still open is dropped (RunOutcome.h).
+    void SettleResultFiles();
 
     CPlaneRecord& m_record;
     const CNetworkFiles m_files;
@@ -123,8 +130,7 @@ public:
     int m_bReady = 0;
     std::unique_ptr<vemo::CTextWriter> m_pReport;  // "%s%s.ouf"
     std::unique_ptr<vemo::CTextWriter> m_pTrace;   // "XYZ.dat"
-    vemo::CRunWatch m_watch;
-    std::vector<double> m_dKeptX, m_dKeptY;  // approximate coordinates, metres
+    std::vector<double> m_dKeptX, m_dKeptY;        // approximate coordinates, metres
 
     std::vector<CComponent> m_components;          // 2·m_nGroup
     std::vector<std::vector<double>> m_estimates;  // c of every component, per estimate made

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Platform.h"
+#include "platform/RunOutcome.h"
 #include "platform/Settings.h"
 #include "platform/TextFormat.h"
 #include "vemodll/Progress.h"
@@ -28,8 +29,16 @@ CLevelAdjust::CLevelAdjust(CReadLevel& record, const CNetworkFiles& files,
     if (!m_bRefused) m_report.Open(m_strReportPath);
 }
 
-CLevelAdjust::~CLevelAdjust() {
-    vemo::SettleRun(vemo::RunEndOf(m_watch, m_bStoppedByUser, m_bShortReport), {&m_report},
+CLevelAdjust::~CLevelAdjust() = default;
+
+int CLevelAdjust::Adjust() {
+    const int done = RunAdjustment();
+    SettleResultFiles();
+    return done;
+}
+
+void CLevelAdjust::SettleResultFiles() {
+    vemo::SettleRun(vemo::RunEndOf(m_bStoppedByUser, m_bShortReport), {&m_report},
                     {m_files.Path(".lev")});
 }
 
@@ -97,7 +106,7 @@ bool CLevelAdjust::ReportIsOpen() const {
     return false;
 }
 
-int CLevelAdjust::Adjust() {
+int CLevelAdjust::RunAdjustment() {
     if (!ReportIsOpen()) return 0;
     // The approximate heights of CalculateApproximateHeights, keeping which
     // points were reached.

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/ResultSet.h"
-#include "platform/RunOutcome.h"
 #include "platform/TextFile.h"
 #include "vemowin/adjust/solver/ProfileInverse.h"
 #include "vemowin/adjust/solver/UnknownOrder.h"
@@ -70,7 +69,6 @@ public:
     // the report of how far the run came then goes in place. Any other stop
     // keeps the previous results.
     bool m_bShortReport = false;
-    vemo::CRunWatch m_watch;
     int m_nDecimal = 4;  // decimals of printed heights
 
     // Results (ComputeResults), read by the writers.
@@ -79,8 +77,11 @@ public:
     double m_dTotalLength = 0.0;         // of the sections in use, kilometres
 
     virtual int NormalEquation();
-    // The whole adjustment; 1 when the results were written, 0 when it stopped.
-    virtual int Adjust();
+    // The whole adjustment (RunAdjustment), then its result files settled on
+    // the way out (SettleResultFiles); 1 when the results were written, 0
+    // when it stopped. What it throws leaves the previous results as they
+    // were: the files the run wrote go with their writers.
+    int Adjust();
 
     // Heights of the unknown points of record by propagation along the
     // sections; 1 when every point got one (the others keep -100000).
@@ -116,6 +117,13 @@ protected:
     std::string m_strReportPath;
     // A result file is another's: the run was refused, and said so, before computing.
     bool m_bRefused = false;
+
+    // The adjustment up to its result files; 1 when they were written.
+    virtual int RunAdjustment();
+    // Does with the report what the run's end means (RunOutcome.h): a short
+    // report goes in place with the previous .lev gone, anything still open
+    // is dropped.
+    void SettleResultFiles();
 
     // The change of datum of a free network (S-transformation): with h = Qr·g
     // (Qr the inverse with one point fixed, g the datum weights, c = Σg), the

@@ -59,7 +59,7 @@ bool CLevelFreeAdjust::CheckDatum() const {
     return true;
 }
 
-int CLevelFreeAdjust::Adjust() {
+int CLevelFreeAdjust::RunAdjustment() {
     if (!ReportIsOpen()) return 0;
     WriteApproximateHeights();
     int n = m_free.m_nPoint - m_free.m_nKnown;

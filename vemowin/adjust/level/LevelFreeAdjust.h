@@ -25,8 +25,6 @@ public:
                      const vemo::CVemowinSettings& settings, vemo::Progress& progress);
     ~CLevelFreeAdjust() override = default;
 
-    int Adjust() override;
-
     void WriteApproximateHeights() override;
     void WriteKnownHeights() override;
     void WriteAdjustedHeights() override;
@@ -36,6 +34,9 @@ public:
     // 1 when a section joins the two points in either direction (names
     // compared exactly).
     int FindSection(const std::string& first, const std::string& second) const;
+
+protected:
+    int RunAdjustment() override;
 
 private:
     CReadLevelFree& m_free;

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "platform/ResultSet.h"
+#include "platform/RunOutcome.h"
 #include "platform/Settings.h"
 #include "platform/TextFormat.h"
 #include "vemodll/Progress.h"
@@ -46,12 +47,20 @@ CPlaneAdjust::CPlaneAdjust(CPlaneRecord& record, const vemo::CVemowinSettings& s
                            vemo::Progress& progress, const CFormationRule& rule)
     : CPlaneFormation(record, progress, rule), m_settings(settings) {}
 
-CPlaneAdjust::~CPlaneAdjust() {
+CPlaneAdjust::~CPlaneAdjust() = default;
+
+int CPlaneAdjust::Adjust() {
+    const int done = RunAdjustment();
+    SettleResultFiles();
+    return done;
+}
+
+void CPlaneAdjust::SettleResultFiles() {
     DiscardStartedMap();
     if (!m_pReport) return;
     // The graph would show another run's ellipses beside a short report.
-    vemo::SettleRun(vemo::RunEndOf(m_watch, StoppedByUser(), EndsWithShortReport()),
-                    {m_pReport.get()}, {m_files.Path(".cor"), m_files.Path(".map")});
+    vemo::SettleRun(vemo::RunEndOf(StoppedByUser(), EndsWithShortReport()), {m_pReport.get()},
+                    {m_files.Path(".cor"), m_files.Path(".map")});
 }
 
 int CPlaneAdjust::ComputeRedundancy() {
@@ -68,7 +77,7 @@ bool CPlaneAdjust::GonUnit() const {
     return planereport::GonUnit(m_settings);
 }
 
-int CPlaneAdjust::Adjust() {
+int CPlaneAdjust::RunAdjustment() {
     if (!m_pReport) return 0;
     WriteApproximateCoordinates();
     if (UnknownPoints() <= 0) {

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/ResultSet.h"
-#include "platform/RunOutcome.h"
 #include "platform/Settings.h"
 #include "platform/TextFile.h"
 #include "vemowin/adjust/plane/PlaneFormation.h"
@@ -113,8 +112,11 @@ public:
     CPlaneAdjust(const CPlaneAdjust&) = delete;
     CPlaneAdjust& operator=(const CPlaneAdjust&) = delete;
 
-    // The whole adjustment; 1 when the results were written, 0 when it stopped.
-    virtual int Adjust();
+    // The whole adjustment (RunAdjustment), then its result files settled on
+    // the way out (SettleResultFiles); 1 when the results were written, 0
+    // when it stopped. What it throws leaves the previous results as they
+    // were: the files the run wrote go with their writers.
+    int Adjust();
 
     // --- steps of Adjust, open to the analyses built on the formation ---
     // The passes with the prompt under the settings' iteration limit; the
@@ -189,6 +191,12 @@ public:
     void OpenFileError(const std::string& path);
 
 protected:
+    // The adjustment up to its result files; 1 when they were written.
+    virtual int RunAdjustment();
+    // Does with the report what the run's end means (RunOutcome.h): a short
+    // report goes in place with the previous .cor and .map gone, anything
+    // still open is dropped.
+    void SettleResultFiles();
     // The cofactors inside the profile with their cancel button, and the
     // result files; 0 stops the run.
     int WriteResultFiles();
@@ -276,8 +284,7 @@ protected:
     std::unique_ptr<vemo::CTextWriter> m_pReport;  // the .ou2, later the .map
     std::unique_ptr<vemo::CTextWriter> m_pMap;     // the .map while the report is written
     vemo::CResultSet m_results;                    // the report, .cor and .map, written
-    vemo::CRunWatch m_watch;
-    int m_nMapListings = 0;  // listings the .map holds, in its order
+    int m_nMapListings = 0;                        // listings the .map holds, in its order
     int m_nMode = 0;
     int m_bRedundancy = 0;                // 1 when at most 300 direction sets were formed
     std::vector<float> m_fDirRedundancy;  // per direction in listing order

@@ -239,7 +239,7 @@ void CPlaneFreeAdjust::ComputeErrorEllipse(double Qxx, double Qxy, double Qyy, d
     F = std::sqrt(std::fabs((Qxx + Qyy) / 2.0 - K)) * m_fSigma0;
 }
 
-int CPlaneFreeAdjust::Adjust() {
+int CPlaneFreeAdjust::RunAdjustment() {
     if (!m_pReport || !Prepare()) return 0;
     vemo::ProgressRun run(m_progress, 2);
     if (!Iterate()) return 0;

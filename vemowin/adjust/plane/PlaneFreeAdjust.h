@@ -36,7 +36,6 @@ public:
                      int nMode = 0);
     ~CPlaneFreeAdjust() override;
 
-    int Adjust() override;
     // The steps of Adjust before the iteration: the observations and the
     // datum checked, the counts, the storage. 0 after a message.
     int Prepare();
@@ -64,6 +63,7 @@ public:
     int Redundancy() const override;
 
 protected:
+    int RunAdjustment() override;
     // Q of the last pass into m_dDatumNormal, then m_fPackedCofactor = Q·N·Q.
     int ComputeCofactors();
     void WriteUnitWeight() override;
