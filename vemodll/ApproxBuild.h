@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace vemo::approx {
@@ -12,6 +13,8 @@ namespace vemo::approx {
 // observations the coordinates contradict, or a point whose mirror image
 // fits the observations as well) and is false. triangles: those of the
 // user's triangle file (none when there is no file).
-bool BuildCoordinates(const std::vector<std::array<int, 3>>& triangles);
+// stop is asked as points are placed; true cancels (nothing is shown).
+bool BuildCoordinates(const std::vector<std::array<int, 3>>& triangles,
+                      const std::function<bool(int)>& stop);
 
 }  // namespace vemo::approx

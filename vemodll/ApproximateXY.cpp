@@ -98,7 +98,7 @@ Result CalculateWithStatus() {
     }
     std::vector<std::array<int, 3>> triangles;
     if (!ReadTriangles(triangles)) return Result::Failed;
-    return BuildCoordinates(triangles) ? Result::Computed : Result::Failed;
+    return BuildCoordinates(triangles, {}) ? Result::Computed : Result::Failed;
 }
 
 }  // namespace
