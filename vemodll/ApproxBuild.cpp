@@ -7,9 +7,8 @@
 
 namespace vemo::approx {
 
-bool BuildCoordinates(const std::vector<std::array<int, 3>>& triangles,
-                      const std::function<bool(int)>& stop) {
-    const Ending end = SearchPlacement(CPlacement(triangles), stop);
+bool BuildCoordinates(const std::vector<std::array<int, 3>>& triangles) {
+    const Ending end = SearchPlacement(CPlacement(triangles));
     switch (end.kind) {
         case Ending::Kind::Placed:
             end.placing->Restore();
@@ -25,7 +24,7 @@ bool BuildCoordinates(const std::vector<std::array<int, 3>>& triangles,
                 kApproxCaption, MsgIcon::Warning);
             return false;
         default:
-            return false;  // cancelled: the caller says so
+            return false;
     }
 }
 

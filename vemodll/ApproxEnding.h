@@ -13,13 +13,12 @@ namespace vemo::approx {
 
 struct Ending {
     enum class Kind {
-        Placed,     // every point, and the coordinates agree with the observations
-        Refused,    // coordinates that contradict observations: text and list name them
-        Mirror,     // a point two placements fit alike
-        Unplaced,   // points left without coordinates: text and list name them
-        Strained,   // a trial given up: more disagreements than a better one
-        Exhausted,  // the search's budget is spent
-        Cancelled
+        Placed,    // every point, and the coordinates agree with the observations
+        Refused,   // coordinates that contradict observations: text and list name them
+        Mirror,    // a point two placements fit alike
+        Unplaced,  // points left without coordinates: text and list name them
+        Strained,  // a trial given up: more disagreements than a better one
+        Exhausted  // the search's budget is spent
     };
     explicit Ending(Kind k = Kind::Placed) : kind(k) {}
 

@@ -319,14 +319,22 @@ bool Fit(const LineSet& lines, PlanePoint& p, PlaceEllipse& ellipse, double& mis
     return std::isfinite(ellipse.Error());
 }
 
+// Room the agreement of a point's places reuses, place after place.
+struct AgreementRoom {
+    std::vector<ZeroBearing> own;
+    std::vector<int> ownLine;
+    std::vector<char> member;
+};
+
 // Which lines agree with the point at p (standard error e): rays and circles
 // one by one, own directions as the largest group whose zero bearings agree
 // (counted less one, which only fixes the orientation). Returns the number
 // of conditions met.
-int Agreement(const std::vector<Line>& lines, PlanePoint p, double e, Agrees& agrees) {
-    static std::vector<ZeroBearing> own;  // its room is reused
-    static std::vector<int> ownLine;
-    static std::vector<char> member;
+int Agreement(const std::vector<Line>& lines, PlanePoint p, double e, AgreementRoom& room,
+              Agrees& agrees) {
+    std::vector<ZeroBearing>& own = room.own;
+    std::vector<int>& ownLine = room.ownLine;
+    std::vector<char>& member = room.member;
     agrees = 0;
     own.clear();
     ownLine.clear();
@@ -397,13 +405,13 @@ struct Judged {
     Agrees agrees = 0;
 };
 
-Judged Judge(const std::vector<Line>& lines, const Candidate& c) {
+Judged Judge(const std::vector<Line>& lines, const Candidate& c, AgreementRoom& room) {
     Judged j;
     j.at = c.at;
     j.fromFile = c.fromFile;
     j.pair = c.pair;
     j.from = c.from;
-    j.met = Agreement(lines, c.at, c.error, j.agrees);
+    j.met = Agreement(lines, c.at, c.error, room, j.agrees);
     // Made of the only two lines that agree with it: nothing to fit.
     Agrees made = 0;
     for (const Line* l : c.from) made |= Agrees{1} << (l - lines.data());
@@ -423,7 +431,7 @@ Judged Judge(const std::vector<Line>& lines, const Candidate& c) {
         }
         j.error = j.ellipse.Error();
         Agrees agrees = 0;
-        const int met = Agreement(lines, j.at, j.error, agrees);
+        const int met = Agreement(lines, j.at, j.error, room, agrees);
         if (agrees == j.agrees) break;
         j.agrees = agrees;
         j.met = met;
@@ -658,9 +666,10 @@ PointFix FixPoint(const std::vector<Line>& lines, const std::vector<TriangleBase
     if (lines.size() > static_cast<size_t>(kMostLinesFixed)) return fix;
     const int conditions = Conditions(lines);
     Places places;
+    AgreementRoom room;
     Candidates(lines, triangles, options).Each([&](const Candidate* found, int count) {
         for (int i = 0; i < count; ++i) {
-            places.Consider(Judge(lines, found[i]), lines);
+            places.Consider(Judge(lines, found[i], room), lines);
         }
         // Every condition met, by a place nothing rivals: no other can do better.
         return places.haveBest && places.best.met == conditions && conditions >= 3 &&

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vemodll/ApproxProgress.h"
 #include "vemodll/ApproxSigma.h"
 #include "vemodll/ApproxSmooth.h"
 #include "vemodll/ApproxState.h"
@@ -400,7 +401,7 @@ CPlacement::Stop CPlacement::Run(const RunLimits& limits) {
         if (!lastResort) RefitWhenGrown();
         if (limits.strainCap >= 0 && m_strain > limits.strainCap) return Stop::Strained;
         if (limits.budget && --*limits.budget < 0) return Stop::Exhausted;
-        if (limits.stop && limits.stop(m_placedCount)) return Stop::Cancelled;
+        ShowPlaced(m_placedCount);
     }
 }
 

@@ -46,9 +46,6 @@ struct RunLimits {
     int strainCap = -1;  // none when negative
     // Points placed, counted down over every run of a search.
     int64_t* budget = nullptr;
-    // Asked after every point placed with the points placed so far; true
-    // stops the run (the user cancelled).
-    std::function<bool(int)> stop;
     // Stop instead of opening a group from the known frame (Stop::Group).
     bool groupChoice = false;
 };
@@ -59,12 +56,11 @@ public:
 
     // How a run ended.
     enum class Stop {
-        Stuck,      // every point is in the current frame, or nothing more can be placed
-        Choice,     // a point with two places must be tried on each side (OpenChoice)
-        Group,      // a group is to be opened from the known frame, at one of GroupStarts
-        Strained,   // more disagreements than the cap allows
-        Exhausted,  // the budget is spent
-        Cancelled
+        Stuck,     // every point is in the current frame, or nothing more can be placed
+        Choice,    // a point with two places must be tried on each side (OpenChoice)
+        Group,     // a group is to be opened from the known frame, at one of GroupStarts
+        Strained,  // more disagreements than the cap allows
+        Exhausted  // the budget is spent
     };
     // Places every point it can: returns when every point is in the current
     // frame, or nothing more can be placed without choosing between the two

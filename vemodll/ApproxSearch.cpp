@@ -33,10 +33,10 @@ struct State {
 
 class Search {
 public:
-    Search(const std::function<bool(int)>& stop, int points)
+    explicit Search(int points)
         // Points placed over all trials: enough for every point to be tried
         // on both sides many times over.
-        : m_stop(stop), m_budget(64 * static_cast<int64_t>(points) + 20000), m_points(points) {}
+        : m_budget(64 * static_cast<int64_t>(points) + 20000), m_points(points) {}
 
     Ending Run(CPlacement placement) {
         State root{std::move(placement), nullptr};
@@ -44,7 +44,6 @@ public:
         limits.budget = nullptr;  // the first run is never cut short
         root.stop = root.placement.Run(limits);
         if (root.stop == CPlacement::Stop::Stuck) return approx::Finish(root.placement);
-        if (root.stop == CPlacement::Stop::Cancelled) return Ending{Kind::Cancelled};
         root.record = Placing::OfRecord();
         const int first = root.placement.OpenChoice();
         // Tried with a bound on the disagreements every trial may meet,
@@ -54,7 +53,6 @@ public:
         for (int cap = 0;; cap = 2 * cap + 1) {
             m_pruned = false;
             Ending e = Decide(root, cap, 0);
-            if (e.kind == Kind::Cancelled) return e;
             if (e.Final() && (!best.Final() || Rank(e) < Rank(best))) best = std::move(e);
             // Placed, or nothing was given up that a higher bound would
             // let through: nothing better to find.
@@ -75,7 +73,6 @@ private:
         RunLimits limits;
         limits.strainCap = cap;
         limits.budget = &m_budget;
-        limits.stop = m_stop;
         limits.groupChoice = true;
         return limits;
     }
@@ -118,11 +115,9 @@ private:
                 return e;
             }
             case CPlacement::Stop::Exhausted:
-                return Ending{Kind::Exhausted};
-            case CPlacement::Stop::Cancelled:
                 break;
         }
-        return Ending{Kind::Cancelled};
+        return Ending{Kind::Exhausted};
     }
 
     // The open choice of `at`, tried on both sides. depth: of the decision
@@ -134,14 +129,14 @@ private:
         // disagreement rests on: they are never passed over.
         const uint64_t bit = uint64_t{1} << std::min(depth, 63);
         Ending first = Side(at, p, 0, cap, depth, bit);
-        if (first.kind == Kind::Cancelled || first.kind == Kind::Exhausted) return first;
+        if (first.kind == Kind::Exhausted) return first;
         // Disagreements that do not rest on this choice are met on its
         // other side as well: the trial goes back to the choices they rest on.
         if (first.kind == Kind::Strained && !(first.conflict & bit)) return first;
         // The second side is given up once it disagrees more than the first.
         Ending second =
             Side(at, p, 1, first.Final() ? std::min(cap, first.strain) : cap, depth, bit);
-        if (second.kind == Kind::Cancelled || second.kind == Kind::Exhausted) return second;
+        if (second.kind == Kind::Exhausted) return second;
         if (first.kind == Kind::Strained && second.kind == Kind::Strained) {
             first.conflict = (first.conflict | second.conflict) & ~bit;
             first.strain = std::min(first.strain, second.strain);
@@ -176,8 +171,7 @@ private:
             // Only a group that stalled, leaving points it could not reach,
             // is worth starting elsewhere.
             if (e.kind != Kind::Unplaced && k == 0) return e;
-            if (e.kind == Kind::Placed || e.kind == Kind::Cancelled || e.kind == Kind::Exhausted)
-                return e;
+            if (e.kind == Kind::Placed || e.kind == Kind::Exhausted) return e;
             if (e.Final() && (!best.Final() || Rank(e) < Rank(best))) best = std::move(e);
             if (!best.Final() && e.kind == Kind::Strained) best.strain = e.strain;
         }
@@ -230,7 +224,6 @@ private:
         return misfit > kPlainlyWorse * than + kMisfitSlack;
     }
 
-    const std::function<bool(int)>& m_stop;
     int64_t m_budget;
     int m_points;
     bool m_pruned = false;  // a trial was given up under the present bound
@@ -238,8 +231,8 @@ private:
 
 }  // namespace
 
-Ending SearchPlacement(CPlacement placement, const std::function<bool(int)>& stop) {
-    return Search(stop, Record().m_nPoint).Run(std::move(placement));
+Ending SearchPlacement(CPlacement placement) {
+    return Search(Record().m_nPoint).Run(std::move(placement));
 }
 
 }  // namespace vemo::approx

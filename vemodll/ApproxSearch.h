@@ -8,14 +8,11 @@
 // nest: a point undecided inside a trial is tried the same way.
 #pragma once
 
-#include <functional>
-
 #include "vemodll/ApproxEnding.h"
 
 namespace vemo::approx {
 
-// Runs the placement to its end, trying every choice it leaves. stop is
-// asked with the points placed by the run under way; true cancels.
-Ending SearchPlacement(CPlacement placement, const std::function<bool(int)>& stop);
+// Runs the placement to its end, trying every choice it leaves.
+Ending SearchPlacement(CPlacement placement);
 
 }  // namespace vemo::approx

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "vemodll/ApproxProgress.h"
 #include "vemodll/ApproxSigma.h"
 #include "vemodll/ApproxState.h"
 #include "vemodll/NestedDissection.h"
@@ -270,6 +271,9 @@ void FrameFit::Solve(const Vector& b, double floor) {
     double rz = Dot(r, z);
     const int limit = 200 + 20 * static_cast<int>(std::sqrt(static_cast<double>(b.size())));
     for (int pass = 0; pass < limit && rz > floor; ++pass) {
+        // A pass is a sweep over the lines: the user's 取消 is looked at now
+        // and then, not at every one.
+        if (pass % 16 == 15) CheckCancel();
         Apply(p, q);
         const double pq = Dot(p, q);
         if (!(pq > 0.0)) break;
@@ -436,6 +440,7 @@ void SmoothFrame(int frame, const std::vector<char>& held, const SmoothOptions& 
     // pass that moves no point by a millimetre leaves too little for the
     // linearisation to matter.
     for (int pass = 0; pass < options.passes; ++pass) {
+        CheckCancel();
         fit.Reweight(pass == 0 ? 100.0 : 3.0);
         const double moved = fit.Step(pass == 0 ? options.firstReduction : options.laterReduction);
         if (!(moved > 1e-3)) break;
