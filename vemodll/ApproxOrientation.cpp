@@ -114,12 +114,7 @@ ZeroBearing Of(int s, int j, const PlaceErrors& places) {
     if (!(length > 0.0)) return ZeroBearingOf(s, j, sigma, 0.0);
     const std::vector<double>& e = places.error;
     const bool chained = places.parent[s] == t || places.parent[t] == s;
-    // Otherwise the parts of both errors square to the sight line.
-    const PlanePoint a = PointAt(s), b = PointAt(t);
-    const double ux = (b.y - a.y) / length, uy = -(b.x - a.x) / length;
-    const double apart = chained
-                             ? std::sqrt(std::fabs(Square(e[s]) - Square(e[t])))
-                             : places.ellipse[s].Along(ux, uy) + places.ellipse[t].Along(ux, uy);
+    const double apart = chained ? std::sqrt(std::fabs(Square(e[s]) - Square(e[t]))) : e[s] + e[t];
     return ZeroBearingOf(s, j, sigma, apart / length);
 }
 

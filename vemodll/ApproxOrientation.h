@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "vemodll/PlaceEllipse.h"
-
 namespace vemo::approx {
 
 // The zero bearing one direction gives.
@@ -39,12 +37,10 @@ Consensus FindConsensus(const std::vector<ZeroBearing>& bearings,
                         std::vector<char>* member = nullptr);
 
 // What the orientations read of the places: per point, the standard error
-// of its place (metres), the one point it was placed from (-1 for none),
-// and its error by direction.
+// of its place (metres) and the one point it was placed from (-1 for none).
 struct PlaceErrors {
     const std::vector<double>& error;
     const std::vector<int>& parent;
-    const std::vector<PlaceEllipse>& ellipse;
 };
 
 // The orientations of the stations of the frame being built, kept up to

@@ -133,7 +133,7 @@ private:
     };
 
     bool Placed(int q) const;
-    PlaceErrors Errors() const { return {m_error, m_parent, m_ellipse}; }
+    PlaceErrors Errors() const { return {m_error, m_parent}; }
     // Sets point p's error, the same every way.
     void SetError(int p, double e);
     void Gather(int c);

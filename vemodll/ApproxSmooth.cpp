@@ -293,21 +293,12 @@ void FrameFit::Solve(const Vector& b, double floor) {
 }
 
 bool FrameFit::AnalyseDirect() {
-    const CPlaneRecord& r = Record();
     const int points = m_unknowns / 2;
     m_orientationOf.assign(m_sets.size(), -1);
     int unknowns = m_unknowns;
     for (size_t k = 0; k < m_sets.size(); ++k)
         if (m_sets[k].end - m_sets[k].begin >= 2) m_orientationOf[k] = unknowns++;
-    // Nodes: the points that move, then the orientations, at their stations.
-    PlacedGraph graph;
-    graph.at.resize(static_cast<size_t>(points + unknowns - m_unknowns));
-    for (int p = 0; p < r.m_nPoint; ++p)
-        if (m_first[p] >= 0) graph.at[static_cast<size_t>(m_first[p] / 2)] = PointAt(p);
-    for (size_t k = 0; k < m_sets.size(); ++k)
-        if (m_orientationOf[k] >= 0)
-            graph.at[static_cast<size_t>(points + m_orientationOf[k] - m_unknowns)] =
-                PointAt(m_sets[k].station);
+    // Nodes: the points that move, then the orientations.
     // Each line ties its station, its target and its station's orientation.
     auto node = [&](int u) {
         return u < 0 ? -1 : u < m_unknowns ? u / 2 : points + u - m_unknowns;
@@ -317,7 +308,8 @@ bool FrameFit::AnalyseDirect() {
         ties[i] = {node(m_lines[i].us), node(m_lines[i].ut), -1};
     for (size_t k = 0; k < m_sets.size(); ++k)
         for (int i = m_sets[k].begin; i < m_sets[k].end; ++i) ties[i][2] = node(m_orientationOf[k]);
-    TieGroups(graph, ties);
+    NodeGraph graph;
+    TieGroups(graph, points + unknowns - m_unknowns, ties);
     const Dissected dissected = NestedDissectionOrder(graph);
     // Conjugate gradients reach across a frame in as many passes as it is
     // long, each pass a sweep over the lines; the factor costs the square of

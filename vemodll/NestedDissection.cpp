@@ -1,6 +1,7 @@
 #include "vemodll/NestedDissection.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace vemo::approx {
@@ -11,8 +12,10 @@ constexpr size_t kSmallestSplit = 48;
 
 class Dissection {
 public:
-    explicit Dissection(const PlacedGraph& graph)
-        : m_graph(graph), m_side(static_cast<size_t>(graph.Size()), 0) {
+    explicit Dissection(const NodeGraph& graph)
+        : m_graph(graph),
+          m_part(static_cast<size_t>(graph.Size()), 0),
+          m_level(static_cast<size_t>(graph.Size()), -1) {
         m_order.reserve(static_cast<size_t>(graph.Size()));
     }
 
@@ -30,8 +33,8 @@ public:
             }
             Split(std::move(task.nodes), tasks);
         }
-        // Separators were pushed before their halves, so the stack gave the
-        // halves first: the order is complete and in elimination order.
+        // Separators were pushed before their parts, so the stack gave the
+        // parts first: the order is complete and in elimination order.
         return {std::move(m_order), m_widest};
     }
 
@@ -41,53 +44,69 @@ private:
         bool separator;
     };
 
-    // Halves nodes across the longer side of their extent; pushes the
-    // separator first, then both halves, so they are ordered before it.
-    void Split(std::vector<int> nodes, std::vector<Task>& tasks) {
-        PlanePoint low = m_graph.at[static_cast<size_t>(nodes[0])], high = low;
-        for (const int n : nodes) {
-            const PlanePoint p = m_graph.at[static_cast<size_t>(n)];
-            low.x = std::min(low.x, p.x), low.y = std::min(low.y, p.y);
-            high.x = std::max(high.x, p.x), high.y = std::max(high.y, p.y);
+    // Levels of a breadth-first search within the part marked `part` from
+    // start; the nodes reached in the order reached.
+    std::vector<int> Levels(int start, unsigned part) {
+        std::vector<int> reached{start};
+        m_level[static_cast<size_t>(start)] = 0;
+        for (size_t next = 0; next < reached.size(); ++next) {
+            const int n = reached[next];
+            const size_t i = static_cast<size_t>(n);
+            for (int k = m_graph.first[i]; k < m_graph.first[i + 1]; ++k) {
+                const size_t m = static_cast<size_t>(m_graph.neighbours[static_cast<size_t>(k)]);
+                if (m_part[m] != part || m_level[m] >= 0) continue;
+                m_level[m] = m_level[i] + 1;
+                reached.push_back(static_cast<int>(m));
+            }
         }
-        const bool alongX = high.x - low.x >= high.y - low.y;
-        auto key = [&](int n) {
-            const PlanePoint p = m_graph.at[static_cast<size_t>(n)];
-            return alongX ? std::make_pair(p.x, n) : std::make_pair(p.y, n);
-        };
-        const auto middle = nodes.begin() + static_cast<long>(nodes.size() / 2);
-        std::nth_element(nodes.begin(), middle, nodes.end(),
-                         [&](int a, int b) { return key(a) < key(b); });
-        std::vector<int> right(middle, nodes.end());
-        nodes.erase(middle, nodes.end());
-        for (const int n : right) m_side[static_cast<size_t>(n)] = 2;
-        std::vector<int> left, separator;
-        for (const int n : nodes) (TiedToRight(n) ? separator : left).push_back(n);
-        for (const int n : right) m_side[static_cast<size_t>(n)] = 0;
+        return reached;
+    }
+
+    void ForgetLevels(const std::vector<int>& nodes) {
+        for (const int n : nodes) m_level[static_cast<size_t>(n)] = -1;
+    }
+
+    // Splits nodes at the middle level of a search from a node at one end
+    // of them (the last reached from the first, searched from again); pushes
+    // the separator first, then both parts, so they are ordered before it.
+    // Nodes the search does not reach are a part of their own.
+    void Split(std::vector<int> nodes, std::vector<Task>& tasks) {
+        const unsigned part = ++m_parts;
+        for (const int n : nodes) m_part[static_cast<size_t>(n)] = part;
+        std::vector<int> reached = Levels(nodes.front(), part);
+        const int end = reached.back();
+        ForgetLevels(reached);
+        reached = Levels(end, part);
+        std::vector<int> near, separator, far, apart;
+        const int middle = m_level[static_cast<size_t>(reached[reached.size() / 2])];
+        for (const int n : nodes) {
+            const int level = m_level[static_cast<size_t>(n)];
+            (level < 0         ? apart
+             : level < middle  ? near
+             : level == middle ? separator
+                               : far)
+                .push_back(n);
+        }
+        ForgetLevels(reached);
         m_widest = std::max(m_widest, separator.size());
         tasks.push_back({std::move(separator), true});
-        tasks.push_back({std::move(right), false});
-        tasks.push_back({std::move(left), false});
+        if (!apart.empty()) tasks.push_back({std::move(apart), false});
+        tasks.push_back({std::move(far), false});
+        tasks.push_back({std::move(near), false});
     }
 
-    bool TiedToRight(int n) const {
-        const size_t i = static_cast<size_t>(n);
-        for (int k = m_graph.first[i]; k < m_graph.first[i + 1]; ++k)
-            if (m_side[static_cast<size_t>(m_graph.neighbours[static_cast<size_t>(k)])] == 2)
-                return true;
-        return false;
-    }
-
-    const PlacedGraph& m_graph;
-    std::vector<char> m_side;  // 2 for the right half of the part being split
+    const NodeGraph& m_graph;
+    std::vector<unsigned> m_part;  // per node: the part being split that holds it
+    std::vector<int> m_level;      // per node: its level in the present search, -1 none
+    unsigned m_parts = 0;
     std::vector<int> m_order;
     size_t m_widest = 0;
 };
 
 }  // namespace
 
-void TieGroups(PlacedGraph& graph, const std::vector<std::array<int, 3>>& groups) {
-    const size_t n = graph.at.size();
+void TieGroups(NodeGraph& graph, int nodes, const std::vector<std::array<int, 3>>& groups) {
+    const size_t n = static_cast<size_t>(nodes);
     std::vector<int>& first = graph.first;
     first.assign(n + 1, 0);
     for (const auto& g : groups)
@@ -101,7 +120,7 @@ void TieGroups(PlacedGraph& graph, const std::vector<std::array<int, 3>>& groups
     for (const auto& g : groups)
         for (const int a : g)
             for (const int b : g)
-                if (a >= 0 && b >= 0 && a != b) neighbours[next[a]++] = b;
+                if (a >= 0 && b >= 0 && a != b) neighbours[static_cast<size_t>(next[a]++)] = b;
     // Each node's list once over, sorted, in place.
     int kept = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -110,14 +129,14 @@ void TieGroups(PlacedGraph& graph, const std::vector<std::array<int, 3>>& groups
         const int from = kept;
         int last = -1;
         for (auto it = begin; it != end; ++it)
-            if (*it != last) neighbours[kept++] = last = *it;
+            if (*it != last) neighbours[static_cast<size_t>(kept++)] = last = *it;
         first[i] = from;
     }
     first[n] = kept;
     neighbours.resize(static_cast<size_t>(kept));
 }
 
-Dissected NestedDissectionOrder(const PlacedGraph& graph) {
+Dissected NestedDissectionOrder(const NodeGraph& graph) {
     return Dissection(graph).Order();
 }
 

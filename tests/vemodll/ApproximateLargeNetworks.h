@@ -146,6 +146,36 @@ inline ExactNetwork TraverseChain(int stations, double leg, unsigned seed) {
     return NumberAtRandom(shape, seed);
 }
 
+// A long detail survey along a road: a traverse of `stations` stations
+// `leg` metres apart between two known points at each end, turning a
+// little at random, each station with `shots` side shots by direction and
+// distance (20 to 150 m away).
+inline ExactNetwork SideShotTraverse(int stations, double leg, int shots, unsigned seed) {
+    std::mt19937 random(seed);
+    std::normal_distribution<double> turn(0.0, 0.05);
+    std::uniform_real_distribution<double> around(0.0, 2.0 * M_PI), reach(20.0, 150.0);
+    NetworkShape shape;
+    double heading = 0.7, x = 2500000.0, y = 400000.0;
+    for (int i = 0; i < stations + 4; ++i) {
+        shape.Add(x, y);
+        heading += turn(random);
+        x += leg * std::cos(heading);
+        y += leg * std::sin(heading);
+    }
+    const int last = stations + 3;
+    shape.known = {0, 1, last - 1, last};
+    shape.sights.push_back({1, 0, false});  // the backsights
+    shape.sights.push_back({last - 1, last, false});
+    for (int i = 1; i + 1 < last; ++i) shape.Observe(i, i + 1, true);
+    for (int i = 2; i + 1 < last; ++i)
+        for (int k = 0; k < shots; ++k) {
+            const double a = around(random), d = reach(random);
+            shape.sights.push_back(
+                {i, shape.Add(shape.x[i] + d * std::cos(a), shape.y[i] + d * std::sin(a)), true});
+        }
+    return NumberAtRandom(shape, seed);
+}
+
 // A chain of braced quadrilaterals: two rows of points `spacing` metres
 // apart along the chain and across it, every side and both diagonals of
 // each quadrilateral observed with directions and distances; the two points

@@ -27,7 +27,6 @@ protected:
         for (int i = 0; i < placed; ++i) nPointStatus[i] = 0;
         m_errors.assign(m_record.m_nPoint, 0.0);
         m_parents.assign(m_record.m_nPoint, -1);
-        m_ellipses.assign(m_record.m_nPoint, PlaceEllipse{});
         SetPathAndReaddataObject("/nonexistent/", "net", &m_record);
         IndexIncoming();
     }
@@ -36,12 +35,11 @@ protected:
         nPointStatus.clear();
     }
 
-    PlaceErrors Places() const { return {m_errors, m_parents, m_ellipses}; }
+    PlaceErrors Places() const { return {m_errors, m_parents}; }
 
     CPlaneRecord m_record;
     std::vector<double> m_errors;  // metres, per point
     std::vector<int> m_parents;
-    std::vector<PlaceEllipse> m_ellipses;
 };
 
 // S sights B and four known points K1 … K4; xy: their offsets from S.
