@@ -64,14 +64,31 @@ void AddStarts(From&& from, const std::function<bool(int)>& waiting, bool measur
     }
 }
 
-// Measured starts first; then the most shared; then by the names.
+// Measured starts first; then the best start from each first point before
+// the second best from any (a group that stalls from one point would stall
+// again from the same point); then the most shared; then by the names.
 void SortStarts(std::vector<GroupStart>& starts) {
-    std::stable_sort(starts.begin(), starts.end(), [](const GroupStart& a, const GroupStart& b) {
+    auto better = [](const GroupStart& a, const GroupStart& b) {
         if ((a.d > 0.0) != (b.d > 0.0)) return a.d > 0.0;
         if (a.shared != b.shared) return a.shared > b.shared;
         if (a.i != b.i) return NameRank()[a.i] < NameRank()[b.i];
         return NameRank()[a.t] < NameRank()[b.t];
+    };
+    std::stable_sort(starts.begin(), starts.end(), better);
+    std::vector<int> taken(static_cast<size_t>(Record().m_nPoint), 0);
+    std::vector<int> round(starts.size());
+    for (size_t k = 0; k < starts.size(); ++k) round[k] = taken[static_cast<size_t>(starts[k].i)]++;
+    std::vector<size_t> order(starts.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const bool ma = starts[a].d > 0.0, mb = starts[b].d > 0.0;
+        if (ma != mb) return ma;
+        return round[a] < round[b];
     });
+    std::vector<GroupStart> sorted;
+    sorted.reserve(starts.size());
+    for (const size_t k : order) sorted.push_back(starts[k]);
+    starts.swap(sorted);
 }
 
 }  // namespace

@@ -169,8 +169,9 @@ private:
             state.placement.OpenGroupAt(starts[k]);
             Ending e = Continue(std::move(state), cap, depth);
             // Only a group that stalled, leaving points it could not reach,
-            // is worth starting elsewhere.
-            if (e.kind != Kind::Unplaced && k == 0) return e;
+            // or that reached them wrong (a blunder it met first may have
+            // led it astray), is worth starting elsewhere.
+            if (e.kind != Kind::Unplaced && e.kind != Kind::Refused && k == 0) return e;
             if (e.kind == Kind::Placed || e.kind == Kind::Exhausted) return e;
             if (e.Final() && (!best.Final() || Rank(e) < Rank(best))) best = std::move(e);
             if (!best.Final() && e.kind == Kind::Strained) best.strain = e.strain;
