@@ -3,7 +3,8 @@
 // spacings), and of smaller ones to show how the time grows; and of the
 // radial surveys of RadialNetwork.h, read from their .IN2 text, whose time
 // should grow with the points as a grid's does; of surveys it refuses; and
-// of grids with nine known points up to 141 × 141 in a shuffled order.
+// of grids with nine known points up to 141 × 141 in a shuffled order; and
+// of long traverses with side shots.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -164,6 +165,19 @@ void BM_ApproximateNineKnownGrid(benchmark::State& state) {
         "the grid was not placed");
 }
 
+// A long traverse with ten side shots at each station (SideShotTraverse),
+// with field noise, numbered at random: its time should grow with its
+// length, and 2,000 stations (22,004 points) cost no more than twice the
+// 141 × 141 grid above.
+void BM_ApproximateTraverse(benchmark::State& state) {
+    namespace t = vemo::test;
+    const int stations = static_cast<int>(state.range(0));
+    const t::ExactNetwork net = t::SideShotTraverse(stations, 200.0, 10, 3);
+    TimeApproximation(
+        state, net, [](CPlaneRecord& r) { t::FieldNoiseByName(r, 9); }, -1,
+        "the traverse was not placed");
+}
+
 }  // namespace
 
 // Second argument 1: points numbered from the far corner back to the known ones.
@@ -202,6 +216,15 @@ BENCHMARK(BM_ApproximateNineKnownGrid)
     ->Args({71})
     ->Args({141})
     ->Args({200})
+    ->Unit(benchmark::kMillisecond);
+
+// 250, 500, 1,000 and 2,000 stations.
+BENCHMARK(BM_ApproximateTraverse)
+    ->ArgNames({"stations"})
+    ->Args({250})
+    ->Args({500})
+    ->Args({1000})
+    ->Args({2000})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -12,6 +12,7 @@ namespace vemo::approx {
 // observations the coordinates contradict, or a point whose mirror image
 // fits the observations as well) and is false. triangles: those of the
 // user's triangle file (none when there is no file).
+// Shows how far it came (ApproxProgress.h), and stops with Cancelled.
 bool BuildCoordinates(const std::vector<std::array<int, 3>>& triangles);
 
 }  // namespace vemo::approx

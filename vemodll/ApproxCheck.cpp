@@ -13,13 +13,15 @@ namespace {
 
 // Tolerances: a multiple of the sigma plus what approximate coordinates
 // carry along a chain of constructions (a part of the length, an angle).
+// The sigma is the one points are placed with (a default where the record
+// gives none).
 double DistanceTolerance(int j, double length, Tolerance t) {
-    const double sigma = Record().m_dSigma[j] * 0.01;  // centimetres → metres
+    const double sigma = ObservationSigma(j);  // metres
     return t == Tolerance::Construction ? DistanceReach(sigma, length)
                                         : 100.0 * sigma + 0.02 * length + 0.01;
 }
 double DirectionTolerance(int j, Tolerance t) {
-    const double sigma = Record().m_dSigma[j] / kSecondsPerRadian;  // arc seconds → radians
+    const double sigma = ObservationSigma(j);  // radians
     return t == Tolerance::Construction ? DirectionReach(sigma) : 100.0 * sigma + 0.02;
 }
 
@@ -56,9 +58,15 @@ bool OrientationFor(const std::vector<ZeroBearing>& bearings, const std::vector<
     return rest.members > 0;
 }
 
-void CheckStation(int s, Tolerance tolerance, std::vector<Disagreement>& found) {
-    static std::vector<ZeroBearing> bearings;  // their room is reused
-    static std::vector<char> member;
+// Room a check reuses from station to station.
+struct CheckRoom {
+    std::vector<ZeroBearing> bearings;
+    std::vector<char> member;
+};
+
+void CheckStation(int s, Tolerance tolerance, CheckRoom& room, std::vector<Disagreement>& found) {
+    std::vector<ZeroBearing>& bearings = room.bearings;
+    std::vector<char>& member = room.member;
     const CPlaneRecord& r = Record();
     ZeroBearingsOf(s, bearings);
     const Consensus c = FindConsensus(bearings, &member);
@@ -95,9 +103,10 @@ std::string ObservationText(int j) {
 
 std::vector<Disagreement> FindDisagreements(Tolerance tolerance, bool knownFrameOnly) {
     std::vector<Disagreement> found;
+    CheckRoom room;
     for (const int s : NameOrder())
         if (knownFrameOnly ? nPointStatus[s] == 0 : nPointStatus[s] >= 0)
-            CheckStation(s, tolerance, found);
+            CheckStation(s, tolerance, room, found);
     std::stable_sort(found.begin(), found.end(), [](const Disagreement& a, const Disagreement& b) {
         return a.excess > b.excess;
     });

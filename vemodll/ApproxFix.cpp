@@ -1,6 +1,7 @@
 #include "vemodll/ApproxFix.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -35,12 +36,33 @@ inline bool Agreeing(Agrees a, size_t i) {
     return (a >> i) & 1u;
 }
 
-// The lines' standard errors with their bases' errors (radians for rays and
-// own directions at the given length, metres for circles).
-double RaySigma(const Line& l, double length) {
-    const double base = length > 0.0 ? l.baseError / length : 0.0;
+// The base's error by direction; a line made without one (in a test) has
+// the same error every way.
+PlaceEllipse BaseEllipse(const Line& l) {
+    return l.baseEllipse.Error() > 0.0 ? l.baseEllipse : PlaceEllipse::Round(l.baseError);
+}
+
+// The part of line l's base's error across the line where it passes p
+// (metres): along the radius for a circle, square to the sight line for a
+// direction.
+double BaseAcross(const Line& l, PlanePoint p) {
+    const double dx = p.x - l.at.x, dy = p.y - l.at.y, d = std::hypot(dx, dy);
+    if (!(d > 0.0)) return l.baseError;
+    const PlaceEllipse e = BaseEllipse(l);
+    return l.kind == Kind::Circle ? e.Along(dx / d, dy / d) : e.Along(-dy / d, dx / d);
+}
+
+// The lines' standard errors with their bases' errors where they pass p
+// (radians for rays and own directions, metres for circles).
+double LineSigma(const Line& l, PlanePoint p) {
+    double base = BaseAcross(l, p);
+    if (l.kind != Kind::Circle) {
+        const double length = PlaneDistance(l.at, p);
+        base = length > 0.0 ? base / length : 0.0;
+    }
     return std::sqrt(l.sigma * l.sigma + base * base);
 }
+// A circle's, before any place is known: its base's whole error.
 double CircleSigma(const Line& l) {
     return std::sqrt(l.sigma * l.sigma + l.baseError * l.baseError);
 }
@@ -48,7 +70,7 @@ double CircleSigma(const Line& l) {
 // How far (metres, across the line) line l may miss the point at p, whose
 // standard error is e, and still agree with it.
 double Reach(const Line& l, PlanePoint p, double e) {
-    const double places = 3.0 * (l.baseError + e);
+    const double places = 3.0 * (BaseAcross(l, p) + e);
     if (l.kind == Kind::Circle) return DistanceReach(l.sigma, l.value) + places;
     return DirectionReach(l.sigma) * PlaneDistance(l.at, p) + places;
 }
@@ -118,9 +140,7 @@ Normals NormalsAt(const LineSet& lines, PlanePoint p, double z, bool withBases =
         const double d2 = dx * dx + dy * dy;
         if (!(d2 > 0.0)) continue;
         const double d = std::sqrt(d2);
-        const double s = !withBases                ? l->sigma
-                         : l->kind == Kind::Circle ? CircleSigma(*l)
-                                                   : RaySigma(*l, d);
+        const double s = withBases ? LineSigma(*l, p) : l->sigma;
         switch (l->kind) {
             case Kind::Ray:  // bearing from the base to p
                 normals.Add(dy / d2, -dx / d2, 0.0, WrapAngle(l->value - Bearing(l->at, p)),
@@ -147,26 +167,118 @@ double ErrorOf(const Normals& normals, bool withOrientation) {
     return std::sqrt((a + d) / det);
 }
 
-// The error of a place fixed by lines from placed points: what the
-// observations leave, and the errors of the points they start from, which
-// move it together (a point built on points built on others carries their
-// errors along; averaging over its lines does not remove them).
-double PlaceError(const Normals& observations, bool withOrientation, const LineSet& lines) {
-    double bases = 0.0;
-    for (const Line* l : lines) bases += l->baseError * l->baseError;
-    if (lines.count > 0) bases /= lines.count;
-    return std::sqrt(Square(ErrorOf(observations, withOrientation)) + bases);
+// The row of line l's equation at p in dx, dy and the point's orientation
+// dz (radians per metre; metres per metre for a circle).
+std::array<double, 3> RowOf(const Line& l, PlanePoint p) {
+    const double dx = l.at.x - p.x, dy = l.at.y - p.y;
+    const double d2 = dx * dx + dy * dy;
+    if (!(d2 > 0.0)) return {0.0, 0.0, 0.0};
+    if (l.kind == Kind::Circle) {
+        const double d = std::sqrt(d2);
+        return {-dx / d, -dy / d, 0.0};
+    }
+    return {dy / d2, -dx / d2, l.kind == Kind::Own ? -1.0 : 0.0};
 }
 
-double SubsetError(PlanePoint p, const LineSet& lines) {
+// Inverse of the normal matrix packed 00 01 02 11 12 22, as a full 3 × 3
+// (the orientation's row and column zero without one); false when singular.
+bool Inverse(const Normals& normals, bool withOrientation, double inv[3][3]) {
+    const double* n = normals.n;
+    const double a[3][3] = {{n[0], n[1], n[2]}, {n[1], n[3], n[4]}, {n[2], n[4], n[5]}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) inv[i][j] = 0.0;
+    if (!withOrientation) {
+        const double det = a[0][0] * a[1][1] - a[0][1] * a[0][1];
+        if (!(std::fabs(det) > 0.0)) return false;
+        inv[0][0] = a[1][1] / det, inv[1][1] = a[0][0] / det,
+        inv[0][1] = inv[1][0] = -a[0][1] / det;
+        return true;
+    }
+    const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                       a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                       a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+    if (!(std::fabs(det) > 0.0)) return false;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int i1 = (j + 1) % 3, i2 = (j + 2) % 3, j1 = (i + 1) % 3, j2 = (i + 2) % 3;
+            inv[i][j] = (a[i1][j1] * a[i2][j2] - a[i1][j2] * a[i2][j1]) / det;
+        }
+    return true;
+}
+
+// What the errors of the points the lines start from move the place by.
+// Each base moves the lines from it together, and the place follows through
+// the lines' geometry: two circles meeting at a shallow angle move it far
+// along them. Not less than the bases' mean error, though: bases placed
+// from one another move together, which averaging over the lines does not
+// remove.
+PlaceEllipse BaseMoves(const LineSet& lines, PlanePoint p, const Normals& normals,
+                       bool withOrientation) {
+    double mean = 0.0;  // metres²
+    for (const Line* l : lines) mean += l->baseError * l->baseError;
+    if (lines.count > 0) mean /= lines.count;
+    double inv[3][3];
+    if (!Inverse(normals, withOrientation, inv)) return PlaceEllipse::Round(std::sqrt(mean));
+    // Σ over the bases of U·C·Uᵀ, U = Σ w·row·(the row's dx, dy)ᵀ over its
+    // lines, C the base's covariance.
+    double m[3][3] = {};
+    bool done[kMostLinesFixed] = {};
+    for (int i = 0; i < lines.count; ++i) {
+        if (done[i]) continue;
+        double u[3][2] = {};
+        for (int k = i; k < lines.count; ++k) {
+            if (lines.line[k]->base != lines.line[i]->base) continue;
+            done[k] = true;
+            const Line& l = *lines.line[k];
+            if (!(l.sigma > 0.0)) continue;
+            const std::array<double, 3> row = RowOf(l, p);
+            const double w = 1.0 / (l.sigma * l.sigma);  // as NormalsAt weighs it without bases
+            for (int a = 0; a < 3; ++a)
+                for (int b = 0; b < 2; ++b) u[a][b] += w * row[a] * row[b];
+        }
+        const PlaceEllipse c = BaseEllipse(*lines.line[i]);
+        for (int a = 0; a < 3; ++a) {
+            const double ux = u[a][0], uy = u[a][1];
+            for (int b = 0; b < 3; ++b)
+                m[a][b] +=
+                    ux * (c.xx * u[b][0] + c.xy * u[b][1]) + uy * (c.xy * u[b][0] + c.yy * u[b][1]);
+        }
+    }
+    // The place's covariance N⁻¹·M·N⁻¹ in dx, dy.
+    double cov[2][2] = {};
+    for (int a = 0; a < 2; ++a)
+        for (int d = 0; d < 2; ++d)
+            for (int b = 0; b < 3; ++b)
+                for (int c = 0; c < 3; ++c) cov[a][d] += inv[a][b] * m[b][c] * inv[c][d];
+    PlaceEllipse moved{cov[0][0], cov[0][1], cov[1][1]};
+    if (!std::isfinite(moved.Error())) return PlaceEllipse::Round(std::sqrt(mean));
+    const double short_ = mean - Square(moved.Error());
+    if (short_ > 0.0) moved.xx += short_ / 2.0, moved.yy += short_ / 2.0;
+    return moved;
+}
+
+// The error of a place fixed by lines from placed points: what the
+// observations leave, and what the errors of the points they start from
+// move it by. Infinite when the lines leave the place loose.
+PlaceEllipse PlaceError(const LineSet& lines, PlanePoint p, double z, bool withOrientation) {
+    const Normals observations = NormalsAt(lines, p, z, false);
+    double inv[3][3];
+    if (!Inverse(observations, withOrientation, inv) ||
+        !std::isfinite(ErrorOf(observations, withOrientation)))
+        return PlaceEllipse::Round(kInfinite);
+    const PlaceEllipse moved = BaseMoves(lines, p, observations, withOrientation);
+    return {inv[0][0] + moved.xx, inv[0][1] + moved.xy, inv[1][1] + moved.yy};
+}
+
+PlaceEllipse SubsetError(PlanePoint p, const LineSet& lines) {
     bool withOrientation = false;
     const LineSet used = FitLines(lines, withOrientation);
-    return PlaceError(NormalsAt(used, p, OwnOrientation(used, p), false), withOrientation, used);
+    return PlaceError(used, p, OwnOrientation(used, p), withOrientation);
 }
 
 // Least squares from p over the lines; false when they do not fix a place.
 // misfit: the weighted square sum of what the lines still miss by.
-bool Fit(const LineSet& lines, PlanePoint& p, double& error, double& misfit) {
+bool Fit(const LineSet& lines, PlanePoint& p, PlaceEllipse& ellipse, double& misfit) {
     bool withOrientation = false;
     const LineSet used = FitLines(lines, withOrientation);
     PlanePoint at = p;
@@ -186,12 +298,12 @@ bool Fit(const LineSet& lines, PlanePoint& p, double& error, double& misfit) {
             for (const Line* l : used) {
                 const double length = PlaneDistance(l->at, at);
                 radius = std::max(radius, length);
-                sigma = std::max(sigma, l->kind == Kind::Circle ? CircleSigma(*l)
-                                                                : RaySigma(*l, length) * length);
+                sigma = std::max(sigma, l->kind == Kind::Circle ? LineSigma(*l, at)
+                                                                : LineSigma(*l, at) * length);
             }
-            error = std::sqrt(2.0 * radius * sigma);
+            ellipse = PlaceEllipse::Round(std::sqrt(2.0 * radius * sigma));
             misfit = normals.ll;
-            return std::isfinite(error);
+            return std::isfinite(ellipse.Error());
         }
         const double dx = (d * u0 - b * u1) / det, dy = (a * u1 - b * u0) / det;
         const double dz =
@@ -202,19 +314,27 @@ bool Fit(const LineSet& lines, PlanePoint& p, double& error, double& misfit) {
         if (dx * dx + dy * dy < 1e-14) break;
     }
     p = at;
-    error = PlaceError(NormalsAt(used, at, z, false), withOrientation, used);
+    ellipse = PlaceError(used, at, z, withOrientation);
     misfit = NormalsAt(used, at, z).ll;
-    return std::isfinite(error);
+    return std::isfinite(ellipse.Error());
 }
+
+// Room the agreement of a point's places reuses, place after place.
+struct AgreementRoom {
+    std::vector<ZeroBearing> own;
+    std::vector<int> ownLine;
+    std::vector<char> member;
+};
 
 // Which lines agree with the point at p (standard error e): rays and circles
 // one by one, own directions as the largest group whose zero bearings agree
 // (counted less one, which only fixes the orientation). Returns the number
 // of conditions met.
-int Agreement(const std::vector<Line>& lines, PlanePoint p, double e, Agrees& agrees) {
-    static std::vector<ZeroBearing> own;  // its room is reused
-    static std::vector<int> ownLine;
-    static std::vector<char> member;
+int Agreement(const std::vector<Line>& lines, PlanePoint p, double e, AgreementRoom& room,
+              Agrees& agrees) {
+    std::vector<ZeroBearing>& own = room.own;
+    std::vector<int>& ownLine = room.ownLine;
+    std::vector<char>& member = room.member;
     agrees = 0;
     own.clear();
     ownLine.clear();
@@ -233,7 +353,7 @@ int Agreement(const std::vector<Line>& lines, PlanePoint p, double e, Agrees& ag
                 agreeing = std::fabs(d - l.value) <= reach;
                 break;
             case Kind::Own: {
-                const double s = RaySigma(l, d);
+                const double s = LineSigma(l, p);
                 own.push_back({Bearing(p, l.at) - l.value, 1.0 / (s * s), reach / d, l.obs});
                 ownLine.push_back(static_cast<int>(i));
                 break;
@@ -265,7 +385,8 @@ int Conditions(const std::vector<Line>& lines) {
 // A place the point may have, from the lines it was made of.
 struct Candidate {
     PlanePoint at;
-    double error;   // metres: of the lines it was made of
+    double error;  // metres: of the lines it was made of
+    PlaceEllipse ellipse;
     bool fromFile;  // the user's triangle file chose its side
     int pair;       // the construction it came from: its two places share it
     LineSet from;   // the lines it was made of
@@ -275,6 +396,7 @@ struct Candidate {
 struct Judged {
     PlanePoint at;
     double error = kInfinite;
+    PlaceEllipse ellipse;
     double misfit = 0.0;  // weighted square sum of what the agreeing lines miss by
     int met = 0;
     bool fromFile = false;
@@ -283,18 +405,19 @@ struct Judged {
     Agrees agrees = 0;
 };
 
-Judged Judge(const std::vector<Line>& lines, const Candidate& c) {
+Judged Judge(const std::vector<Line>& lines, const Candidate& c, AgreementRoom& room) {
     Judged j;
     j.at = c.at;
     j.fromFile = c.fromFile;
     j.pair = c.pair;
     j.from = c.from;
-    j.met = Agreement(lines, c.at, c.error, j.agrees);
+    j.met = Agreement(lines, c.at, c.error, room, j.agrees);
     // Made of the only two lines that agree with it: nothing to fit.
     Agrees made = 0;
     for (const Line* l : c.from) made |= Agrees{1} << (l - lines.data());
     if (j.met == 2 && j.agrees == made && c.from.count == 2 && std::isfinite(c.error)) {
         j.error = c.error;
+        j.ellipse = c.ellipse;
         return j;
     }
     // Fitted to the lines that agree, then judged again from the fitted place.
@@ -302,12 +425,13 @@ Judged Judge(const std::vector<Line>& lines, const Candidate& c) {
         LineSet used;
         for (size_t i = 0; i < lines.size(); ++i)
             if (Agreeing(j.agrees, i)) used.Add(&lines[i]);
-        if (!Fit(used, j.at, j.error, j.misfit)) {
+        if (!Fit(used, j.at, j.ellipse, j.misfit)) {
             j.met = 0;
             break;
         }
+        j.error = j.ellipse.Error();
         Agrees agrees = 0;
-        const int met = Agreement(lines, j.at, j.error, agrees);
+        const int met = Agreement(lines, j.at, j.error, room, agrees);
         if (agrees == j.agrees) break;
         j.agrees = agrees;
         j.met = met;
@@ -356,8 +480,10 @@ private:
         LineSet lines;
         for (const Line* l : from) lines.Add(l);
         Candidate found[2];
-        for (int i = 0; i < count; ++i)
-            found[i] = {places[i], SubsetError(places[i], lines), fromFile, m_pairs, lines};
+        for (int i = 0; i < count; ++i) {
+            const PlaceEllipse e = SubsetError(places[i], lines);
+            found[i] = {places[i], e.Error(), e, fromFile, m_pairs, lines};
+        }
         ++m_pairs;
         return judge(found, count);
     }
@@ -531,7 +657,7 @@ double FitError(PlanePoint p, const std::vector<Line>& lines) {
     LineSet all;
     for (const Line& l : lines)
         if (all.count < kMostLinesFixed) all.Add(&l);
-    return SubsetError(p, all);
+    return SubsetError(p, all).Error();
 }
 
 PointFix FixPoint(const std::vector<Line>& lines, const std::vector<TriangleBase>& triangles,
@@ -540,9 +666,10 @@ PointFix FixPoint(const std::vector<Line>& lines, const std::vector<TriangleBase
     if (lines.size() > static_cast<size_t>(kMostLinesFixed)) return fix;
     const int conditions = Conditions(lines);
     Places places;
+    AgreementRoom room;
     Candidates(lines, triangles, options).Each([&](const Candidate* found, int count) {
         for (int i = 0; i < count; ++i) {
-            places.Consider(Judge(lines, found[i]), lines);
+            places.Consider(Judge(lines, found[i], room), lines);
         }
         // Every condition met, by a place nothing rivals: no other can do better.
         return places.haveBest && places.best.met == conditions && conditions >= 3 &&
@@ -555,9 +682,10 @@ PointFix FixPoint(const std::vector<Line>& lines, const std::vector<TriangleBase
     if (places.Even() && rival.fromFile && !best.fromFile) std::swap(best, rival);
     const bool even = places.Even() && !(best.fromFile && !rival.fromFile);
     // Two places as good as each other: undecided when each meets every
-    // condition, or when they are the two places of one construction that
-    // the other lines both disagree with; otherwise the lines conflict.
-    const bool tied = even && (best.met == conditions || best.pair == rival.pair);
+    // condition. When a line rules out both, the lines conflict: a place
+    // that an observation misses far beyond its sigma is no place the
+    // point may have, whatever the rest of the network holds.
+    const bool tied = even && best.met == conditions;
     if (tied) {
         const bool firstIsBest =
             best.at.x != rival.at.x ? best.at.x < rival.at.x : best.at.y < rival.at.y;
@@ -566,6 +694,7 @@ PointFix FixPoint(const std::vector<Line>& lines, const std::vector<TriangleBase
             fix.at = firstIsBest ? best.at : rival.at;
             fix.other = firstIsBest ? rival.at : best.at;
             fix.error = firstIsBest ? best.error : rival.error;
+            fix.ellipse = firstIsBest ? best.ellipse : rival.ellipse;
             return fix;
         }
         if ((options.side == 0) != firstIsBest) std::swap(best, rival);
@@ -574,13 +703,18 @@ PointFix FixPoint(const std::vector<Line>& lines, const std::vector<TriangleBase
     fix.kind = conflict ? PointFix::Kind::Conflict : PointFix::Kind::Ready;
     fix.at = best.at;
     fix.error = best.error;
+    fix.ellipse = best.ellipse;
     fix.checked = best.met >= 3;
+    bool oneBase = true;  // every agreeing line starts from one point
     for (size_t i = 0; i < lines.size(); ++i) {
         const bool agreeing = Agreeing(best.agrees, i);
         if (!agreeing) fix.disagreeing.push_back(lines[i].obs);
         if (agreeing || conflict) fix.depth = std::max(fix.depth, lines[i].baseDepth + 1);
+        if (agreeing && fix.parent >= 0 && fix.parent != lines[i].base) oneBase = false;
+        if (agreeing) fix.parent = lines[i].base;
         if (conflict || (agreeing && !fix.checked)) fix.resting.push_back(lines[i].obs);
     }
+    if (!oneBase) fix.parent = -1;
     return fix;
 }
 

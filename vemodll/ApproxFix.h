@@ -32,8 +32,10 @@ struct PointFix {
     PlanePoint at;                 // Ready, Conflict: the place; Mirror: the first of the two
     PlanePoint other;              // Mirror: the second, (x, y) after the first
     double error = 0.0;            // metres: standard error of `at`
+    PlaceEllipse ellipse;          // the same by direction
     bool checked = false;          // Ready: lines beyond the two that fix it agree with it
     int depth = 0;                 // placings its place rests on: one more than its lines' bases
+    int parent = -1;               // the one point all the lines it agrees with start from
     std::vector<int> disagreeing;  // observations whose lines miss `at`
     // Ready but not checked: the observations of the lines that fix it;
     // Conflict: those of all its lines. What it rests on unchecked.

@@ -1,5 +1,6 @@
 #include "vemodll/ApproxGroups.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "vemodll/ApproxState.h"
@@ -10,62 +11,84 @@ namespace vemo::approx {
 namespace {
 
 constexpr int kDeepestGroup = 9;
+// The length of a first side that no distance measures, metres.
+constexpr double kAssumedSide = 1000.0;
 
-// A point of group k and an unplaced point with a measured distance between
-// them (t over i's own targets, or over the unplaced stations observing i).
-bool FindMeasuredStart(int k, const std::function<bool(int)>& waiting, int& i, int& t, double& d) {
+// Calls tie(q) for every point q that p observes or that observes p.
+template <class Tie>
+void EachTie(int p, Tie&& tie) {
     const CPlaneRecord& r = Record();
-    for (const int p : NameOrder()) {
-        if (nPointStatus[p] != k) continue;
-        i = p;
-        if (r.IsStation(i)) {
-            for (int j = FirstObs(i); j < EndObs(i); ++j) {
-                t = r.m_nTarget[j];
-                if (nPointStatus[t] < 0 && !waiting(t) && (d = GetDistance(i, t)) > 0.0)
-                    return true;
-            }
-            continue;
-        }
-        // A point that is no station: the unplaced stations that observe it.
-        for (int j : Incoming().byTarget[i]) {
-            t = Incoming().station[j];
-            if (t != i && nPointStatus[t] < 0 && !waiting(t) && (d = GetDistance(i, t)) > 0.0)
-                return true;
-        }
-    }
-    return false;
+    for (int j = FirstObs(p); j < EndObs(p); ++j)
+        if (r.m_nTarget[j] != p) tie(r.m_nTarget[j]);
+    for (const int j : Incoming().byTarget[p])
+        if (Incoming().station[j] != p) tie(Incoming().station[j]);
 }
 
-// A station of group k with any observation of an unplaced point.
-bool FindObservedStart(int k, const std::function<bool(int)>& waiting, int& i, int& t) {
+// The pairs a group may start from: i, for which from(i) holds, and an
+// unplaced point t. measured: pairs with a measured distance between them;
+// otherwise targets t that station i observes. Each is scored by the
+// unplaced points tied to both ends: those it places at once, and the group
+// grows from there instead of stalling at its first side.
+template <class From>
+void AddStarts(From&& from, const std::function<bool(int)>& waiting, bool measured, int anchor,
+               std::vector<GroupStart>& starts) {
     const CPlaneRecord& r = Record();
-    for (const int p : NameOrder()) {
-        if (nPointStatus[p] != k) continue;
-        i = p;
-        for (int j = FirstObs(i); j < EndObs(i); ++j) {
-            t = r.m_nTarget[j];
-            if (nPointStatus[t] < 0 && !waiting(t)) return true;
+    std::vector<unsigned> mark(static_cast<size_t>(r.m_nPoint), 0);
+    unsigned round = 0;
+    auto open = [&](int q) { return nPointStatus[q] < 0 && !waiting(q); };
+    for (const int i : NameOrder()) {
+        if (!from(i)) continue;
+        ++round;
+        EachTie(i, [&](int q) { mark[static_cast<size_t>(q)] = round; });
+        std::vector<int> ends;
+        if (measured) {
+            EachTie(i, [&](int t) {
+                if (open(t) && GetDistance(i, t) > 0.0) ends.push_back(t);
+            });
+        } else {
+            for (int j = FirstObs(i); j < EndObs(i); ++j)
+                if (r.m_nTarget[j] != i && open(r.m_nTarget[j])) ends.push_back(r.m_nTarget[j]);
+        }
+        std::sort(ends.begin(), ends.end());
+        ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+        for (const int t : ends) {
+            int shared = 0;
+            EachTie(t, [&](int q) {
+                shared += q != i && mark[static_cast<size_t>(q)] == round && open(q);
+                mark[static_cast<size_t>(q)] = round - 1;  // each tie counted once
+            });
+            EachTie(i, [&](int q) { mark[static_cast<size_t>(q)] = round; });
+            starts.push_back({i, t, measured ? GetDistance(i, t) : 0.0, shared,
+                              anchor == kNoPoint ? kNoPoint : i});
         }
     }
-    return false;
 }
 
-// An unplaced station and an unplaced target of it, the first with a
-// measured distance between them if there is one.
-bool FindUnplacedStart(const std::function<bool(int)>& waiting, int& i, int& t, double& d) {
-    const CPlaneRecord& r = Record();
-    for (int pass = 0; pass < 2; ++pass)
-        for (const int p : NameOrder()) {
-            if (nPointStatus[p] >= 0 || waiting(p)) continue;
-            i = p;
-            for (int j = FirstObs(i); j < EndObs(i); ++j) {
-                t = r.m_nTarget[j];
-                if (t == i || nPointStatus[t] >= 0 || waiting(t)) continue;
-                d = GetDistance(i, t);
-                if (pass == 1 || d > 0.0) return true;
-            }
-        }
-    return false;
+// Measured starts first; then the best start from each first point before
+// the second best from any (a group that stalls from one point would stall
+// again from the same point); then the most shared; then by the names.
+void SortStarts(std::vector<GroupStart>& starts) {
+    auto better = [](const GroupStart& a, const GroupStart& b) {
+        if ((a.d > 0.0) != (b.d > 0.0)) return a.d > 0.0;
+        if (a.shared != b.shared) return a.shared > b.shared;
+        if (a.i != b.i) return NameRank()[a.i] < NameRank()[b.i];
+        return NameRank()[a.t] < NameRank()[b.t];
+    };
+    std::stable_sort(starts.begin(), starts.end(), better);
+    std::vector<int> taken(static_cast<size_t>(Record().m_nPoint), 0);
+    std::vector<int> round(starts.size());
+    for (size_t k = 0; k < starts.size(); ++k) round[k] = taken[static_cast<size_t>(starts[k].i)]++;
+    std::vector<size_t> order(starts.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const bool ma = starts[a].d > 0.0, mb = starts[b].d > 0.0;
+        if (ma != mb) return ma;
+        return round[a] < round[b];
+    });
+    std::vector<GroupStart> sorted;
+    sorted.reserve(starts.size());
+    for (const size_t k : order) sorted.push_back(starts[k]);
+    starts.swap(sorted);
 }
 
 }  // namespace
@@ -88,45 +111,43 @@ bool CLocalGroups::Placeable(int p) const {
     return status < 0 || (status == Current() - 1 && !Top().HasLink(p));
 }
 
-bool CLocalGroups::Open(const std::function<bool(int)>& waiting) {
-    if (Current() >= kDeepestGroup) return false;
-    return OpenFromFrame(waiting) || (Current() == 0 && OpenAmongUnplaced(waiting));
-}
-
-bool CLocalGroups::OpenAmongUnplaced(const std::function<bool(int)>& waiting) {
-    int placed = 0;  // such a group is only ever tied to two or more of them
+std::vector<GroupStart> CLocalGroups::Starts(const std::function<bool(int)>& waiting) const {
+    std::vector<GroupStart> starts;
+    if (Current() >= kDeepestGroup) return starts;
+    const int k = Current();
+    const auto inFrame = [&](int p) { return nPointStatus[p] == k; };
+    AddStarts(inFrame, waiting, true, 0, starts);
+    if (starts.empty()) AddStarts(inFrame, waiting, false, 0, starts);
+    SortStarts(starts);
+    // Between two unplaced points, when no point of the known frame reaches
+    // one: such a group is only ever tied to two or more known points.
+    int placed = 0;
     for (int p = 0; p < Record().m_nPoint && placed < 2; ++p) placed += nPointStatus[p] == 0;
-    if (placed < 2) return false;
-    int i = 0, t = 0;
-    double d = 0.0;
-    if (!FindUnplacedStart(waiting, i, t, d)) return false;
-    GroupScale scale = GroupScale::Measured;
-    if (!(d > 0.0)) {
-        d = 1000.0;  // assumed first side, until a distance is measured inside
-        scale = GroupScale::Assumed;
-    }
-    m_groups.push_back({kNoPoint, GroupOrientation::Arbitrary, scale, i, t, {}});
-    const int k = Current();
-    nPointStatus[i] = nPointStatus[t] = k;
-    PutPoint(i, {0.0, 0.0});
-    PutPoint(t, {d, 0.0});
+    if (!starts.empty() || k != 0 || placed < 2) return starts;
+    const auto unplaced = [&](int p) { return nPointStatus[p] < 0 && !waiting(p); };
+    AddStarts(unplaced, waiting, true, kNoPoint, starts);
+    if (starts.empty()) AddStarts(unplaced, waiting, false, kNoPoint, starts);
+    SortStarts(starts);
+    return starts;
+}
+
+bool CLocalGroups::Open(const std::function<bool(int)>& waiting) {
+    const std::vector<GroupStart> starts = Starts(waiting);
+    if (starts.empty()) return false;
+    OpenAt(starts.front());
     return true;
 }
 
-bool CLocalGroups::OpenFromFrame(const std::function<bool(int)>& waiting) {
-    const int k = Current();
-    int i = 0, t = 0;
-    double d = 0.0;
-    GroupScale scale = GroupScale::Measured;
-    if (!FindMeasuredStart(k, waiting, i, t, d)) {
-        if (!FindObservedStart(k, waiting, i, t)) return false;
-        d = 1000.0;  // assumed first side, until a distance is measured inside
-        scale = GroupScale::Assumed;
-    }
-    m_groups.push_back({i, GroupOrientation::Arbitrary, scale, i, t, {}});
-    nPointStatus[i] = nPointStatus[t] = k + 1;
-    PutPoint(t, {PointAt(i).x + d, PointAt(i).y});
-    return true;
+void CLocalGroups::OpenAt(const GroupStart& start) {
+    // Without a measured first side the group's lengths are assumed until
+    // a distance measured inside it rescales them.
+    const GroupScale scale = start.d > 0.0 ? GroupScale::Measured : GroupScale::Assumed;
+    m_groups.push_back({start.anchor, GroupOrientation::Arbitrary, scale, start.i, start.t, {}});
+    nPointStatus[start.i] = nPointStatus[start.t] = Current();
+    // The first side along +X, from the anchor where it has one.
+    const PlanePoint at = start.anchor == kNoPoint ? PlanePoint{} : PointAt(start.i);
+    PutPoint(start.i, at);
+    PutPoint(start.t, {at.x + (scale == GroupScale::Measured ? start.d : kAssumedSide), at.y});
 }
 
 void CLocalGroups::Merge(double s, double rotation) {
@@ -149,10 +170,11 @@ void CLocalGroups::Carry(PlanePoint from, PlanePoint to, double s, double rotati
     m_groups.pop_back();
 }
 
-bool CLocalGroups::Link(int link, PlanePoint inGroup) {
+bool CLocalGroups::Link(int link, PlanePoint inGroup, double& misfit) {
+    misfit = 0.0;
     LocalGroup& group = Top();
     if (group.anchor != kNoPoint) {
-        if (MergeThroughLink(link, inGroup)) return true;
+        if (MergeThroughLink(link, inGroup, misfit)) return true;
         group.links.push_back({link, inGroup});  // gives no direction: not offered again
         return false;
     }
@@ -160,23 +182,30 @@ bool CLocalGroups::Link(int link, PlanePoint inGroup) {
     // Two links at distinct places fix the similarity.
     for (const GroupLink& l : group.links)
         if (PlaneDistance(l.inGroup, inGroup) > 0.0) {
-            MergeOntoLinks();
+            misfit = MergeOntoLinks();
             return true;
         }
     return false;
 }
 
-bool CLocalGroups::MergeThroughLink(int link, PlanePoint inGroup) {
+bool CLocalGroups::MergeThroughLink(int link, PlanePoint inGroup, double& misfit) {
     const int a = Top().anchor;
     const double built = PlaneDistance(PointAt(a), inGroup);
     if (!(built > 0.0)) return false;
-    const double s = PlaneDistance(PointAt(a), PointAt(link)) / built;
+    const double held = PlaneDistance(PointAt(a), PointAt(link));
+    // A group of measured lengths keeps them: how far the link's distance
+    // from the anchor misses is the group's misfit, never a change of scale.
+    double s = held / built;
+    if (Top().ScaleKnown()) {
+        misfit = std::fabs(held - built);
+        s = 1.0;
+    }
     const double rotation = Bearing(PointAt(a), PointAt(link)) - Bearing(PointAt(a), inGroup);
     Merge(s, rotation);
     return true;
 }
 
-void CLocalGroups::MergeOntoLinks() {
+double CLocalGroups::MergeOntoLinks() {
     const std::vector<GroupLink> links = Top().links;
     PlanePoint g, t;  // centroids in the group's frame and in the frame below
     for (const GroupLink& l : links) {
@@ -193,7 +222,17 @@ void CLocalGroups::MergeOntoLinks() {
         q += gx * gx + gy * gy;
     }
     const double s = Top().ScaleKnown() ? 1.0 : std::hypot(a, b) / q;
-    Carry(g, t, s, std::atan2(b, a));
+    const double r = std::atan2(b, a);
+    // The largest miss of a link once the group is carried onto them.
+    double misfit = 0.0;
+    const double c = std::cos(r), sn = std::sin(r);
+    for (const GroupLink& l : links) {
+        const double gx = l.inGroup.x - g.x, gy = l.inGroup.y - g.y;
+        const PlanePoint carried{t.x + s * (gx * c - gy * sn), t.y + s * (gx * sn + gy * c)};
+        misfit = std::max(misfit, PlaneDistance(carried, PointAt(l.point)));
+    }
+    Carry(g, t, s, r);
+    return misfit;
 }
 
 void CLocalGroups::Rescale(double ratio) {

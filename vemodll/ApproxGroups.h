@@ -31,6 +31,15 @@ struct GroupLink {
     PlanePoint inGroup;  // metres, the group's frame
 };
 
+// Where a group starts: its first point i, and t at a measured distance d
+// from it, or at an assumed one when d is 0.
+struct GroupStart {
+    int i = kNoPoint, t = kNoPoint;
+    double d = 0.0;
+    int shared = -1;        // unplaced points tied to both i and t
+    int anchor = kNoPoint;  // i, where it is a point of the frame below
+};
+
 struct LocalGroup {
     int anchor = kNoPoint;  // point of group k - 1 it was started from; none for group 0
     GroupOrientation orientation = GroupOrientation::Fixed;
@@ -65,6 +74,9 @@ public:
     // Groups nest nine deep at most: one opened inside nine others that
     // could not reach their frames is not going to.
     bool Open(const std::function<bool(int)>& waiting);
+    // Where a group may be opened, best first (Open takes the first).
+    std::vector<GroupStart> Starts(const std::function<bool(int)>& waiting) const;
+    void OpenAt(const GroupStart& start);
     // Carries the current group into the one below with scale s about its
     // anchor and rotation r (radians); the anchor keeps its coordinates.
     void Merge(double s, double r);
@@ -72,16 +84,17 @@ public:
     // `inGroup`. A group with an anchor merges with the similarity that
     // brings that position onto the link's coordinates; one without keeps
     // the link and merges by the least-squares similarity onto its links
-    // once it has two. True when the group was carried into the one below.
-    bool Link(int link, PlanePoint inGroup);
+    // once it has two. True when the group was carried into the one below;
+    // misfit then tells (metres) how far the group's own lengths miss what
+    // the frame below holds (none for a group of assumed scale, which takes
+    // its scale from the links).
+    bool Link(int link, PlanePoint inGroup, double& misfit);
     // Rescales the current group about its first point by ratio.
     void Rescale(double ratio);
 
 private:
-    bool OpenFromFrame(const std::function<bool(int)>& waiting);
-    bool OpenAmongUnplaced(const std::function<bool(int)>& waiting);
-    bool MergeThroughLink(int link, PlanePoint inGroup);
-    void MergeOntoLinks();
+    bool MergeThroughLink(int link, PlanePoint inGroup, double& misfit);
+    double MergeOntoLinks();
     // Carries the current group into the one below: p → to + s·R(r)·(p − from).
     void Carry(PlanePoint from, PlanePoint to, double s, double r);
 

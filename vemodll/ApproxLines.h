@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "vemodll/PlaceEllipse.h"
 #include "vemodll/PlaneGeometry.h"
 
 namespace vemo::approx {
@@ -15,14 +16,15 @@ namespace vemo::approx {
 struct Line {
     enum class Kind : unsigned char { Ray, Circle, Own };
     Kind kind;
-    int obs;            // the observation it comes from
-    int base;           // the placed point: the ray's start, the circle's centre, the target
-    PlanePoint at;      // where the base stands
-    double value;       // Ray: bearing from the base (radians); Circle: radius (metres);
-                        // Own: the point's direction to the base (radians)
-    double sigma;       // Ray, Own: radians (with the station's orientation); Circle: metres
-    double baseError;   // metres: standard error of the base's place
-    int baseDepth = 0;  // how many placings the base's place rests on (0: known)
+    int obs;                   // the observation it comes from
+    int base;                  // the placed point: the ray's start, the circle's centre, the target
+    PlanePoint at;             // where the base stands
+    double value;              // Ray: bearing from the base (radians); Circle: radius (metres);
+                               // Own: the point's direction to the base (radians)
+    double sigma;              // Ray, Own: radians (with the station's orientation); Circle: metres
+    double baseError;          // metres: standard error of the base's place
+    int baseDepth = 0;         // how many placings the base's place rests on (0: known)
+    PlaceEllipse baseEllipse;  // the base's error by direction
 };
 
 // A triangle of the user's triangle file with two placed corners: the point

@@ -100,13 +100,25 @@ ZeroBearing ZeroBearingOf(int s, int j, double sigma, double places) {
             1.0 / (sigma * sigma + places * places), DirectionReach(sigma) + 3.0 * places, j};
 }
 
-ZeroBearing CStationOrientations::Of(int s, int j) const {
+namespace {
+
+// The zero bearing of direction j of station s, with the present places.
+ZeroBearing Of(int s, int j, const PlaceErrors& places) {
     const int t = Record().m_nTarget[j];
     const double sigma = 1.0 / std::sqrt(ObservationWeight(j));  // radians
     const double length = PlaneDistance(PointAt(s), PointAt(t));
-    const double places = length > 0.0 ? (m_errors[s] + m_errors[t]) / length : 0.0;  // radians
-    return ZeroBearingOf(s, j, sigma, places);
+    // What the two places leave of the bearing between them. A point placed
+    // from the other carries that one's error along, which turns no bearing
+    // between them: only what its placing added does. Summing both errors
+    // there would double the error at every step along a chain.
+    if (!(length > 0.0)) return ZeroBearingOf(s, j, sigma, 0.0);
+    const std::vector<double>& e = places.error;
+    const bool chained = places.parent[s] == t || places.parent[t] == s;
+    const double apart = chained ? std::sqrt(std::fabs(Square(e[s]) - Square(e[t]))) : e[s] + e[t];
+    return ZeroBearingOf(s, j, sigma, apart / length);
 }
+
+}  // namespace
 
 namespace {
 
@@ -120,30 +132,29 @@ bool Orients(int s, int j) {
 
 }  // namespace
 
-void CStationOrientations::Group(int s, Kept& kept) {
-    static std::vector<ZeroBearing> bearings;  // its room is reused
-    static std::vector<char> member;
-    bearings.clear();
+void CStationOrientations::Group(int s, const PlaceErrors& places, Kept& kept) {
+    std::vector<ZeroBearing> bearings;
+    std::vector<char> member;
     for (int j = FirstObs(s); j < EndObs(s); ++j)
-        if (Orients(s, j)) bearings.push_back(Of(s, j));
+        if (Orients(s, j)) bearings.push_back(Of(s, j, places));
     const Consensus c = FindConsensus(bearings, &member);
     kept.epoch = m_epoch;
     kept.reference = c.centre;
     kept.sum = 0.0;
     kept.weight = c.weight;
     kept.members = c.members;
-    kept.setAside.clear();
+    kept.aside = 0;
     double tolerance = 0.0;
     for (size_t i = 0; i < bearings.size(); ++i) {
         if (!member[i]) {
-            kept.setAside.push_back(bearings[i].obs);
+            ++kept.aside;
             continue;
         }
         kept.sum += bearings[i].weight * WrapAngle(bearings[i].value - c.centre);
         tolerance += bearings[i].tolerance / c.members;
     }
     kept.tolerance = tolerance;
-    kept.setAsideWhenGrouped = kept.setAside.size();
+    kept.asideWhenGrouped = kept.aside;
 }
 
 CStationOrientations::Kept& CStationOrientations::Slot(int s) {
@@ -152,26 +163,23 @@ CStationOrientations::Kept& CStationOrientations::Slot(int s) {
     return m_kept[static_cast<size_t>(s)];
 }
 
-CStationOrientations::Kept& CStationOrientations::Current(int s) {
+CStationOrientations::Kept& CStationOrientations::Current(int s, const PlaceErrors& places) {
     Kept& kept = Slot(s);
-    if (kept.epoch != m_epoch) Group(s, kept);
+    if (kept.epoch != m_epoch) Group(s, places, kept);
     return kept;
 }
 
-bool CStationOrientations::Get(int s, double& orientation, double& sigma) {
-    const Kept& kept = Current(s);
+bool CStationOrientations::Get(int s, const PlaceErrors& places, double& orientation,
+                               double& sigma) {
+    const Kept& kept = Current(s, places);
     if (kept.members == 0) return false;
     orientation = kept.Centre();
     sigma = 1.0 / std::sqrt(kept.weight);
     return true;
 }
 
-const std::vector<int>& CStationOrientations::SetAside(int s) {
-    return Current(s).setAside;
-}
-
-bool CStationOrientations::Add(int s, int j, Kept& kept) {
-    const ZeroBearing z = Of(s, j);
+bool CStationOrientations::Add(int s, int j, const PlaceErrors& places, Kept& kept) {
+    const ZeroBearing z = Of(s, j, places);
     if (kept.members == 0) {
         kept.reference = z.value;
         kept.sum = 0.0;
@@ -187,20 +195,19 @@ bool CStationOrientations::Add(int s, int j, Kept& kept) {
         kept.tolerance += (z.tolerance - kept.tolerance) / ++kept.members;
         return false;
     }
-    kept.setAside.push_back(j);
     // Grouped afresh when those set aside outnumber the members; past a
     // few, only when they have also doubled since the last grouping, so a
     // station costs a sort of its list only a few times however many of its
     // directions disagree.
-    const size_t aside = kept.setAside.size();
+    const size_t aside = ++kept.aside;
     if (aside <= static_cast<size_t>(kept.members)) return false;
-    if (aside > 16 && aside < 2 * kept.setAsideWhenGrouped + 1) return false;
+    if (aside > 16 && aside < 2 * kept.asideWhenGrouped + 1) return false;
     const double before = kept.Centre();
-    Group(s, kept);
+    Group(s, places, kept);
     return kept.members > 0 && std::fabs(WrapAngle(kept.Centre() - before)) > kept.tolerance;
 }
 
-void CStationOrientations::ObserversOf(int p, std::vector<int>& changed) {
+void CStationOrientations::Joined(int p, const PlaceErrors& places, std::vector<int>& changed) {
     const CPlaneRecord& r = Record();
     const IncomingObservations& in = Incoming();
     const int frame = nPointStatus[p];
@@ -212,12 +219,12 @@ void CStationOrientations::ObserversOf(int p, std::vector<int>& changed) {
         if (kept.epoch != m_epoch) {
             // Not asked for since the frame was last worked out: grouped now,
             // p included; it may be p that orients it.
-            Group(s, kept);
+            Group(s, places, kept);
             grouped = s;
             if (kept.members > 0) changed.push_back(s);
             continue;
         }
-        if (Add(s, j, kept)) changed.push_back(s);
+        if (Add(s, j, places, kept)) changed.push_back(s);
     }
     std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());

@@ -36,6 +36,13 @@ struct Consensus {
 Consensus FindConsensus(const std::vector<ZeroBearing>& bearings,
                         std::vector<char>* member = nullptr);
 
+// What the orientations read of the places: per point, the standard error
+// of its place (metres) and the one point it was placed from (-1 for none).
+struct PlaceErrors {
+    const std::vector<double>& error;
+    const std::vector<int>& parent;
+};
+
 // The orientations of the stations of the frame being built, kept up to
 // date as points join it. A station's orientation rests on its directions
 // to targets placed in its own frame; it is worked out afresh after Reset
@@ -44,23 +51,16 @@ Consensus FindConsensus(const std::vector<ZeroBearing>& bearings,
 // and when those set aside outnumber the rest the station is grouped afresh.
 class CStationOrientations {
 public:
-    // errors: per point, the standard error of its place (metres); read, not kept up to date here.
-    explicit CStationOrientations(const std::vector<double>& errors) : m_errors(errors) {}
-
     // Every station is worked out afresh when next asked (points moved).
     void Reset() { ++m_epoch; }
     // Orientation (radians) of placed station s and its standard error
     // (radians); false when no direction of s reaches a placed target.
-    bool Get(int s, double& orientation, double& sigma);
+    bool Get(int s, const PlaceErrors& places, double& orientation, double& sigma);
     // Point p has joined its frame: each placed station of that frame that
-    // observes p takes p's direction. changed(s) is called for each station
-    // that had no orientation before, or whose orientation moved beyond what
-    // its directions agree within.
-    template <class Changed>
-    void Joined(int p, Changed&& changed);
-    // The directions of station s that disagree with its orientation (the
-    // zero bearings set aside).
-    const std::vector<int>& SetAside(int s);
+    // observes p takes p's direction. Adds to `changed` each station that
+    // had no orientation before, or whose orientation moved beyond what its
+    // directions agree within (each once).
+    void Joined(int p, const PlaceErrors& places, std::vector<int>& changed);
 
 private:
     struct Kept {
@@ -70,32 +70,20 @@ private:
         double weight = 0.0;
         double tolerance = 0.0;  // radians: a typical member's
         int members = 0;
-        size_t setAsideWhenGrouped = 0;
-        std::vector<int> setAside;
+        size_t aside = 0;  // zero bearings set aside
+        size_t asideWhenGrouped = 0;
 
         double Centre() const { return reference + sum / weight; }
     };
     // Station s's entry, as it stands; Current: worked out afresh if stale.
     Kept& Slot(int s);
-    Kept& Current(int s);
-    // The zero bearing of direction j of station s, with the present places.
-    ZeroBearing Of(int s, int j) const;
-    void Group(int s, Kept& kept);
+    Kept& Current(int s, const PlaceErrors& places);
+    void Group(int s, const PlaceErrors& places, Kept& kept);
     // Returns true when the orientation appeared or moved beyond its tolerance.
-    bool Add(int s, int j, Kept& kept);
-    void ObserversOf(int p, std::vector<int>& changed);
+    bool Add(int s, int j, const PlaceErrors& places, Kept& kept);
 
-    const std::vector<double>& m_errors;
     std::vector<Kept> m_kept;
     uint64_t m_epoch = 1;
 };
-
-template <class Changed>
-void CStationOrientations::Joined(int p, Changed&& changed) {
-    static std::vector<int> stations;  // its room is reused
-    stations.clear();
-    ObserversOf(p, stations);
-    for (const int s : stations) changed(s);
-}
 
 }  // namespace vemo::approx

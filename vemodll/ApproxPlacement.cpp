@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vemodll/ApproxProgress.h"
 #include "vemodll/ApproxSigma.h"
 #include "vemodll/ApproxSmooth.h"
 #include "vemodll/ApproxState.h"
@@ -29,17 +30,25 @@ double Reverse(double bearing) {
 
 }  // namespace
 
-CPlacement::CPlacement(const std::vector<std::array<int, 3>>& triangles, const SideChoices& choices)
-    : m_triangles(triangles), m_choices(choices) {
+CPlacement::CPlacement(const std::vector<std::array<int, 3>>& corners) {
     const size_t n = static_cast<size_t>(Record().m_nPoint);
-    m_trianglesOf.resize(n);
-    for (size_t t = 0; t < triangles.size(); ++t) {
-        const std::array<int, 3>& corners = triangles[t];
-        if (corners[0] < 0 || corners[1] < 0 || corners[2] < 0) continue;
-        for (const int p : corners)
-            m_trianglesOf[static_cast<size_t>(p)].push_back(static_cast<int>(t));
+    auto triangles = std::make_shared<Triangles>();
+    triangles->corners = corners;
+    triangles->of.resize(n);
+    for (size_t t = 0; t < corners.size(); ++t) {
+        if (corners[t][0] < 0 || corners[t][1] < 0 || corners[t][2] < 0) continue;
+        for (const int p : corners[t])
+            triangles->of[static_cast<size_t>(p)].push_back(static_cast<int>(t));
     }
+    m_triangles = std::move(triangles);
+    m_side.assign(n, -1);
+    m_choiceBit.assign(n, 0);
+    m_support.assign(n, 0);
+    m_fixSupport.assign(n, 0);
+    m_orientationSupport.assign(n, 0);
     m_error.assign(n, 0.0);
+    m_ellipse.assign(n, PlaceEllipse{});
+    m_parent.assign(n, -1);
     m_fix.resize(n);
     m_version.assign(n, 0);
     m_arrivals.assign(n, 0);
@@ -57,20 +66,25 @@ bool CPlacement::Placed(int q) const {
     return nPointStatus[q] == m_groups.Current();
 }
 
-void CPlacement::Gather(int c, std::vector<Line>& lines, std::vector<TriangleBase>& triangles) {
+void CPlacement::Gather(int c) {
     const CPlaneRecord& r = Record();
+    std::vector<Line>& lines = m_scratch.lines;
+    std::vector<TriangleBase>& triangles = m_scratch.triangles;
     const bool scaleKnown = m_groups.Top().ScaleKnown();
     const bool azimuths = m_groups.Current() == 0;  // they orient the known frame only
     lines.clear();
     triangles.clear();
+    uint64_t& support = m_fixSupport[static_cast<size_t>(c)];
+    support = 0;
     auto add = [&](Line::Kind kind, int j, int base, double value, double sigma) {
-        lines.push_back({kind, j, base, PointAt(base), value, sigma, m_error[base], m_depth[base]});
+        lines.push_back({kind, j, base, PointAt(base), value, sigma, m_error[base], m_depth[base],
+                         m_ellipse[base]});
+        support |= m_support[static_cast<size_t>(base)];
     };
     // One own direction per target: the first.
-    static std::vector<unsigned> seenIn;  // per point: the gathering that took its direction
-    static unsigned gathering = 0;
+    std::vector<unsigned>& seenIn = m_scratch.seenIn;
     seenIn.resize(static_cast<size_t>(r.m_nPoint), 0);
-    ++gathering;
+    const unsigned gathering = ++m_scratch.gathering;
     for (int j = FirstObs(c); j < EndObs(c); ++j) {
         const int t = r.m_nTarget[j];
         if (t == c || !Placed(t)) continue;
@@ -91,9 +105,10 @@ void CPlacement::Gather(int c, std::vector<Line>& lines, std::vector<TriangleBas
         if (s == c || !Placed(s)) continue;
         const char type = r.m_cObsType[j];
         double orientation = 0.0, orientationSigma = 0.0;
-        if (type == 'L' && m_orientations.Get(s, orientation, orientationSigma)) {
+        if (type == 'L' && m_orientations.Get(s, Errors(), orientation, orientationSigma)) {
             add(Line::Kind::Ray, j, s, r.m_dObs[j] + orientation,
                 std::hypot(ObservationSigma(j), orientationSigma));
+            support |= m_orientationSupport[static_cast<size_t>(s)];
         } else if (type == 'S' && scaleKnown && r.m_dObs[j] > 0.0) {
             add(Line::Kind::Circle, j, s, r.m_dObs[j], ObservationSigma(j));
         } else if (type == 'A' && azimuths) {
@@ -106,29 +121,29 @@ void CPlacement::Gather(int c, std::vector<Line>& lines, std::vector<TriangleBas
         lines.resize(kMostLinesFixed);
     }
     if (!scaleKnown) return;
-    for (const int t : m_trianglesOf[static_cast<size_t>(c)]) {
+    for (const int t : m_triangles->of[static_cast<size_t>(c)]) {
         // The two other corners in the file's order: the point lies on the
         // left of the earlier → the later.
         int corners[2], n = 0;
-        for (const int p : m_triangles[static_cast<size_t>(t)])
+        for (const int p : m_triangles->corners[static_cast<size_t>(t)])
             if (p != c && n < 2) corners[n++] = p;
-        if (n == 2 && Placed(corners[0]) && Placed(corners[1]))
+        if (n == 2 && Placed(corners[0]) && Placed(corners[1])) {
             triangles.push_back({corners[0], corners[1]});
+            support |= m_support[static_cast<size_t>(corners[0])] |
+                       m_support[static_cast<size_t>(corners[1])];
+        }
     }
 }
 
 void CPlacement::Judge(int c) {
-    static std::vector<Line> lines;  // their room is reused: every point comes here
-    static std::vector<TriangleBase> triangles;
     const size_t i = static_cast<size_t>(c);
     ++m_version[i];
     m_judgedAt[i] = m_arrivals[i];
-    Gather(c, lines, triangles);
+    Gather(c);
     FixOptions options;
     options.twoDistances = bUseDistanceIntersect;
-    const auto chosen = m_choices.find(c);
-    if (chosen != m_choices.end()) options.side = chosen->second;
-    m_fix[i] = FixPoint(lines, triangles, options);
+    options.side = m_side[i];
+    m_fix[i] = FixPoint(m_scratch.lines, m_scratch.triangles, options);
     const Entry entry{!m_fix[i].checked, m_fix[i].error, NameRank()[i], c, m_version[i]};
     if (m_fix[i].kind == PointFix::Kind::Ready) m_ready.push(entry);
     if (m_fix[i].kind == PointFix::Kind::Conflict) m_lastResort.push(entry);
@@ -191,7 +206,14 @@ bool CPlacement::Pop(Queue& queue, int& c) {
 
 void CPlacement::Place(int c) {
     const PointFix& fix = m_fix[static_cast<size_t>(c)];
-    m_disagreed.insert(m_disagreed.end(), fix.disagreeing.begin(), fix.disagreeing.end());
+    const size_t i = static_cast<size_t>(c);
+    m_chosen = m_chosen || m_side[i] >= 0;
+    m_support[i] = m_fixSupport[i] | m_choiceBit[i];
+    if (m_chosen && !fix.disagreeing.empty()) {
+        m_strain += static_cast<int>(fix.disagreeing.size());
+        m_conflict |= m_support[i];
+    }
+    ++m_placedCount;
     m_unchecked[static_cast<size_t>(c)] = fix.resting;
     if (nPointStatus[c] >= 0) {
         LinkThrough(c);
@@ -200,8 +222,10 @@ void CPlacement::Place(int c) {
     PutPoint(c, fix.at);
     nPointStatus[c] = m_groups.Current();
     m_error[static_cast<size_t>(c)] = fix.error;
+    m_ellipse[static_cast<size_t>(c)] = fix.ellipse;
     ++m_frameSize;
     m_depth[static_cast<size_t>(c)] = fix.depth;
+    m_parent[static_cast<size_t>(c)] = fix.parent;
     m_deepest = std::max(m_deepest, fix.depth);
     m_deep += fix.depth >= kDeepChain;
     Joined(c);
@@ -211,12 +235,24 @@ void CPlacement::Place(int c) {
 // stations observing it (and the rays of those it orients), and a line more
 // for every point tied to it.
 void CPlacement::Joined(int c) {
-    m_orientations.Joined(c, [&](int s) { TouchTargets(s); });
+    // What the orientations of c and of the stations sighting it rest on.
+    const CPlaneRecord& r = Record();
+    uint64_t& own = m_orientationSupport[static_cast<size_t>(c)];
+    own = m_support[static_cast<size_t>(c)];
+    for (int j = FirstObs(c); j < EndObs(c); ++j)
+        if (r.m_cObsType[j] == 'L' && Placed(r.m_nTarget[j]))
+            own |= m_support[static_cast<size_t>(r.m_nTarget[j])];
+    for (const int j : Incoming().byTarget[c])
+        if (r.m_cObsType[j] == 'L')
+            m_orientationSupport[static_cast<size_t>(Incoming().station[j])] |= own;
+    std::vector<int>& stations = m_scratch.stations;
+    stations.clear();
+    m_orientations.Joined(c, Errors(), stations);
+    for (const int s : stations) TouchTargets(s);
     TouchTargets(c);
-    const IncomingObservations& in = Incoming();
-    for (const int j : in.byTarget[c]) Touch(in.station[j]);
-    for (const int t : m_trianglesOf[static_cast<size_t>(c)])
-        for (const int p : m_triangles[static_cast<size_t>(t)]) Touch(p);
+    for (const int j : Incoming().byTarget[c]) Touch(Incoming().station[j]);
+    for (const int t : m_triangles->of[static_cast<size_t>(c)])
+        for (const int p : m_triangles->corners[static_cast<size_t>(t)]) Touch(p);
     if (RescaleFrom(c)) return;
     Settle();
 }
@@ -234,7 +270,10 @@ bool CPlacement::RescaleFrom(int c) {
         const double ratio = r.m_dObs[j] / built;
         m_groups.Rescale(ratio);
         for (int p = 0; p < r.m_nPoint; ++p)
-            if (Placed(p)) m_error[static_cast<size_t>(p)] *= ratio;
+            if (Placed(p)) {
+                m_error[static_cast<size_t>(p)] *= ratio;
+                m_ellipse[static_cast<size_t>(p)] = m_ellipse[static_cast<size_t>(p)].Scaled(ratio);
+            }
         ResetFrame();
         return true;
     };
@@ -255,26 +294,41 @@ void CPlacement::LinkThrough(int c) {
     std::vector<int> carried;
     for (int p = 0; p < Record().m_nPoint; ++p)
         if (Placed(p)) carried.push_back(p);
-    if (!m_groups.Link(c, fix.at)) {
+    // Where the group is carried rests on the links and the anchor.
+    uint64_t links = m_fixSupport[i] | m_choiceBit[i] | m_support[i];
+    if (anchor != kNoPoint) links |= m_support[static_cast<size_t>(anchor)];
+    for (const GroupLink& l : m_groups.Top().links)
+        links |= m_support[static_cast<size_t>(l.point)];
+    double misfit = 0.0;
+    if (!m_groups.Link(c, fix.at, misfit)) {
         ResetFrame();  // c is no longer offered to the group
         return;
     }
+    uint64_t group = links;
+    for (const int p : carried) group |= (m_support[static_cast<size_t>(p)] |= links);
     // The carried points' errors: the group's own, and what the link's
     // (or links') turn and the anchor's place add at their distance.
     const double linkError = std::hypot(m_error[i], fix.error);
     const double anchorError = m_anchorError.back();
     m_anchorError.pop_back();
+    // A group whose lengths miss the frame below's is built wrong (a point
+    // of it on the wrong side): that counts as a disagreement.
+    const double span = anchor == kNoPoint ? 0.0 : PlaneDistance(PointAt(anchor), PointAt(c));
+    if (m_chosen && misfit > 3.0 * (linkError + anchorError) + DistanceReach(0.0, span)) {
+        ++m_strain;
+        m_conflict |= group;
+    }
     for (const int p : carried) {
-        double& e = m_error[static_cast<size_t>(p)];
+        const double e = m_error[static_cast<size_t>(p)];
         if (anchor == kNoPoint) {
-            e = std::hypot(e, linkError);
+            SetError(p, std::hypot(e, linkError));
         } else if (p == anchor) {
-            e = anchorError;
+            SetError(p, anchorError);
         } else {
             const double reach = PlaneDistance(PointAt(anchor), PointAt(p)) /
                                  std::max(PlaneDistance(PointAt(anchor), PointAt(c)), 1e-9);
-            e = std::sqrt(e * e + anchorError * anchorError +
-                          linkError * linkError * reach * reach);
+            SetError(p, std::sqrt(e * e + anchorError * anchorError +
+                                  linkError * linkError * reach * reach));
         }
     }
     ResetFrame();
@@ -297,6 +351,7 @@ void CPlacement::RefitWhenGrown() {
     SmoothOptions options;
     options.passes = 1;
     SmoothFrame(m_groups.Current(), held, options);
+    Entangle();
     ResetFrame();
 }
 
@@ -319,38 +374,85 @@ void CPlacement::ResetFrame() {
     }
 }
 
-void CPlacement::Run() {
-    ResetFrame();
+CPlacement::Stop CPlacement::Run(const RunLimits& limits) {
+    if (!m_started) ResetFrame();
+    m_started = true;
     for (;;) {
         int c = kNoPoint;
-        if (Pop(m_ready, c)) {
-            Place(c);
-            RefitWhenGrown();
-            continue;
+        bool lastResort = false;
+        if (!Pop(m_ready, c)) {
+            if (EveryPointIn(m_groups.Current())) return Stop::Stuck;
+            if (JudgePending()) continue;
+            if (!Pop(m_lastResort, c)) {
+                if (OpenChoice() != kNoPoint) return Stop::Choice;
+                // Where a group leaves the known frame decides what it can
+                // reach: a search tries each place in turn.
+                if (limits.groupChoice && m_groups.Current() == 0 && !GroupStarts().empty())
+                    return Stop::Group;
+                if (!OpenGroup()) return Stop::Stuck;
+                continue;
+            }
+            // Its lines agree on no place: the best-determined pair places
+            // it, and its observations are told if the result disagrees
+            // with them.
+            lastResort = true;
         }
-        if (EveryPointIn(m_groups.Current())) return;
-        if (JudgePending()) continue;
-        if (Pop(m_lastResort, c)) {
-            // Its lines agree on no place: the best-determined pair places it,
-            // and its observations are told if the result disagrees with them.
-            Place(c);
-            continue;
-        }
-        if (OpenChoice() != kNoPoint) return;
-        const int k = m_groups.Current();
-        const auto waiting = [&](int p) {
-            return m_fix[static_cast<size_t>(p)].kind == PointFix::Kind::Mirror;
-        };
-        if (!m_groups.Open(waiting)) return;
-        // The anchor stands at the origin of the new group's errors.
-        const int anchor = m_groups.Top().anchor;
-        m_anchorError.push_back(anchor == kNoPoint ? 0.0 : m_error[static_cast<size_t>(anchor)]);
-        for (int p = 0; p < Record().m_nPoint; ++p)
-            if (nPointStatus[p] == k + 1) m_error[static_cast<size_t>(p)] = 0.0;
-        m_depth[static_cast<size_t>(m_groups.Top().second)] =
-            m_depth[static_cast<size_t>(m_groups.Top().origin)] + 1;
-        ResetFrame();
+        Place(c);
+        if (!lastResort) RefitWhenGrown();
+        if (limits.strainCap >= 0 && m_strain > limits.strainCap) return Stop::Strained;
+        if (limits.budget && --*limits.budget < 0) return Stop::Exhausted;
+        ShowPlaced(m_placedCount);
     }
+}
+
+bool CPlacement::OpenGroup() {
+    const std::vector<GroupStart> starts = GroupStarts();
+    if (starts.empty()) return false;
+    OpenGroupAt(starts.front());
+    return true;
+}
+
+std::vector<GroupStart> CPlacement::GroupStarts() const {
+    return m_groups.Starts(
+        [&](int p) { return m_fix[static_cast<size_t>(p)].kind == PointFix::Kind::Mirror; });
+}
+
+void CPlacement::OpenGroupAt(const GroupStart& start) {
+    const int k = m_groups.Current();
+    m_groups.OpenAt(start);
+    // The anchor stands at the origin of the new group's errors.
+    const int anchor = m_groups.Top().anchor;
+    m_anchorError.push_back(anchor == kNoPoint ? 0.0 : m_error[static_cast<size_t>(anchor)]);
+    for (int p = 0; p < Record().m_nPoint; ++p)
+        if (nPointStatus[p] == k + 1) SetError(p, 0.0);
+    m_depth[static_cast<size_t>(m_groups.Top().second)] =
+        m_depth[static_cast<size_t>(m_groups.Top().origin)] + 1;
+    m_deep = 0;
+    ResetFrame();
+}
+
+void CPlacement::Choose(int p, int side, uint64_t bit) {
+    m_side[static_cast<size_t>(p)] = static_cast<signed char>(side);
+    m_choiceBit[static_cast<size_t>(p)] = bit;
+    Judge(p);
+}
+
+void CPlacement::SetError(int p, double e) {
+    m_error[static_cast<size_t>(p)] = e;
+    m_ellipse[static_cast<size_t>(p)] = PlaceEllipse::Round(e);
+}
+
+void CPlacement::Entangle() {
+    const uint64_t all = FrameSupport();
+    for (int p = 0; p < Record().m_nPoint; ++p)
+        if (nPointStatus[p] >= 0) m_support[static_cast<size_t>(p)] |= all;
+}
+
+uint64_t CPlacement::FrameSupport() const {
+    uint64_t all = 0;
+    for (int p = 0; p < Record().m_nPoint; ++p)
+        if (nPointStatus[p] >= 0) all |= m_support[static_cast<size_t>(p)];
+    return all;
 }
 
 int CPlacement::OpenChoice() const {
@@ -359,7 +461,9 @@ int CPlacement::OpenChoice() const {
     for (const int p : NameOrder()) {
         if (m_fix[static_cast<size_t>(p)].kind != PointFix::Kind::Mirror || !m_groups.Placeable(p))
             continue;
-        bool open = false;
+        // A point of the frame below carries the group into that frame,
+        // where the rest of the network can tell its two places apart.
+        bool open = nPointStatus[p] >= 0;
         for (int j = FirstObs(p); j < EndObs(p) && !open; ++j)
             open = r.m_nTarget[j] != p && !Placed(r.m_nTarget[j]);
         for (const int j : in.byTarget[p])
@@ -377,19 +481,6 @@ int CPlacement::OnlyChoices() const {
         if (first == kNoPoint) first = p;
     }
     return first;
-}
-
-std::vector<int> CPlacement::Disagreed() {
-    std::vector<int> all = m_disagreed;
-    const CPlaneRecord& r = Record();
-    for (int s = 0; s < r.m_nPoint; ++s)
-        if (r.IsStation(s) && nPointStatus[s] >= 0) {
-            const std::vector<int>& aside = m_orientations.SetAside(s);
-            all.insert(all.end(), aside.begin(), aside.end());
-        }
-    std::sort(all.begin(), all.end());
-    all.erase(std::unique(all.begin(), all.end()), all.end());
-    return all;
 }
 
 }  // namespace vemo::approx

@@ -1,11 +1,15 @@
 #include "vemodll/ApproxSmooth.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
+#include "vemodll/ApproxProgress.h"
 #include "vemodll/ApproxSigma.h"
 #include "vemodll/ApproxState.h"
+#include "vemodll/NestedDissection.h"
+#include "vemodll/SparseNormals.h"
 
 namespace vemo::approx {
 namespace {
@@ -25,9 +29,14 @@ struct Line {
 // by taking from each direction the weighted mean of its set.
 struct DirectionSet {
     int begin = 0, end = 0;  // lines of one station
+    int station = -1;
 };
 
 using Vector = std::vector<double>;
+
+// Points and orientations in the widest part of a frame whose normal
+// equations are solved through their factor.
+constexpr size_t kWidestFactorised = 96;
 
 double Dot(const Vector& a, const Vector& b) {
     double sum = 0.0;
@@ -68,6 +77,10 @@ private:
     // Solves into m_x; stops once the preconditioned residual (squared) is
     // below `floor`.
     void Solve(const Vector& b, double floor);
+    // Sets up the factor of the normal equations, each station's
+    // orientation an unknown of its own; false when it would be too large.
+    bool AnalyseDirect();
+    void SolveDirect(const Vector& b);
 
     std::vector<int> m_first;  // per point: its first unknown, -1 for a fixed point
     int m_unknowns = 0;
@@ -82,6 +95,11 @@ private:
     // fresh memory every pass costs more than the arithmetic on it.
     mutable Vector m_scratch;             // one value per line
     Vector m_b, m_z, m_x, m_r, m_q, m_p;  // one value per unknown
+    // The factor, when it is small enough: then every pass solves with it.
+    bool m_direct = false;
+    CSparseNormals m_normals;
+    std::vector<int> m_orientationOf;  // per direction set: its unknown, after the points'
+    int m_directUnknowns = 0;
 };
 
 FrameFit::FrameFit(int frame, const std::vector<char>& held) {
@@ -98,7 +116,7 @@ FrameFit::FrameFit(int frame, const std::vector<char>& held) {
     m_weight.reserve(r.m_nObs);
     for (const int s : NameOrder()) {
         if (nPointStatus[s] != frame) continue;
-        DirectionSet set{static_cast<int>(m_lines.size()), 0};
+        DirectionSet set{static_cast<int>(m_lines.size()), 0, s};
         for (int j = FirstObs(s); j < EndObs(s); ++j) {
             const int t = r.m_nTarget[j];
             const char type = r.m_cObsType[j];
@@ -115,6 +133,7 @@ FrameFit::FrameFit(int frame, const std::vector<char>& held) {
             if (t != s && nPointStatus[t] == frame && usable) AddLine(j, s, t, type);
         }
     }
+    m_direct = m_unknowns > 0 && AnalyseDirect();
     Linearise();
 }
 
@@ -252,6 +271,9 @@ void FrameFit::Solve(const Vector& b, double floor) {
     double rz = Dot(r, z);
     const int limit = 200 + 20 * static_cast<int>(std::sqrt(static_cast<double>(b.size())));
     for (int pass = 0; pass < limit && rz > floor; ++pass) {
+        // A pass is a sweep over the lines: the user's 取消 is looked at now
+        // and then, not at every one.
+        if (pass % 16 == 15) CheckCancel();
         Apply(p, q);
         const double pq = Dot(p, q);
         if (!(pq > 0.0)) break;
@@ -268,6 +290,76 @@ void FrameFit::Solve(const Vector& b, double floor) {
         for (size_t i = 0; i < p.size(); ++i) p[i] = z[i] + next / rz * p[i];
         rz = next;
     }
+}
+
+bool FrameFit::AnalyseDirect() {
+    const int points = m_unknowns / 2;
+    m_orientationOf.assign(m_sets.size(), -1);
+    int unknowns = m_unknowns;
+    for (size_t k = 0; k < m_sets.size(); ++k)
+        if (m_sets[k].end - m_sets[k].begin >= 2) m_orientationOf[k] = unknowns++;
+    // Nodes: the points that move, then the orientations.
+    // Each line ties its station, its target and its station's orientation.
+    auto node = [&](int u) {
+        return u < 0 ? -1 : u < m_unknowns ? u / 2 : points + u - m_unknowns;
+    };
+    std::vector<std::array<int, 3>> ties(m_lines.size());
+    for (size_t i = 0; i < m_lines.size(); ++i)
+        ties[i] = {node(m_lines[i].us), node(m_lines[i].ut), -1};
+    for (size_t k = 0; k < m_sets.size(); ++k)
+        for (int i = m_sets[k].begin; i < m_sets[k].end; ++i) ties[i][2] = node(m_orientationOf[k]);
+    NodeGraph graph;
+    TieGroups(graph, points + unknowns - m_unknowns, ties);
+    const Dissected dissected = NestedDissectionOrder(graph);
+    // Conjugate gradients reach across a frame in as many passes as it is
+    // long, each pass a sweep over the lines; the factor costs the square of
+    // its width at each of its points. The factor is taken where the frame
+    // is much longer than wide (a traverse, a corridor), the passes where it
+    // is about as wide as long (a block, a grid).
+    const double widest = static_cast<double>(dissected.widest);
+    if (widest > kWidestFactorised || widest * widest * widest > 16.0 * graph.Size()) return false;
+    std::vector<RowUnknowns> rows(m_lines.size(), RowUnknowns{-1, -1, -1, -1, -1});
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        const Line& line = m_lines[i];
+        rows[i][0] = line.us, rows[i][2] = line.ut;
+        if (line.us >= 0) rows[i][1] = line.us + 1;
+        if (line.ut >= 0) rows[i][3] = line.ut + 1;
+    }
+    for (size_t k = 0; k < m_sets.size(); ++k)
+        for (int i = m_sets[k].begin; i < m_sets[k].end; ++i) rows[i][4] = m_orientationOf[k];
+    std::vector<int> order;
+    order.reserve(static_cast<size_t>(unknowns));
+    for (const int n : dissected.order) {
+        if (n < points) {
+            order.push_back(2 * n);
+            order.push_back(2 * n + 1);
+        } else {
+            order.push_back(m_unknowns + n - points);
+        }
+    }
+    m_directUnknowns = unknowns;
+    const size_t limit = 64 * static_cast<size_t>(unknowns) + 1000000;
+    return m_normals.Analyse(unknowns, rows, order, limit);
+}
+
+void FrameFit::SolveDirect(const Vector& b) {
+    std::vector<RowCoefficients> coefficients(m_lines.size());
+    std::vector<double> weights(m_lines.size());
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        const Line& line = m_lines[i];
+        coefficients[i] = {line.a[0], line.a[1], -line.a[0], -line.a[1], -1.0};
+        weights[i] = line.weight;
+    }
+    // A station's only direction says nothing once the station is oriented.
+    for (size_t k = 0; k < m_sets.size(); ++k)
+        if (m_orientationOf[k] < 0)
+            for (int i = m_sets[k].begin; i < m_sets[k].end; ++i) weights[i] = 0.0;
+    m_normals.Factorise(coefficients, weights);
+    // The orientations' right-hand sides are zero: the misclosures of each
+    // set are taken about their mean.
+    m_x.assign(static_cast<size_t>(m_directUnknowns), 0.0);
+    std::copy(b.begin(), b.end(), m_x.begin());
+    m_normals.Solve(m_x);
 }
 
 const Vector& FrameFit::ReducedMisclosures() const {
@@ -303,8 +395,12 @@ double FrameFit::Step(double reduction) {
     Vector& b = m_b;
     Scatter(ReducedMisclosures(), b);
     // No closer than what coordinates a tenth of a micrometre off would leave.
-    Precondition(b, m_z);
-    Solve(b, std::max(reduction * Dot(b, m_z), 1e-14 * m_trace));
+    if (m_direct) {
+        SolveDirect(b);
+    } else {
+        Precondition(b, m_z);
+        Solve(b, std::max(reduction * Dot(b, m_z), 1e-14 * m_trace));
+    }
     const Vector& x = m_x;
     double largest = 0.0;
     for (int p = 0; p < Record().m_nPoint; ++p) {
@@ -320,6 +416,11 @@ double FrameFit::Step(double reduction) {
 
 }  // namespace
 
+double FrameMisfit(int frame) {
+    const std::vector<char> held(static_cast<size_t>(Record().m_nPoint), 1);
+    return FrameFit(frame, held).Objective();
+}
+
 void SmoothFrame(int frame, const std::vector<char>& held, const SmoothOptions& options) {
     FrameFit fit(frame, held);
     if (fit.Empty()) return;
@@ -331,6 +432,7 @@ void SmoothFrame(int frame, const std::vector<char>& held, const SmoothOptions& 
     // pass that moves no point by a millimetre leaves too little for the
     // linearisation to matter.
     for (int pass = 0; pass < options.passes; ++pass) {
+        CheckCancel();
         fit.Reweight(pass == 0 ? 100.0 : 3.0);
         const double moved = fit.Step(pass == 0 ? options.firstReduction : options.laterReduction);
         if (!(moved > 1e-3)) break;

@@ -29,4 +29,9 @@ struct SmoothOptions {
 // bring the observations closer.
 void SmoothFrame(int frame, const std::vector<char>& held, const SmoothOptions& options);
 
+// The weighted square sum of what the observations between points of
+// `frame` miss by, each station's directions taken about their mean: how
+// well the coordinates as they stand fit the observations.
+double FrameMisfit(int frame);
+
 }  // namespace vemo::approx

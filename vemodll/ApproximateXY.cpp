@@ -10,7 +10,9 @@
 #include "vemodll/ApproxBuild.h"
 #include "vemodll/ApproxCheck.h"
 #include "vemodll/ApproxFiles.h"
+#include "vemodll/ApproxProgress.h"
 #include "vemodll/ApproxState.h"
+#include "vemodll/Progress.h"
 
 using namespace vemo::approx;
 
@@ -86,7 +88,7 @@ bool ReadTriangles(std::vector<std::array<int, 3>>& triangles) {
     return ReportFileRead(read, path, errorLine);
 }
 
-Result CalculateWithStatus() {
+Result CalculateWithStatus(vemo::Progress& progress) {
     StartFromKnownPoints();
     switch (UseApproxFile()) {
         case Outcome::AllFromFile:
@@ -98,6 +100,8 @@ Result CalculateWithStatus() {
     }
     std::vector<std::array<int, 3>> triangles;
     if (!ReadTriangles(triangles)) return Result::Failed;
+    vemo::ProgressScope phase(progress, "计算近似坐标 VEMO-PLORIN", 0, Record().m_nPoint);
+    const CProgressPhase shown(&phase);
     return BuildCoordinates(triangles) ? Result::Computed : Result::Failed;
 }
 
@@ -111,6 +115,10 @@ void SetPathAndReaddataObject(const std::string& path, const std::string& name,
 }
 
 int CalculateApproximateXY(bool useDistanceIntersection) {
+    return CalculateApproximateXY(useDistanceIntersection, vemo::SilentProgress());
+}
+
+int CalculateApproximateXY(bool useDistanceIntersection, vemo::Progress& progress) {
     if (!pReaddataObject) return 0;  // no record handed over
     bUseDistanceIntersect = useDistanceIntersection;
     vemo::WaitCursor wait;
@@ -118,10 +126,12 @@ int CalculateApproximateXY(bool useDistanceIntersection) {
     Result result = Result::Failed;
     try {
         IndexIncoming();
-        result = CalculateWithStatus();
+        result = CalculateWithStatus(progress);
     } catch (const std::bad_alloc&) {
         OutOfMemory();
         result = Result::Failed;
+    } catch (const Cancelled&) {
+        result = Result::Failed;  // the user stopped it: nothing more to say
     }
     nPointStatus.clear();
     ClearIncoming();

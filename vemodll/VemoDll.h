@@ -15,6 +15,7 @@ class CPlaneRecord;
 namespace vemo {
 class CResultSet;
 class CTextWriter;
+class Progress;
 }  // namespace vemo
 
 // What the shared library exports: it is built with hidden visibility, so
@@ -220,6 +221,9 @@ VEMODLL_API void SetPathAndReaddataObject(const std::string& path, const std::st
 // useDistanceIntersection: a point may also be placed from two measured
 // distances alone (the program's "Use Distance Intersect" setting).
 VEMODLL_API int CalculateApproximateXY(bool useDistanceIntersection);
+// The same, showing its phase in progress's window ("计算近似坐标"), where
+// 取消 stops it after the user confirms (0, nothing said).
+VEMODLL_API int CalculateApproximateXY(bool useDistanceIntersection, vemo::Progress& progress);
 // The observations of the record that its present coordinates contradict
 // far beyond their sigmas, worst first, one line each ("station -> target
 // type"); empty when the coordinates agree. Tells a user whose normal

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,25 @@ TEST(GrossErrorGoldenTest, TheReportAndTheCleanedFileMatchTheirIndependentForms)
     ASSERT_NE(from, std::string::npos);
     EXPECT_EQ(text.substr(from), ReadBytes(fixtures + "/golden_gross.ouc"));
     EXPECT_EQ(ReadBytes(folder.Path("c.in2")), ReadBytes(fixtures + "/golden_grossc.in2"));
+}
+
+}  // namespace
+
+namespace {
+
+// P has two distances only, from K1 and K2, and its mirror image about
+// K1–K2 fits them as well: the approximate coordinates name P, and that one
+// box is all the user sees; the search does not run.
+TEST_F(GrossErrorCommandTest, AnUndecidedPointIsToldOnceAndNothingRuns) {
+    std::ofstream(folder.Dir() / "mirror.IN2", std::ios::binary)
+        << "1 2 2 1\r\nK1 1000.0000 1000.0000\r\nK2 1000.0000 1800.0000\r\n\r\nP\r\n"
+           "K1 S 500.0000\r\nK2 S 640.3124\r\n";
+    platform.dialogPaths = {(folder.Dir() / "mirror.IN2").string()};
+    EXPECT_FALSE(RunLocateGrossErrors(vemo::SilentProgress()));
+    ASSERT_EQ(platform.messages.size(), 1u) << platform.MessageLog();
+    EXPECT_EQ(platform.messages[0].text,
+              "点P的近似坐标可能有镜像解,\n请在文件mirror.XY0中给出它的近似坐标!");
+    EXPECT_FALSE(fs::exists(folder.Dir() / "mirror.ouc"));
 }
 
 }  // namespace

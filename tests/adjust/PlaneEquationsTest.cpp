@@ -3,8 +3,12 @@
 // path without redundancy numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "PlaneNetwork.h"
 #include "platform/FakePlatform.h"
@@ -105,6 +109,33 @@ TEST_F(PlaneStepsTest, ReciprocalDifferenceBeyondThreeSigmaIsReportedAndStillMer
             EXPECT_EQ(fake.messages[0].icon, vemo::MsgIcon::Warning);
         }
     }
+}
+
+// P1→P2 measured twice and P2→P1 once, with P1's block first in the file
+// and with P2's first: the same station keeps the merged distance (P1, the
+// first by name), so both files count two distances of the same values.
+TEST_F(PlaneStepsTest, ReciprocalMergeDoesNotDependOnTheOrderOfTheStations) {
+    std::vector<std::tuple<std::string, std::string, double>> kept[2];
+    for (int order = 0; order < 2; ++order) {
+        Network net = Square();
+        if (order == 1) std::swap(net.points[2], net.points[3]);  // P2's block first
+        const int p1 = order == 0 ? 2 : 3, p2 = order == 0 ? 3 : 2;
+        net.obs = {{p1, p2, 'S', 0.3}, {p1, p2, 'S', -0.1}, {p2, p1, 'S', 0.2}};
+        LoadNetwork(net, record, 0.0);
+        CPlaneAdjust adjust(record, folder.Files(), settings, vemo::SilentProgress());
+        adjust.CheckReciprocalDistances();
+        for (int j = 0; j < record.m_nObs; ++j) {
+            if (record.m_cObsType[j] != 'S' || !(record.m_dObs[j] > 0)) continue;
+            int station = 0;
+            while (!(record.m_nFirstObs[station] <= j && j <= record.m_nLastObs[station]))
+                ++station;
+            kept[order].emplace_back(record.m_strNames[station],
+                                     record.m_strNames[record.m_nTarget[j]], record.m_dObs[j]);
+        }
+        std::sort(kept[order].begin(), kept[order].end());
+    }
+    ASSERT_EQ(kept[0].size(), 2u);
+    EXPECT_EQ(kept[0], kept[1]);
 }
 
 TEST_F(PlaneStepsTest, ProfileCoversEveryPointSharingAnObservationOrADirectionSet) {

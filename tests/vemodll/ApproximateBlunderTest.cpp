@@ -30,6 +30,11 @@ struct Blunder {
 struct BlunderCase {
     const char* name;
     std::vector<Blunder> blunders;
+    // -1: outvoted (or, on a point nothing else observes, not to be seen),
+    // and every point placed; 0: refused, naming a planted observation
+    // (a direction more than about a degree off, which no coordinates can
+    // pass for sound).
+    int result;
 };
 void PrintTo(const BlunderCase& c, std::ostream* out) {
     *out << c.name;
@@ -41,7 +46,7 @@ std::string ObservationLine(const Blunder& b) {
 
 class PlantedBlunder : public testing::TestWithParam<BlunderCase> {};
 
-TEST_P(PlantedBlunder, IsOutvotedOrNamed) {
+TEST_P(PlantedBlunder, IsOutvotedOrNamedAsItShouldBe) {
     const BlunderCase& c = GetParam();
     vemo::FakePlatform platform;
     ScopedDataFolder folder("net");
@@ -58,6 +63,7 @@ TEST_P(PlantedBlunder, IsOutvotedOrNamed) {
     SetPathAndReaddataObject(strDataPath, "net", &record);
     const int result = CalculateApproximateXY(true);
     EXPECT_TRUE(platform.messages.empty()) << platform.MessageLog();
+    ASSERT_EQ(result, c.result) << platform.MessageLog();
     if (result == -1) {
         EXPECT_TRUE(platform.listDialogs.empty()) << platform.listDialogs[0].text;
         // Every point that no planted observation touches is where it is.
@@ -68,7 +74,6 @@ TEST_P(PlantedBlunder, IsOutvotedOrNamed) {
         }
         return;
     }
-    ASSERT_EQ(result, 0);
     ASSERT_EQ(platform.listDialogs.size(), 1u) << platform.MessageLog();
     const std::string& list = platform.listDialogs[0].text;
     EXPECT_EQ(list.rfind("近似坐标与以下观测值严重不符(观测值可能有粗差)\n", 0), 0u) << list;
@@ -81,16 +86,20 @@ TEST_P(PlantedBlunder, IsOutvotedOrNamed) {
 INSTANTIATE_TEST_SUITE_P(
     Approximate, PlantedBlunder,
     testing::Values(
-        BlunderCase{"KnownStationHalfATurnToAnIntersection", {{"K1", "QK1", 'L', M_PI}}},
-        BlunderCase{"KnownStationTwoDegreesToAControlPoint", {{"K2", "C1", 'L', 2 * kDeg}}},
-        BlunderCase{"KnownStationTwelveMetresToADetail", {{"K3", "D3", 'S', 12.0}}},
-        BlunderCase{"ComputedStationThreeDegreesToADetail", {{"C2", "D5", 'L', -3 * kDeg}}},
+        BlunderCase{"KnownStationHalfATurnToAnIntersection", {{"K1", "QK1", 'L', M_PI}}, 0},
+        BlunderCase{"KnownStationTwoDegreesToAControlPoint", {{"K2", "C1", 'L', 2 * kDeg}}, 0},
+        // D3 is a detail point K3 alone observes: nothing can tell.
+        BlunderCase{"KnownStationTwelveMetresToADetail", {{"K3", "D3", 'S', 12.0}}, -1},
+        BlunderCase{"ComputedStationThreeDegreesToADetail", {{"C2", "D5", 'L', -3 * kDeg}}, -1},
+        // Within what approximate coordinates may miss by: outvoted.
         BlunderCase{"ComputedStationFortyMinutesToAnIntersection",
-                    {{"C1", "QK1", 'L', 40.0 / 60.0 * kDeg}}},
-        BlunderCase{"ComputedStationEightMetresToAControlPoint", {{"C3", "C4", 'S', 8.0}}},
+                    {{"C1", "QK1", 'L', 40.0 / 60.0 * kDeg}},
+                    -1},
+        BlunderCase{"ComputedStationEightMetresToAControlPoint", {{"C3", "C4", 'S', 8.0}}, -1},
         BlunderCase{
             "ThreeAtOnce",
-            {{"K1", "C1", 'L', 1.5 * kDeg}, {"C5", "D8", 'S', -4.0}, {"C4", "QC1", 'L', M_PI}}}),
+            {{"K1", "C1", 'L', 1.5 * kDeg}, {"C5", "D8", 'S', -4.0}, {"C4", "QC1", 'L', M_PI}},
+            0}),
     [](const testing::TestParamInfo<BlunderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

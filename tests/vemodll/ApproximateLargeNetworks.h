@@ -123,18 +123,18 @@ inline ExactNetwork NumberAtRandom(const NetworkShape& shape, unsigned seed,
     return net;
 }
 
-// A traverse of the given number of stations between two known points, each
-// with a known point to sight back to; legs of about `leg` metres, turning
-// at random; every leg measured from its first end.
-inline ExactNetwork TraverseChain(int stations, double leg, unsigned seed) {
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> turn(-0.5, 0.5), length(0.8 * leg, 1.2 * leg);
+// The shape of a traverse of `stations` stations between two known points
+// at each end, the first and last sighting their far known point back; legs
+// drawn by leg(), turning by turn() (radians); every leg measured from its
+// first end.
+template <class Turn, class Leg>
+NetworkShape TraverseShape(int stations, Turn&& turn, Leg&& leg) {
     NetworkShape shape;
     double heading = 0.7, x = 2500000.0, y = 400000.0;
     for (int i = 0; i < stations + 4; ++i) {
         shape.Add(x, y);
-        heading += turn(random);
-        const double d = length(random);
+        heading += turn();
+        const double d = leg();
         x += d * std::cos(heading);
         y += d * std::sin(heading);
     }
@@ -143,6 +143,38 @@ inline ExactNetwork TraverseChain(int stations, double leg, unsigned seed) {
     shape.sights.push_back({1, 0, false});  // the backsights
     shape.sights.push_back({last - 1, last, false});
     for (int i = 1; i + 1 < last; ++i) shape.Observe(i, i + 1, true);
+    return shape;
+}
+
+// A traverse of the given number of stations between two known points, each
+// with a known point to sight back to; legs of about `leg` metres, turning
+// at random.
+inline ExactNetwork TraverseChain(int stations, double leg, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> turn(-0.5, 0.5), length(0.8 * leg, 1.2 * leg);
+    return NumberAtRandom(
+        TraverseShape(
+            stations, [&] { return turn(random); }, [&] { return length(random); }),
+        seed);
+}
+
+// A long detail survey along a road: a traverse of `stations` stations
+// `leg` metres apart between two known points at each end, turning a
+// little at random, each station with `shots` side shots by direction and
+// distance (20 to 150 m away).
+inline ExactNetwork SideShotTraverse(int stations, double leg, int shots, unsigned seed) {
+    std::mt19937 random(seed);
+    std::normal_distribution<double> turn(0.0, 0.05);
+    std::uniform_real_distribution<double> around(0.0, 2.0 * M_PI), reach(20.0, 150.0);
+    NetworkShape shape = TraverseShape(
+        stations, [&] { return turn(random); }, [&] { return leg; });
+    const int last = stations + 3;
+    for (int i = 2; i + 1 < last; ++i)
+        for (int k = 0; k < shots; ++k) {
+            const double a = around(random), d = reach(random);
+            shape.sights.push_back(
+                {i, shape.Add(shape.x[i] + d * std::cos(a), shape.y[i] + d * std::sin(a)), true});
+        }
     return NumberAtRandom(shape, seed);
 }
 

@@ -336,7 +336,7 @@ namespace {
 TEST_F(ApproximateXYTest, ManyNestedLocalGroups) {
     // A chain tied by distances only: every link opens a new local group
     // (twelve of them) and none can be carried back, so every new point is
-    // listed, those of the groups below the last one too.
+    // listed, those of the groups below the last one too, by name.
     ExactNetwork net;
     net.Add("P0", 0, 0, true);
     for (int i = 1; i <= 12; ++i) net.Add("P" + std::to_string(i), 100.0 * i, 30.0 * (i % 2));
@@ -349,7 +349,8 @@ TEST_F(ApproximateXYTest, ManyNestedLocalGroups) {
     EXPECT_EQ(Run(net), 0);
     ASSERT_EQ(m_platform.listDialogs.size(), 1u);
     std::string expected = "计算以下点的近似坐标失败\n";
-    for (int i = 1; i <= 12; ++i) expected += "点名:P" + std::to_string(i) + "\n";
+    for (const int i : {1, 10, 11, 12, 2, 3, 4, 5, 6, 7, 8, 9})
+        expected += "点名:P" + std::to_string(i) + "\n";
     EXPECT_EQ(m_platform.listDialogs[0].text, expected);
 }
 

@@ -26,6 +26,7 @@ protected:
         nPointStatus.assign(m_record.m_nPoint, kUnplaced);
         for (int i = 0; i < placed; ++i) nPointStatus[i] = 0;
         m_errors.assign(m_record.m_nPoint, 0.0);
+        m_parents.assign(m_record.m_nPoint, -1);
         SetPathAndReaddataObject("/nonexistent/", "net", &m_record);
         IndexIncoming();
     }
@@ -34,8 +35,11 @@ protected:
         nPointStatus.clear();
     }
 
+    PlaceErrors Places() const { return {m_errors, m_parents}; }
+
     CPlaneRecord m_record;
     std::vector<double> m_errors;  // metres, per point
+    std::vector<int> m_parents;
 };
 
 // S sights B and four known points K1 … K4; xy: their offsets from S.
@@ -68,11 +72,10 @@ TEST_F(ApproxOrientationTest, BlunderAsFirstDirectionLeavesTheMeanOfTheOthers) {
     // turns its zero bearing the other way.
     const double truth = net.Bearing(s, b);
     const double expected = truth - (2.4 - 3.1 + 1.7 - 0.6) / 4.0 * kSecond;
-    CStationOrientations orientations(m_errors);
+    CStationOrientations orientations;
     double orientation = 0.0, sigma = 0.0;
-    ASSERT_TRUE(orientations.Get(s, orientation, sigma));
+    ASSERT_TRUE(orientations.Get(s, Places(), orientation, sigma));
     EXPECT_NEAR(WrapAngle(orientation - expected), 0.0, 1e-12);
-    EXPECT_EQ(orientations.SetAside(s), std::vector<int>{first});
 }
 
 // Placed first, the blundered direction orients S alone; the next target
@@ -85,22 +88,22 @@ TEST_F(ApproxOrientationTest, StationTurnsToTheDirectionsThatAgree) {
     Use(net, 2);  // S and B
     const int s = 0, first = m_record.m_nFirstObs[s];
     m_record.m_dObs[first] += 5.0 * M_PI / 180.0;
-    CStationOrientations orientations(m_errors);
+    CStationOrientations orientations;
     double orientation = 0.0, sigma = 0.0;
-    ASSERT_TRUE(orientations.Get(s, orientation, sigma));
+    ASSERT_TRUE(orientations.Get(s, Places(), orientation, sigma));
     EXPECT_NEAR(WrapAngle(orientation - (net.Bearing(s, obs[0].target) - 5.0 * M_PI / 180.0)), 0.0,
                 1e-12);
     std::vector<int> told;
     auto join = [&](int p) {
         nPointStatus[p] = 0;
         told.clear();
-        orientations.Joined(p, [&](int station) { told.push_back(station); });
+        orientations.Joined(p, Places(), told);
     };
     join(obs[1].target);
     EXPECT_TRUE(told.empty());
     join(obs[2].target);
     EXPECT_EQ(told, std::vector<int>{s});
-    ASSERT_TRUE(orientations.Get(s, orientation, sigma));
+    ASSERT_TRUE(orientations.Get(s, Places(), orientation, sigma));
     EXPECT_NEAR(WrapAngle(orientation - net.Bearing(s, obs[0].target)), 0.0, 1e-12);
 }
 

@@ -64,9 +64,10 @@ std::optional<std::string> AdjustLevelling(vemo::Progress& progress, Record& rec
 
 // Reads the plane file at path (asks for it when empty), reduces the
 // observations when the settings ask for it and computes the approximate
-// coordinates. approxMessage names the failure of the last step; the plane
-// adjustment leaves that to the computation's own messages.
-bool PreparePlaneNetwork(vemo::Progress& progress, const std::string& path, bool approxMessage) {
+// coordinates, in a phase of progress's window. Each step that fails says
+// why itself (the approximate coordinates name the points or observations
+// that stopped them), so nothing is added to that.
+bool PreparePlaneNetwork(vemo::Progress& progress, const std::string& path) {
     if (!readPlane.SelectDataFile(path.c_str()) || !readPlane.ReadData()) return false;
     if (vemo::AppSettings().m_bCorrectObservation &&
         CorrectObservation(progress, readPlane, CurrentNetwork()) != 1) {
@@ -74,21 +75,18 @@ bool PreparePlaneNetwork(vemo::Progress& progress, const std::string& path, bool
         return false;
     }
     SetPathAndReaddataObject(strDataPath, strNetName, &readPlane);
-    if (CalculateApproximateXY(vemo::AppSettings().m_bUseDistanceIntersect != 0) != 0) return true;
-    if (approxMessage)
-        vemo::ShowMessage("计算近似坐标出错！", vemo::kAppTitle, vemo::MsgIcon::Error);
-    return false;
+    return CalculateApproximateXY(vemo::AppSettings().m_bUseDistanceIntersect != 0, progress) != 0;
 }
 
 }  // namespace
 
 bool PreparePlaneAnalysis(vemo::Progress& progress) {
-    return PreparePlaneNetwork(progress, std::string(), true);
+    return PreparePlaneNetwork(progress, std::string());
 }
 
 std::optional<std::string> RunPlaneAdjustment(vemo::Progress& progress) {
     std::optional<std::string> path = InputPath<CReadOrder>();
-    if (!path || !PreparePlaneNetwork(progress, *path, false)) return std::nullopt;
+    if (!path || !PreparePlaneNetwork(progress, *path)) return std::nullopt;
     if (!RunEngineOn<CPlaneAdjust>(progress, readPlane)) return std::nullopt;
     return ResultPath("ou2");
 }

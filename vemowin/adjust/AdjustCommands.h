@@ -18,7 +18,7 @@ class Progress;
 std::optional<std::string> RunPlaneAdjustment(vemo::Progress& progress);
 // Plane network for the analyses: choose and read the .IN2, reduce the
 // observations when the settings ask for it, compute approximate coordinates
-// ("计算近似坐标出错！" when that fails). False when it stopped.
+// (which say themselves why they failed). False when it stopped.
 bool PreparePlaneAnalysis(vemo::Progress& progress);
 // Variance components of a plane network's precision groups: the report
 // "<net>.ouf" (also "XYZ.dat" and, after rescaling, "<net>f.in2").

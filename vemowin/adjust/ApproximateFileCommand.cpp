@@ -42,13 +42,12 @@ std::unordered_map<std::string, double> ApproximateHeights() {
 
 }  // namespace
 
-std::optional<std::string> RunMakeApproximateFile(vemo::Progress&) {
+std::optional<std::string> RunMakeApproximateFile(vemo::Progress& progress) {
     if (!readPlane.SelectDataFile("") || !readPlane.ReadData()) return std::nullopt;
     SetPathAndReaddataObject(strDataPath, strNetName, &readPlane);
-    if (CalculateApproximateXY(vemo::AppSettings().m_bUseDistanceIntersect != 0) == 0) {
-        Warn("计算近似坐标失败!");
+    // A failure is told by the computation itself, which names why.
+    if (CalculateApproximateXY(vemo::AppSettings().m_bUseDistanceIntersect != 0, progress) == 0)
         return std::nullopt;
-    }
     std::unordered_map<std::string, double> heights = ApproximateHeights();
 
     std::string path = vemo::FormatText("%s%s.xyh", strDataPath.c_str(), strNetName.c_str());

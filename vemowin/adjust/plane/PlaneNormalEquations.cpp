@@ -74,11 +74,15 @@ void MergeReciprocal(CPlaneRecord& record, const CFormationRule& rule, int i, in
     record.m_dSigma[j] = std::sqrt(fj * fj * sj * sj + fm * fm * sm * sm);
 }
 
-// Later observations m that measure j's side back from its target k: only
-// when k is a station after i (an earlier one has merged the pair already).
+// Observations m that measure j's side back from its target k: only when
+// k's name comes after i's (k's visit merges the pair otherwise). Which of
+// the two stations keeps the merged distance goes by their names, never by
+// where their blocks stand in the file, so the same field book in another
+// station order counts the same distances.
 void MergeReciprocals(CPlaneRecord& record, const CFormationRule& rule, int i, int j) {
     const int k = record.m_nTarget[j];
-    if (k <= i || k >= record.m_nPoint || !record.IsStation(k)) return;
+    if (k < 0 || k >= record.m_nPoint || !record.IsStation(k)) return;
+    if (!(record.m_strNames[i] < record.m_strNames[k])) return;
     for (int m = record.m_nFirstObs[k]; m <= record.m_nLastObs[k]; ++m) {
         if (record.m_cObsType[m] != 'S' || record.m_nTarget[m] != i) continue;
         if (record.m_dObs[m] <= 0 || record.m_dSigma[m] <= rule.fixedSigma)

@@ -308,7 +308,7 @@ bool AdjustDesign(Progress& progress, CRead& record, const CVemowinSettings& set
         return false;
     }
     SetPathAndReaddataObject(files.dataPath, files.netName, &record);
-    if (CalculateApproximateXY(settings.m_bUseDistanceIntersect != 0) == 0) return false;
+    if (CalculateApproximateXY(settings.m_bUseDistanceIntersect != 0, progress) == 0) return false;
     CPlaneAdjust adjust(record, files, settings, progress);
     if (!adjust.Adjust()) return false;
     // The engine forms redundancy numbers only up to a number of stations;
