@@ -36,13 +36,14 @@ public:
     explicit Window(std::chrono::milliseconds interval) : m_interval(interval) {}
     std::chrono::milliseconds Interval() const override { return m_interval; }
     void Open(const std::string& title, int lower, int upper) override {
-        if (m_dlg.IsWindowOpen()) {
-            m_dlg.Restart();
-        } else {  // the first phase, or the user closed the window
+        const bool open = m_dlg.IsWindowOpen();
+        if (!open) {  // the first phase, or the user closed the window
             m_dlg.Create();
             RepaintAtNextStep();
         }
+        // Titled first: the 0 % a restart shows is the new phase's.
         m_dlg.SetTitle(title);
+        if (open) m_dlg.Restart();
         m_dlg.SetRange(lower, upper);
         m_lower = lower;
         m_upper = upper;

@@ -87,6 +87,8 @@ struct RunKind {
     std::vector<const char*> phases;  // shown at least, each with 取消 offered
 };
 
+constexpr const char* kApproximation = "计算近似坐标 VEMO-PLORIN";
+
 const RunKind kRuns[] = {
     {"plane",
      [](Progress& p) { RunPlaneAdjustment(p); },
@@ -287,8 +289,15 @@ TEST_F(RunBarTest, EveryRunsBarOnlyMovesForwardAndEndsAtTheTop) {
         const auto& shown = m_recording->shown;
         ASSERT_FALSE(shown.empty());
         std::set<std::string> titles;
+        size_t run = 0;  // where the adjustment's run begins
         for (size_t k = 1; k < shown.size(); ++k) {
             titles.insert(shown[k].title);
+            // The approximate coordinates, which the command computes before
+            // the adjustment, have a bar of their own; the adjustment's run
+            // starts its bar when they are done, its 0 % and its empty bar
+            // shown one after the other.
+            if (shown[k - 1].title == kApproximation && shown[k].title != kApproximation) run = k;
+            if (run > 0 && k <= run + 1) continue;
             ASSERT_GE(shown[k].bar, shown[k - 1].bar)
                 << shown[k - 1].title << " -> " << shown[k].title << " at " << k;
             ASSERT_GE(shown[k].percent, shown[k - 1].percent)
