@@ -156,11 +156,11 @@ bool GoingForward(const SetMembers& members) {
 
 // Puts the record named record in folder right; false (failed set) when a
 // step failed, the record then staying. One whose set keeps a file aside
-// (kept) stays until that is told (Tell): whatever ends the writer before,
-// the next one tells it again.
+// (kept) stays until the writer is about to let the folder's lock go
+// (ForgetTold): whatever ends the writer before, the next one tells it.
 bool SettleRecord(const std::string& folder, const std::string& record, const SetMembers& members,
                   StepFailed& failed, std::vector<HiddenFile>& kept) {
-    if (!SettleSet(folder, members, false, failed, kept)) return false;
+    if (!SettleSet(folder, members, failed, kept)) return false;
     if (SyncFolder(folder) && (!kept.empty() || Unlink(folder + record))) return true;
     return Failed(members.front(), failed);
 }
@@ -315,11 +315,11 @@ bool RollForward(const SetMembers& members, StepFailed& failed, std::vector<Hidd
     return true;
 }
 
-bool SettleSet(const std::string& folder, const SetMembers& members, bool failedRun,
-               StepFailed& failed, std::vector<HiddenFile>& kept) {
+bool SettleSet(const std::string& folder, const SetMembers& members, StepFailed& failed,
+               std::vector<HiddenFile>& kept) {
     if (!OwnNamesAsRecorded(members, failed)) return false;
-    const bool forward = failedRun ? Completing(members) : GoingForward(members);
-    return forward ? RollForward(members, failed, kept) : RollBack(folder, members, failed, kept);
+    return GoingForward(members) ? RollForward(members, failed, kept)
+                                 : RollBack(folder, members, failed, kept);
 }
 
 std::vector<HiddenFile> HiddenNow(const SetMembers& members) {
@@ -370,9 +370,12 @@ Settled SettleRecords(const std::string& folder) {
     return settled;
 }
 
+void ForgetTold(const Tidings& tidings) {
+    for (const std::string& record : tidings.records) Unlink(record);
+}
+
 void Tell(const Tidings& tidings) {
     for (const std::string& text : tidings.messages) ShowMessage(text, kAppTitle, MsgIcon::Warning);
-    for (const std::string& record : tidings.records) unlink(record.c_str());
 }
 
 std::string HiddenFilesText(const std::vector<HiddenFile>& files) {

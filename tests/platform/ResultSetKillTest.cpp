@@ -17,7 +17,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/FakePlatform.h"
@@ -296,6 +298,68 @@ TEST(ResultSetKill, FilesAnotherProgramWroteAfterAKillAreKept) {
                 }
             }
         }
+    }
+}
+
+namespace {
+
+// A scripted platform that lets another writer in the folder run while its
+// first message is shown (a message waits for the user).
+class MessageWaitsForWriter : public FakePlatform {
+public:
+    std::function<void()> whileShown;
+
+    MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
+                         MsgButtons buttons) override {
+        if (const std::function<void()> writer = std::exchange(whileShown, {})) writer();
+        return FakePlatform::MessageBox(text, caption, icon, buttons);
+    }
+};
+
+}  // namespace
+
+// A kill at any step, then another program writes every member's name anew:
+// a writer that tells the previous files kept aside tells them once. Another
+// writer in the folder while the message waits for the user says nothing,
+// and neither does a later one; the kept files stay where the message says.
+TEST(ResultSetKill, FilesKeptAsideAreToldOnce) {
+    const SetCase& c = kSetCases[0];
+    for (const SetAside way : kWays) {
+        const ScopedSetAside setAside(way);
+        int told = 0;
+        bool ranToEnd = false;
+        for (int kill = 1; !ranToEnd; ++kill) {
+            SCOPED_TRACE(testing::Message() << NameOf(way) << ", killed at step " << kill);
+            ScopedFolder folder;
+            PutFiles(Dir(folder), Before(c));
+            ranToEnd = !KilledAtStep(kill, [&] {
+                if (!RunSet(c, Dir(folder))) _exit(1);
+            });
+            for (const std::string& name : c.written)
+                std::ofstream(folder.File(name)) << "newer, from another program\n";
+            int toldMeanwhile = -1;
+            MessageWaitsForWriter platform;
+            platform.whileShown = [&] {
+                toldMeanwhile = RunAs(nullptr, [&] {
+                    FakePlatform fake;
+                    TidyFolder(Dir(folder));
+                    return static_cast<int>(fake.messages.size());
+                });
+            };
+            TidyFolder(Dir(folder));
+            const std::vector<std::string> kept = NamesEndingIn(Dir(folder), ".vemo-old");
+            EXPECT_EQ(platform.messages.size(), kept.empty() ? 0u : 1u) << platform.MessageLog();
+            for (const std::string& aside : kept)
+                EXPECT_TRUE(platform.HasMessage(aside)) << platform.MessageLog();
+            EXPECT_EQ(toldMeanwhile, kept.empty() ? -1 : 0);
+            told += !kept.empty();
+            FakePlatform later;
+            TidyFolder(Dir(folder));
+            EXPECT_TRUE(later.messages.empty()) << later.MessageLog();
+            EXPECT_EQ(NamesEndingIn(Dir(folder), ".vemo-old"), kept);
+            EXPECT_TRUE(NamesEndingIn(Dir(folder), ".vemo-set").empty());
+        }
+        EXPECT_GT(told, 0);
     }
 }
 
