@@ -166,6 +166,8 @@ TEST(ResultSetThrow, OutOfMemoryWhileASetGoesInLeavesOneWholeSet) {
                     }
                     thrown += threw;
                     EXPECT_EQ(placed || threw, true);
+                    // The folder's lock file goes with the lock, a throw or not.
+                    EXPECT_FALSE(std::filesystem::exists(dir + ".vemo-writelock"));
                     ExpectOneWholeSetAfterTheNextWriter(c, dir, placed);
                 }
                 EXPECT_GT(thrown, 10);
