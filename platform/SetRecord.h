@@ -99,9 +99,13 @@ struct Settled {
 // Whether folder holds anything a writer puts right: a record, a lock file
 // a killed run left, or a temporary file of this program's.
 bool NeedsTidying(const std::string& folder);
-// Settles every record of folder that is this user's own and as it
-// recorded: completes its set when every new member went in, otherwise puts
-// the previous set back. Runs under the folder's lock.
+// Settles every record of folder that is provably this user's own (a second
+// name too, where only the owner can have given it one) and as it recorded:
+// completes its set when every new member went in, otherwise puts the
+// previous set back. A record of this user's that is not provably as a run
+// left it stays, with its files, and the files it holds under hidden names
+// are told; another user's file named like a record counts for nothing.
+// Runs under the folder's lock.
 Settled SettleRecords(const std::string& folder);
 // Removes the records whose kept files tidings tells, as the last thing
 // before the folder's lock is let go: no other writer tells them again, and
