@@ -143,12 +143,15 @@ private:
 
 // Before a writer writes path in folder (DirectoryOf(path)): puts back, or
 // completes, the sets that this user's runs left half in place there, then
-// removes this user's abandoned temporary files. Nothing is done while
-// another process holds the folder, nor where the folder has no locks. What
-// could not be finished is told (a message naming the files left under
-// hidden names). False (errno set) when a set that path belongs to could not
-// be put right (a rename failed): path then stands as that set left it, and
-// its record stays for the next writer.
+// removes this user's abandoned temporary files. Nothing is done unless the
+// folder's lock can be had at once (not while another process holds it, nor
+// while something no lock can be on stands under its name: the writer's own
+// Close or set is refused then, and says so), nor where the folder has no
+// locks. What could not be finished is told (a message naming the files left
+// under hidden names).
+// False (errno set) when a set that path belongs to could not be put right (a
+// rename failed): path then stands as that set left it, and its record stays
+// for the next writer.
 bool TidyFolder(const std::string& folder, const std::string& path = {});
 
 // The message for files of a set left under hidden names: where each stands
