@@ -169,7 +169,12 @@ bool CResultSet::Place(const CFolderLock& lock) {
         m_busy = lock.Error() == EWOULDBLOCK;
         m_readLocked = m_busy && lock.ReadLocked();
         Fail(0, lock.Error());
-        if (!m_busy) m_failedPath = lock.Path();  // a lock file not open to this user
+        if (m_busy) return false;  // the holder settles what stands
+        // Named for what stands under the lock's name (or the lock file that
+        // could not be made); nothing can be settled here meanwhile, so what
+        // this user's sets left half in place is told with it.
+        m_failedPath = lock.Path();
+        m_hidden = HiddenInFolder(folder);
         return false;
     }
     // A killed run's set is whole again before this one goes; one that

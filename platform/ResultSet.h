@@ -84,7 +84,10 @@ public:
     const std::string& FailedPath() const { return m_failedPath; }
     // The system's error number of what failed.
     int Error() const { return m_error; }
-    // The files a failed PutInPlace left under hidden names.
+    // The files a failed PutInPlace left under hidden names; when the
+    // folder's lock could not be had for what stands under its name (nor
+    // any set settled there), those that this user's sets left half in
+    // place in the folder.
     const std::vector<HiddenFile>& Hidden() const { return m_hidden; }
     // The members' folder (empty before the first member).
     std::string Folder() const;

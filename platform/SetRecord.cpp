@@ -151,6 +151,11 @@ std::optional<SetMembers> ReadRecord(const std::string& folder, const std::strin
     return std::nullopt;
 }
 
+// The names of the records in folder.
+std::vector<std::string> RecordsIn(const std::string& folder) {
+    return NamesIn(folder, [](std::string_view name) { return IsOwnName(name, kRecordSuffix); });
+}
+
 bool Failed(const SetMember& m, StepFailed& failed) {
     failed = StepFailed{m.path, errno ? errno : EIO};
     return false;
@@ -371,6 +376,17 @@ std::vector<HiddenFile> HiddenNow(const SetMembers& members) {
     return hidden;
 }
 
+std::vector<HiddenFile> HiddenInFolder(const std::string& folder) {
+    std::vector<HiddenFile> hidden;
+    Settled ignored;
+    for (const std::string& record : RecordsIn(folder))
+        if (const std::optional<SetMembers> members = ReadRecord(folder, record, ignored)) {
+            const std::vector<HiddenFile> now = HiddenNow(*members);
+            hidden.insert(hidden.end(), now.begin(), now.end());
+        }
+    return hidden;
+}
+
 bool Settled::Unsettled(const std::string& path) const {
     return std::find(unsettled.begin(), unsettled.end(), path) != unsettled.end();
 }
@@ -384,8 +400,7 @@ bool NeedsTidying(const std::string& folder) {
 
 Settled SettleRecords(const std::string& folder) {
     Settled settled;
-    for (const std::string& record :
-         NamesIn(folder, [](std::string_view name) { return IsOwnName(name, kRecordSuffix); })) {
+    for (const std::string& record : RecordsIn(folder)) {
         const std::optional<SetMembers> read = ReadRecord(folder, record, settled);
         if (!read) continue;
         const SetMembers& members = *read;

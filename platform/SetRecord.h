@@ -80,6 +80,9 @@ bool SettleSet(const std::string& folder, const SetMembers& members, StepFailed&
 bool RollForward(const SetMembers& members, StepFailed& failed, std::vector<HiddenFile>& kept);
 // The set's files that stand under its hidden names now, out of view.
 std::vector<HiddenFile> HiddenNow(const SetMembers& members);
+// Those of every set that a record of this user's own in folder names, as
+// they stand (nothing is moved: for a writer that cannot settle them).
+std::vector<HiddenFile> HiddenInFolder(const std::string& folder);
 
 // What settling a folder's records left.
 struct Settled {

@@ -4,8 +4,9 @@
 // after a run of the user's was killed at any step while its set went in.
 // Every writer of the user's in the folder is refused, and says what stands
 // there and whose it is; nothing is followed, settled, swept or written
-// meanwhile. Once it is gone, the next writer puts the set right. And a lock
-// file of the run's own that cannot be opened up to the folder's writers.
+// meanwhile; the run names the files the killed run left under hidden names.
+// Once it is gone, the next writer puts the set right. And a lock file of the
+// run's own that cannot be opened up to the folder's writers.
 #include <gtest/gtest.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -86,14 +87,30 @@ Files FilesBesideTheLock(const std::string& dir) {
     return files;
 }
 
+// The previous files that a set left aside out of view in dir (no name in
+// view stands for the same file).
+std::vector<std::string> SetAsideOutOfView(const std::string& dir) {
+    std::vector<std::string> aside;
+    for (const std::string& path : NamesEndingIn(dir, ".vemo-old")) {
+        bool inView = false;
+        for (const auto& entry : fs::directory_iterator(dir))
+            inView = inView || (entry.path().filename().string()[0] != '.' &&
+                                fs::equivalent(entry.path(), path));
+        if (!inView) aside.push_back(path);
+    }
+    return aside;
+}
+
 // What a writer of the user's in dir found wrong, bit by bit, while the lock
 // name is planted: the case's run and an editor's save of another file are
 // refused for the lock name, and the message names it, what it is and whose
-// (owner: how it names the owner); nothing in the folder changes.
+// (owner: how it names the owner); the run names the files the killed run
+// left out of view too; nothing in the folder changes.
 int WrongWhilePlanted(const SetCase& c, const std::string& dir, const PlantedCase& p,
                       const std::string& owner) {
     const std::string lock = dir + std::string(CFolderLock::kLockFileName);
     const Files left = FilesBesideTheLock(dir);
+    const std::vector<std::string> aside = SetAsideOutOfView(dir);
     FakePlatform fake;
     int tries = 0;
     const FolderWait fewTries = [&] { return ++tries % 3 != 0; };
@@ -109,6 +126,11 @@ int WrongWhilePlanted(const SetCase& c, const std::string& dir, const PlantedCas
     const int refusal = p.planted == Planted::kColleaguesFile ? EACCES : EPERM;
     if (results.PutInPlace() || results.FailedPath() != lock || results.Error() != refusal)
         wrong |= 2;
+    const std::string hidden = HiddenFilesText(results.Hidden());
+    for (const std::string& path : aside)
+        if (hidden.find("'" + path + "'") == std::string::npos) wrong |= 64;
+    for (const HiddenFile& f : results.Hidden())
+        if (!fs::exists(f.path)) wrong |= 64;
     const std::string text = LockNameText(dir);
     if (text.find("的写入锁'" + lock + "'是用户'" + owner + "'" + p.told) == std::string::npos ||
         text.find("该文件夹中所有的计算结果都不能写入") == std::string::npos)
