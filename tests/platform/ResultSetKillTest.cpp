@@ -71,21 +71,6 @@ bool NamedAndThere(const std::vector<HiddenFile>& hidden, const std::string& tex
     return true;
 }
 
-// The files of the runs' own in dir that are out of view: no name of the
-// folder's own stands for the same file.
-std::vector<std::string> OutOfView(const std::string& dir) {
-    std::vector<std::string> hidden;
-    for (const char* suffix : {".vemo-old", ".vemo-tmp"})
-        for (const std::string& path : NamesEndingIn(dir, suffix)) {
-            bool inView = false;
-            for (const auto& entry : fs::directory_iterator(dir))
-                inView = inView || (entry.path().filename().string()[0] != '.' &&
-                                    fs::equivalent(entry.path(), path));
-            if (!inView) hidden.push_back(path);
-        }
-    return hidden;
-}
-
 }  // namespace
 
 TEST(ResultSetKill, AKillAtAnyStepLeavesOneWholeSet) {

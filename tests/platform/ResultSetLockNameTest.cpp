@@ -87,20 +87,6 @@ Files FilesBesideTheLock(const std::string& dir) {
     return files;
 }
 
-// The previous files that a set left aside out of view in dir (no name in
-// view stands for the same file).
-std::vector<std::string> SetAsideOutOfView(const std::string& dir) {
-    std::vector<std::string> aside;
-    for (const std::string& path : NamesEndingIn(dir, ".vemo-old")) {
-        bool inView = false;
-        for (const auto& entry : fs::directory_iterator(dir))
-            inView = inView || (entry.path().filename().string()[0] != '.' &&
-                                fs::equivalent(entry.path(), path));
-        if (!inView) aside.push_back(path);
-    }
-    return aside;
-}
-
 // What a writer of the user's in dir found wrong, bit by bit, while the lock
 // name is planted: the case's run and an editor's save of another file are
 // refused for the lock name, and the message names it, what it is and whose
@@ -110,7 +96,7 @@ int WrongWhilePlanted(const SetCase& c, const std::string& dir, const PlantedCas
                       const std::string& owner) {
     const std::string lock = dir + std::string(CFolderLock::kLockFileName);
     const Files left = FilesBesideTheLock(dir);
-    const std::vector<std::string> aside = SetAsideOutOfView(dir);
+    const std::vector<std::string> aside = OutOfView(dir, {".vemo-old"});
     FakePlatform fake;
     int tries = 0;
     const FolderWait fewTries = [&] { return ++tries % 3 != 0; };
