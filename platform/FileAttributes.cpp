@@ -17,6 +17,7 @@
 
 #include "platform/Paths.h"
 #include "platform/Platform.h"
+#include "platform/TempFiles.h"
 #include "platform/TextFormat.h"
 
 namespace vemo {
@@ -368,6 +369,33 @@ std::string ForeignFileText(const std::string& path) {
         "文件未改动。",
         path.c_str(), NameOfUser(target.status.st_uid).c_str(),
         NameOfGroup(target.status.st_gid).c_str());
+}
+
+std::string LockNameText(const std::string& folder) {
+    const std::string path = folder + std::string(CFolderLock::kLockFileName);
+    struct stat named {};
+    if (lstat(path.c_str(), &named) != 0) return {};
+    const char* what = "文件, 本用户不能打开它";
+    if (S_ISREG(named.st_mode)) {
+        if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0)
+            return {};
+    } else if (S_ISLNK(named.st_mode)) {
+        what = "符号链接";
+    } else if (S_ISDIR(named.st_mode)) {
+        what = "文件夹";
+    } else if (S_ISFIFO(named.st_mode)) {
+        what = "命名管道";
+    } else {
+        what = "特殊文件";
+    }
+    const std::string owner = NameOfUser(named.st_uid);
+    const std::string remedy = named.st_uid == geteuid()
+                                   ? std::string("请删除它后再试。")
+                                   : "请用户'" + owner + "'或系统管理员删除它后再试。";
+    return FormatText(
+        "文件夹'%s'的写入锁'%s'是用户'%s'的%s, 不能用它锁住该文件夹。它在那里时, "
+        "该文件夹中所有的计算结果都不能写入, 也不能在该文件夹保存文件。%s",
+        FolderName(folder).c_str(), path.c_str(), owner.c_str(), what, remedy.c_str());
 }
 
 bool GiveAttributesOf(const std::string& target, const std::string& temp) {

@@ -61,6 +61,13 @@ std::string ReadOnlyDiskText(const std::string& path);
 // file.
 std::string ForeignFileText(const std::string& path);
 
+// The message for a folder's lock name (CFolderLock of TempFiles.h) that
+// holds what no lock of this user's can be on: anything but a regular file,
+// or a regular file this user may not open. It names the file, what it is
+// and whose, and says that while it stands no result can be written in the
+// folder; empty when nothing stands there, or a file this user may lock.
+std::string LockNameText(const std::string& folder);
+
 // Gives the finished temporary file temp the mode, owner, group and access
 // list of the regular file under target, or those a new file gets in the
 // target's folder when there is none. False (errno EPERM) when the target is

@@ -122,11 +122,10 @@ bool CResultSet::Fail(size_t member, int error) {
     if (!m_recordPath.empty()) {
         StepFailed failed;
         std::vector<HiddenFile> kept;
-        if (SettleSet(Folder(), m_members, true, failed, kept)) {
-            // One left behind finds nothing to do; one whose set keeps a file
-            // aside stays, so that the next writer tells it too should this
-            // run end before it does.
-            if (kept.empty()) Unlink(m_recordPath);
+        if (SettleSet(Folder(), m_members, failed, kept)) {
+            // The files kept aside are told with this failure, so the record
+            // goes under the lock as well: no later writer tells them again.
+            Unlink(m_recordPath);
             m_recordPath.clear();
             m_hidden = kept;
         } else {
@@ -149,8 +148,7 @@ void CResultSet::AfterThrow() noexcept {
         StepFailed failed;
         std::vector<HiddenFile> kept;
         // A set-aside file that has to stay aside is told by the next writer.
-        if (SettleSet(Folder(), m_members, true, failed, kept) && kept.empty() &&
-            Unlink(m_recordPath)) {
+        if (SettleSet(Folder(), m_members, failed, kept) && kept.empty() && Unlink(m_recordPath)) {
             m_recordPath.clear();
             return;
         }
@@ -165,14 +163,18 @@ void CResultSet::LeaveToNextWriter() noexcept {
     m_recordPath.clear();
 }
 
-bool CResultSet::Place() {
+bool CResultSet::Place(const CFolderLock& lock) {
     const std::string folder = Folder();
-    const CFolderLock lock(folder, true, m_wait);
     if (lock.Busy()) {
         m_busy = lock.Error() == EWOULDBLOCK;
         m_readLocked = m_busy && lock.ReadLocked();
         Fail(0, lock.Error());
-        if (!m_busy) m_failedPath = lock.Path();  // a lock file not open to this user
+        if (m_busy) return false;  // the holder settles what stands
+        // Named for what stands under the lock's name (or the lock file that
+        // could not be made); nothing can be settled here meanwhile, so what
+        // this user's sets left half in place is told with it.
+        m_failedPath = lock.Path();
+        m_hidden = HiddenInFolder(folder);
         return false;
     }
     // A killed run's set is whole again before this one goes; one that
@@ -219,11 +221,17 @@ bool CResultSet::PutInPlace() {
     if (m_members.empty()) return true;
     m_hidden.clear();
     bool placed;
-    try {
-        placed = Place();
-    } catch (...) {
-        AfterThrow();
-        throw;
+    {
+        // Held until the set is put right after a throw too: no other writer
+        // settles it meanwhile.
+        const CFolderLock lock(Folder(), true, m_wait);
+        try {
+            placed = Place(lock);
+        } catch (...) {
+            AfterThrow();
+            throw;
+        }
+        ForgetTold(m_told);
     }
     Tell(m_told);  // what the folder's other sets left, the lock let go
     m_told = {};
@@ -253,6 +261,7 @@ bool TidyFolder(const std::string& folder, const std::string& path) {
         if (!lock.Held()) return true;
         settled = SettleRecords(folder);
         RemoveAbandonedTempFiles(folder, settled.keep);
+        ForgetTold(settled.told);
     }
     Tell(settled.told);
     if (path.empty() || !settled.Unsettled(path)) return true;

@@ -10,12 +10,13 @@
 // second name of the same file, so that it stays in view until the new one
 // replaces it in one step, or, where the file system has no such names, by a
 // rename. Then the new members go in, the folder is made durable, and the
-// set-aside members and the record are removed. When a step fails, the
-// previous members go back and no new one stays. A run killed at any step,
-// or one that cannot put the previous set back, leaves the record; the next
-// writer of this user in the folder (TidyFolder) completes the set when
-// every new member is in under its name, and otherwise puts the previous set
-// back: the folder shows one whole set, old or new.
+// set-aside members and the record are removed. When a step fails or memory
+// runs out, the run puts the set right before it lets the lock go: the
+// previous members go back and no new one stays, unless every new member was
+// in already, which then stay. A run killed at any step, or one that cannot
+// put its set right, leaves the record; the next writer of this user in the
+// folder (TidyFolder) settles it by the same rule, from what stands on disk:
+// the folder shows one whole set, old or new.
 //
 // Once the record stands, nothing removes a file it names but the settling
 // it drives: not the run's own clean-up, whatever ended the run (an
@@ -38,7 +39,7 @@ namespace vemo {
 class CTextWriter;
 
 // What settling other sets left to tell (SetRecord.h): messages, and the
-// records that go once they are told.
+// records that go, under the folder's lock, as they are to be told.
 struct Tidings {
     std::vector<std::string> messages, records;
 };
@@ -68,12 +69,14 @@ public:
     // Told while another process holds the folder (see CFolderLock).
     void SetWait(FolderWait wait) { m_wait = std::move(wait); }
     // Puts every member in place; false when one could not be (FailedPath,
-    // Error): the previous set then stands as it was, and the members are
-    // dropped. When even putting it back failed, FailedPath and Error tell
-    // that failure, Hidden the files left under hidden names, and the next
-    // writer there puts it right. Members are in one folder. What is thrown
-    // meanwhile (out of memory) goes on to the caller once the previous set
-    // is back, or once the record is left for the next writer.
+    // Error): the previous set then stands as it was (but where only making
+    // the folder durable failed, once every new member was in: the new set),
+    // and the members are dropped. When even putting it right failed,
+    // FailedPath and Error tell that failure, Hidden the files left under
+    // hidden names, and the next writer there puts it right. Members are in
+    // one folder. What is thrown meanwhile (out of memory) goes on to the
+    // caller once the set is put right, or once the record is left for the
+    // next writer.
     bool PutInPlace();
     // Drops the members: what stood under their names stays.
     void Discard();
@@ -81,7 +84,10 @@ public:
     const std::string& FailedPath() const { return m_failedPath; }
     // The system's error number of what failed.
     int Error() const { return m_error; }
-    // The files a failed PutInPlace left under hidden names.
+    // The files a failed PutInPlace left under hidden names; when the
+    // folder's lock could not be had for what stands under its name (nor
+    // any set settled there), those that this user's sets left half in
+    // place in the folder.
     const std::vector<HiddenFile>& Hidden() const { return m_hidden; }
     // The members' folder (empty before the first member).
     std::string Folder() const;
@@ -102,7 +108,8 @@ public:
     };
 
 private:
-    bool Place();
+    // Puts the set in place under lock (held, or why not).
+    bool Place(const CFolderLock& lock);
     // Notes each new file as it is, and names where each member that stands
     // now is set aside; false (errno set, the member's index in failed) when
     // one is a folder or cannot be looked at.
@@ -112,12 +119,13 @@ private:
     bool WriteRecord(const std::string& folder);
     // Sets member m's previous file aside; false (errno set) when that failed.
     bool SetAside(size_t m);
-    // Notes that member failed with error, puts the previous set back (when
-    // that fails, the failure told is that one, and the record stays) and
-    // drops the members; false.
+    // Notes that member failed with error, puts the set right (SettleSet;
+    // when that fails, the failure told is that one, and the record stays)
+    // and drops the members; false.
     bool Fail(size_t member, int error);
-    // After a throw: puts the previous set back, or leaves the record and
-    // its files to the next writer. Never throws.
+    // After a throw, still under the folder's lock: puts the set right (the
+    // one rule of SettleSet), or leaves the record and its files to the
+    // next writer. Never throws.
     void AfterThrow() noexcept;
     // Leaves the record and the files it names as they stand.
     void LeaveToNextWriter() noexcept;
@@ -138,12 +146,15 @@ private:
 
 // Before a writer writes path in folder (DirectoryOf(path)): puts back, or
 // completes, the sets that this user's runs left half in place there, then
-// removes this user's abandoned temporary files. Nothing is done while
-// another process holds the folder, nor where the folder has no locks. What
-// could not be finished is told (a message naming the files left under
-// hidden names). False (errno set) when a set that path belongs to could not
-// be put right (a rename failed): path then stands as that set left it, and
-// its record stays for the next writer.
+// removes this user's abandoned temporary files. Nothing is done unless the
+// folder's lock can be had at once (not while another process holds it, nor
+// while something no lock can be on stands under its name: the writer's own
+// Close or set is refused then, and says so), nor where the folder has no
+// locks. What could not be finished is told (a message naming the files left
+// under hidden names).
+// False (errno set) when a set that path belongs to could not be put right (a
+// rename failed): path then stands as that set left it, and its record stays
+// for the next writer.
 bool TidyFolder(const std::string& folder, const std::string& path = {});
 
 // The message for files of a set left under hidden names: where each stands

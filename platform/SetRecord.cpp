@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -65,13 +66,21 @@ bool ReadRecordText(const std::string& path, std::string& text, struct stat& inf
     return read;
 }
 
-// Whether a record's file (info) is provably this user's own: a file of this
-// user's that nobody else may write (by its mode, or its access list's
-// mask), and with no other name (a file another user may write, linked under
-// a record's name, would hold their text).
-bool OwnRecordFile(const struct stat& info) {
-    return info.st_uid == geteuid() && info.st_nlink == 1 &&
-           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+// Whether the system lets a file's owner alone (and the administrator) give
+// a file another name where nobody else may read and write it.
+bool OwnerAloneLinks() {
+    std::ifstream setting("/proc/sys/fs/protected_hardlinks");
+    int on = 0;
+    return setting >> on && on == 1;
+}
+
+// Whether a file of this user's (info) that may be a record is provably as a
+// run of this user's left it: nobody else may write it (by its mode, or its
+// access list's mask), and every other name it has (a second link, as a
+// hard-link snapshot of the folder makes) is this user's too: only its
+// owner could have given it one.
+bool ProvablyOwnRecord(const struct stat& info) {
+    return (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 && (info.st_nlink == 1 || OwnerAloneLinks());
 }
 
 // The fields of text, each ended by a NUL byte (the one byte no name holds),
@@ -96,21 +105,55 @@ std::string PathOrNone(const std::string& folder, std::string_view name) {
     return name.empty() ? std::string() : folder + std::string(name);
 }
 
+// The line of a file a set left under a hidden name.
+std::string HiddenLine(const HiddenFile& f) {
+    return FormatText("'%s'的%s: '%s'\n", f.member.c_str(),
+                      f.previous ? "上次计算结果" : "本次计算结果", f.path.c_str());
+}
+
+// The message for a record of this user's (named path, its file info) that
+// is not provably as a run of this user's left it, whose set left hidden.
+std::string UnprovenRecordText(const std::string& path, const struct stat& info,
+                               const std::vector<HiddenFile>& hidden) {
+    std::string text = FormatText(
+        "记录文件'%s'%s, 不能确定它是本用户的计算留下的, 没有按它放好那组计算结果。"
+        "它记下的以下文件现在在隐藏文件中, 没有删除:\n",
+        path.c_str(),
+        info.st_nlink > 1
+            ? FormatText("还有别的名字(共%lu个硬链接)", static_cast<unsigned long>(info.st_nlink))
+                  .c_str()
+            : "别的用户也能写");
+    for (const HiddenFile& f : hidden) text += HiddenLine(f);
+    text.pop_back();  // the last line's end
+    return text;
+}
+
 // The members of the record named record in folder, when it is provably this
-// user's own (OwnRecordFile) and a record (MembersOfRecord). Otherwise it is
-// left as it stands, and so are the temporary files it names, whatever it
-// is: their names go to keep (the sweep leaves them).
+// user's own (ProvablyOwnRecord) and a record (MembersOfRecord). A file of
+// another user's named like a record is none of this user's, and nothing of
+// it counts. Any other file of this user's is left as it stands, and so are
+// the temporary files it names: their names go to settled's keep (the sweep
+// leaves them); when it is a record whose set left files under hidden names,
+// those are told.
 std::optional<SetMembers> ReadRecord(const std::string& folder, const std::string& record,
-                                     std::vector<std::string>& keep) {
+                                     Settled& settled) {
     std::string text;
     struct stat info {};
-    if (!ReadRecordText(folder + record, text, info)) return std::nullopt;
-    std::optional<SetMembers> members;
-    if (OwnRecordFile(info)) members = MembersOfRecord(text, folder);
-    if (!members)
-        for (const std::string_view field : FieldsOf(text))
-            if (IsOwnName(field, kTempSuffix)) keep.emplace_back(field);
-    return members;
+    if (!ReadRecordText(folder + record, text, info) || info.st_uid != geteuid())
+        return std::nullopt;
+    std::optional<SetMembers> members = MembersOfRecord(text, folder);
+    if (members && ProvablyOwnRecord(info)) return members;
+    for (const std::string_view field : FieldsOf(text))
+        if (IsOwnName(field, kTempSuffix)) settled.keep.emplace_back(field);
+    if (!members) return std::nullopt;
+    if (const std::vector<HiddenFile> hidden = HiddenNow(*members); !hidden.empty())
+        settled.told.messages.push_back(UnprovenRecordText(folder + record, info, hidden));
+    return std::nullopt;
+}
+
+// The names of the records in folder.
+std::vector<std::string> RecordsIn(const std::string& folder) {
+    return NamesIn(folder, [](std::string_view name) { return IsOwnName(name, kRecordSuffix); });
 }
 
 bool Failed(const SetMember& m, StepFailed& failed) {
@@ -156,11 +199,11 @@ bool GoingForward(const SetMembers& members) {
 
 // Puts the record named record in folder right; false (failed set) when a
 // step failed, the record then staying. One whose set keeps a file aside
-// (kept) stays until that is told (Tell): whatever ends the writer before,
-// the next one tells it again.
+// (kept) stays until the writer is about to let the folder's lock go
+// (ForgetTold): whatever ends the writer before, the next one tells it.
 bool SettleRecord(const std::string& folder, const std::string& record, const SetMembers& members,
                   StepFailed& failed, std::vector<HiddenFile>& kept) {
-    if (!SettleSet(folder, members, false, failed, kept)) return false;
+    if (!SettleSet(folder, members, failed, kept)) return false;
     if (SyncFolder(folder) && (!kept.empty() || Unlink(folder + record))) return true;
     return Failed(members.front(), failed);
 }
@@ -315,11 +358,11 @@ bool RollForward(const SetMembers& members, StepFailed& failed, std::vector<Hidd
     return true;
 }
 
-bool SettleSet(const std::string& folder, const SetMembers& members, bool failedRun,
-               StepFailed& failed, std::vector<HiddenFile>& kept) {
+bool SettleSet(const std::string& folder, const SetMembers& members, StepFailed& failed,
+               std::vector<HiddenFile>& kept) {
     if (!OwnNamesAsRecorded(members, failed)) return false;
-    const bool forward = failedRun ? Completing(members) : GoingForward(members);
-    return forward ? RollForward(members, failed, kept) : RollBack(folder, members, failed, kept);
+    return GoingForward(members) ? RollForward(members, failed, kept)
+                                 : RollBack(folder, members, failed, kept);
 }
 
 std::vector<HiddenFile> HiddenNow(const SetMembers& members) {
@@ -330,6 +373,17 @@ std::vector<HiddenFile> HiddenNow(const SetMembers& members) {
         if (!m.tempPath.empty() && IsRecorded(m.tempPath, m.tempId))
             hidden.push_back(HiddenFile{m.path, m.tempPath, false, false});
     }
+    return hidden;
+}
+
+std::vector<HiddenFile> HiddenInFolder(const std::string& folder) {
+    std::vector<HiddenFile> hidden;
+    Settled ignored;
+    for (const std::string& record : RecordsIn(folder))
+        if (const std::optional<SetMembers> members = ReadRecord(folder, record, ignored)) {
+            const std::vector<HiddenFile> now = HiddenNow(*members);
+            hidden.insert(hidden.end(), now.begin(), now.end());
+        }
     return hidden;
 }
 
@@ -346,9 +400,8 @@ bool NeedsTidying(const std::string& folder) {
 
 Settled SettleRecords(const std::string& folder) {
     Settled settled;
-    for (const std::string& record :
-         NamesIn(folder, [](std::string_view name) { return IsOwnName(name, kRecordSuffix); })) {
-        const std::optional<SetMembers> read = ReadRecord(folder, record, settled.keep);
+    for (const std::string& record : RecordsIn(folder)) {
+        const std::optional<SetMembers> read = ReadRecord(folder, record, settled);
         if (!read) continue;
         const SetMembers& members = *read;
         StepFailed failed;
@@ -370,9 +423,12 @@ Settled SettleRecords(const std::string& folder) {
     return settled;
 }
 
+void ForgetTold(const Tidings& tidings) {
+    for (const std::string& record : tidings.records) Unlink(record);
+}
+
 void Tell(const Tidings& tidings) {
     for (const std::string& text : tidings.messages) ShowMessage(text, kAppTitle, MsgIcon::Warning);
-    for (const std::string& record : tidings.records) unlink(record.c_str());
 }
 
 std::string HiddenFilesText(const std::vector<HiddenFile>& files) {
@@ -384,8 +440,7 @@ std::string HiddenFilesText(const std::vector<HiddenFile>& files) {
                 "上次计算的文件保存在隐藏文件'%s'中, 没有删除。\n",
                 f.member.c_str(), f.path.c_str());
         else
-            left += FormatText("'%s'的%s: '%s'\n", f.member.c_str(),
-                               f.previous ? "上次计算结果" : "本次计算结果", f.path.c_str());
+            left += HiddenLine(f);
     }
     if (!left.empty())
         left = "以下文件现在在隐藏文件中, 以后在该文件夹写文件时会再把它们放好:\n" + left;

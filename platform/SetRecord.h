@@ -62,23 +62,27 @@ struct StepFailed {
 
 // Puts a set right, when its own hidden names hold the files recorded or
 // none (otherwise it is not provably as recorded, nothing is done, and
-// failed tells EEXIST). A set is completed when it had begun to complete (a
-// previous file removed: the set removes them only once every new member is
-// in), and a set left by a killed run (not failedRun) also when every new
-// member is in; otherwise the previous set is put back: the new members
-// that went in go back under their temporary names, the set-aside ones come
-// back under their names (one that cannot, another file having taken its
-// name, stays aside and goes to kept), and the new files go. Only the very
-// files recorded are moved or removed. False (failed set) when a step
-// failed.
-bool SettleSet(const std::string& folder, const SetMembers& members, bool failedRun,
-               StepFailed& failed, std::vector<HiddenFile>& kept);
+// failed tells EEXIST). One rule, from what stands on disk alone, says which
+// way, whoever applies it (the run whose step failed or that ran out of
+// memory, or any later writer): a set is completed when every new member is
+// in, or when it had begun to complete (a previous file removed: the set
+// removes them only once every new member is in); otherwise the previous
+// set is put back: the new members that went in go back under their
+// temporary names, the set-aside ones come back under their names (one that
+// cannot, another file having taken its name, stays aside and goes to
+// kept), and the new files go. Only the very files recorded are moved or
+// removed. False (failed set) when a step failed.
+bool SettleSet(const std::string& folder, const SetMembers& members, StepFailed& failed,
+               std::vector<HiddenFile>& kept);
 // Completes a set whose new members all went in: the set-aside ones go, but
 // for a member whose new file was replaced or removed since (it goes to
 // kept).
 bool RollForward(const SetMembers& members, StepFailed& failed, std::vector<HiddenFile>& kept);
 // The set's files that stand under its hidden names now, out of view.
 std::vector<HiddenFile> HiddenNow(const SetMembers& members);
+// Those of every set that a record of this user's own in folder names, as
+// they stand (nothing is moved: for a writer that cannot settle them).
+std::vector<HiddenFile> HiddenInFolder(const std::string& folder);
 
 // What settling a folder's records left.
 struct Settled {
@@ -98,12 +102,20 @@ struct Settled {
 // Whether folder holds anything a writer puts right: a record, a lock file
 // a killed run left, or a temporary file of this program's.
 bool NeedsTidying(const std::string& folder);
-// Settles every record of folder that is this user's own and as it
-// recorded: completes its set when every new member went in, otherwise puts
-// the previous set back. Runs under the folder's lock.
+// Settles every record of folder that is provably this user's own (a second
+// name too, where only the owner can have given it one) and as it recorded:
+// completes its set when every new member went in, otherwise puts the
+// previous set back. A record of this user's that is not provably as a run
+// left it stays, with its files, and the files it holds under hidden names
+// are told; another user's file named like a record counts for nothing.
+// Runs under the folder's lock.
 Settled SettleRecords(const std::string& folder);
+// Removes the records whose kept files tidings tells, as the last thing
+// before the folder's lock is let go: no other writer tells them again, and
+// a writer that ends before leaves them to the next one.
+void ForgetTold(const Tidings& tidings);
 // Shows the messages, once the folder's lock is let go (a message waits for
-// the user), then removes the records whose files it told were kept aside.
+// the user).
 void Tell(const Tidings& tidings);
 
 }  // namespace vemo

@@ -189,58 +189,116 @@ bool SyncFolder(const std::string& folder) {
     return synced;
 }
 
-int CFolderLock::TryLock() {
+namespace {
+
+// Removes the lock file open as fd, under path, when this process gets its
+// lock (as a holder removes it: a run that holds it meanwhile keeps it), and
+// closes fd.
+void RemoveIfLocked(int fd, const std::string& path) {
+    struct flock whole = WholeFile(F_WRLCK);
+    if (fcntl(fd, F_OFD_SETLK, &whole) == 0 && StillUnder(fd, path)) unlink(path.c_str());
+    close(fd);
+}
+
+// The folder's writers may open the lock file just made as fd (under path in
+// folder): 0, or the error that kept them out. The file goes on a throw.
+int OpenUpToWriters(int fd, const std::string& folder, const std::string& path) {
+    try {
+        return GiveFolderWritersAccess(fd, folder) ? 0 : (errno ? errno : EIO);
+    } catch (...) {
+        RemoveIfLocked(fd, path);
+        throw;
+    }
+}
+
+}  // namespace
+
+CFolderLock::Found CFolderLock::TryLock() {
     const std::string folder = DirectoryOf(m_path);
     for (int race = 0; race < kLockRaces; ++race) {
         int fd = open(m_path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        int closedToWriters = 0;
         if (fd < 0 && errno == ENOENT) {
             fd = open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (fd < 0 && errno == EEXIST) continue;  // another run made it just now
+            if (fd < 0) return Failed(errno);         // a folder this user may not write, say
             // Nobody else may open it yet (0600): its access is set before
             // anybody could take it.
-            if (fd >= 0) (void)GiveFolderWritersAccess(fd, folder);
+            closedToWriters = OpenUpToWriters(fd, folder, m_path);
         }
-        if (fd < 0) return errno == EACCES || errno == EPERM ? EACCES : errno;
+        if (fd < 0) {
+            const int error = errno;
+            struct stat named {};
+            if (lstat(m_path.c_str(), &named) != 0) {
+                if (errno == ENOENT) continue;  // removed just now by its holder
+                return Failed(error);
+            }
+            // A regular file not open to this user may be another user's run's
+            // own, made a moment ago and not opened up yet: worth the wait.
+            if (S_ISREG(named.st_mode) && (error == EACCES || error == EPERM)) {
+                m_error = EACCES;
+                return Found::kWait;
+            }
+            return Failed(S_ISREG(named.st_mode) ? error : EPERM);
+        }
         struct flock range = WholeFile(F_WRLCK);
         struct stat held {};
-        if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+        const int error = fstat(fd, &held) != 0 ? errno : S_ISREG(held.st_mode) ? 0 : EPERM;
+        if (error != 0) {  // EPERM: no file a lock can be on (a device, say)
             close(fd);
-            return EINVAL;  // no lock file: this folder has no lock
+            return Failed(error);
         }
         if (fcntl(fd, F_OFD_SETLK, &range) != 0) {
-            int error = errno;
-            if (error == EAGAIN || error == EACCES || error == EINTR) {
-                // Which kind of lock stands in the way: a writer's, or a
-                // reader's, which no writer of this program takes.
-                struct flock holder = WholeFile(F_WRLCK);
-                m_readLocked = fcntl(fd, F_OFD_GETLK, &holder) == 0 && holder.l_type == F_RDLCK;
-                error = EWOULDBLOCK;
-            }
+            const int refused = errno;
+            // Which kind of lock stands in the way: a writer's, or a
+            // reader's, which no writer of this program takes.
+            struct flock holder = WholeFile(F_WRLCK);
+            m_readLocked = fcntl(fd, F_OFD_GETLK, &holder) == 0 && holder.l_type == F_RDLCK;
             close(fd);
-            return error;
+            if (NoLocks(refused)) return Found::kNoLocks;
+            if (refused != EAGAIN && refused != EACCES && refused != EINTR) return Failed(refused);
+            m_error = EWOULDBLOCK;
+            return Found::kWait;
         }
         // The holder before removed the file as it let go: the lock is on
         // the file that stands under the name, or on none.
-        if (StillUnder(fd, m_path)) {
-            m_fd = fd;
-            return 0;
+        if (!StillUnder(fd, m_path)) {
+            close(fd);
+            continue;
         }
-        close(fd);
+        if (closedToWriters != 0) {
+            // Closed to the folder's other writers it would keep them out
+            // for as long as it stood: it goes, as a holder's lock file goes.
+            unlink(m_path.c_str());
+            close(fd);
+            return Failed(closedToWriters);
+        }
+        m_fd = fd;
+        return Found::kHeld;
     }
-    return EWOULDBLOCK;
+    m_error = EWOULDBLOCK;
+    return Found::kWait;
+}
+
+CFolderLock::Found CFolderLock::Failed(int error) {
+    m_error = error ? error : EIO;
+    return Found::kFailed;
 }
 
 CFolderLock::CFolderLock(const std::string& folder, bool wait, const FolderWait& keepWaiting)
     : m_path(folder + std::string(kLockFileName)) {
     for (int step = 0;; ++step) {
-        m_error = TryLock();
-        if (m_error == 0) {
+        const Found found = TryLock();
+        if (found == Found::kHeld) {
             m_held = true;
             m_readLocked = false;
+            m_error = 0;
             return;
         }
-        if (m_error != EWOULDBLOCK && m_error != EACCES) return;  // no locks here
-        if (!wait || step == kLockSteps || (keepWaiting && !keepWaiting())) break;
+        if (found == Found::kNoLocks) return;
+        if (found == Found::kFailed || !wait || step == kLockSteps ||
+            (keepWaiting && !keepWaiting()))
+            break;
         const timespec pause{0, kLockStepMs * 1000000L};
         nanosleep(&pause, nullptr);
     }

@@ -72,7 +72,12 @@ using FolderWait = std::function<bool()>;
 // who may only read the folder can never hold it, so never make a run wait.
 // The holder removes the file before letting it go, so it stands only while
 // a run holds it (or after a run was killed holding it). Held from
-// construction until it goes.
+// construction until it goes. Whatever else stands under the name (a
+// symbolic link, a folder, a named pipe, a file this user may not open) is
+// never followed, opened up or removed: while it stands no lock can be had,
+// and every writer of the folder is refused (Busy) rather than going on
+// unlocked. Only a folder whose file system keeps no locks at all is written
+// without one.
 class CFolderLock {
 public:
     static constexpr std::string_view kLockFileName = ".vemo-writelock";
@@ -86,11 +91,18 @@ public:
     CFolderLock& operator=(const CFolderLock&) = delete;
 
     bool Held() const { return m_held; }
-    // Another process held the lock all the while (or the wait was given
-    // up), or its file could not be opened (Error says which).
+    // Not held, in a folder that has locks: another process held the lock
+    // all the while (or the wait was given up), or no lock could be had
+    // (Error says which).
     bool Busy() const { return m_busy; }
-    // While busy: EWOULDBLOCK when the lock was held, else the system's
-    // error number of opening its file (EACCES: not for this user).
+    // While busy: EWOULDBLOCK when the lock was held; EACCES when a regular
+    // file stands under the name that this user may not open (another
+    // user's lock file, never opened up to the folder's writers); EPERM when
+    // what stands there is no regular file (a symbolic link, a folder, a
+    // named pipe: nothing a lock can be on); else the system's error number
+    // of making the lock's file or of opening it up to the folder's writers.
+    // Each of these keeps every set out of the folder, and LockNameText
+    // (FileAttributes.h) names what stands there.
     int Error() const { return m_error; }
     // While busy with EWOULDBLOCK: the holder seen last held the file with a
     // read lock, which no writer of this program takes (a process that only
@@ -100,15 +112,19 @@ public:
     const std::string& Path() const { return m_path; }
 
 private:
-    // Tries the lock once: 0 when held, EWOULDBLOCK when another holds it,
-    // EACCES when its file is not open to this user, another error when this
-    // folder has no locks.
-    int TryLock();
+    // What a try found: worth another after a pause (kWait: m_error tells
+    // why, as Error does), or not.
+    enum class Found { kHeld, kWait, kFailed, kNoLocks };
+
+    // Tries the lock once.
+    Found TryLock();
+    // Notes error (Error) as what kept the lock: kFailed.
+    Found Failed(int error);
 
     std::string m_path;
     int m_fd = -1;
     bool m_held = false;
-    bool m_busy = false;  // neither held nor busy: the file system has no locks
+    bool m_busy = false;  // neither held nor busy: the folder's file system keeps no locks
     bool m_readLocked = false;
     int m_error = 0;
 };

@@ -16,14 +16,16 @@
 namespace {
 
 // "<doing>'<path>'出错:<the system's reason>!", without the reason when error is 0;
-// for a file refused because it is another's, whose it is; for a disk mounted
-// read-only, that it is.
+// for a file refused because it is another's, whose it is; for a folder whose
+// lock name holds what no lock can be on (the write is refused for it), what
+// stands there; for a disk mounted read-only, that it is.
 std::string FileErrorText(const char* doing, const std::string& path, int error) {
     if (error == EROFS)
         return doing + ("'" + path + "'出错: " + vemo::ReadOnlyDiskText(path) + "!");
     if (error == EPERM || error == EACCES) {
-        std::string foreign = vemo::ForeignFileText(path);
-        if (!foreign.empty()) return foreign;
+        for (const std::string& text :
+             {vemo::LockNameText(vemo::DirectoryOf(path)), vemo::ForeignFileText(path)})
+            if (!text.empty()) return text;
     }
     const std::string reason = error ? std::string(":") + std::strerror(error) : std::string();
     return doing + ("'" + path + "'出错" + reason + "!");

@@ -17,11 +17,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/FakePlatform.h"
 #include "platform/ResultSet.h"
+#include "platform/TempFiles.h"
 #include "platform/TextFile.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/KilledAtStep.h"
@@ -66,21 +69,6 @@ bool NamedAndThere(const std::vector<HiddenFile>& hidden, const std::string& tex
     for (const HiddenFile& f : hidden)
         if (!fs::exists(f.path) || text.find(f.path) == std::string::npos) return false;
     return true;
-}
-
-// The files of the runs' own in dir that are out of view: no name of the
-// folder's own stands for the same file.
-std::vector<std::string> OutOfView(const std::string& dir) {
-    std::vector<std::string> hidden;
-    for (const char* suffix : {".vemo-old", ".vemo-tmp"})
-        for (const std::string& path : NamesEndingIn(dir, suffix)) {
-            bool inView = false;
-            for (const auto& entry : fs::directory_iterator(dir))
-                inView = inView || (entry.path().filename().string()[0] != '.' &&
-                                    fs::equivalent(entry.path(), path));
-            if (!inView) hidden.push_back(path);
-        }
-    return hidden;
 }
 
 }  // namespace
@@ -299,44 +287,150 @@ TEST(ResultSetKill, FilesAnotherProgramWroteAfterAKillAreKept) {
     }
 }
 
-// A record that is not provably the run's own is not acted on, whatever
-// step the run was killed at: one with a second link (as a file another
-// user may write, linked under a record's name), and one that others may
-// write. The folder stays as the kill left it, byte for byte. One that
-// others may only read (as every file of a FAT disk or a share may look) is
-// the run's own, and settled.
-TEST(ResultSetKill, ARecordNotProvablyTheRunsOwnIsLeftAsItStands) {
+namespace {
+
+// A scripted platform that lets another writer in the folder run while its
+// first message is shown (a message waits for the user).
+class MessageWaitsForWriter : public FakePlatform {
+public:
+    std::function<void()> whileShown;
+
+    MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
+                         MsgButtons buttons) override {
+        if (const std::function<void()> writer = std::exchange(whileShown, {})) writer();
+        return FakePlatform::MessageBox(text, caption, icon, buttons);
+    }
+};
+
+}  // namespace
+
+// A kill at any step, then another program writes every member's name anew:
+// a writer that tells the previous files kept aside tells them once. Another
+// writer in the folder while the message waits for the user says nothing,
+// and neither does a later one; the kept files stay where the message says.
+TEST(ResultSetKill, FilesKeptAsideAreToldOnce) {
     const SetCase& c = kSetCases[0];
-    enum Change { kLinked, kWritableByOthers, kReadableByOthers };
-    for (const Change change : {kLinked, kWritableByOthers, kReadableByOthers}) {
+    for (const SetAside way : kWays) {
+        const ScopedSetAside setAside(way);
+        int told = 0;
         bool ranToEnd = false;
-        int recordsLeft = 0;
         for (int kill = 1; !ranToEnd; ++kill) {
-            SCOPED_TRACE(testing::Message() << "killed at step " << kill << ", change " << change);
-            ScopedFolder folder, elsewhere;
+            SCOPED_TRACE(testing::Message() << NameOf(way) << ", killed at step " << kill);
+            ScopedFolder folder;
             PutFiles(Dir(folder), Before(c));
             ranToEnd = !KilledAtStep(kill, [&] {
                 if (!RunSet(c, Dir(folder))) _exit(1);
             });
-            const std::vector<std::string> records = NamesEndingIn(Dir(folder), ".vemo-set");
-            if (records.empty()) continue;
-            const std::string& record = records[0];
-            if (change == kLinked) fs::create_hard_link(record, elsewhere.File("link"));
-            if (change == kWritableByOthers) chmod(record.c_str(), 0620);
-            if (change == kReadableByOthers) chmod(record.c_str(), 0644);
-            Files left = FilesOf(Dir(folder));
-            left.erase(std::string(CFolderLock::kLockFileName));  // the killed run's lock goes
+            for (const std::string& name : c.written)
+                std::ofstream(folder.File(name)) << "newer, from another program\n";
+            int toldMeanwhile = -1;
+            MessageWaitsForWriter platform;
+            platform.whileShown = [&] {
+                toldMeanwhile = RunAs(nullptr, [&] {
+                    FakePlatform fake;
+                    TidyFolder(Dir(folder));
+                    return static_cast<int>(fake.messages.size());
+                });
+            };
             TidyFolder(Dir(folder));
-            if (change == kReadableByOthers) {
+            const std::vector<std::string> kept = NamesEndingIn(Dir(folder), ".vemo-old");
+            EXPECT_EQ(platform.messages.size(), kept.empty() ? 0u : 1u) << platform.MessageLog();
+            for (const std::string& aside : kept)
+                EXPECT_TRUE(platform.HasMessage(aside)) << platform.MessageLog();
+            EXPECT_EQ(toldMeanwhile, kept.empty() ? -1 : 0);
+            told += !kept.empty();
+            FakePlatform later;
+            TidyFolder(Dir(folder));
+            EXPECT_TRUE(later.messages.empty()) << later.MessageLog();
+            EXPECT_EQ(NamesEndingIn(Dir(folder), ".vemo-old"), kept);
+            EXPECT_TRUE(NamesEndingIn(Dir(folder), ".vemo-set").empty());
+        }
+        EXPECT_GT(told, 0);
+    }
+}
+
+namespace {
+
+// A hard-link snapshot of dir in copy, as backup tools make them (cp -al):
+// every file of dir under its name in copy too.
+void LinkSnapshot(const std::string& dir, const std::string& copy) {
+    for (const auto& entry : fs::directory_iterator(dir))
+        fs::create_hard_link(entry.path(), fs::path(copy) / entry.path().filename());
+}
+
+}  // namespace
+
+// A record is acted on only when it is provably the run's own, whatever step
+// the run was killed at. A second name of it (a hard-link snapshot of the
+// folder elsewhere, or a second record's name in the folder) is the user's
+// own too where the system lets only a file's owner link a file nobody else
+// may write (protected hard links): its set is settled, in the folder and in
+// the snapshot alike. So is one that others may only read (as every file of
+// a FAT disk or a share may look). One that others may write (or a linked
+// one where anybody may link it) is not acted on: the folder stays as the
+// kill left it, byte for byte, and the writer names the files it holds
+// under hidden names.
+TEST(ResultSetKill, ARecordIsSettledWhenProvablyTheRunsOwnAndOtherwiseTold) {
+    const SetCase& c = kSetCases[0];
+    int protectedLinks = 0;
+    std::ifstream("/proc/sys/fs/protected_hardlinks") >> protectedLinks;
+    enum Change { kSnapshot, kSecondRecordName, kWritableByOthers, kReadableByOthers };
+    struct Row {
+        const char* what;
+        Change change;
+        bool settled;
+    };
+    const Row rows[] = {
+        {"a hard-link snapshot of the folder elsewhere", kSnapshot, protectedLinks == 1},
+        {"a second record's name in the folder", kSecondRecordName, protectedLinks == 1},
+        {"others may write the record", kWritableByOthers, false},
+        {"others may read the record", kReadableByOthers, true},
+    };
+    for (const SetAside way : kWays) {
+        const ScopedSetAside setAside(way);
+        for (const Row& row : rows) {
+            bool ranToEnd = false;
+            int records = 0;
+            for (int kill = 1; !ranToEnd; ++kill) {
+                SCOPED_TRACE(testing::Message()
+                             << NameOf(way) << ", " << row.what << ", killed at step " << kill);
+                ScopedFolder folder, snapshot;
+                PutFiles(Dir(folder), Before(c));
+                ranToEnd = !KilledAtStep(kill, [&] {
+                    if (!RunSet(c, Dir(folder))) _exit(1);
+                });
+                const std::vector<std::string> standing = NamesEndingIn(Dir(folder), ".vemo-set");
+                if (standing.empty()) continue;
+                ++records;
+                const std::string& record = standing[0];
+                if (row.change == kSnapshot) LinkSnapshot(Dir(folder), Dir(snapshot));
+                if (row.change == kSecondRecordName)
+                    fs::create_hard_link(record, OwnName(Dir(folder), ".vemo-set"));
+                if (row.change == kWritableByOthers) chmod(record.c_str(), 0620);
+                if (row.change == kReadableByOthers) chmod(record.c_str(), 0644);
+                Files left = FilesOf(Dir(folder));
+                left.erase(std::string(CFolderLock::kLockFileName));  // the killed run's lock goes
+                const std::vector<std::string> hidden = OutOfView(Dir(folder));
+                FakePlatform fake;
+                TidyFolder(Dir(folder));
                 const Files files = FilesOf(Dir(folder));
+                if (!row.settled) {
+                    EXPECT_EQ(files, left);
+                    EXPECT_EQ(fake.messages.size(), hidden.empty() ? 0u : 1u) << fake.MessageLog();
+                    for (const std::string& path : hidden)
+                        EXPECT_TRUE(fake.HasMessage(path)) << fake.MessageLog();
+                    continue;
+                }
                 EXPECT_TRUE(files == Before(c) || files == After(c))
                     << testing::PrintToString(files);
-            } else {
-                EXPECT_EQ(FilesOf(Dir(folder)), left);
+                if (row.change == kSnapshot) {
+                    TidyFolder(Dir(snapshot));
+                    EXPECT_EQ(FilesOf(Dir(snapshot)), files);
+                }
+                EXPECT_TRUE(fake.messages.empty()) << fake.MessageLog();
             }
-            ++recordsLeft;
+            EXPECT_GT(records, 0) << row.what;
         }
-        EXPECT_GT(recordsLeft, 0);
     }
 }
 

@@ -311,7 +311,8 @@ std::string AbandonedTempFile(const ScopedFolder& folder) {
 }  // namespace
 
 // Opening a writer removes the temporary files that no process holds live:
-// those a killed run left, this user's own. A file a live writer holds, open
+// those a killed run left, this user's own (another user's file named like
+// a record that names one keeps nothing). A file a live writer holds, open
 // or handed to a result set not yet in place, stays; so do another user's
 // abandoned file, names earlier versions made (their writers took no locks),
 // names this program did not make, set-aside members, a sub-folder's and a
@@ -339,6 +340,14 @@ TEST(ResultSet, AWriterClearsOnlyTheTemporaryFilesNoProcessHolds) {
         const std::string other = AbandonedTempFile(folder);
         ASSERT_EQ(chown(folder.File(other).c_str(), 60501, 60501), 0);
         left.push_back(other);
+        // Another user's file named like a record, that names this user's
+        // abandoned file: none of this user's, it keeps nothing from the sweep.
+        const std::string named = AbandonedTempFile(folder);
+        const std::string theirs = OwnName(folder.File(""), ".vemo-set");
+        using namespace std::string_literals;
+        Put(theirs, "vemo-set 3\0net.ou2\0"s + named + "\0\0\0\0"s);
+        ASSERT_EQ(chown(theirs.c_str(), 60501, 60501), 0);
+        left.push_back(fs::path(theirs).filename().string());
     }
     for (const char* name : {".host~0123456789ab~0123456789ab~99999~12345~a1B2c3D4e5.vemo-tmp",
                              ".a1b2c3d4e5.vemo-tmp", "net.ou2.vemo-tmp", "net.IN2"}) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -112,6 +113,23 @@ inline std::vector<std::string> NamesEndingIn(const std::string& dir, const std:
         if (entry.path().filename().string().ends_with(suffix))
             names.push_back(entry.path().string());
     return names;
+}
+
+// The files of the runs' own in dir ending in one of suffixes that are out of
+// view: no name of the folder's own stands for the same file.
+inline std::vector<std::string> OutOfView(const std::string& dir,
+                                          std::initializer_list<const char*> suffixes = {
+                                              ".vemo-old", ".vemo-tmp"}) {
+    std::vector<std::string> hidden;
+    for (const char* suffix : suffixes)
+        for (const std::string& path : NamesEndingIn(dir, suffix)) {
+            bool inView = false;
+            for (const auto& entry : std::filesystem::directory_iterator(dir))
+                inView = inView || (entry.path().filename().string()[0] != '.' &&
+                                    std::filesystem::equivalent(entry.path(), path));
+            if (!inView) hidden.push_back(path);
+        }
+    return hidden;
 }
 
 // How the previous members are set aside: by a second name (the file stays

@@ -21,6 +21,7 @@ inline bool g_throwOn = false;  // every one after it throws too
 inline bool g_counting = false;
 inline bool (*g_startsNow)() = nullptr;  // asked before each allocation until the count starts
 inline bool (*g_countsCaller)(const void* caller) = nullptr;
+inline long g_thrown = 0;  // allocations that threw since the count started
 
 // True when the allocation asked for by the code at caller is to throw.
 inline bool Throws(const void* caller) {
@@ -35,7 +36,10 @@ inline bool Throws(const void* caller) {
 }
 
 inline void* Allocate(std::size_t size, const void* caller) {
-    if (Throws(caller)) throw std::bad_alloc();
+    if (Throws(caller)) {
+        ++g_thrown;
+        throw std::bad_alloc();
+    }
     if (void* block = std::malloc(size ? size : 1)) return block;
     throw std::bad_alloc();
 }
@@ -87,6 +91,7 @@ public:
     ThrowingAllocation(long at, bool on, bool (*startsNow)() = nullptr,
                        bool (*countsCaller)(const void*) = nullptr) {
         throwing::g_allocations = 0;
+        throwing::g_thrown = 0;
         throwing::g_throwOn = on;
         throwing::g_startsNow = startsNow;
         throwing::g_countsCaller = countsCaller;

@@ -1,12 +1,15 @@
 // What a run says when its results cannot go in: another run holds the
 // folder (the wait shows and can be given up; the message names the
-// folder), and a temporary file that cannot be created (the system's reason).
+// folder), something planted at the folder's lock name (named, with its
+// owner), and a temporary file that cannot be created (the system's reason).
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -68,6 +71,40 @@ TEST(ResultMessages, AnotherRunHoldingTheFolderIsNamedAndItsWaitCancellable) {
         EXPECT_FALSE(fake.HasMessage("net.cor")) << fake.MessageLog();
         EXPECT_EQ(ReadBytes(folder.File("net.cor")), "previous");
     }
+}
+
+// A symbolic link planted at the folder's lock name: a run and a save of
+// another file in the folder are refused, and each message names the link,
+// whose it is, and that no result can be written there while it stands.
+TEST(ResultMessages, APlantedLockNameIsNamedWithItsOwner) {
+    FakePlatform fake;
+    ScopedFolder folder;
+    const std::string lock = folder.File(".vemo-writelock");
+    std::ofstream(folder.File("net.cor")) << "previous";
+    std::filesystem::create_symlink(folder.File("elsewhere"), lock);
+    const passwd* me = getpwuid(geteuid());
+    ASSERT_NE(me, nullptr);
+    const std::string text = "文件夹'" + folder.Dir().string() + "'的写入锁'" + lock + "'是用户'" +
+                             me->pw_name +
+                             "'的符号链接, 不能用它锁住该文件夹。它在那里时, "
+                             "该文件夹中所有的计算结果都不能写入, 也不能在该文件夹保存文件。"
+                             "请删除它后再试。";
+    CTextWriter w;
+    ASSERT_TRUE(w.Open(folder.File("net.cor")));
+    w.Write("new\n");
+    CResultSet results;
+    ASSERT_TRUE(results.Add(w));
+    EXPECT_FALSE(PutResultsInPlace(results));
+    CTextWriter save;
+    ASSERT_TRUE(save.Open(folder.File("notes.txt")));
+    save.Write("notes\n");
+    EXPECT_FALSE(save.Close());
+    WriteFileError(save);
+    ASSERT_EQ(fake.messages.size(), 2u) << fake.MessageLog();
+    for (const RecordedMessage& message : fake.messages) EXPECT_EQ(message.text, text);
+    EXPECT_EQ(ReadBytes(folder.File("net.cor")), "previous");
+    EXPECT_FALSE(std::filesystem::exists(folder.File("notes.txt")));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("elsewhere")));
 }
 
 // A folder the user may not write: the message says why.
