@@ -20,6 +20,9 @@ constexpr double kSamePlace = 0.05;
 constexpr double kPlainlyWorse = 4.0;
 constexpr double kMisfitSlack = 50.0;
 
+// A trial cannot meet more disagreements than a network holds
+// observations, many times over: no bound beyond this lets more through.
+constexpr int kHighestBound = 1 << 24;
 // Group starts tried where a group leaves the known frame.
 constexpr size_t kMostStarts = 6;
 
@@ -51,13 +54,14 @@ public:
         // decided at the first contradiction.
         Ending best{Kind::Strained};
         for (int cap = 0;; cap = 2 * cap + 1) {
+            m_cap = cap;
             m_pruned = false;
             Ending e = Decide(root, cap, 0);
             if (e.Final() && (!best.Final() || Rank(e) < Rank(best))) best = std::move(e);
             // Placed, or nothing was given up that a higher bound would
             // let through: nothing better to find.
             if (best.kind == Kind::Placed || (!m_pruned && best.Final())) return best;
-            if (e.kind == Kind::Exhausted) {
+            if (e.kind == Kind::Exhausted || cap > kHighestBound) {
                 if (best.Final() || first == kNoPoint) return best.Final() ? best : Finish(root);
                 // Undecided within what the search may spend: the point is
                 // named, as one that fits on either side.
@@ -108,7 +112,9 @@ private:
                 state.record = Placing::OfRecord();
                 return Decide(state, cap, depth + 1);
             case CPlacement::Stop::Strained: {
-                m_pruned = true;
+                // Given up under the search's bound, not under a better
+                // trial's: a higher bound may let it through.
+                if (state.placement.Strain() > m_cap) m_pruned = true;
                 Ending e{Kind::Strained};
                 e.strain = state.placement.Strain();
                 e.conflict = state.placement.Conflict();
@@ -227,7 +233,8 @@ private:
 
     int64_t m_budget;
     int m_points;
-    bool m_pruned = false;  // a trial was given up under the present bound
+    int m_cap = 0;          // the bound on the disagreements of the present round
+    bool m_pruned = false;  // a trial was given up under that bound
 };
 
 }  // namespace
